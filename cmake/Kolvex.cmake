@@ -1,0 +1,32 @@
+# One library per area: sources under DIR/src, GoogleTest sources under
+# DIR/tests, one libFuzzer target per file under DIR/fuzz.
+
+function(kolvex_library NAME DIR)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${DIR}/src/*.cpp)
+  add_library(${NAME} STATIC ${srcs})
+  target_include_directories(${NAME} PUBLIC ${DIR}/src)
+  target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+
+  if(KOLVEX_FUZZ)
+    file(GLOB fuzzers CONFIGURE_DEPENDS ${DIR}/fuzz/*.cpp)
+    foreach(f ${fuzzers})
+      get_filename_component(fname ${f} NAME_WE)
+      add_executable(fuzz_${fname} ${f})
+      target_link_libraries(fuzz_${fname} PRIVATE ${NAME} ${ARG_TEST_DEPS})
+      target_link_options(fuzz_${fname} PRIVATE -fsanitize=fuzzer)
+      set_property(GLOBAL APPEND PROPERTY KOLVEX_FUZZERS fuzz_${fname})
+    endforeach()
+  else()
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${DIR}/tests/*.cpp)
+    if(tests)
+      add_executable(${NAME}_tests ${tests})
+      target_include_directories(${NAME}_tests PRIVATE ${DIR}/tests)
+      target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main)
+      target_compile_definitions(${NAME}_tests PRIVATE
+        KOLVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KOLVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "KOLVEX_FUZZ_SEEDS=${CMAKE_BINARY_DIR}/fuzz-seeds")
+    endif()
+  endif()
+endfunction()

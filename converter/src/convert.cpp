@@ -1,0 +1,14 @@
+#include "convert.h"
+
+namespace converter {
+
+// Routes are filled in as the readers land.
+Result<std::string> to_markdown_bytes(ByteView, DocumentFormat format) {
+  return unexpected(ConvertError::unsupported(std::string("no reader for ") + std::string(format_name(format))));
+}
+
+std::optional<DocumentFormat> detect_format(ByteView) { return std::nullopt; }
+
+std::optional<DocumentFormat> format_from_extension(std::string_view) { return std::nullopt; }
+
+}  // namespace converter
