@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,33 @@ TEST(OleInOoxml, TellsEncryptedPackagesFromLegacyFiles) {
   for (const auto& c : cases) {
     EXPECT_EQ(converter::ole_in_ooxml_error(c.bytes), c.expected) << c.what;
   }
+}
+
+Bytes read_fixture(const char* name) {
+  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/fixtures/cfb/" + name, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// writer-note.doc: a two-paragraph text saved as Word 97-2003 by LibreOffice.
+TEST(CfbReader, ReadsAnOfficeSuiteFile) {
+  const Bytes file = read_fixture("writer-note.doc");
+  ASSERT_FALSE(file.empty());
+  auto cf = converter::open_compound_file(file);
+  ASSERT_TRUE(cf) << cf.error().debug_string();
+  for (const auto& s : cf->streams()) {
+    auto got = read_cfb_stream(*cf, s.path);
+    ASSERT_TRUE(got) << s.path << ": " << got.error().debug_string();
+    EXPECT_EQ(got->size(), s.entry->size) << s.path;
+  }
+  auto word = read_cfb_stream(*cf, "WordDocument");
+  ASSERT_TRUE(word);
+  ASSERT_GE(word->size(), 2u);
+  EXPECT_EQ((*word)[0] | ((*word)[1] << 8), 0xA5EC);  // the Word file-information magic
+  EXPECT_TRUE(cf->has_stream("1Table") || cf->has_stream("0Table"));
+  EXPECT_EQ(converter::ole_in_ooxml_error(file),
+            converter::malformed_error_no_part(
+                "OLE compound document where an OOXML package was expected (legacy binary format?)"));
+  converter::testing::write_fuzz_seed("cfb", "writer-note.doc", file);
 }
 
 TEST(CfbReader, WritesFuzzSeeds) {
