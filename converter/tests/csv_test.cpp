@@ -104,10 +104,10 @@ std::string cell_text(const converter::TableCell& cell) {
 }
 
 TEST(ParseCsv, BuildsOneTable) {
-  auto doc = converter::parse_csv(as_bytes("name,age\nAnn,31\nBob,42,extra\n"));
+  auto doc = converter::parse_csv(as_bytes("name,age\nAnn,31\nBob,42,extra\nCid,50\n"));
   ASSERT_TRUE(doc);
   const auto& t = only_table(*doc);
-  ASSERT_EQ(t.rows.size(), 3u);
+  ASSERT_EQ(t.rows.size(), 4u);
   EXPECT_EQ(t.rows[2].size(), 3u);
   EXPECT_EQ(cell_text(t.rows[2][2]), "extra");
   EXPECT_EQ(t.header_rows, 1u);

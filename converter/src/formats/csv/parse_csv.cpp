@@ -44,7 +44,7 @@ TableCell csv_field_to_cell(std::string field) {
   TableCell cell;
   Paragraph p;
   p.content.push_back(Text{std::move(field)});
-  cell.content.push_back(std::move(p));
+  cell.content.emplace_back(std::move(p));
   return cell;
 }
 
@@ -81,7 +81,7 @@ Result<Document> parse_csv(ByteView bytes) {
   Table table = table_from_rows(std::move(rows), 0);
   if (table.rows.empty()) return doc;
   table.header_rows = infer_header_rows(table.rows, 0);
-  doc.blocks.push_back(std::move(table));
+  doc.blocks.emplace_back(std::move(table));
   return doc;
 }
 
