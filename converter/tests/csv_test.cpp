@@ -162,10 +162,10 @@ TEST(CsvToMarkdown, EncodingsAndSeparators) {
       {"quoted", "\"City\",\"Population\"\n\"Paris\",2100000\n\"Rome\",\"2800000\"\n"},
   };
   for (const auto& c : cases) {
+    converter::testing::write_fuzz_seed("csv", c.what, c.bytes);
     auto md = converter::to_markdown_bytes(as_bytes(c.bytes), converter::DocumentFormat::Csv);
     ASSERT_TRUE(md) << c.what << ": " << md.error().debug_string();
     EXPECT_EQ(*md, expected + "\n") << c.what;
-    converter::testing::write_fuzz_seed("csv", c.what, c.bytes);
   }
 }
 
