@@ -50,14 +50,6 @@ ZipEntrySpec zeros(std::string name, std::uint64_t size, std::optional<std::uint
   return test_support::zero_entry(std::move(name), size, declared);
 }
 
-ZipEntrySpec spec(std::string name, std::string data, bool deflate = true) {
-  ZipEntrySpec s;
-  s.name = std::move(name);
-  s.data = std::move(data);
-  s.deflate = deflate;
-  return s;
-}
-
 TEST(Package, ReadsStoredAndDeflatedEntries) {
   const std::string big(100000, 'q');
   const ZipBytes zip = ZipWriter()
@@ -98,9 +90,7 @@ TEST(Package, NamesAndCache) {
 }
 
 TEST(Package, ArchiveForms) {
-  ZipEntrySpec described;
-  described.name = "d.xml";
-  described.data = "<d>descriptor</d>";
+  ZipEntrySpec described = test_support::zip_entry("d.xml", "<d>descriptor</d>");
   described.data_descriptor = true;
   ZipEntrySpec stored_described = described;
   stored_described.name = "s.xml";
@@ -162,11 +152,11 @@ TEST(Package, EntryCountLimit) {
 }
 
 TEST(Package, UnreadableEntries) {
-  ZipEntrySpec encrypted = spec("enc", "secret");
+  ZipEntrySpec encrypted = test_support::zip_entry("enc", "secret");
   encrypted.flags = 1;
-  ZipEntrySpec method12 = spec("bzip", "x");
+  ZipEntrySpec method12 = test_support::zip_entry("bzip", "x");
   method12.method = 12;
-  ZipEntrySpec aes_field = spec("aes", "x");
+  ZipEntrySpec aes_field = test_support::zip_entry("aes", "x");
   aes_field.extra = std::string("\x01\x99\x07\x00\x02\x00" "AE\x03\x08\x00", 11);
   ZipEntrySpec aes_method = aes_field;
   aes_method.name = "aes99";
@@ -202,18 +192,18 @@ TEST(Package, UnreadableEntries) {
 TEST(Package, CorruptEntries) {
   const std::string text(5000, 'z');
   const ZipBytes deflated = test_support::deflate_raw(text + "tail");
-  ZipEntrySpec bad_crc = spec("crc", text);
+  ZipEntrySpec bad_crc = test_support::zip_entry("crc", text);
   bad_crc.crc = 0x12345678;
   ZipEntrySpec bad_stored_crc = bad_crc;
   bad_stored_crc.name = "stored-crc";
   bad_stored_crc.deflate = false;
-  ZipEntrySpec garbage = spec("garbage.xml", text);
+  ZipEntrySpec garbage = test_support::zip_entry("garbage.xml", text);
   garbage.raw_data = ZipBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  ZipEntrySpec cut = spec("cut.xml", text + "tail");
+  ZipEntrySpec cut = test_support::zip_entry("cut.xml", text + "tail");
   cut.raw_data = ZipBytes(deflated.begin(), deflated.begin() + static_cast<std::ptrdiff_t>(deflated.size() / 2));
-  ZipEntrySpec short_size = spec("size", text);
+  ZipEntrySpec short_size = test_support::zip_entry("size", text);
   short_size.declared_size = 10;
-  ZipEntrySpec long_size = spec("size2", text);
+  ZipEntrySpec long_size = test_support::zip_entry("size2", text);
   long_size.declared_size = text.size() + 1;
   ZipBytes zip = ZipWriter()
                      .add(bad_crc)
@@ -257,7 +247,7 @@ TEST(Package, CorruptEntries) {
 }
 
 TEST(Package, DataRunningPastTheBuffer) {
-  ZipEntrySpec e = spec("a", "0123456789", false);
+  ZipEntrySpec e = test_support::zip_entry("a", "0123456789", false);
   ZipBytes zip = ZipWriter().add(e).finish();
   // Make the central record claim more compressed bytes than the file has.
   const std::size_t central = zip.size() - 22 - 46 - 1;
@@ -313,7 +303,7 @@ TEST(Package, XmlParts) {
 
 TEST(Package, DeclaredSizeOverTheCapFailsBeforeInflating) {
   // The data is not even Deflate: nothing may be read.
-  ZipEntrySpec e = spec("bomb", "x");
+  ZipEntrySpec e = test_support::zip_entry("bomb", "x");
   e.raw_data = ZipBytes{0xFF, 0xFF};
   e.declared_size = entry_cap + 1;
   const ZipBytes zip = ZipWriter().add(e).finish();

@@ -78,12 +78,16 @@ ZipEntrySpec zero_entry(std::string name, std::uint64_t size, std::optional<std:
   return s;
 }
 
-ZipWriter& ZipWriter::add(std::string name, std::string_view data, bool deflate) {
+ZipEntrySpec zip_entry(std::string name, std::string data, bool deflate) {
   ZipEntrySpec s;
   s.name = std::move(name);
-  s.data = std::string(data);
+  s.data = std::move(data);
   s.deflate = deflate;
-  entries_.push_back(std::move(s));
+  return s;
+}
+
+ZipWriter& ZipWriter::add(std::string name, std::string_view data, bool deflate) {
+  entries_.push_back(zip_entry(std::move(name), std::string(data), deflate));
   return *this;
 }
 

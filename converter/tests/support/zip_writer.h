@@ -37,6 +37,9 @@ struct ZipEntrySpec {
   bool data_descriptor = false;                   // sizes and CRC after the data (flag bit 3)
 };
 
+// A plain entry spec, to be adjusted field by field.
+ZipEntrySpec zip_entry(std::string name, std::string data, bool deflate = true);
+
 class ZipWriter {
  public:
   ZipWriter& add(std::string name, std::string_view data, bool deflate = true);
