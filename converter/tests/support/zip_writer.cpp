@@ -102,14 +102,17 @@ ZipBytes ZipWriter::finish() const {
   const std::uint64_t base = out.size();
   ZipBytes central;
   const bool zip64 = zip64_ || entries_.size() > 0xFFFF;
+  std::size_t estimate = prefix_.size() + comment_.size() + 200;
+  for (const auto& e : entries_) estimate += 2 * e.name.size() + e.data.size() + 150;
+  out.reserve(estimate);
+  central.reserve(estimate / 2);
   for (const auto& e : entries_) {
-    ZipBytes data;
-    if (e.raw_data)
-      data = *e.raw_data;
-    else if (e.deflate)
-      data = deflate_raw(e.data);
-    else
-      data.assign(e.data.begin(), e.data.end());
+    ZipBytes compressed;
+    if (!e.raw_data && e.deflate) compressed = deflate_raw(e.data);
+    const std::string_view data =
+        e.raw_data ? std::string_view(reinterpret_cast<const char*>(e.raw_data->data()), e.raw_data->size())
+        : e.deflate ? std::string_view(reinterpret_cast<const char*>(compressed.data()), compressed.size())
+                    : std::string_view(e.data);
     const std::uint16_t method = e.method.value_or(e.deflate ? 8 : 0);
     const std::uint32_t crc = e.crc.value_or(
         static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(e.data.data()), e.data.size())));
@@ -139,7 +142,7 @@ ZipBytes ZipWriter::finish() const {
     put16(out, static_cast<std::uint32_t>(e.extra.size()));
     put(out, e.name);
     put(out, e.extra);
-    out.insert(out.end(), data.begin(), data.end());
+    put(out, data);
     if (e.data_descriptor) {
       put32(out, 0x08074B50);
       put32(out, crc);
