@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <string>
 #include <vector>
 
@@ -247,6 +249,32 @@ TEST(XmlParse, DepthLimit) {
   for (int i = 0; i < 257; ++i) open_tags += "<x>";
   EXPECT_FALSE(parse_xml(open_tags).has_value());
   EXPECT_TRUE(parse_xml(open_tags.substr(3)).has_value());
+}
+
+// Parsing, walking and dropping the deepest allowed tree fit a 512 KiB stack.
+TEST(XmlParse, DeepestTreeOnASmallStack) {
+  struct Job {
+    std::string doc;
+    bool ok = false;
+    std::size_t text = 0;
+  } job;
+  job.doc = nested(256, "<x/>deep") + "<" + std::string(1000, 'y') + "/>";
+  auto run = [](void* arg) -> void* {
+    auto* j = static_cast<Job*>(arg);
+    auto root = parse_xml(j->doc);
+    j->ok = root.has_value();
+    if (root) j->text = converter::xml_text_content(root->children).size();
+    return nullptr;
+  };
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_TRUE(job.ok);
+  EXPECT_EQ(job.text, 4u);
 }
 
 TEST(XmlParse, NodeLimit) {

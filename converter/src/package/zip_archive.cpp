@@ -160,7 +160,7 @@ kolvex::Expected<ZipDirectoryInfo, ZipArchive::Error> ZipArchive::read_directory
     std::uint64_t rec = u64(b + locator + 8);
     // Bytes in front of the archive move the record; it normally sits right
     // before the locator.
-    if (rec > n - zip64_end_size || u32(b + rec) != sig_zip64_end) {
+    if (n < zip64_end_size || rec > n - zip64_end_size || u32(b + rec) != sig_zip64_end) {
       if (locator < zip64_end_size || u32(b + locator - zip64_end_size) != sig_zip64_end)
         return err("zip64 end of central directory record not found");
       rec = locator - zip64_end_size;
