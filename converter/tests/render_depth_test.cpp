@@ -109,6 +109,25 @@ TEST(RenderDepth, DeepBlockQuotesOnASmallStack) {
   EXPECT_EQ(out, expected + "x\n");
 }
 
+TEST(RenderDepth, NestedLinksLookAtTheirTextOnce) {
+  // Each level asks what its content could close; without memory of the
+  // answers the bottom text would be scanned once per enclosing level.
+  std::string big(2 << 20, 'w');
+  for (std::size_t k = 64; k < big.size(); k += 64) big[k] = ' ';
+  for (const bool internal_links : {true, false}) {
+    Inlines inl{t(big)};
+    for (int k = 0; k < 250; ++k) {
+      Link l{internal_links ? LinkTarget::internal("nowhere") : LinkTarget::url("u"), std::move(inl)};
+      inl.clear();
+      inl.push_back(std::move(l));
+    }
+    Document d;
+    d.blocks.push_back(p(std::move(inl)));
+    const std::string out = render_markdown(d);
+    EXPECT_GT(out.size(), big.size());
+  }
+}
+
 TEST(RenderDepth, TreesDeeperThanAnyReaderMakesStillRender) {
   Document d = deep_quotes(3000);
   d.blocks.insert(d.blocks.begin(), p("top"));

@@ -5,6 +5,7 @@
 
 #include "render/markdown/byte_scan.h"
 #include "render/markdown/chars.h"
+#include "render/markdown/render_limits.h"
 
 namespace converter {
 
@@ -300,19 +301,27 @@ std::string escape_markdown_text(std::string_view text, InlineMode mode, const E
   return out;
 }
 
-bool inline_has_backtick(const Inline& in) {
+namespace {
+
+bool has_backtick_bounded(const Inline& in, unsigned depth) {
   if (const auto* t = std::get_if<Text>(&in)) {
     if (t->text.find('`') != std::string::npos) return true;
     return t->code && !md::is_blank(t->text);
   }
   if (const auto* img = std::get_if<Image>(&in)) return img->alt.find('`') != std::string::npos;
   if (const auto* link = std::get_if<Link>(&in)) {
+    if (link->target.kind != LinkTarget::Kind::Internal && link->target.value.find('`') != std::string::npos)
+      return true;
+    if (depth >= md::max_render_depth) return false;
     for (const Inline& c : link->content)
-      if (inline_has_backtick(c)) return true;
-    return link->target.kind != LinkTarget::Kind::Internal && link->target.value.find('`') != std::string::npos;
+      if (has_backtick_bounded(c, depth + 1)) return true;
   }
   return false;
 }
+
+}  // namespace
+
+bool inline_has_backtick(const Inline& in) { return has_backtick_bounded(in, 0); }
 
 void escape_link_destination(std::string_view dest, std::string& out) {
   const std::size_t start = out.size();

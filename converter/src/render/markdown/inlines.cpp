@@ -103,6 +103,27 @@ CloserFlags emphasised_text_flags(const InlineRun& r, std::string_view text) {
   return f;
 }
 
+bool has_backtick(const Inline& in, RenderState& st, unsigned depth);
+
+bool link_has_backtick(const Link& l, RenderState& st, unsigned depth) {
+  if (const auto it = st.link_backticks.find(&l); it != st.link_backticks.end()) return it->second;
+  bool found = l.target.kind != LinkTarget::Kind::Internal && l.target.value.find('`') != std::string::npos;
+  if (depth < max_render_depth) {
+    for (const Inline& c : l.content) {
+      if (found) break;
+      found = has_backtick(c, st, depth + 1);
+    }
+  }
+  st.link_backticks.emplace(&l, found);
+  return found;
+}
+
+// inline_has_backtick, with nested links looked at once each.
+bool has_backtick(const Inline& in, RenderState& st, unsigned depth) {
+  if (const auto* l = std::get_if<Link>(&in)) return link_has_backtick(*l, st, depth);
+  return inline_has_backtick(in);
+}
+
 bool starts_with_white_space(std::string_view s) { return !s.empty() && is_white_space(decode_at(s, 0).cp); }
 
 struct RunsLease {
@@ -307,22 +328,17 @@ CloserFlags run_closer_flags(InlineRun& run, std::string_view arena, RenderState
     }
     case Kind::Link: {
       const Link& l = std::get<Link>(*run.node);
-      const bool internal = l.target.kind == LinkTarget::Kind::Internal;
-      if (internal && !find_anchor(st.ctx(), l.target.value)) {
+      if (const auto it = st.link_closers.find(&l); it != st.link_closers.end()) return it->second;
+      if (l.target.kind == LinkTarget::Kind::Internal && !find_anchor(st.ctx(), l.target.value)) {
         // Written as its plain content, so its content can close.
         RunsLease lease(st);
         BufferLease text(st);
         normalize_into(l.content, st, lease.runs, text.get());
         for (InlineRun& r : lease.runs) f |= run_closer_flags(r, text.get(), st);
-        break;
+      } else {
+        f.backtick = link_has_backtick(l, st, 0);
       }
-      for (const Inline& c : l.content) {
-        if (inline_has_backtick(c)) {
-          f.backtick = true;
-          break;
-        }
-      }
-      if (!internal && l.target.value.find('`') != std::string::npos) f.backtick = true;
+      st.link_closers.emplace(&l, f);
       break;
     }
     case Kind::Image: {
