@@ -361,10 +361,10 @@ MATHML_HELPER bool takes_limits(const XmlNode& base) {
 }
 
 MATHML_RULE void limits_form(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  const bool over_only = named(&node, "mover");
   push_node(builder, *element_child(node, 0), depth);
-  if (!over_only) push_script(builder, U'_', element_child(node, 1), depth);
-  push_script(builder, U'^', element_child(node, over_only ? 1 : 2), depth);
+  if (named(&node, "mover")) return push_script(builder, U'^', element_child(node, 1), depth);
+  push_script(builder, U'_', element_child(node, 1), depth);
+  if (named(&node, "munderover")) push_script(builder, U'^', element_child(node, 2), depth);
 }
 
 // The over-script first, then the under-script, each set against the base.
