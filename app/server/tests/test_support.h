@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include "api_server.h"
+#include "convert_job.h"
 #include "secret.h"
 #include "strict_json.h"
 
@@ -21,6 +22,8 @@ class TempDir {
   TempDir() : path_(std::filesystem::temp_directory_path() / ("kolvex-test-" + random_hex(8))) {
     std::filesystem::create_directories(path_);
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
@@ -40,6 +43,18 @@ inline void write_file(const std::filesystem::path& p, const std::string& bytes)
 inline std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Until the converter writes Markdown for a format end to end, the success
+// paths of the API run on this stand-in: a .csv file becomes its own text
+// under a heading; everything else goes through the real converter.
+inline converter::Result<std::string> csv_as_markdown(const std::filesystem::path& path) {
+  std::string ext = path.extension().native();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".csv") return run_convert_job(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return kolvex::unexpected(converter::ConvertError::io(std::make_error_code(std::errc::io_error)));
+  return "# " + path.filename().native() + "\n\n" + std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A first port away from the program's own range, different per process so
