@@ -33,7 +33,6 @@ function startGui() {
       XDG_DATA_HOME: dataHome,            // settings go to a fresh folder
       KOLVEX_TOOLS_MANIFEST_URL: '',      // never reach out for the tools menu
       KOLVEX_GUI_TRACE: '1',              // loads and page messages on standard error
-      KOLVEX_GUI_SOFTWARE_RENDERING: '1', // Xvfb has no GPU
       GSETTINGS_BACKEND: 'memory',
       NO_AT_BRIDGE: '1',
     },
