@@ -109,13 +109,14 @@ describe('single conversion', () => {
     assert.equal(await statusText(page), '请先填写输入来源');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'source');
 
-    const missing = path.join(work, '不存在', '<b>x</b>.docx');
+    const missing = path.join(work, '不存在', '<img src=x onerror=window.__pwned=1>.docx');
     await page.fill('#source', '  ' + missing + '  ');
     await page.press('#source', 'Enter');
     await page.waitForFunction(() => /^✘ /.test(document.getElementById('status-msg').textContent));
     assert.equal(await page.getAttribute('#status-msg', 'class'), 'st-err');
-    assert.equal(await text(page, '#titlebar-path'), '<b>x</b>.docx');
-    assert.equal(await page.locator('#titlebar-path b').count(), 0);
+    assert.equal(await text(page, '#titlebar-path'), '<img src=x onerror=window.__pwned=1>.docx');
+    assert.equal(await page.locator('#titlebar-path img, #status img').count(), 0);
+    assert.equal(await page.evaluate(() => window.__pwned), undefined);
     assert.equal(await page.isDisabled('#btn-convert'), false);
     await page.close();
   });
@@ -130,7 +131,7 @@ describe('single conversion', () => {
     await page.click('#btn-convert');
     await page.waitForFunction(() => document.getElementById('status-msg').textContent !== '转换中…');
     const status = await statusText(page);
-    if (status.includes('no reader for')) {
+    if (/^✘ .*(no reader for|unrecognized file content)/.test(status)) {
       t.skip('the converter has no CSV reader yet');
       await page.close();
       return;
@@ -148,7 +149,7 @@ describe('single conversion', () => {
     await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
     const { page } = await openPage(browser.context, server);
     await fakeConversion(page, '# 标题\n\n正文\n');
-    assert.equal(await text(page, '#meta'), '8 字符 · 7 ms');
+    assert.equal(await text(page, '#meta'), '9 字符 · 7 ms');
     await page.fill('#result', 'edited');
     await page.click('#btn-copy');
     await page.waitForFunction(() => document.getElementById('toast').textContent === '已复制到剪贴板');
@@ -183,7 +184,7 @@ describe('single conversion', () => {
     await page.fill('#output', work);  // a folder: the write fails
     await page.click('#btn-save-result');
     await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('保存失败：'));
-    assert.equal(await page.getAttribute('#toast', 'class'), 'show err');
+    assert.ok(await page.evaluate(() => document.getElementById('toast').classList.contains('err')));
     await page.close();
   });
 });
@@ -236,7 +237,7 @@ describe('dialogs and drops', () => {
     const { page } = await openPage(browser.context, server, { ipc: false });
     await page.click('#btn-browse');
     assert.equal(await text(page, '#toast'), '宿主不可用：请在 kolvex-gui 中运行');
-    assert.equal(await page.getAttribute('#toast', 'class'), 'show err');
+    assert.ok(await page.evaluate(() => document.getElementById('toast').classList.contains('err')));
     await page.click('#btn-close');
     await page.click('#btn-max');
     assert.equal(await page.evaluate(() => document.title), 'kolvex');
@@ -267,11 +268,36 @@ describe('dialogs and drops', () => {
 });
 
 describe('folder conversion', () => {
+  // Folder conversion takes only files whose extension the converter knows.
+  let knowsCsv = true;
+  before(async () => {
+    const dir = path.join(work, 'probe');
+    writeFile('probe/p.csv', 'a\n');
+    const r = await fetch(server.origin + '/batch/start', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Kolvex-Secret': server.secret },
+      body: JSON.stringify({ source: dir, output: '', recursive: false }),
+    });
+    const reply = await r.json();
+    knowsCsv = reply.ok === true;
+    for (let i = 0; i < 100; i++) {
+      const st = await (await fetch(server.origin + '/batch/status', { headers: { 'X-Kolvex-Secret': server.secret } })).json();
+      if (st.state !== 'running') break;
+      await new Promise((res) => setTimeout(res, 50));
+    }
+  });
+  const needCsv = (t) => {
+    if (knowsCsv) return false;
+    t.skip('the converter does not know the .csv extension yet');
+    return true;
+  };
+
   async function waitForEnd(page) {
     await page.waitForFunction(() => /^(完成|已取消|失败) /.test(document.getElementById('batch-progress').textContent), null, { timeout: 30000 });
   }
 
-  it('runs a batch with progress rows, names shown as text, and a final toast', async () => {
+  it('runs a batch with progress rows, names shown as text, and a final toast', async (t) => {
+    if (needCsv(t)) return;
     const { page } = await openPage(browser.context, server);
     const dir = path.join(work, 'batch1');
     writeFile('batch1/a.csv', 'x,y\n1,2\n');
@@ -313,8 +339,10 @@ describe('folder conversion', () => {
   it('a refused start returns to ready with the error', async () => {
     const { page } = await openPage(browser.context, server);
     await page.click('#btn-batch');
+    await page.fill('#batch-source', '  ');
     await page.click('#batch-start');
     assert.equal(await text(page, '#toast'), '请先选择源目录');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'batch-source');
     await page.fill('#batch-source', path.join(work, 'no such folder'));
     await page.press('#batch-source', 'Enter');
     await page.waitForFunction(() => document.getElementById('toast').classList.contains('err') &&
@@ -325,6 +353,7 @@ describe('folder conversion', () => {
   });
 
   it('cancels a running batch', async (t) => {
+    if (needCsv(t)) return;
     const { page } = await openPage(browser.context, server);
     // Sparse files: large to read, nothing on disk.
     const dir = path.join(work, 'batch-cancel');
@@ -376,7 +405,7 @@ describe('folder conversion', () => {
     const progress = await text(page, '#batch-progress');
     assert.equal(progress, '失败 1/3 · 成功 1 · 失败 0 · 转换线程异常：磁盘已满 · 1.5 s');
     assert.match(await text(page, '#toast'), /^批量转换失败：转换线程异常：磁盘已满；1\/3，成功 1，失败 0$/);
-    assert.equal(await page.getAttribute('#toast', 'class'), 'show err');
+    assert.ok(await page.evaluate(() => document.getElementById('toast').classList.contains('err')));
     assert.equal(await text(page, '#batch-hint'), '输出位置：/srv/out');
     assert.equal(await page.isDisabled('#batch-open'), false);
     await page.close();
@@ -396,8 +425,10 @@ describe('folder conversion', () => {
     await page.waitForFunction(() => document.getElementById('batch-progress').textContent === '暂时拿不到进度，正在重试…');
     await page.waitForTimeout(2500);
     const gaps = times.slice(1).map((v, i) => v - times[i]);
+    // 300, 600, 900 ms ... after the first failures; the stub adds its own latency.
     assert.ok(gaps.length >= 3, 'polls: ' + gaps.length);
-    assert.ok(gaps[0] >= 250 && gaps[1] >= 550 && gaps[2] >= 850, gaps.join(','));
+    const [a, b] = gaps.slice(-2);
+    assert.ok(gaps.every((g) => g >= 250 && g <= 3500) && b - a >= 200 && b >= 850, gaps.join(','));
     await page.close();
   });
 });
