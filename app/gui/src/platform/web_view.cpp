@@ -18,6 +18,40 @@ bool has_uri_list(GdkDragContext* context) {
   return false;
 }
 
+// The page is an application, not a document: its menu keeps only editing actions.
+bool keeps_menu_action(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+      return true;
+    default:
+      return false;
+  }
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  bool any = false;
+  for (GList* i = items; i != nullptr; i = i->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(i->data);
+    if (webkit_context_menu_item_is_separator(item)) continue;
+    if (keeps_menu_action(webkit_context_menu_item_get_stock_action(item))) {
+      any = true;
+    } else {
+      webkit_context_menu_remove(menu, item);
+    }
+  }
+  g_list_free(items);
+  return any ? FALSE : TRUE;  // TRUE: no menu at all
+}
+
 // A drag that started inside this program (text moved within the page) stays with the page.
 bool from_inside(GdkDragContext* context) { return gtk_drag_get_source_widget(context) != nullptr; }
 
@@ -78,6 +112,7 @@ WebView* WebView::create(GtkWindow* window, WebViewOptions options, std::string&
 
   g_signal_connect(self->view_, "decide-policy", G_CALLBACK(on_decide_policy), self);
   g_signal_connect(self->view_, "create", G_CALLBACK(on_create), self);
+  g_signal_connect(self->view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(self->view_, "load-changed", G_CALLBACK(on_load_changed), self);
   g_signal_connect(self->view_, "web-process-terminated", G_CALLBACK(on_process_terminated), self);
   // Connected before the view's own handlers, which they stop for drops from outside.
