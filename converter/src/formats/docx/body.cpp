@@ -80,6 +80,9 @@ Result<void> walk_children(const std::vector<XmlNode>& children, DocxContext& ct
           }
           case DocxParagraphKind::Tag::Styled:
             flush_list_items(out, state.pending_items);
+            // An empty paragraph still stands for a line: a blank line
+            // inside a code block would otherwise vanish.
+            if (para.pieces.empty()) push_styled_paragraph(state.grouper, para.kind.block_style, {}, out);
             for (ParagraphPiece& piece : para.pieces) {
               if (piece.kind == ParagraphPiece::Kind::Inlines) {
                 push_styled_paragraph(state.grouper, para.kind.block_style, std::move(piece.inlines), out);

@@ -86,8 +86,8 @@ Result<std::pair<std::vector<Inline>, std::vector<Block>>> nested_content(DocxIn
 Result<void> hyperlink(DocxInlineBuilder& b, const XmlNode& element) {
   std::optional<LinkTarget> target;
   if (const auto id = r_attr(element, "id")) {
-    if (const Relationship* rel = find_relationship(b.context.relationships, *id)) {
-      target = link_target_from_relationship(rel->external, rel->target);
+    if (const auto rel = b.context.relationships.find(*id); rel != b.context.relationships.end()) {
+      target = link_target_from_relationship(rel->second.external, rel->second.target);
     }
   }
   if (!target) {

@@ -91,8 +91,12 @@ struct Series {
 };
 
 TableCell text_cell(std::string text) {
+  Text t;
+  t.text = std::move(text);
+  Paragraph p;
+  p.content.emplace_back(std::move(t));
   TableCell cell;
-  cell.content.push_back(Paragraph{{Text{std::move(text), false, false, false, false}}});
+  cell.content.emplace_back(std::in_place_type<Paragraph>, std::move(p));
   return cell;
 }
 

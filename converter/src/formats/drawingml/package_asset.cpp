@@ -5,11 +5,11 @@ namespace converter {
 Result<std::optional<ImageSource>> add_package_asset(Package& package, const Relationships& relationships,
                                                      std::string_view part_path, AssetStore& store,
                                                      std::string_view id) {
-  const Relationship* rel = find_relationship(relationships, id);
-  if (!rel) return std::optional<ImageSource>{};
-  if (rel->external) {
-    if (rel->target.empty()) return std::optional<ImageSource>{};
-    return std::optional<ImageSource>{ImageSource::from_url(rel->target)};
+  const auto rel = relationships.find(id);
+  if (rel == relationships.end()) return std::optional<ImageSource>{};
+  if (rel->second.external) {
+    if (rel->second.target.empty()) return std::optional<ImageSource>{};
+    return std::optional<ImageSource>{ImageSource::from_url(rel->second.target)};
   }
   TRY_ASSIGN(auto part, resolve_part_target(package, relationships, part_path, id));
   if (!part) return std::optional<ImageSource>{};
