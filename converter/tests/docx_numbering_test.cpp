@@ -75,7 +75,7 @@ TEST(DocxNumbering, LevelFormatsTemplatesAndFlags) {
       {R"(<w:numFmt w:val="decimal"/><w:lvlText w:val="100%"/><w:isLgl/>)", 1, 1, std::nullopt, "'100%'", true},
       {R"(<w:numFmt w:val="decimal"/><w:lvlText w:val="%%1.%2."/><w:isLgl w:val="false"/>)", 1, 1, std::nullopt,
        "'%'%0'.'%1'.'", false},
-      {R"(<w:numFmt w:val="Decimal"/><w:lvlText w:val="(%1)"/>)", 1, 1, std::nullopt, "'('%0')'", false},
+      {R"x(<w:numFmt w:val="Decimal"/><w:lvlText w:val="(%1)"/>)x", 1, 1, std::nullopt, "'('%0')'", false},
   };
   for (const Case& c : cases) {
     const NumberingLevel l = level_of(c.content);

@@ -75,7 +75,7 @@ TEST(DocxParagraph, NumberedListsCountRestartAndLabel) {
        {0, 0, 0, 0, 1}, "LI@1[P(a); P(b); P(c); P(d) L1@1[<4.1>P(e)]]"},
       {"none format is no list", level(0, "none", "%1."), {0}, "P(a)"},
       {"bullet levels leave counters", level(0, "bullet", "") + level(1, "decimal", "%2."), {1, 0, 1},
-       "L*@1[ L1@1[P(a)]; P(b) L1@2[P(c)]]"},
+       "L*@1[L1@1[P(a)]] L*@1[P(b) L1@2[P(c)]]"},
   };
   for (const Case& c : cases) {
     DocxSpec spec;

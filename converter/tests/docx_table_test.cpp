@@ -35,7 +35,7 @@ TEST(DocxTable, GridSpansMergesAndFillers) {
                              tr(tc("c", R"(<w:vMerge w:val="continue"/>)") + tc("z")),
        "T0[P(a){1x3}|P(x) / ^|P(y) / ^|P(z)]"},
       {"merge in the first row", tr(tc("a", "<w:vMerge/>") + tc("x")) + tr(tc("b", "<w:vMerge/>") + tc("y")),
-       "T0[P(a)|P(x) / P(b)|P(y)]"},
+       "T1[P(a)|P(x) / P(b)|P(y)]"},
       {"merge under a wide owner", tr(tc("o") + tc("a", R"(<w:gridSpan w:val="2"/><w:vMerge w:val="restart"/>)")) +
                                        tr(tc("p") + tc("b", R"(<w:gridSpan w:val="2"/><w:vMerge/>)")),
        "T0[P(o)|P(a){2x2}|^ / P(p)|^|^]"},

@@ -66,33 +66,37 @@ std::string relationship(std::string_view id, std::string_view type, std::string
 
 std::vector<std::uint8_t> build_docx(const DocxSpec& spec) {
   ZipWriter zip;
+  // Stored entries keep the many small test packages quick to build; the
+  // committed fixtures cover deflated parts.
+  const bool deflate = false;
   zip.add("[Content_Types].xml",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-          "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>",
+          deflate);
   if (spec.package_rels) {
-    zip.add("_rels/.rels", rels_part(relationship("rId1", "officeDocument", "/" + spec.main_path)));
+    zip.add("_rels/.rels", rels_part(relationship("rId1", "officeDocument", "/" + spec.main_path)), deflate);
   }
   std::string doc_rels = spec.document_rels;
   if (spec.styles) {
     doc_rels += relationship("rIdStyles", "styles", "styles.xml");
-    zip.add("word/styles.xml", docx_part("styles", *spec.styles));
+    zip.add("word/styles.xml", docx_part("styles", *spec.styles), deflate);
   }
   if (spec.numbering) {
     doc_rels += relationship("rIdNumbering", "numbering", "numbering.xml");
-    zip.add("word/numbering.xml", docx_part("numbering", *spec.numbering));
+    zip.add("word/numbering.xml", docx_part("numbering", *spec.numbering), deflate);
   }
   if (spec.footnotes) {
     doc_rels += relationship("rIdFootnotes", "footnotes", "footnotes.xml");
-    zip.add("word/footnotes.xml", docx_part("footnotes", *spec.footnotes));
-    if (!spec.footnote_rels.empty()) zip.add("word/_rels/footnotes.xml.rels", rels_part(spec.footnote_rels));
+    zip.add("word/footnotes.xml", docx_part("footnotes", *spec.footnotes), deflate);
+    if (!spec.footnote_rels.empty()) zip.add("word/_rels/footnotes.xml.rels", rels_part(spec.footnote_rels), deflate);
   }
   if (spec.endnotes) {
     doc_rels += relationship("rIdEndnotes", "endnotes", "endnotes.xml");
-    zip.add("word/endnotes.xml", docx_part("endnotes", *spec.endnotes));
+    zip.add("word/endnotes.xml", docx_part("endnotes", *spec.endnotes), deflate);
   }
-  zip.add(rels_path(spec.main_path), rels_part(doc_rels));
-  zip.add(spec.main_path, docx_part("document", "<w:body>" + spec.body + "</w:body>"));
-  for (const auto& [name, data] : spec.parts) zip.add(name, data);
+  zip.add(rels_path(spec.main_path), rels_part(doc_rels), deflate);
+  zip.add(spec.main_path, docx_part("document", "<w:body>" + spec.body + "</w:body>"), deflate);
+  for (const auto& [name, data] : spec.parts) zip.add(name, data, deflate);
   return zip.finish();
 }
 

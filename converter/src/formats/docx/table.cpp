@@ -58,6 +58,27 @@ std::uint64_t extra_positions(const std::vector<DocxGridCell>& row) {
   return n;
 }
 
+// Extra positions the cells of a row ask for by their spans, found
+// without collecting them.
+std::uint64_t span_extras(const XmlNode& element) {
+  std::uint64_t n = 0;
+  for (const XmlNode& c : element.children) {
+    if (!c.is_element() || !c.ns || *c.ns != docx_ns::w) continue;
+    if (c.name == "tc") {
+      n += span_value(w_child(c, "tcPr")) - 1;
+    } else if (c.name == "sdt") {
+      if (const XmlNode* content = w_child(c, "sdtContent")) n += span_extras(*content);
+    } else if (c.name == "customXml") {
+      n += span_extras(c);
+    }
+  }
+  return n;
+}
+
+ConvertError expansion_error() {
+  return ConvertError::resource_limit(limits::name::max_expansion, "table span expansion exceeds the content budget");
+}
+
 struct Owner {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
@@ -134,8 +155,18 @@ void docx_collect_cells(const XmlNode& element, std::vector<DocxGridCell>& row) 
 }
 
 Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
-  std::vector<std::vector<DocxGridCell>> rows;
+  // A first, allocation-free pass: empty grid positions and spans that the
+  // budget cannot hold end the table before any of them is materialised.
   std::uint64_t extra = 0;
+  for (const XmlNode& tr : tbl.children) {
+    if (!is_w(tr, "tr")) continue;
+    const XmlNode* tr_pr = w_child(tr, "trPr");
+    extra += docx_child_count(tr_pr, "gridBefore") + docx_child_count(tr_pr, "gridAfter") + span_extras(tr);
+    if (extra > limits::max_expansion) return unexpected(expansion_error());
+  }
+
+  std::vector<std::vector<DocxGridCell>> rows;
+  extra = 0;
   for (const XmlNode& tr : tbl.children) {
     if (!is_w(tr, "tr")) continue;
     const XmlNode* tr_pr = w_child(tr, "trPr");
@@ -143,10 +174,7 @@ Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
     docx_collect_cells(tr, row);
     row.resize(row.size() + docx_child_count(tr_pr, "gridAfter"));
     extra += extra_positions(row);
-    if (extra > limits::max_expansion) {
-      return unexpected(ConvertError::resource_limit(limits::name::max_expansion,
-                                                     "table span expansion exceeds the content budget"));
-    }
+    if (extra > limits::max_expansion) return unexpected(expansion_error());
     rows.push_back(std::move(row));
   }
   resolve_vertical_merges(rows);
