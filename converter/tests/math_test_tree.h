@@ -64,11 +64,44 @@ class TreeParser {
  public:
   explicit TreeParser(std::string_view text) : text_(text) {}
 
+  // Iterative, so that the deep trees of the depth tests parse on any stack.
   XmlNode parse_root() {
-    XmlNode root = XmlNode::element("");
-    parse_content(root);
-    if (pos_ != text_.size()) ADD_FAILURE() << "unexpected end tag at " << pos_;
-    return root;
+    std::vector<XmlNode> open;
+    open.push_back(XmlNode::element(""));
+    while (pos_ < text_.size()) {
+      if (text_[pos_] != '<') {
+        const std::size_t lt = text_.find('<', pos_);
+        const std::size_t end = lt == std::string_view::npos ? text_.size() : lt;
+        open.back().children.push_back(XmlNode::text_node(decode(text_.substr(pos_, end - pos_))));
+        pos_ = end;
+        continue;
+      }
+      if (text_.substr(pos_, 2) == "</") {
+        const std::size_t gt = text_.find('>', pos_);
+        if (open.size() < 2 || gt == std::string_view::npos) {
+          ADD_FAILURE() << "unexpected end tag at " << pos_;
+          break;
+        }
+        pos_ = gt + 1;
+        XmlNode done = std::move(open.back());
+        open.pop_back();
+        open.back().children.push_back(std::move(done));
+        continue;
+      }
+      ++pos_;
+      XmlNode element;
+      split_name(read_name(), element.name, element.ns);
+      if (!parse_attributes(element)) break;
+      if (text_[pos_] == '/') {
+        pos_ += 2;
+        open.back().children.push_back(std::move(element));
+      } else {
+        ++pos_;
+        open.push_back(std::move(element));
+      }
+    }
+    if (open.size() != 1) ADD_FAILURE() << "unclosed element";
+    return std::move(open.front());
   }
 
  private:
@@ -119,52 +152,31 @@ class TreeParser {
     return text_.substr(start, pos_ - start);
   }
 
-  void parse_content(XmlNode& parent) {
-    while (pos_ < text_.size()) {
-      if (text_[pos_] != '<') {
-        const std::size_t lt = text_.find('<', pos_);
-        const std::size_t end = lt == std::string_view::npos ? text_.size() : lt;
-        parent.children.push_back(XmlNode::text_node(decode(text_.substr(pos_, end - pos_))));
-        pos_ = end;
-        continue;
+  // Reads attributes up to the "/" or ">" that ends the start tag.
+  bool parse_attributes(XmlNode& element) {
+    for (;;) {
+      skip_spaces();
+      if (pos_ >= text_.size()) {
+        ADD_FAILURE() << "unterminated start tag";
+        return false;
       }
-      if (text_.substr(pos_, 2) == "</") return;
-      ++pos_;
-      XmlNode element;
-      split_name(read_name(), element.name, element.ns);
-      for (;;) {
-        skip_spaces();
-        if (pos_ >= text_.size()) {
-          ADD_FAILURE() << "unterminated start tag";
-          return;
-        }
-        if (text_[pos_] == '/' || text_[pos_] == '>') break;
-        XmlAttribute attribute;
-        split_name(read_name(), attribute.name, attribute.ns);
-        if (text_.substr(pos_, 2) != "=\"" && text_.substr(pos_, 2) != "='") {
-          ADD_FAILURE() << "bad attribute at " << pos_;
-          return;
-        }
-        const char quote = text_[pos_ + 1];
-        pos_ += 2;
-        const std::size_t close = text_.find(quote, pos_);
-        attribute.value = decode(text_.substr(pos_, close - pos_));
-        pos_ = close + 1;
-        element.attributes.push_back(std::move(attribute));
+      if (text_[pos_] == '/' || text_[pos_] == '>') return true;
+      XmlAttribute attribute;
+      split_name(read_name(), attribute.name, attribute.ns);
+      if (text_.substr(pos_, 2) != "=\"" && text_.substr(pos_, 2) != "='") {
+        ADD_FAILURE() << "bad attribute at " << pos_;
+        return false;
       }
-      if (text_[pos_] == '/') {
-        pos_ += 2;
-      } else {
-        ++pos_;
-        parse_content(element);
-        const std::size_t gt = text_.find('>', pos_);
-        if (text_.substr(pos_, 2) != "</" || gt == std::string_view::npos) {
-          ADD_FAILURE() << "missing end tag";
-          return;
-        }
-        pos_ = gt + 1;
+      const char quote = text_[pos_ + 1];
+      pos_ += 2;
+      const std::size_t close = text_.find(quote, pos_);
+      if (close == std::string_view::npos) {
+        ADD_FAILURE() << "unterminated attribute";
+        return false;
       }
-      parent.children.push_back(std::move(element));
+      attribute.value = decode(text_.substr(pos_, close - pos_));
+      pos_ = close + 1;
+      element.attributes.push_back(std::move(attribute));
     }
   }
 

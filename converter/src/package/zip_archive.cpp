@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+
+#include <sys/mman.h>
 
 namespace converter {
 namespace {
@@ -30,6 +33,99 @@ kolvex::Unexpected<std::string> err(std::string s) { return kolvex::unexpected(s
 
 std::uint32_t crc_of(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
   return static_cast<std::uint32_t>(crc32_z(crc, p, n));
+}
+
+// Large buffers are asked to live on huge pages: first-touch page faults
+// otherwise dominate the cost of filling them.
+void advise_huge_pages(void* p, std::size_t n) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+  if (n < 2 * huge) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(huge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
+std::vector<std::uint8_t> exact_buffer(std::size_t n) {
+  std::vector<std::uint8_t> v;
+  v.reserve(n);
+  advise_huge_pages(v.data(), v.capacity());
+  v.resize(n);
+  return v;
+}
+
+struct Inflated {
+  std::vector<std::uint8_t> bytes;
+  bool ended = false;  // the Deflate stream reached its end
+};
+
+// Inflates raw Deflate until the stream ends or `cap` bytes are out. The
+// output goes to chunks that grow with the data (the declared size is never
+// trusted), then into one buffer of exactly the size produced.
+kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data, std::uint64_t csize, std::size_t cap,
+                                                       bool may_be_empty) {
+  Inflated result;
+  if (csize == 0 && may_be_empty) {  // an empty entry written without a stream
+    result.ended = true;
+    return result;
+  }
+  z_stream zs{};
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return err("cannot initialise inflate");
+  struct Guard {
+    z_stream* z;
+    ~Guard() { inflateEnd(z); }
+  } guard{&zs};
+
+  struct Chunk {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size;
+  };
+  std::vector<Chunk> chunks;
+  std::size_t produced = 0;
+  std::size_t next_chunk = 1 << 16;
+  const std::uint8_t* in = data;
+  std::uint64_t in_left = csize;
+  while (!result.ended && produced < cap) {
+    const std::size_t size = std::min(next_chunk, cap - produced);
+    next_chunk = std::min<std::size_t>(next_chunk * 2, std::size_t{16} << 20);
+    Chunk chunk{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), 0};
+    advise_huge_pages(chunk.data.get(), size);
+    while (chunk.size < size) {
+      if (zs.avail_in == 0 && in_left > 0) {
+        const std::uint64_t step = std::min<std::uint64_t>(in_left, 1u << 30);
+        zs.next_in = const_cast<Bytef*>(in);
+        zs.avail_in = static_cast<uInt>(step);
+        in += step;
+        in_left -= step;
+      }
+      const std::size_t room = size - chunk.size;
+      zs.next_out = chunk.data.get() + chunk.size;
+      zs.avail_out = static_cast<uInt>(room);
+      const int rc = inflate(&zs, Z_NO_FLUSH);
+      chunk.size += room - zs.avail_out;
+      if (rc == Z_STREAM_END) {
+        result.ended = true;
+        break;
+      }
+      if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) return err("corrupt deflate stream");
+      if (rc == Z_MEM_ERROR) return err("out of memory while inflating");
+      if (zs.avail_in == 0 && in_left == 0 && zs.avail_out != 0) return err("deflate stream cut short");
+    }
+    produced += chunk.size;
+    chunks.push_back(std::move(chunk));
+  }
+  result.bytes = exact_buffer(produced);
+  std::size_t at = 0;
+  for (auto& c : chunks) {
+    if (c.size) std::memcpy(result.bytes.data() + at, c.data.get(), c.size);
+    at += c.size;
+    c.data.reset();
+  }
+  return result;
 }
 
 }  // namespace
@@ -163,61 +259,22 @@ kolvex::Expected<std::vector<std::uint8_t>, ZipArchive::Error> ZipArchive::read(
   const std::uint8_t* data = bytes_.data() + data_offset;
   const std::uint64_t csize = entry.compressed_size;
   std::vector<std::uint8_t> out;
+  bool ended = true;
 
   if (entry.method == 0) {
     const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(csize, cap));
-    out.assign(data, data + take);
-    if (take == cap && csize > cap) return out;
+    out = exact_buffer(take);
+    if (take) std::memcpy(out.data(), data, take);
+    ended = take == csize;
   } else {
-    z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return err("cannot initialise inflate");
-    struct Guard {
-      z_stream* z;
-      ~Guard() { inflateEnd(z); }
-    } guard{&zs};
-    // Never sized from the declared size: start from what the data could
-    // plausibly give and grow.
-    std::size_t capacity = static_cast<std::size_t>(std::clamp<std::uint64_t>(csize * 4, 1 << 16, 1 << 26));
-    capacity = std::min(capacity, cap);
-    std::uint64_t in_left = csize;
-    const std::uint8_t* in = data;
-    std::size_t produced = 0;
-    bool ended = false;
-    if (csize == 0 && entry.uncompressed_size == 0) ended = true;  // empty entry written without a stream
-    while (!ended) {
-      if (produced == out.size()) {
-        if (produced >= cap) break;
-        const std::size_t grow = out.empty() ? capacity : std::min(cap, std::max(produced * 2, capacity));
-        out.resize(grow);
-      }
-      if (zs.avail_in == 0 && in_left > 0) {
-        const std::uint64_t chunk = std::min<std::uint64_t>(in_left, 1u << 30);
-        zs.next_in = const_cast<Bytef*>(in);
-        zs.avail_in = static_cast<uInt>(chunk);
-        in += chunk;
-        in_left -= chunk;
-      }
-      const std::size_t room = std::min<std::size_t>(out.size() - produced, 1u << 30);
-      zs.next_out = out.data() + produced;
-      zs.avail_out = static_cast<uInt>(room);
-      const int rc = inflate(&zs, Z_NO_FLUSH);
-      produced += room - zs.avail_out;
-      if (rc == Z_STREAM_END) {
-        ended = true;
-      } else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
-        return err("corrupt deflate stream");
-      } else if (rc == Z_MEM_ERROR) {
-        return err("out of memory while inflating");
-      } else if (rc == Z_BUF_ERROR || (rc == Z_OK && zs.avail_in == 0 && in_left == 0 && zs.avail_out != 0)) {
-        if (zs.avail_in == 0 && in_left == 0) return err("deflate stream cut short");
-      }
-    }
-    out.resize(produced);
-    if (!ended) return out;  // stopped at the cap
+    auto inflated = inflate_capped(data, csize, cap, entry.uncompressed_size == 0);
+    if (!inflated) return kolvex::unexpected(std::move(inflated).error());
+    out = std::move(inflated->bytes);
+    ended = inflated->ended;
   }
+  if (!ended) return out;  // stopped at the cap: the caller reports the limit
   if (out.size() != entry.uncompressed_size) return err("uncompressed size differs from the declared size");
   if (crc_of(0, out.data(), out.size()) != entry.crc32) return err("Invalid checksum");
-  if (out.capacity() != out.size()) out.shrink_to_fit();
   return out;
 }
 

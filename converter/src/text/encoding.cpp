@@ -289,10 +289,15 @@ ByteTable build_table(const EncodingInfo& info) {
     if (ctx.unassigned || !one) {
       // The web's windows-* tables give unassigned C1 bytes their C1 code points.
       t[b] = (b <= 0x9F && info.name.starts_with("windows-")) ? static_cast<char32_t>(b) : 0xFFFD;
+    } else if (out[0] >= 0xE000 && out[0] <= 0xF8FF && info.name != "macintosh") {
+      // ICU's best-fit private-use mappings are holes on the web (the Apple
+      // logo of macintosh is the one private-use character it keeps).
+      t[b] = 0xFFFD;
     } else {
       t[b] = out[0];
     }
   }
+  if (info.name == "windows-1255") t[0xCA] = 0x05BA;
   if (info.name == "KOI8-U") {
     // The web's KOI8-U is the KOI8-RU variant.
     t[0xAE] = 0x045E;

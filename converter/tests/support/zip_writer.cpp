@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace test_support {
@@ -43,12 +44,50 @@ ZipBytes deflate_raw(std::string_view data, int level) {
   return out;
 }
 
-ZipWriter& ZipWriter::add(std::string name, std::string_view data, bool deflate) {
+ZipEntrySpec zero_entry(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared) {
+  z_stream zs{};
+  if (deflateInit2(&zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK) throw std::runtime_error("deflateInit2");
+  static const std::vector<Bytef> zeros(1 << 20, 0);
+  ZipBytes out;
+  Bytef buf[1 << 16];
+  std::uint64_t left = size;
+  std::uint32_t crc = 0;
+  int flush = Z_NO_FLUSH;
+  do {
+    if (zs.avail_in == 0 && flush == Z_NO_FLUSH) {
+      const auto take = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+      zs.next_in = const_cast<Bytef*>(zeros.data());
+      zs.avail_in = take;
+      crc = static_cast<std::uint32_t>(crc32_z(crc, zeros.data(), take));
+      left -= take;
+      if (left == 0) flush = Z_FINISH;
+    }
+    zs.next_out = buf;
+    zs.avail_out = sizeof buf;
+    const int rc = deflate(&zs, flush);
+    out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("deflate");
+  } while (true);
+  deflateEnd(&zs);
   ZipEntrySpec s;
   s.name = std::move(name);
-  s.data = std::string(data);
+  s.raw_data = std::move(out);
+  s.crc = crc;
+  s.declared_size = declared.value_or(size);
+  return s;
+}
+
+ZipEntrySpec zip_entry(std::string name, std::string data, bool deflate) {
+  ZipEntrySpec s;
+  s.name = std::move(name);
+  s.data = std::move(data);
   s.deflate = deflate;
-  entries_.push_back(std::move(s));
+  return s;
+}
+
+ZipWriter& ZipWriter::add(std::string name, std::string_view data, bool deflate) {
+  entries_.push_back(zip_entry(std::move(name), std::string(data), deflate));
   return *this;
 }
 

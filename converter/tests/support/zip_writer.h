@@ -17,6 +17,12 @@ using ZipBytes = std::vector<std::uint8_t>;
 // Raw Deflate (no zlib header) of the data.
 ZipBytes deflate_raw(std::string_view data, int level = 6);
 
+struct ZipEntrySpec;
+
+// An entry of `size` zero bytes, deflated without building the data (for
+// decompression limits and bombs). `declared` overrides the size written.
+ZipEntrySpec zero_entry(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared = std::nullopt);
+
 struct ZipEntrySpec {
   std::string name;
   std::string data;          // the uncompressed content
@@ -30,6 +36,9 @@ struct ZipEntrySpec {
   std::string extra;                              // extra field, both headers
   bool data_descriptor = false;                   // sizes and CRC after the data (flag bit 3)
 };
+
+// A plain entry spec, to be adjusted field by field.
+ZipEntrySpec zip_entry(std::string name, std::string data, bool deflate = true);
 
 class ZipWriter {
  public:

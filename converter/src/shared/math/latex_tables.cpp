@@ -389,10 +389,11 @@ std::optional<std::string> function_name_command(std::string_view text) {
   for (const char c : word) {
     if (!math_text::is_ascii_letter(static_cast<unsigned char>(c))) return std::nullopt;
   }
-  if (std::binary_search(std::begin(known_functions), std::end(known_functions), word)) {
-    return "\\" + std::string(word);
-  }
-  return "\\operatorname{" + std::string(word) + "}";
+  const bool known = std::binary_search(std::begin(known_functions), std::end(known_functions), word);
+  std::string command(known ? "\\" : "\\operatorname{");
+  command += word;
+  if (!known) command += '}';
+  return command;
 }
 
 bool big_operator_command(const XmlNode& node) {

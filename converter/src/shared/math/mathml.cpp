@@ -13,10 +13,14 @@
 #include "shared/math/math_text.h"
 #include "shared/math/math_xml.h"
 
-// Every rule that recurses lives in a function of its own, kept out of line,
-// so that one level of nesting costs only the frame of the rule in use: a
-// tree as deep as the XML parser allows must convert on a small stack.
+// Stack discipline: a tree as deep as the XML parser allows must convert on a
+// small thread stack, also with AddressSanitizer's larger frames. Every rule
+// lives in a function of its own, kept out of line, so that one level of
+// nesting costs only the frame of the rule in use; the rules that recurse hold
+// nothing but the sub-formulas they build, and read attributes and text in
+// out-of-line helpers whose frames are gone before the next level is entered.
 #define MATHML_RULE [[gnu::noinline]] static
+#define MATHML_HELPER [[gnu::noinline]] static
 
 namespace converter {
 
@@ -32,7 +36,7 @@ constexpr unsigned max_depth = static_cast<unsigned>(limits::max_xml_depth);
 
 void convert(const XmlNode& node, LatexBuilder& builder, unsigned depth);
 
-const XmlNode* element_child(const XmlNode& node, std::size_t index) {
+MATHML_HELPER const XmlNode* element_child(const XmlNode& node, std::size_t index) {
   for (const XmlNode& child : node.children) {
     if (!child.is_element()) continue;
     if (index == 0) return &child;
@@ -41,40 +45,57 @@ const XmlNode* element_child(const XmlNode& node, std::size_t index) {
   return nullptr;
 }
 
-bool has_name(const XmlNode* node, std::string_view name) {
+// Fixed pieces and names are passed to the recursive rules' helpers as C
+// strings: a string_view argument would be materialised in the caller's
+// frame under AddressSanitizer.
+MATHML_HELPER void put(LatexBuilder& builder, const char* text) { latex_push(builder, text); }
+MATHML_HELPER void put_raw(LatexBuilder& builder, const char* text) { latex_push_raw(builder, text); }
+MATHML_HELPER bool named(const XmlNode* node, const char* name) {
   return node != nullptr && node->name == name;
 }
 
-// mathml_node_to_latex: one node into a fresh builder.
-LatexBuilder node_latex(const XmlNode& node, unsigned depth) {
-  LatexBuilder out;
-  convert(node, out, depth);
-  return out;
+// Writing sub-formulas. The rules describe each sub-formula as converted
+// into a fresh builder and then appended (bare, or in braces). Converting it
+// straight into the output gives the same text: the space rule applies at
+// its first piece as it would to the appended whole, and "{" and "}" clear
+// the flag as a group does. So sub-formulas are written in place, and only
+// those whose text must be seen first (a script base, the base of an accent)
+// are built apart; this keeps the recursive frames small.
+
+// One node, appended (mathml_node_to_latex followed by latex_push).
+MATHML_RULE void push_node(LatexBuilder& builder, const XmlNode& node, unsigned depth) {
+  convert(node, builder, depth);
 }
 
-void push_node(LatexBuilder& builder, const XmlNode& node, unsigned depth) {
-  const LatexBuilder part = node_latex(node, depth);
-  latex_push(builder, part.latex);
-}
-
+// Every element child, appended in order (mathml_children_to_latex).
 MATHML_RULE void push_children(LatexBuilder& builder, const XmlNode& node, unsigned depth) {
   for (const XmlNode& child : node.children) {
-    if (child.is_element()) push_node(builder, child, depth + 1);
+    if (child.is_element()) convert(child, builder, depth + 1);
   }
 }
 
-// mathml_children_to_latex
-LatexBuilder children_latex(const XmlNode& node, unsigned depth) {
-  LatexBuilder out;
-  push_children(out, node, depth);
-  return out;
+// {node}
+MATHML_RULE void push_node_group(LatexBuilder& builder, const XmlNode& node, unsigned depth) {
+  put(builder, "{");
+  convert(node, builder, depth);
+  put(builder, "}");
 }
 
-// A script: the marker, then the converted node in braces.
-void push_script(LatexBuilder& builder, char32_t marker, const XmlNode* node, unsigned depth) {
+// command{children}
+MATHML_RULE void push_children_command(LatexBuilder& builder, const char* command,
+                                       const XmlNode& node, unsigned depth) {
+  put_raw(builder, command);
+  put(builder, "{");
+  push_children(builder, node, depth);
+  put(builder, "}");
+}
+
+// A script: the marker, then the converted node in braces; nothing when
+// the node is absent (latex_push_script).
+MATHML_RULE void push_script(LatexBuilder& builder, char32_t marker, const XmlNode* node, unsigned depth) {
   if (node == nullptr) return;
   latex_push_char(builder, marker);
-  latex_push_group(builder, node_latex(*node, depth));
+  push_node_group(builder, *node, depth);
 }
 
 std::string_view trim_line_breaks(std::string_view text) {
@@ -105,7 +126,7 @@ bool is_identifier_letter(char32_t c) {
 }
 
 // An mi or mo holding a word that names a function (lim, sin, foo).
-bool is_function_name_token(const XmlNode& node) {
+MATHML_HELPER bool is_function_name_token(const XmlNode& node) {
   if (node.name != "mi" && node.name != "mo") return false;
   const std::string text = text_content(node);
   const std::string_view word = trim_white_space(text);
@@ -136,25 +157,33 @@ std::string_view fence(std::string_view text) {
 
 // ---- token elements ------------------------------------------------------
 
-MATHML_RULE void semantics(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
+// Appends the first TeX annotation when it has text; false otherwise.
+MATHML_HELPER bool push_tex_annotation(const XmlNode& node, LatexBuilder& builder) {
   for (const XmlNode& child : node.children) {
     if (!child.is_element() || child.name != "annotation") continue;
     const std::string* encoding = attr(child, "encoding");
     if (encoding == nullptr || !is_tex_encoding(*encoding)) continue;
     const std::string text = text_content(child);
     const std::string_view tex = trim_white_space(text);
-    if (!tex.empty()) {
-      latex_push(builder, math_text::valid_utf8(tex));
-      return;
-    }
-    break;
+    if (tex.empty()) return false;
+    latex_push(builder, math_text::valid_utf8(tex));
+    return true;
   }
+  return false;
+}
+
+MATHML_HELPER const XmlNode* presentation_child(const XmlNode& node) {
   for (const XmlNode& child : node.children) {
     if (child.is_element() && child.name != "annotation" && child.name != "annotation-xml") {
-      convert(child, builder, depth + 1);
-      return;
+      return &child;
     }
   }
+  return nullptr;
+}
+
+MATHML_RULE void semantics(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
+  if (push_tex_annotation(node, builder)) return;
+  if (const XmlNode* child = presentation_child(node)) convert(*child, builder, depth + 1);
 }
 
 std::optional<std::string_view> variant_command(std::string_view variant, bool single) {
@@ -238,158 +267,226 @@ MATHML_RULE void space(const XmlNode& node, LatexBuilder& builder) {
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   const bool parsed = error == std::errc() && end == number.data() + number.size();
   if (parsed && value == 0) return;
-  latex_push(builder, negative ? "\\!" : "\\ ");
+  put(builder, negative ? "\\!" : "\\ ");
 }
 
 // ---- layout elements -----------------------------------------------------
 
+MATHML_HELPER void push_base(LatexBuilder& builder, const XmlNode& base, const LatexBuilder& converted) {
+  if (big_operator_command(base)) {
+    latex_push(builder, converted.latex);
+  } else {
+    latex_push_operand(builder, converted);
+  }
+}
+
+MATHML_RULE void push_script_base(LatexBuilder& builder, const XmlNode& base, unsigned depth) {
+  LatexBuilder converted;
+  convert(base, converted, depth);
+  push_base(builder, base, converted);
+}
+
 MATHML_RULE void scripts(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
   const XmlNode* base = element_child(node, 0);
   if (base == nullptr) return;
-  {
-    const LatexBuilder converted = node_latex(*base, depth + 1);
-    if (big_operator_command(*base)) {
-      latex_push(builder, converted.latex);
-    } else {
-      latex_push_operand(builder, converted);
-    }
-  }
-  if (node.name == "msup") {
+  push_script_base(builder, *base, depth + 1);
+  if (named(&node, "msup")) {
     push_script(builder, U'^', element_child(node, 1), depth + 1);
   } else {
     push_script(builder, U'_', element_child(node, 1), depth + 1);
-    if (node.name == "msubsup") push_script(builder, U'^', element_child(node, 2), depth + 1);
+    if (named(&node, "msubsup")) push_script(builder, U'^', element_child(node, 2), depth + 1);
   }
 }
 
 enum class Place : std::uint8_t { Over, Under };
 
-// An under- or over-script set against base: an accent command when the
-// script is one accent character, else \overset or \underset.
-MATHML_RULE LatexBuilder under_over(const XmlNode& script, LatexBuilder base, Place place,
-                                    bool no_accent, unsigned depth) {
-  LatexBuilder out;
-  if (!no_accent) {
-    const std::string content = text_content(script);
-    char32_t c = 0;
-    if (math_text::single_code_point(trim_white_space(content), c)) {
-      if (std::optional<std::string_view> command = accent_command(c)) {
-        if (*command == "\\overline" || *command == "\\underline") {
-          command = place == Place::Over ? "\\overline" : "\\underline";
-        } else if (*command == "\\overbrace" || *command == "\\underbrace") {
-          command = place == Place::Over ? "\\overbrace" : "\\underbrace";
-        }
-        latex_push_command(out, *command, base);
-        return out;
-      }
-    }
+// The accent command for a script that is one accent character; the line and
+// brace accents follow the script's place.
+MATHML_HELPER std::optional<std::string_view> script_accent(const XmlNode& script, Place place) {
+  const std::string content = text_content(script);
+  char32_t c = 0;
+  if (!math_text::single_code_point(trim_white_space(content), c)) return std::nullopt;
+  std::optional<std::string_view> command = accent_command(c);
+  if (command == "\\overline" || command == "\\underline") {
+    command = place == Place::Over ? "\\overline" : "\\underline";
+  } else if (command == "\\overbrace" || command == "\\underbrace") {
+    command = place == Place::Over ? "\\overbrace" : "\\underbrace";
   }
-  latex_push_raw(out, place == Place::Over ? "\\overset" : "\\underset");
-  latex_push_group(out, node_latex(script, depth));
-  latex_push_group(out, base);
-  return out;
+  return command;
 }
 
-bool attr_is(const XmlNode& node, std::string_view name, std::string_view value) {
+MATHML_HELPER bool attr_is(const XmlNode& node, const char* name, const char* value) {
   const std::string* v = attr(node, name);
   return v != nullptr && *v == value;
+}
+
+// Puts an accent command around the base when the script is one accent
+// character; false when it is not.
+MATHML_HELPER bool wrap_in_accent(const XmlNode& script, LatexBuilder& base, Place place) {
+  const std::optional<std::string_view> command = script_accent(script, place);
+  if (!command) return false;
+  LatexBuilder out;
+  latex_push_command(out, *command, base);
+  base = std::move(out);
+  return true;
+}
+
+MATHML_HELPER void open_overset(LatexBuilder& out, Place place) {
+  latex_push_raw(out, place == Place::Over ? "\\overset" : "\\underset");
+  latex_push(out, "{");
+}
+
+MATHML_HELPER void close_overset(LatexBuilder& out, LatexBuilder& base) {
+  latex_push(out, "}");
+  latex_push_group(out, base);
+  base = std::move(out);
+}
+
+// mathml_under_over: sets the script against the base B, in place: an accent
+// command around B when the script is one accent character (unless
+// `no_accent`), else \overset or \underset, the script and B.
+MATHML_RULE void under_over(const XmlNode& script, LatexBuilder& base, Place place, bool no_accent,
+                            unsigned depth) {
+  if (!no_accent && wrap_in_accent(script, base, place)) return;
+  LatexBuilder out;
+  open_overset(out, place);
+  convert(script, out, depth);
+  close_overset(out, base);
+}
+
+// A big operator or a function name as base takes its scripts as limits:
+// \sum_{i=1}^{n}, \lim_{x\to0}.
+MATHML_HELPER bool takes_limits(const XmlNode& base) {
+  return big_operator_command(base) || is_function_name_token(base);
+}
+
+MATHML_RULE void limits_form(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
+  const bool over_only = named(&node, "mover");
+  push_node(builder, *element_child(node, 0), depth);
+  if (!over_only) push_script(builder, U'_', element_child(node, 1), depth);
+  push_script(builder, U'^', element_child(node, over_only ? 1 : 2), depth);
+}
+
+// The over-script first, then the under-script, each set against the base.
+MATHML_RULE void set_under_over_scripts(const XmlNode& node, LatexBuilder& base, unsigned depth) {
+  if (named(&node, "mover")) {
+    if (const XmlNode* over = element_child(node, 1)) {
+      under_over(*over, base, Place::Over, attr_is(node, "accent", "false"), depth);
+    }
+    return;
+  }
+  if (named(&node, "munderover")) {
+    if (const XmlNode* over = element_child(node, 2)) {
+      under_over(*over, base, Place::Over, attr_is(node, "accent", "false"), depth);
+    }
+  }
+  if (const XmlNode* under = element_child(node, 1)) {
+    under_over(*under, base, Place::Under, attr_is(node, "accentunder", "false"), depth);
+  }
+}
+
+MATHML_HELPER void push_latex(LatexBuilder& builder, const LatexBuilder& part) {
+  latex_push(builder, part.latex);
 }
 
 MATHML_RULE void under_over_element(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
   const XmlNode* base = element_child(node, 0);
   if (base == nullptr) return;
-  const XmlNode* under = nullptr;
-  const XmlNode* over = nullptr;
-  if (node.name == "mover") {
-    over = element_child(node, 1);
-  } else {
-    under = element_child(node, 1);
-    if (node.name == "munderover") over = element_child(node, 2);
-  }
-  if (big_operator_command(*base) || is_function_name_token(*base)) {
-    push_node(builder, *base, depth + 1);
-    push_script(builder, U'_', under, depth + 1);
-    push_script(builder, U'^', over, depth + 1);
-    return;
-  }
-  LatexBuilder result = node_latex(*base, depth + 1);
-  if (over != nullptr) {
-    result = under_over(*over, std::move(result), Place::Over, attr_is(node, "accent", "false"),
-                        depth + 1);
-  }
-  if (under != nullptr) {
-    result = under_over(*under, std::move(result), Place::Under,
-                        attr_is(node, "accentunder", "false"), depth + 1);
-  }
-  latex_push(builder, result.latex);
+  if (takes_limits(*base)) return limits_form(node, builder, depth + 1);
+  LatexBuilder result;
+  convert(*base, result, depth + 1);
+  set_under_over_scripts(node, result, depth + 1);
+  push_latex(builder, result);
+}
+
+enum class FractionStyle : std::uint8_t { Bar, Bevelled, NoBar };
+
+MATHML_HELPER FractionStyle fraction_style(const XmlNode& node) {
+  if (attr_is(node, "bevelled", "true")) return FractionStyle::Bevelled;
+  const std::string* thickness = attr(node, "linethickness");
+  if (thickness != nullptr && is_zero_thickness(*thickness)) return FractionStyle::NoBar;
+  return FractionStyle::Bar;
 }
 
 MATHML_RULE void fraction(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
   const XmlNode* num = element_child(node, 0);
   const XmlNode* den = element_child(node, 1);
-  if (den == nullptr) {
-    push_children(builder, node, depth);
-    return;
+  if (den == nullptr) return push_children(builder, node, depth);
+  switch (fraction_style(node)) {
+    case FractionStyle::Bevelled:  // {N}/{D}
+      push_node_group(builder, *num, depth + 1);
+      put(builder, "/");
+      push_node_group(builder, *den, depth + 1);
+      return;
+    case FractionStyle::NoBar:  // {N\atop D}
+      put(builder, "{");
+      push_node(builder, *num, depth + 1);
+      put_raw(builder, "\\atop");
+      push_node(builder, *den, depth + 1);
+      put(builder, "}");
+      return;
+    case FractionStyle::Bar:  // \frac{N}{D}
+      put_raw(builder, "\\frac");
+      push_node_group(builder, *num, depth + 1);
+      push_node_group(builder, *den, depth + 1);
+      return;
   }
-  const LatexBuilder n = node_latex(*num, depth + 1);
-  const LatexBuilder d = node_latex(*den, depth + 1);
-  const std::string* thickness = attr(node, "linethickness");
-  if (attr_is(node, "bevelled", "true")) {
-    latex_push_group(builder, n);
-    latex_push(builder, "/");
-    latex_push_group(builder, d);
-  } else if (thickness != nullptr && is_zero_thickness(*thickness)) {
-    latex_push(builder, "{");
-    latex_push(builder, n.latex);
-    latex_push_raw(builder, "\\atop");
-    latex_push(builder, d.latex);
-    latex_push(builder, "}");
-  } else {
-    latex_push_raw(builder, "\\frac");
-    latex_push_group(builder, n);
-    latex_push_group(builder, d);
-  }
-}
-
-MATHML_RULE void square_root(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  latex_push_command(builder, "\\sqrt", children_latex(node, depth));
 }
 
 MATHML_RULE void root(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  latex_push_raw(builder, "\\sqrt");
+  put_raw(builder, "\\sqrt");
   const XmlNode* base = element_child(node, 0);
   if (base == nullptr) return;
   if (const XmlNode* index = element_child(node, 1)) {
-    latex_push(builder, "[");
+    put(builder, "[");
     push_node(builder, *index, depth + 1);
-    latex_push(builder, "]");
+    put(builder, "]");
   }
-  latex_push_group(builder, node_latex(*base, depth + 1));
+  push_node_group(builder, *base, depth + 1);
+}
+
+struct FenceSetup {
+  std::string_view open;
+  std::string_view close;
+  std::u32string separators;
+};
+
+MATHML_HELPER FenceSetup fence_setup(const XmlNode& node) {
+  const std::string* open = attr(node, "open");
+  const std::string* close = attr(node, "close");
+  const std::string* separators = attr(node, "separators");
+  return {fence(open ? std::string_view(*open) : "("), fence(close ? std::string_view(*close) : ")"),
+          parse_fence_separators(separators ? std::string_view(*separators) : ",")};
+}
+
+MATHML_HELPER void push_fence(LatexBuilder& builder, const char* command, std::string_view fence) {
+  latex_push_raw(builder, command);
+  latex_push(builder, fence);
+}
+
+// Separator number min(index, count), 1-based: the last one repeats.
+MATHML_HELPER void push_fence_separator(LatexBuilder& builder, const std::u32string& separators,
+                                        std::size_t index) {
+  if (index == 0 || separators.empty()) return;
+  latex_escape_math(builder, separators[std::min(index, separators.size()) - 1]);
 }
 
 MATHML_RULE void fenced(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  const std::string* open = attr(node, "open");
-  const std::string* close = attr(node, "close");
-  const std::string* separators_attr = attr(node, "separators");
-  const std::u32string separators =
-      parse_fence_separators(separators_attr ? std::string_view(*separators_attr) : ",");
-  latex_push_raw(builder, "\\left");
-  latex_push(builder, fence(open ? std::string_view(*open) : "("));
+  const FenceSetup setup = fence_setup(node);
+  push_fence(builder, "\\left", setup.open);
   std::size_t index = 0;
   for (const XmlNode& child : node.children) {
     if (!child.is_element()) continue;
-    if (index > 0 && !separators.empty()) {
-      latex_escape_math(builder, separators[std::min(index, separators.size()) - 1]);
-    }
-    push_node(builder, child, depth + 1);
-    ++index;
+    push_fence_separator(builder, setup.separators, index++);
+    convert(child, builder, depth + 1);
   }
-  latex_push_raw(builder, "\\right");
-  latex_push(builder, fence(close ? std::string_view(*close) : ")"));
+  push_fence(builder, "\\right", setup.close);
 }
 
-std::optional<std::string_view> enclose_command(std::string_view notation) {
-  const std::string_view trimmed = trim_white_space(notation);
+// "" when the notation has no command: the content goes in plain braces.
+MATHML_HELPER const char* enclose_command(const XmlNode& node) {
+  const std::string* notation = attr(node, "notation");
+  const std::string_view trimmed = trim_white_space(notation ? std::string_view(*notation) : "longdiv");
   std::size_t pos = 0;
   std::size_t end = 0;
   while (pos < trimmed.size()) {
@@ -403,76 +500,88 @@ std::optional<std::string_view> enclose_command(std::string_view notation) {
   if (word == "updiagonalstrike" || word == "downdiagonalstrike" || word == "horizontalstrike") {
     return "\\cancel";
   }
-  return std::nullopt;
+  return "";
 }
 
+// The notation's command around the content, or the content in plain braces.
 MATHML_RULE void enclose(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  const LatexBuilder content = children_latex(node, depth);
-  const std::string* notation = attr(node, "notation");
-  const std::optional<std::string_view> command =
-      enclose_command(notation ? std::string_view(*notation) : "longdiv");
-  if (command) {
-    latex_push_command(builder, *command, content);
-  } else {
-    latex_push_group(builder, content);
-  }
+  push_children_command(builder, enclose_command(node), node, depth);
 }
 
-MATHML_RULE void phantom(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  latex_push_command(builder, "\\phantom", children_latex(node, depth));
+MATHML_HELPER bool is_table_row(const XmlNode& node) {
+  return node.is_element() && (node.name == "mtr" || node.name == "mlabeledtr");
+}
+
+MATHML_HELPER bool is_table_cell(const XmlNode& node) { return node.is_element() && node.name == "mtd"; }
+
+MATHML_RULE void table_row(const XmlNode& row, LatexBuilder& builder, unsigned depth) {
+  bool first_cell = true;
+  for (const XmlNode& cell : row.children) {
+    if (!is_table_cell(cell)) continue;
+    put(builder, first_cell ? " " : " & ");
+    first_cell = false;
+    push_children(builder, cell, depth + 1);
+  }
 }
 
 // mathml_table
 MATHML_RULE void table(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  latex_push(builder, "\\begin{matrix}");
+  put(builder, "\\begin{matrix}");
   bool first_row = true;
   for (const XmlNode& row : node.children) {
-    if (!row.is_element() || (row.name != "mtr" && row.name != "mlabeledtr")) continue;
-    if (!first_row) latex_push(builder, " \\\\");
+    if (!is_table_row(row)) continue;
+    if (!first_row) put(builder, " \\\\");
     first_row = false;
-    bool first_cell = true;
-    for (const XmlNode& cell : row.children) {
-      if (!cell.is_element() || cell.name != "mtd") continue;
-      latex_push(builder, first_cell ? " " : " & ");
-      first_cell = false;
-      const LatexBuilder content = children_latex(cell, depth + 2);
-      latex_push(builder, content.latex);
-    }
+    table_row(row, builder, depth + 1);
   }
-  latex_push(builder, " \\end{matrix}");
+  put(builder, " \\end{matrix}");
 }
 
-// mathml_script_pair
-void script_pair(LatexBuilder& builder, const XmlNode* sub, const XmlNode* sup, unsigned depth) {
-  if (!has_name(sub, "none")) push_script(builder, U'_', sub, depth);
-  if (sup != nullptr && !has_name(sup, "none")) push_script(builder, U'^', sup, depth);
+// The scripts of an mmultiscripts as (subscript, superscript) pairs: those
+// before the first mprescripts, or those after it. An odd count leaves the
+// last pair without a superscript; a "none" script is left out.
+MATHML_RULE void script_pairs(LatexBuilder& builder, const XmlNode& node, bool prescripts,
+                              unsigned depth) {
+  bool seen_base = false;
+  bool in_prescripts = false;
+  const XmlNode* sub = nullptr;
+  for (const XmlNode& child : node.children) {
+    if (!child.is_element()) continue;
+    if (!seen_base) {
+      seen_base = true;
+      continue;
+    }
+    if (!in_prescripts && named(&child, "mprescripts")) {
+      if (!prescripts) break;
+      in_prescripts = true;
+      continue;
+    }
+    if (in_prescripts != prescripts) continue;
+    if (sub == nullptr) {
+      sub = &child;
+      continue;
+    }
+    if (prescripts) put(builder, "{}");
+    if (!named(sub, "none")) push_script(builder, U'_', sub, depth);
+    if (!named(&child, "none")) push_script(builder, U'^', &child, depth);
+    sub = nullptr;
+  }
+  if (sub != nullptr) {
+    if (prescripts) put(builder, "{}");
+    if (!named(sub, "none")) push_script(builder, U'_', sub, depth);
+  }
 }
 
 MATHML_RULE void multiscripts(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  const XmlNode* base = nullptr;
-  std::vector<const XmlNode*> post;
-  std::vector<const XmlNode*> pre;
-  bool in_pre = false;
-  for (const XmlNode& child : node.children) {
-    if (!child.is_element()) continue;
-    if (base == nullptr) {
-      base = &child;
-    } else if (!in_pre && child.name == "mprescripts") {
-      in_pre = true;
-    } else {
-      (in_pre ? pre : post).push_back(&child);
-    }
-  }
+  const XmlNode* base = element_child(node, 0);
   if (base == nullptr) return;
-  const auto pairs = [&](const std::vector<const XmlNode*>& list, bool braces_first) {
-    for (std::size_t i = 0; i < list.size(); i += 2) {
-      if (braces_first) latex_push(builder, "{}");
-      script_pair(builder, list[i], i + 1 < list.size() ? list[i + 1] : nullptr, depth + 1);
-    }
-  };
-  pairs(pre, true);
-  latex_push_group(builder, node_latex(*base, depth + 1));
-  pairs(post, false);
+  script_pairs(builder, node, true, depth + 1);
+  push_node_group(builder, *base, depth + 1);
+  script_pairs(builder, node, false, depth + 1);
+}
+
+MATHML_RULE void number(const XmlNode& node, LatexBuilder& builder) {
+  greek_letter_command(builder, text_content(node));
 }
 
 enum class Kind : std::uint8_t {
@@ -480,7 +589,7 @@ enum class Kind : std::uint8_t {
   Fenced, Enclose, Phantom, Table, Multiscripts,
 };
 
-Kind kind_of(std::string_view name) {
+MATHML_HELPER Kind kind_of(std::string_view name) {
   struct Entry {
     std::string_view name;
     Kind kind;
@@ -514,7 +623,7 @@ void convert(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
     case Kind::Nothing: return;
     case Kind::Semantics: return semantics(node, builder, depth);
     case Kind::Mi: return identifier(node, builder);
-    case Kind::Mn: return greek_letter_command(builder, text_content(node));
+    case Kind::Mn: return number(node, builder);
     case Kind::Mo: return operator_token(node, builder);
     case Kind::Mtext: return text_token(node, builder);
     case Kind::Ms: return string_literal(node, builder);
@@ -522,11 +631,11 @@ void convert(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
     case Kind::Scripts: return scripts(node, builder, depth);
     case Kind::UnderOver: return under_over_element(node, builder, depth);
     case Kind::Frac: return fraction(node, builder, depth);
-    case Kind::Sqrt: return square_root(node, builder, depth);
+    case Kind::Sqrt: return push_children_command(builder, "\\sqrt", node, depth);
     case Kind::Root: return root(node, builder, depth);
     case Kind::Fenced: return fenced(node, builder, depth);
     case Kind::Enclose: return enclose(node, builder, depth);
-    case Kind::Phantom: return phantom(node, builder, depth);
+    case Kind::Phantom: return push_children_command(builder, "\\phantom", node, depth);
     case Kind::Table: return table(node, builder, depth);
     case Kind::Multiscripts: return multiscripts(node, builder, depth);
     case Kind::Other: return push_children(builder, node, depth);

@@ -10,9 +10,13 @@
 #include "shared/math/math_xml.h"
 #include "shared/math/omml_properties.h"
 
-// Each element kind is converted by a function of its own, kept out of line,
-// so that one level of nesting costs only the frame of the element in use: a
-// tree as deep as the XML parser allows must convert on a small stack.
+// Stack discipline: a tree as deep as the XML parser allows must convert on a
+// small thread stack, also with AddressSanitizer's larger frames. The
+// functions on the recursive path (the walk, the element rules, the child
+// conversions) hold nothing but the sub-formulas they are building; reading
+// properties and writing the output happen in out-of-line helpers whose
+// frames are gone before the next level is entered.
+#define OMML_HELPER [[gnu::noinline]] static
 #define OMML_RULE [[gnu::noinline]] static
 
 namespace converter {
@@ -26,14 +30,82 @@ using omml_detail::walk;
 // builders; they are dropped rather than risk the stack.
 constexpr unsigned max_depth = static_cast<unsigned>(limits::max_xml_depth);
 
-bool is_math(const XmlNode& node, std::string_view name) {
-  return math_xml::is_element(node, omml_namespace, name);
+enum class Kind : std::uint8_t {
+  Skip, Walk, Delimiters, Fraction, Radical, Accent, Bar, Box, BorderBox, Phantom, GroupChar,
+  Function, LimLow, LimUpp, Sub, Sup, SubSup, Pre, Nary, Matrix, EqArray, Run, Text,
+};
+
+OMML_HELPER Kind kind_of(const XmlNode& node) {
+  if (!math_xml::in_namespace(node, omml_namespace)) {
+    // Deleted and moved-away content and WordprocessingML properties carry no
+    // math; every other wrapper ("ins", "smartTag", ...) is walked into.
+    const std::string_view name = node.name;
+    const bool skipped = name == "del" || name == "rPr" || name == "pPr" || name == "moveFrom";
+    return skipped ? Kind::Skip : Kind::Walk;
+  }
+  struct Entry {
+    std::string_view name;
+    Kind kind;
+  };
+  static constexpr Entry table[] = {
+      {"acc", Kind::Accent},      {"bar", Kind::Bar},         {"borderBox", Kind::BorderBox},
+      {"box", Kind::Box},         {"d", Kind::Delimiters},    {"eqArr", Kind::EqArray},
+      {"f", Kind::Fraction},      {"func", Kind::Function},   {"groupChr", Kind::GroupChar},
+      {"limLow", Kind::LimLow},   {"limUpp", Kind::LimUpp},   {"m", Kind::Matrix},
+      {"nary", Kind::Nary},       {"phant", Kind::Phantom},   {"r", Kind::Run},
+      {"rad", Kind::Radical},     {"sPre", Kind::Pre},        {"sSub", Kind::Sub},
+      {"sSubSup", Kind::SubSup},  {"sSup", Kind::Sup},        {"t", Kind::Text},
+  };
+  static_assert(std::is_sorted(std::begin(table), std::end(table),
+                               [](const Entry& a, const Entry& b) { return a.name < b.name; }));
+  const std::string_view name = node.name;
+  const auto it = std::lower_bound(std::begin(table), std::end(table), name,
+                                   [](const Entry& e, std::string_view n) { return e.name < n; });
+  if (it != std::end(table) && it->name == name) return it->kind;
+  // Property elements ("oMathParaPr", "ctrlPr", ...) say nothing to LaTeX;
+  // containers met out of place ("e", "num", "oMath", ...) are walked into.
+  return name.ends_with("Pr") ? Kind::Skip : Kind::Walk;
 }
 
-std::optional<std::string> property(const XmlNode& node, std::string_view container,
-                                    std::string_view name) {
-  return omml_property(node.children, container, name);
+OMML_HELPER bool property_is(const XmlNode& node, std::string_view container, std::string_view name,
+                             std::string_view value) {
+  const std::optional<std::string> v = omml_property(node.children, container, name);
+  return v && *v == value;
 }
+
+// An on/off property; `absent` is its meaning when it is missing.
+OMML_HELPER bool property_on(const XmlNode& node, std::string_view container, std::string_view name,
+                             bool absent) {
+  const std::optional<std::string> v = omml_property(node.children, container, name);
+  return v ? omml_is_on(*v) : absent;
+}
+
+// The first character of a property; `fallback` when absent or empty.
+OMML_HELPER char32_t property_char(const XmlNode& node, std::string_view container,
+                                   std::string_view name, char32_t fallback) {
+  return first_code_point(omml_property(node.children, container, name)).value_or(fallback);
+}
+
+OMML_HELPER const XmlNode* first_math_child(const XmlNode& node, std::string_view name) {
+  return math_xml::child(node, omml_namespace, name);
+}
+
+OMML_HELPER const XmlNode* next_math_child(const XmlNode& node, std::size_t& position,
+                                           std::string_view name) {
+  while (position < node.children.size()) {
+    const XmlNode& c = node.children[position++];
+    if (math_xml::is_element(c, omml_namespace, name)) return &c;
+  }
+  return nullptr;
+}
+
+// ---- delimiters ----------------------------------------------------------
+
+struct Fences {
+  std::string_view begin;
+  std::string_view separator;  // empty: a comma separates
+  std::string_view end;
+};
 
 // The fence for a delimiter property: the default when absent, "." when
 // present but empty.
@@ -43,126 +115,170 @@ std::string_view fence(const std::optional<std::string>& value, char32_t fallbac
   return delimiter_command(first_code_point(value).value_or(fallback));
 }
 
+OMML_HELPER Fences delimiter_fences(const XmlNode& node) {
+  const std::optional<std::string> separator = omml_property(node.children, "dPr", "sepChr");
+  return {
+      fence(omml_property(node.children, "dPr", "begChr"), U'('),
+      separator && separator->empty() ? std::string_view() : fence(separator, U'|'),
+      fence(omml_property(node.children, "dPr", "endChr"), U')'),
+  };
+}
+
+OMML_HELPER void push_fence(LatexBuilder& out, std::string_view command, std::string_view fence) {
+  latex_push_raw(out, command);
+  latex_push(out, fence);
+}
+
+OMML_HELPER void push_separator(LatexBuilder& out, std::string_view separator) {
+  if (separator.empty()) {
+    latex_push(out, ",");
+  } else {
+    push_fence(out, "\\middle", separator);
+  }
+}
+
 OMML_RULE void delimiters(const XmlNode& node, LatexBuilder& out, unsigned depth) {
-  const std::optional<std::string> separator = property(node, "dPr", "sepChr");
-  latex_push_raw(out, "\\left");
-  latex_push(out, fence(property(node, "dPr", "begChr"), U'('));
+  const Fences fences = delimiter_fences(node);
+  push_fence(out, "\\left", fences.begin);
+  std::size_t position = 0;
   bool first = true;
-  for (const XmlNode& child : node.children) {
-    if (!is_math(child, "e")) continue;
-    if (!first) {
-      if (separator && separator->empty()) {
-        latex_push(out, ",");
-      } else {
-        latex_push_raw(out, "\\middle");
-        latex_push(out, fence(separator, U'|'));
-      }
-    }
+  while (const XmlNode* e = next_math_child(node, position, "e")) {
+    if (!first) push_separator(out, fences.separator);
     first = false;
     LatexBuilder part;
-    walk(child, part, OmmlMode::Normal, depth + 1);
+    walk(*e, part, OmmlMode::Normal, depth + 1);
     latex_push_builder(out, part);
   }
-  latex_push_raw(out, "\\right");
-  latex_push(out, fence(property(node, "dPr", "endChr"), U')'));
+  push_fence(out, "\\right", fences.end);
+}
+
+// ---- fractions, radicals, accents, bars, boxes ---------------------------
+
+enum class FractionType : std::uint8_t { Bar, Linear, Skewed, NoBar };
+
+OMML_HELPER FractionType fraction_type(const XmlNode& node) {
+  const std::optional<std::string> type = omml_property(node.children, "fPr", "type");
+  if (type && *type == "lin") return FractionType::Linear;
+  if (type && *type == "skw") return FractionType::Skewed;
+  if (type && *type == "noBar") return FractionType::NoBar;
+  return FractionType::Bar;
+}
+
+OMML_HELPER void write_fraction(LatexBuilder& out, FractionType type, const LatexBuilder& num,
+                                const LatexBuilder& den) {
+  switch (type) {
+    case FractionType::Linear:
+      latex_push_group(out, num);
+      latex_push(out, "/");
+      latex_push_group(out, den);
+      return;
+    case FractionType::Skewed:
+      latex_push(out, "{}^");
+      latex_push_group(out, num);
+      latex_push(out, "/_");
+      latex_push_group(out, den);
+      return;
+    case FractionType::NoBar:
+      latex_push(out, "{");
+      latex_push_builder(out, num);
+      latex_push_raw(out, "\\atop");
+      latex_push_builder(out, den);
+      latex_push(out, "}");
+      return;
+    case FractionType::Bar:
+      latex_push_raw(out, "\\frac");
+      latex_push_group(out, num);
+      latex_push_group(out, den);
+      return;
+  }
 }
 
 OMML_RULE void fraction(const XmlNode& node, LatexBuilder& out, unsigned depth) {
+  const FractionType type = fraction_type(node);
   const LatexBuilder num = child_latex(node, "num", OmmlMode::Normal, depth);
   const LatexBuilder den = child_latex(node, "den", OmmlMode::Normal, depth);
-  const std::optional<std::string> type = property(node, "fPr", "type");
-  if (type && *type == "lin") {
-    latex_push_group(out, num);
-    latex_push(out, "/");
-    latex_push_group(out, den);
-  } else if (type && *type == "skw") {
-    latex_push(out, "{}^");
-    latex_push_group(out, num);
-    latex_push(out, "/_");
-    latex_push_group(out, den);
-  } else if (type && *type == "noBar") {
-    latex_push(out, "{");
-    latex_push_builder(out, num);
-    latex_push_raw(out, "\\atop");
-    latex_push_builder(out, den);
-    latex_push(out, "}");
-  } else {
-    latex_push_raw(out, "\\frac");
-    latex_push_group(out, num);
-    latex_push_group(out, den);
-  }
+  write_fraction(out, type, num, den);
+}
+
+OMML_HELPER void write_degree(LatexBuilder& out, const LatexBuilder& degree) {
+  latex_push_raw(out, "\\sqrt");
+  if (degree.latex.empty()) return;
+  latex_push(out, "[");
+  latex_push_builder(out, degree);
+  latex_push(out, "]");
 }
 
 OMML_RULE void radical(const XmlNode& node, LatexBuilder& out, unsigned depth) {
-  const std::optional<std::string> hide = property(node, "radPr", "degHide");
-  latex_push_raw(out, "\\sqrt");
-  if (!(hide && omml_is_on(*hide))) {
-    const LatexBuilder degree = child_latex(node, "deg", OmmlMode::Normal, depth);
-    if (!degree.latex.empty()) {
-      latex_push(out, "[");
-      latex_push_builder(out, degree);
-      latex_push(out, "]");
+  {
+    LatexBuilder degree;
+    if (!property_on(node, "radPr", "degHide", false)) {
+      degree = child_latex(node, "deg", OmmlMode::Normal, depth);
     }
+    write_degree(out, degree);
   }
   latex_push_group(out, child_latex(node, "e", OmmlMode::Normal, depth));
 }
 
-OMML_RULE void accent(const XmlNode& node, LatexBuilder& out, unsigned depth) {
-  const char32_t c = first_code_point(property(node, "accPr", "chr")).value_or(0x0302);
-  latex_push_command(out, accent_command(c).value_or("\\hat"),
-                     child_latex(node, "e", OmmlMode::Normal, depth));
+OMML_HELPER std::string_view accent_for(const XmlNode& node) {
+  const char32_t c = property_char(node, "accPr", "chr", 0x0302);
+  return accent_command(c).value_or("\\hat");
 }
 
-OMML_RULE void bar(const XmlNode& node, LatexBuilder& out, unsigned depth) {
-  const bool top = is_top_position(property(node, "barPr", "pos"));
-  latex_push_command(out, top ? "\\overline" : "\\underline",
-                     child_latex(node, "e", OmmlMode::Normal, depth));
+OMML_HELPER std::string_view bar_command(const XmlNode& node) {
+  return property_is(node, "barPr", "pos", "top") ? "\\overline" : "\\underline";
 }
 
-OMML_RULE void group_in_mode(const XmlNode& node, LatexBuilder& out, OmmlMode mode, unsigned depth) {
-  latex_push_group(out, child_latex(node, "e", mode, depth));
-}
-
+// command{first "e"}
 OMML_RULE void command_group(const XmlNode& node, LatexBuilder& out, std::string_view command,
                              unsigned depth) {
   latex_push_command(out, command, child_latex(node, "e", OmmlMode::Normal, depth));
 }
 
+// {first "e"}, the "e" in the given mode.
+OMML_RULE void group_in_mode(const XmlNode& node, LatexBuilder& out, OmmlMode mode, unsigned depth) {
+  latex_push_group(out, child_latex(node, "e", mode, depth));
+}
+
 OMML_RULE void phantom(const XmlNode& node, LatexBuilder& out, OmmlMode mode, unsigned depth) {
-  const std::optional<std::string> show = property(node, "phantPr", "show");
-  if (show && !omml_is_on(*show)) {
-    command_group(node, out, "\\phantom", depth);
-  } else {
+  if (property_on(node, "phantPr", "show", true)) {
     group_in_mode(node, out, mode, depth);
+  } else {
+    command_group(node, out, "\\phantom", depth);
   }
 }
 
-OMML_RULE void group_character(const XmlNode& node, LatexBuilder& out, unsigned depth) {
-  const char32_t c = first_code_point(property(node, "groupChrPr", "chr")).value_or(0x23DF);
-  const LatexBuilder body = child_latex(node, "e", OmmlMode::Normal, depth);
+OMML_HELPER void write_group_character(LatexBuilder& out, const XmlNode& node, const LatexBuilder& body) {
+  const char32_t c = property_char(node, "groupChrPr", "chr", 0x23DF);
   if (const std::optional<std::string_view> command = accent_command(c)) {
     latex_push_command(out, *command, body);
     return;
   }
-  latex_push_raw(out, is_top_position(property(node, "groupChrPr", "pos")) ? "\\overset" : "\\underset");
+  const bool top = property_is(node, "groupChrPr", "pos", "top");
+  latex_push_raw(out, top ? "\\overset" : "\\underset");
   LatexBuilder symbol;
   latex_escape_math(symbol, c);
   latex_push_group(out, symbol);
   latex_push_group(out, body);
 }
 
+OMML_RULE void group_character(const XmlNode& node, LatexBuilder& out, unsigned depth) {
+  const LatexBuilder body = child_latex(node, "e", OmmlMode::Normal, depth);
+  write_group_character(out, node, body);
+}
+
+// ---- functions, limits and scripts ---------------------------------------
+
 OMML_RULE void function_application(const XmlNode& node, LatexBuilder& out, unsigned depth) {
-  if (const XmlNode* name = math_xml::child(node, omml_namespace, "fName")) {
+  if (const XmlNode* name = first_math_child(node, "fName")) {
     walk(*name, out, OmmlMode::FunctionName, depth + 1);
   }
   latex_push_group(out, child_latex(node, "e", OmmlMode::Normal, depth));
 }
 
-OMML_RULE void limit(const XmlNode& node, LatexBuilder& out, OmmlMode mode, bool lower,
-                     unsigned depth) {
-  const LatexBuilder body = child_latex(node, "e", mode, depth);
-  const LatexBuilder lim = child_latex(node, "lim", OmmlMode::Normal, depth);
+OMML_HELPER void write_limit(LatexBuilder& out, OmmlMode mode, bool lower, const LatexBuilder& body,
+                             const LatexBuilder& lim) {
   if (mode == OmmlMode::FunctionName) {
+    // Inside a function name the limit is a script of the name: \lim_{n}.
     latex_push_builder(out, body);
     latex_push_char(out, lower ? U'_' : U'^');
     latex_push_group(out, lim);
@@ -173,66 +289,88 @@ OMML_RULE void limit(const XmlNode& node, LatexBuilder& out, OmmlMode mode, bool
   }
 }
 
-enum Script : std::uint8_t { Sub = 1, Sup = 2 };
+OMML_RULE void limit(const XmlNode& node, LatexBuilder& out, OmmlMode mode, bool lower,
+                     unsigned depth) {
+  const LatexBuilder body = child_latex(node, "e", mode, depth);
+  const LatexBuilder lim = child_latex(node, "lim", OmmlMode::Normal, depth);
+  write_limit(out, mode, lower, body, lim);
+}
 
-OMML_RULE void script(const XmlNode& node, LatexBuilder& out, unsigned which, unsigned depth) {
+// marker{first child named `name`}
+OMML_RULE void script_part(const XmlNode& node, LatexBuilder& out, char32_t marker,
+                           std::string_view name, unsigned depth) {
+  latex_push_char(out, marker);
+  latex_push_group(out, child_latex(node, name, OmmlMode::Normal, depth));
+}
+
+OMML_RULE void script(const XmlNode& node, LatexBuilder& out, bool sub, bool sup, unsigned depth) {
   latex_push_operand(out, child_latex(node, "e", OmmlMode::Normal, depth));
-  if (which & Sub) {
-    latex_push_char(out, U'_');
-    latex_push_group(out, child_latex(node, "sub", OmmlMode::Normal, depth));
-  }
-  if (which & Sup) {
-    latex_push_char(out, U'^');
-    latex_push_group(out, child_latex(node, "sup", OmmlMode::Normal, depth));
-  }
+  if (sub) script_part(node, out, U'_', "sub", depth);
+  if (sup) script_part(node, out, U'^', "sup", depth);
 }
 
 OMML_RULE void pre_script(const XmlNode& node, LatexBuilder& out, unsigned depth) {
   latex_push(out, "{}_");
   latex_push_group(out, child_latex(node, "sub", OmmlMode::Normal, depth));
-  latex_push_char(out, U'^');
-  latex_push_group(out, child_latex(node, "sup", OmmlMode::Normal, depth));
+  script_part(node, out, U'^', "sup", depth);
   latex_push_group(out, child_latex(node, "e", OmmlMode::Normal, depth));
+}
+
+// ---- matrices and equation arrays ----------------------------------------
+
+OMML_RULE void matrix_row(const XmlNode& row, LatexBuilder& out, unsigned depth) {
+  std::size_t position = 0;
+  bool first = true;
+  while (const XmlNode* cell = next_math_child(row, position, "e")) {
+    latex_push_raw(out, first ? " " : " & ");
+    first = false;
+    LatexBuilder content;
+    walk(*cell, content, OmmlMode::Normal, depth + 1);
+    latex_push_builder(out, content);
+  }
 }
 
 OMML_RULE void matrix(const XmlNode& node, LatexBuilder& out, unsigned depth) {
   latex_push(out, "\\begin{matrix}");
-  bool first_row = true;
-  for (const XmlNode& row : node.children) {
-    if (!is_math(row, "mr")) continue;
-    if (!first_row) latex_push(out, " \\\\");
-    first_row = false;
-    bool first_cell = true;
-    for (const XmlNode& cell : row.children) {
-      if (!is_math(cell, "e")) continue;
-      latex_push_raw(out, first_cell ? " " : " & ");
-      first_cell = false;
-      LatexBuilder content;
-      walk(cell, content, OmmlMode::Normal, depth + 2);
-      latex_push_builder(out, content);
-    }
+  std::size_t position = 0;
+  bool first = true;
+  while (const XmlNode* row = next_math_child(node, position, "mr")) {
+    if (!first) latex_push(out, " \\\\");
+    first = false;
+    matrix_row(*row, out, depth + 1);
   }
   latex_push(out, " \\end{matrix}");
+}
+
+OMML_HELPER void write_equation_array(LatexBuilder& out, const std::vector<LatexBuilder>& rows) {
+  // Alignment points, whoever wrote the "&", make the rows aligned.
+  const bool aligned = std::any_of(rows.begin(), rows.end(), [](const LatexBuilder& row) {
+    return row.latex.find('&') != std::string::npos;
+  });
+  const std::string name = aligned ? "aligned" : "gathered";
+  latex_push(out, "\\begin{" + name + "}");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) latex_push(out, " \\\\");
+    latex_push_raw(out, " ");
+    latex_push_builder(out, rows[i]);
+  }
+  latex_push(out, " \\end{" + name + "}");
+}
+
+OMML_HELPER void add_row(std::vector<LatexBuilder>& rows, std::optional<LatexBuilder>& row) {
+  rows.push_back(std::move(*row));
 }
 
 OMML_RULE void equation_array(const XmlNode& node, LatexBuilder& out, unsigned depth) {
   std::vector<LatexBuilder> rows;
   std::size_t position = 0;
   while (std::optional<LatexBuilder> row = omml_detail::next_eq_array_row(node, position, depth)) {
-    rows.push_back(std::move(*row));
+    add_row(rows, row);
   }
-  const bool aligned = std::any_of(rows.begin(), rows.end(), [](const LatexBuilder& row) {
-    return row.latex.find('&') != std::string::npos;
-  });
-  const std::string_view name = aligned ? "aligned" : "gathered";
-  latex_push(out, "\\begin{" + std::string(name) + "}");
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) latex_push(out, " \\\\");
-    latex_push_raw(out, " ");
-    latex_push_builder(out, rows[i]);
-  }
-  latex_push(out, " \\end{" + std::string(name) + "}");
+  write_equation_array(out, rows);
 }
+
+// ---- runs ----------------------------------------------------------------
 
 std::optional<std::string_view> run_style(const XmlNode& run) {
   if (const std::optional<std::string> scr = omml_run_property(run.children, "scr")) {
@@ -254,7 +392,7 @@ std::string run_text(const XmlNode& run) {
   std::string text;
   bool has_t = false;
   for (const XmlNode& child : run.children) {
-    if (!is_math(child, "t")) continue;
+    if (!math_xml::is_element(child, omml_namespace, "t")) continue;
     has_t = true;
     text += math_xml::text_content(child);
   }
@@ -266,7 +404,7 @@ std::string run_text(const XmlNode& run) {
   return text;
 }
 
-OMML_RULE void run(const XmlNode& node, LatexBuilder& out, OmmlMode mode) {
+OMML_HELPER void run(const XmlNode& node, LatexBuilder& out, OmmlMode mode) {
   const std::string text = run_text(node);
   if (text.empty()) return;
   const std::optional<std::string> normal_text = omml_run_property(node.children, "nor");
@@ -301,48 +439,20 @@ OMML_RULE void run(const XmlNode& node, LatexBuilder& out, OmmlMode mode) {
   }
 }
 
-enum class Kind : std::uint8_t {
-  Other, Delimiters, Fraction, Radical, Accent, Bar, Box, BorderBox, Phantom, GroupChar, Function,
-  LimLow, LimUpp, Sub, Sup, SubSup, Pre, Nary, Matrix, EqArray, Run, Text,
-};
-
-Kind kind_of(std::string_view name) {
-  struct Entry {
-    std::string_view name;
-    Kind kind;
-  };
-  static constexpr Entry table[] = {
-      {"acc", Kind::Accent},      {"bar", Kind::Bar},         {"borderBox", Kind::BorderBox},
-      {"box", Kind::Box},         {"d", Kind::Delimiters},    {"eqArr", Kind::EqArray},
-      {"f", Kind::Fraction},      {"func", Kind::Function},   {"groupChr", Kind::GroupChar},
-      {"limLow", Kind::LimLow},   {"limUpp", Kind::LimUpp},   {"m", Kind::Matrix},
-      {"nary", Kind::Nary},       {"phant", Kind::Phantom},   {"r", Kind::Run},
-      {"rad", Kind::Radical},     {"sPre", Kind::Pre},        {"sSub", Kind::Sub},
-      {"sSubSup", Kind::SubSup},  {"sSup", Kind::Sup},        {"t", Kind::Text},
-  };
-  static_assert(std::is_sorted(std::begin(table), std::end(table),
-                               [](const Entry& a, const Entry& b) { return a.name < b.name; }));
-  const auto it = std::lower_bound(std::begin(table), std::end(table), name,
-                                   [](const Entry& e, std::string_view n) { return e.name < n; });
-  return it != std::end(table) && it->name == name ? it->kind : Kind::Other;
-}
-
-bool is_skipped_foreign(std::string_view name) {
-  return name == "del" || name == "rPr" || name == "pPr" || name == "moveFrom";
+OMML_HELPER void free_text(const XmlNode& node, LatexBuilder& out) {
+  greek_letter_command(out, math_xml::text_content(node));
 }
 
 // One element child of a walked node, at `depth`.
-void convert_child(const XmlNode& node, LatexBuilder& out, OmmlMode mode, unsigned depth) {
-  if (!math_xml::in_namespace(node, omml_namespace)) {
-    if (!is_skipped_foreign(node.name)) walk(node, out, mode, depth);
-    return;
-  }
-  switch (kind_of(node.name)) {
+OMML_RULE void convert_child(const XmlNode& node, LatexBuilder& out, OmmlMode mode, unsigned depth) {
+  switch (kind_of(node)) {
+    case Kind::Skip: return;
+    case Kind::Walk: return walk(node, out, mode, depth);
     case Kind::Delimiters: return delimiters(node, out, depth);
     case Kind::Fraction: return fraction(node, out, depth);
     case Kind::Radical: return radical(node, out, depth);
-    case Kind::Accent: return accent(node, out, depth);
-    case Kind::Bar: return bar(node, out, depth);
+    case Kind::Accent: return command_group(node, out, accent_for(node), depth);
+    case Kind::Bar: return command_group(node, out, bar_command(node), depth);
     case Kind::Box: return group_in_mode(node, out, mode, depth);
     case Kind::BorderBox: return command_group(node, out, "\\boxed", depth);
     case Kind::Phantom: return phantom(node, out, mode, depth);
@@ -350,20 +460,15 @@ void convert_child(const XmlNode& node, LatexBuilder& out, OmmlMode mode, unsign
     case Kind::Function: return function_application(node, out, depth);
     case Kind::LimLow: return limit(node, out, mode, true, depth);
     case Kind::LimUpp: return limit(node, out, mode, false, depth);
-    case Kind::Sub: return script(node, out, Sub, depth);
-    case Kind::Sup: return script(node, out, Sup, depth);
-    case Kind::SubSup: return script(node, out, Sub | Sup, depth);
+    case Kind::Sub: return script(node, out, true, false, depth);
+    case Kind::Sup: return script(node, out, false, true, depth);
+    case Kind::SubSup: return script(node, out, true, true, depth);
     case Kind::Pre: return pre_script(node, out, depth);
     case Kind::Nary: return omml_detail::nary_to_latex(node, out, depth);
     case Kind::Matrix: return matrix(node, out, depth);
     case Kind::EqArray: return equation_array(node, out, depth);
     case Kind::Run: return run(node, out, mode);
-    case Kind::Text: return greek_letter_command(out, math_xml::text_content(node));
-    case Kind::Other:
-      // Property elements ("oMathParaPr", "ctrlPr", ...) say nothing to LaTeX;
-      // containers met out of place ("e", "num", "oMath", ...) are walked into.
-      if (!node.name.ends_with("Pr")) walk(node, out, mode, depth);
-      return;
+    case Kind::Text: return free_text(node, out);
   }
 }
 

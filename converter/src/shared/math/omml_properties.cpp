@@ -7,8 +7,20 @@ namespace converter {
 
 namespace {
 
-const XmlNode* math_child(const std::vector<XmlNode>& children, std::string_view name) {
+// Kept out of line: these run inside the recursive walk and must not add
+// their locals to its frames.
+[[gnu::noinline]] const XmlNode* math_child(const std::vector<XmlNode>& children, std::string_view name) {
   for (const XmlNode& c : children) {
+    if (math_xml::is_element(c, omml_namespace, name)) return &c;
+  }
+  return nullptr;
+}
+
+// The next child element with that name from `position` on.
+[[gnu::noinline]] const XmlNode* next_math_child(const std::vector<XmlNode>& children,
+                                                 std::size_t& position, std::string_view name) {
+  while (position < children.size()) {
+    const XmlNode& c = children[position++];
     if (math_xml::is_element(c, omml_namespace, name)) return &c;
   }
   return nullptr;
@@ -66,11 +78,9 @@ LatexBuilder child_latex(const XmlNode& element, std::string_view name, OmmlMode
 
 std::optional<std::string> next_omath_latex(const XmlNode& node, std::size_t& position,
                                             unsigned depth) {
-  while (position < node.children.size()) {
-    const XmlNode& child = node.children[position++];
-    if (!math_xml::is_element(child, omml_namespace, "oMath")) continue;
+  while (const XmlNode* child = next_math_child(node.children, position, "oMath")) {
     LatexBuilder out;
-    walk(child, out, OmmlMode::Normal, depth + 1);
+    walk(*child, out, OmmlMode::Normal, depth + 1);
     std::string latex = normalize_latex(out.latex);
     if (!latex.empty()) return latex;
   }
@@ -79,14 +89,11 @@ std::optional<std::string> next_omath_latex(const XmlNode& node, std::size_t& po
 
 std::optional<LatexBuilder> next_eq_array_row(const XmlNode& eq_array, std::size_t& position,
                                               unsigned depth) {
-  while (position < eq_array.children.size()) {
-    const XmlNode& child = eq_array.children[position++];
-    if (!math_xml::is_element(child, omml_namespace, "e")) continue;
-    LatexBuilder row;
-    walk(child, row, OmmlMode::EquationRow, depth + 1);
-    return row;
-  }
-  return std::nullopt;
+  const XmlNode* child = next_math_child(eq_array.children, position, "e");
+  if (child == nullptr) return std::nullopt;
+  std::optional<LatexBuilder> row(std::in_place);
+  walk(*child, *row, OmmlMode::EquationRow, depth + 1);
+  return row;
 }
 
 }  // namespace omml_detail

@@ -1,0 +1,334 @@
+#include "render/markdown/blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "render/markdown/chars.h"
+#include "render/markdown/escape.h"
+#include "render/markdown/inlines.h"
+#include "render/markdown/table.h"
+#include "shared/lists/markers.h"
+
+namespace converter {
+
+namespace md {
+
+namespace {
+
+constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > u64_max - b ? u64_max : a + b; }
+
+// Drops the region [from, end) of out when it is blank after trimming, else
+// trims it in place.
+bool trim_region(std::string& out, std::size_t from) {
+  const std::string_view region = std::string_view(out).substr(from);
+  const std::string_view t = trim_white_space(region);
+  if (t.empty()) {
+    out.resize(from);
+    return false;
+  }
+  const std::size_t off = static_cast<std::size_t>(t.data() - out.data());
+  if (off != from) std::memmove(out.data() + from, t.data(), t.size());
+  out.resize(from + t.size());
+  return true;
+}
+
+bool only_backslashes(std::string_view s) { return s.find_first_not_of('\\') == std::string_view::npos; }
+
+// Paragraph clean-up on [from, end): each line trimmed, lines of only
+// backslashes emptied, outer empty lines dropped, and a final hard-break
+// backslash removed. Works in place: the text only shrinks.
+void normalize_paragraph(std::string& out, std::size_t from) {
+  const std::size_t n = out.size();
+  std::size_t w = from;
+  std::size_t pending_empty = 0;
+  bool first = true;
+  std::size_t i = from;
+  while (i < n) {
+    std::size_t j = i;
+    while (j < n && out[j] != '\n') ++j;
+    std::size_t end = j;
+    if (j < n && end > i && out[end - 1] == '\r') --end;
+    std::string_view line = trim_white_space(std::string_view(out.data() + i, end - i));
+    if (only_backslashes(line)) line = {};
+    if (line.empty()) {
+      if (!first) ++pending_empty;
+    } else {
+      if (!first) {
+        out.replace(w, pending_empty + 1, pending_empty + 1, '\n');  // w + count <= line start
+        w += pending_empty + 1;
+        pending_empty = 0;
+      }
+      std::memmove(out.data() + w, line.data(), line.size());
+      w += line.size();
+      first = false;
+    }
+    i = j < n ? j + 1 : j;
+  }
+  out.resize(w);
+  std::size_t k = 0;
+  while (w - k > from && out[w - k - 1] == '\\') ++k;
+  if (k % 2 == 1) {
+    out.resize(w - 1);
+    const std::string_view t = trim_white_space_end(std::string_view(out).substr(from));
+    out.resize(from + t.size());
+  }
+}
+
+[[gnu::noinline]] bool render_heading(const Heading& h, RenderState& st, std::string& out) {
+  const std::size_t p = out.size();
+  const unsigned level = h.level == 0 ? 1u : std::min<unsigned>(h.level, 6u);
+  out.append(level, '#');
+  out += ' ';
+  const std::size_t q = out.size();
+  render_inlines(h.content, InlineMode::Heading, false, st, out);
+  if (!trim_region(out, q)) {
+    out.resize(p);
+    return false;
+  }
+  return true;
+}
+
+[[gnu::noinline]] bool render_paragraph(const Paragraph& para, RenderState& st, std::string& out) {
+  const std::size_t p = out.size();
+  render_inlines(para.content, InlineMode::Body, false, st, out);
+  normalize_paragraph(out, p);
+  return out.size() > p;
+}
+
+void list_marker(const List& list, const ListItem& item, std::size_t k, RenderState& st, std::string& marker) {
+  marker.clear();
+  if (item.label) {
+    marker += "- ";
+    escape_list_label(*item.label, InlineMode::Body, st, marker);
+    marker += ' ';
+    return;
+  }
+  const std::uint64_t n = saturating_add(list.start, k);
+  switch (list.style) {
+    case ListStyle::Bullet:
+      marker += "- ";
+      return;
+    case ListStyle::Decimal:
+      append_decimal(marker, n);
+      marker += ". ";
+      return;
+    default:
+      marker += "- ";
+      append_list_marker_label(marker, list.style, n);
+      marker += ' ';
+      return;
+  }
+}
+
+// Inserts a line feed at each recorded separator: items of a loose list are
+// parted by blank lines.
+void loosen(std::string& out, const std::vector<std::size_t>& seps) {
+  if (seps.empty()) return;
+  std::size_t old_size = out.size();
+  out.resize(old_size + seps.size());
+  char* d = out.data();
+  std::size_t dst = out.size();
+  std::size_t src = old_size;
+  for (std::size_t k = seps.size(); k-- > 0;) {
+    const std::size_t s = seps[k];
+    const std::size_t len = src - s;
+    dst -= len;
+    std::memmove(d + dst, d + s, len);
+    d[--dst] = '\n';
+    src = s;
+  }
+}
+
+[[gnu::noinline]] bool render_list(const List& list, RenderState& st, std::string& out) {
+  if (list.items.empty()) return false;
+  bool loose = false;
+  for (const ListItem& item : list.items) loose = loose || item.blocks.size() >= 2;
+  BufferLease body_lease(st);
+  BufferLease marker_lease(st);
+  std::string& body = body_lease.get();
+  std::string& marker = marker_lease.get();
+  std::vector<std::size_t> seps;
+  seps.reserve(list.items.size());
+  for (std::size_t k = 0; k < list.items.size(); ++k) {
+    const ListItem& item = list.items[k];
+    list_marker(list, item, k, st, marker);
+    body.clear();
+    render_blocks_joined(item.blocks, st, body);
+    if (k > 0) {
+      seps.push_back(out.size());
+      out += '\n';
+    }
+    out += marker;
+    const std::size_t width = char_count(marker);
+    bool first = true;
+    for_each_line(body, [&](std::string_view line) {
+      if (first) {
+        first = false;
+      } else {
+        out += '\n';
+        if (line.empty()) {
+          loose = true;
+          return;
+        }
+        out.append(width, ' ');
+      }
+      out += line;
+    });
+  }
+  if (loose) loosen(out, seps);
+  return true;
+}
+
+[[gnu::noinline]] bool render_quote(const Quote& q, RenderState& st, std::string& out) {
+  BufferLease body_lease(st);
+  std::string& body = body_lease.get();
+  if (!render_blocks_joined(q.blocks, st, body) || body.empty()) return false;
+  bool first = true;
+  for_each_line(body, [&](std::string_view line) {
+    if (!first) out += '\n';
+    first = false;
+    if (line.empty()) {
+      out += '>';
+    } else {
+      out += "> ";
+      out += line;
+    }
+  });
+  return true;
+}
+
+std::size_t longest_backtick_run(std::string_view text) {
+  std::size_t best = 0, cur = 0;
+  for (const char c : text) {
+    cur = c == '`' ? cur + 1 : 0;
+    best = std::max(best, cur);
+  }
+  return best;
+}
+
+[[gnu::noinline]] bool render_code(const Code& code, std::string& out) {
+  std::string_view text = code.text;
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const std::size_t fence = std::max<std::size_t>(3, longest_backtick_run(code.text) + 1);
+  out.append(fence, '`');
+  if (code.language) {
+    // The info string must stay on the fence line and hold no backtick.
+    for (const char c : *code.language) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u == 0x7F)
+        out += ' ';
+      else if (c != '`')
+        out += c;
+    }
+  }
+  out += '\n';
+  out += text;
+  out += '\n';
+  out.append(fence, '`');
+  return true;
+}
+
+[[gnu::noinline]] bool render_display_math(const DisplayMath& m, std::string& out) {
+  const std::string_view t = trim_white_space(m.latex);
+  if (t.empty()) return false;
+  out += "$$\n";
+  std::size_t backslashes = 0;
+  for (const char c : t) {
+    if (c == '$' && backslashes % 2 == 0) out += '\\';
+    out += c;
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+  }
+  out += "\n$$";
+  return true;
+}
+
+[[gnu::noinline]] bool render_table_block(const Table& t, RenderState& st, std::string& out) {
+  if (t.unwrap_single_cell && t.rows.size() == 1 && t.rows[0].size() == 1 && !t.rows[0][0].covered)
+    return render_blocks_joined(t.rows[0][0].content, st, out);
+  return render_table(t, st, out);
+}
+
+}  // namespace
+
+bool render_block(const Block& block, RenderState& st, std::string& out) {
+  DepthGuard guard(st);
+  if (!guard.ok()) return false;
+  switch (block.index()) {
+    case 0: return render_heading(std::get<Heading>(block), st, out);
+    case 1: return render_paragraph(std::get<Paragraph>(block), st, out);
+    case 2: return render_list(std::get<List>(block), st, out);
+    case 3: return render_table_block(std::get<Table>(block), st, out);
+    case 4: return render_quote(std::get<Quote>(block), st, out);
+    case 5: return render_code(std::get<Code>(block), out);
+    case 6: out += "---"; return true;
+    case 7: return render_display_math(std::get<DisplayMath>(block), out);
+    default: return false;
+  }
+}
+
+bool render_blocks_joined(const std::vector<Block>& blocks, RenderState& st, std::string& out) {
+  bool any = false;
+  for (const Block& b : blocks) {
+    const std::size_t p = out.size();
+    if (any) out += "\n\n";
+    if (render_block(b, st, out))
+      any = true;
+    else
+      out.resize(p);
+  }
+  return any;
+}
+
+void escape_list_label(std::string_view label, InlineMode mode, RenderState& st, std::string& out) {
+  BufferLease lease(st);
+  std::string& clean = lease.get();
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const auto c = static_cast<unsigned char>(label[i]);
+    if (c < 0x20 || c == 0x7F) {
+      clean += ' ';
+    } else if (c == 0xC2 && i + 1 < label.size() && static_cast<unsigned char>(label[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(label[i + 1]) <= 0x9F) {
+      clean += ' ';
+      ++i;
+    } else {
+      clean += static_cast<char>(c);
+    }
+  }
+  EscapeContext e;
+  e.at_line_start = mode == InlineMode::Body;
+  e.before_markup = true;
+  escape_markdown_text(clean, mode, e, out);
+}
+
+}  // namespace md
+
+std::optional<std::string> render_block(const Block& block, const RenderContext& ctx) {
+  md::RenderState st(ctx);
+  std::string out;
+  if (!md::render_block(block, st, out)) return std::nullopt;
+  return out;
+}
+
+std::string render_blocks_joined(const std::vector<Block>& blocks, const RenderContext& ctx) {
+  md::RenderState st(ctx);
+  std::string out;
+  md::render_blocks_joined(blocks, st, out);
+  return out;
+}
+
+std::string code_fence(std::string_view text, std::size_t min_len) {
+  return std::string(std::max(min_len, md::longest_backtick_run(text) + 1), '`');
+}
+
+std::string escape_list_label(std::string_view label, InlineMode mode) {
+  const RenderContext ctx;
+  md::RenderState st(ctx);
+  std::string out;
+  md::escape_list_label(label, mode, st, out);
+  return out;
+}
+
+}  // namespace converter

@@ -1,0 +1,374 @@
+#include "render/markdown/escape.h"
+
+#include <array>
+#include <cstring>
+
+#include "render/markdown/chars.h"
+
+namespace converter {
+
+namespace {
+
+using md::decode_at;
+using md::decode_before;
+using md::is_alphanumeric;
+using md::is_white_space;
+
+enum Kind : std::uint8_t { kStar, kUnderscore, kTilde, kBacktick, kBracket, kDollar, kNone };
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+Kind delimiter_kind(char c) {
+  switch (c) {
+    case '*': return kStar;
+    case '_': return kUnderscore;
+    case '~': return kTilde;
+    case '`': return kBacktick;
+    case ']': return kBracket;
+    case '$': return kDollar;
+    default: return kNone;
+  }
+}
+
+// Bytes that can start a closer run.
+constexpr std::array<bool, 256> make_delims() {
+  std::array<bool, 256> t{};
+  for (char c : std::string_view("*_~`]$")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr auto delim_byte = make_delims();
+
+// Bytes that need a look outside the start of a line.
+constexpr std::array<bool, 256> make_specials() {
+  std::array<bool, 256> t{};
+  for (char c : std::string_view("\\!$&*<[]_`|~\n")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr auto special_byte = make_specials();
+
+Kind run_kind(std::string_view text, std::size_t start, std::size_t end) {
+  const char c = text[start];
+  const Kind k = delimiter_kind(c);
+  if (k == kBacktick || k == kBracket || k == kNone) return k;
+  const bool has_before = start > 0;
+  const bool has_after = end < text.size();
+  const char32_t before = has_before ? decode_before(text, start).cp : 0;
+  const char32_t after = has_after ? decode_at(text, end).cp : 0;
+  if (k == kDollar) {
+    const bool ok_before = !has_before || !is_white_space(before);
+    const bool ok_after = !has_after || !(after >= '0' && after <= '9');
+    return ok_before && ok_after ? kDollar : kNone;
+  }
+  if (!has_before) return k;
+  if (is_white_space(before)) return kNone;
+  if (has_after && md::is_ascii_punct(before) && is_alphanumeric(after)) return kNone;
+  if (k == kUnderscore && has_after && is_alphanumeric(before) && is_alphanumeric(after)) return kNone;
+  return k;
+}
+
+CloserFlags flags_of(Kind k) {
+  CloserFlags f;
+  switch (k) {
+    case kStar: f.star = true; break;
+    case kUnderscore: f.underscore = true; break;
+    case kTilde: f.tilde = true; break;
+    case kBacktick: f.backtick = true; break;
+    case kBracket: f.bracket = true; break;
+    case kDollar: f.dollar = true; break;
+    case kNone: break;
+  }
+  return f;
+}
+
+bool flag_of(const CloserFlags& f, Kind k) {
+  switch (k) {
+    case kStar: return f.star;
+    case kUnderscore: return f.underscore;
+    case kTilde: return f.tilde;
+    case kBacktick: return f.backtick;
+    case kBracket: return f.bracket;
+    case kDollar: return f.dollar;
+    case kNone: return false;
+  }
+  return false;
+}
+
+std::size_t run_end(std::string_view text, std::size_t i) {
+  const char c = text[i];
+  std::size_t j = i + 1;
+  while (j < text.size() && text[j] == c) ++j;
+  return j;
+}
+
+// Whether everything from i to the end of the line is one of chars.
+bool rest_of_line_only(std::string_view text, std::size_t i, char a) {
+  for (; i < text.size() && text[i] != '\n'; ++i) {
+    const char c = text[i];
+    if (c != a && c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
+class Escaper {
+ public:
+  Escaper(std::string_view text, InlineMode mode, const EscapeContext& ctx, std::string& out)
+      : s_(text), mode_(mode), ctx_(ctx), out_(out) {
+    last_.fill(npos);
+    scan_closers();
+  }
+
+  void run() {
+    const std::size_t n = s_.size();
+    bool line_start = mode_ == InlineMode::Body && ctx_.at_line_start;
+    std::size_t i = 0;
+    while (i < n) {
+      if (!line_start) {
+        std::size_t j = i;
+        while (j < n && !special_byte[static_cast<unsigned char>(s_[j])]) ++j;
+        out_.append(s_.data() + i, j - i);
+        i = j;
+        if (i == n) break;
+      }
+      const auto c = static_cast<unsigned char>(s_[i]);
+      if (c >= 0x80) {  // only reached at a line start
+        const md::Decoded d = decode_at(s_, i);
+        if (!is_white_space(d.cp)) line_start = false;
+        out_.append(s_.data() + i, d.len);
+        i += d.len;
+        continue;
+      }
+      if (c == '\n') {
+        out_ += '\n';
+        if (mode_ == InlineMode::Body) line_start = true;
+        ++i;
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') {
+        out_ += static_cast<char>(c);
+        ++i;
+        continue;
+      }
+      if (c >= '0' && c <= '9') {
+        if (line_start) {
+          std::size_t j = i;
+          while (j < n && s_[j] >= '0' && s_[j] <= '9') ++j;
+          if (j < n && (s_[j] == '.' || s_[j] == ')') && (j + 1 == n || is_white_space(decode_at(s_, j + 1).cp))) {
+            out_.append(s_.data() + i, j - i);
+            out_ += '\\';
+            out_ += s_[j];
+            i = j + 1;
+            line_start = false;
+            continue;
+          }
+        }
+        out_ += static_cast<char>(c);
+        line_start = false;
+        ++i;
+        continue;
+      }
+      if (c == '&') {
+        if (amp_needs_entity(i))
+          out_ += "&amp;";
+        else
+          out_ += '&';
+        line_start = false;
+        ++i;
+        continue;
+      }
+      if (needs_backslash(static_cast<char>(c), i, line_start)) out_ += '\\';
+      out_ += static_cast<char>(c);
+      line_start = false;
+      ++i;
+    }
+  }
+
+ private:
+  void scan_closers() {
+    const std::size_t n = s_.size();
+    std::size_t i = 0;
+    while (i < n) {
+      if (!delim_byte[static_cast<unsigned char>(s_[i])]) {
+        ++i;
+        continue;
+      }
+      const std::size_t j = run_end(s_, i);
+      const Kind k = run_kind(s_, i, j);
+      if (k != kNone) last_[k] = j - 1;
+      i = j;
+    }
+  }
+
+  bool closer_follows(Kind k, std::size_t p) const {
+    if (last_[k] != npos && last_[k] > p) return true;
+    if (flag_of(ctx_.following, k) || ctx_.before_markup) return true;
+    if (k == kBracket && ctx_.in_link_text) return true;
+    if (k == kBacktick && ctx_.in_emphasis) return true;
+    return false;
+  }
+
+  bool followed_by_visible(std::size_t i) const {
+    if (i + 1 < s_.size()) return !is_white_space(decode_at(s_, i + 1).cp);
+    return ctx_.before_nonspace || ctx_.before_markup;
+  }
+
+  bool amp_needs_entity(std::size_t i) const {
+    if (i + 1 >= s_.size()) return false;
+    if (s_[i + 1] == '#') return true;
+    std::size_t j = i + 1;
+    while (j < s_.size() && md::is_ascii_alnum(static_cast<unsigned char>(s_[j]))) ++j;
+    return j > i + 1 && j < s_.size() && s_[j] == ';';
+  }
+
+  bool needs_backslash(char c, std::size_t i, bool line_start) const {
+    const std::size_t n = s_.size();
+    switch (c) {
+      case '\\':
+        return true;
+      case '!':
+        return i + 1 == n && ctx_.before_markup;
+      case '#': {
+        if (!line_start) return false;
+        const std::size_t j = run_end(s_, i);
+        return j == n || is_white_space(decode_at(s_, j).cp);
+      }
+      case '$':
+        return followed_by_visible(i) && closer_follows(kDollar, i);
+      case '*':
+        return ctx_.in_emphasis || line_start || (followed_by_visible(i) && closer_follows(kStar, i));
+      case '+':
+        return line_start && !followed_by_visible(i);
+      case '-':
+        return line_start && (!followed_by_visible(i) || rest_of_line_only(s_, i, '-'));
+      case '<': {
+        if (i + 1 >= n) return false;
+        const char d = s_[i + 1];
+        return ((d | 0x20) >= 'a' && (d | 0x20) <= 'z') || d == '/' || d == '!' || d == '?';
+      }
+      case '=':
+        return line_start && rest_of_line_only(s_, i, '=');
+      case '>':
+        return line_start;
+      case '[':
+        return closer_follows(kBracket, i);
+      case ']':
+        return ctx_.in_link_text;
+      case '_': {
+        if (ctx_.in_emphasis) return true;
+        if (i + 1 < n) {
+          const char32_t after = decode_at(s_, i + 1).cp;
+          if (i > 0 && is_alphanumeric(decode_before(s_, i).cp) && is_alphanumeric(after)) return false;
+          if (is_white_space(after)) return false;
+          return closer_follows(kUnderscore, i);
+        }
+        return followed_by_visible(i) && closer_follows(kUnderscore, i);
+      }
+      case '`':
+        return closer_follows(kBacktick, i);
+      case '|':
+        return mode_ == InlineMode::Cell;
+      case '~':
+        return ctx_.in_emphasis || (followed_by_visible(i) && closer_follows(kTilde, i));
+      default:
+        return false;
+    }
+  }
+
+  std::string_view s_;
+  InlineMode mode_;
+  const EscapeContext& ctx_;
+  std::string& out_;
+  std::array<std::size_t, 6> last_;
+};
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+CloserFlags delimiter_run_flanking(std::string_view text, std::size_t start, std::size_t end) {
+  return flags_of(run_kind(text, start, end));
+}
+
+CloserFlags text_closer_flags(std::string_view text) {
+  CloserFlags f;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!delim_byte[static_cast<unsigned char>(text[i])]) {
+      ++i;
+      continue;
+    }
+    const std::size_t j = run_end(text, i);
+    f |= flags_of(run_kind(text, i, j));
+    i = j;
+  }
+  return f;
+}
+
+void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx, std::string& out) {
+  if (text.empty()) return;
+  Escaper(text, mode, ctx, out).run();
+}
+
+std::string escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx) {
+  std::string out;
+  escape_markdown_text(text, mode, ctx, out);
+  return out;
+}
+
+bool inline_has_backtick(const Inline& in) {
+  if (const auto* t = std::get_if<Text>(&in)) {
+    if (t->text.find('`') != std::string::npos) return true;
+    return t->code && !md::is_blank(t->text);
+  }
+  if (const auto* img = std::get_if<Image>(&in)) return img->alt.find('`') != std::string::npos;
+  if (const auto* link = std::get_if<Link>(&in)) {
+    for (const Inline& c : link->content)
+      if (inline_has_backtick(c)) return true;
+    return link->target.kind != LinkTarget::Kind::Internal && link->target.value.find('`') != std::string::npos;
+  }
+  return false;
+}
+
+void escape_link_destination(std::string_view dest, std::string& out) {
+  const std::size_t start = out.size();
+  bool wrap = false;
+  for (std::size_t i = 0; i < dest.size(); ++i) {
+    const auto c = static_cast<unsigned char>(dest[i]);
+    if (c == '<') {
+      out += "%3C";
+    } else if (c == '>') {
+      out += "%3E";
+    } else if (c == '|') {
+      out += "%7C";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += '%';
+      out += hex_digits[c >> 4];
+      out += hex_digits[c & 15];
+    } else if (c == 0xC2 && i + 1 < dest.size() && static_cast<unsigned char>(dest[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(dest[i + 1]) <= 0x9F) {
+      const auto c2 = static_cast<unsigned char>(dest[++i]);
+      out += "%C2%";
+      out += hex_digits[c2 >> 4];
+      out += hex_digits[c2 & 15];
+    } else if (c < 0x80) {
+      if (c == ' ' || c == '(' || c == ')') wrap = true;
+      out += static_cast<char>(c);
+    } else {
+      const md::Decoded d = decode_at(dest, i);
+      if (is_white_space(d.cp)) wrap = true;
+      out.append(dest.data() + i, d.len);
+      i += d.len - 1;
+    }
+  }
+  if (wrap) {
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), '<');
+    out += '>';
+  }
+}
+
+std::string escape_link_destination(std::string_view dest) {
+  std::string out;
+  escape_link_destination(dest, out);
+  return out;
+}
+
+}  // namespace converter

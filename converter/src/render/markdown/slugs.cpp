@@ -1,0 +1,128 @@
+#include "render/markdown/slugs.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include "render/markdown/chars.h"
+#include "shared/inline_utils.h"
+#include "shared/lists/markers.h"
+
+namespace converter {
+
+namespace {
+
+bool in_ranges(char32_t c) {
+  struct R {
+    char32_t lo, hi;
+  };
+  static constexpr R marks[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0900, 0x0903}, {0x093A, 0x094F},
+                                {0x0951, 0x0957}, {0x0962, 0x0963}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+                                {0x20D0, 0x20FF}, {0xFE20, 0xFE2F}};
+  for (const R& r : marks)
+    if (c >= r.lo && c <= r.hi) return true;
+  return false;
+}
+
+bool is_connector(char32_t c) {
+  return c == '_' || c == 0x203F || c == 0x2040 || c == 0x2054 || c == 0xFE33 || c == 0xFE34 ||
+         (c >= 0xFE4D && c <= 0xFE4F) || c == 0xFF3F;
+}
+
+void keep_slug_char(std::string& out, char32_t c) {
+  if (c == ' ' || c == '-') {
+    out += '-';
+  } else if (md::is_alphanumeric(c) || in_ranges(c) || is_connector(c)) {
+    append_utf8(out, c);
+  }
+}
+
+// Full lower-case mapping of one character, without context, so that a
+// letter maps the same wherever it stands.
+void lower_and_keep(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    keep_slug_char(out, (c >= 'A' && c <= 'Z') ? c + 32 : c);
+    return;
+  }
+  UChar src[2];
+  int32_t len = 0;
+  UBool err = false;
+  U16_APPEND(src, len, 2, static_cast<UChar32>(c), err);
+  if (err) return;
+  UChar dst[16];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = u_strToLower(dst, 16, src, len, "", &status);
+  if (U_FAILURE(status) || n > 16) {
+    keep_slug_char(out, c);
+    return;
+  }
+  for (int32_t i = 0; i < n;) {
+    UChar32 lc;
+    U16_NEXT(dst, i, n, lc);
+    keep_slug_char(out, static_cast<char32_t>(lc));
+  }
+}
+
+}  // namespace
+
+std::string unique_slug(SlugRegistry& reg, std::string base) {
+  if (!reg.used.contains(base)) {
+    reg.next_suffix.try_emplace(base, 1);
+    reg.used.insert(base);
+    return base;
+  }
+  std::uint64_t n = 1;
+  if (const auto it = reg.next_suffix.find(base); it != reg.next_suffix.end()) n = it->second;
+  std::string cand;
+  for (;;) {
+    cand = base;
+    cand += '-';
+    append_decimal(cand, n);
+    ++n;
+    if (!reg.used.contains(cand)) break;
+  }
+  reg.used.insert(cand);
+  reg.next_suffix[base] = n;
+  reg.next_suffix.try_emplace(cand, 1);
+  return cand;
+}
+
+std::string heading_slug_base(std::string_view text) {
+  const std::string_view t = md::trim_white_space(text);
+  std::string out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size();) {
+    const md::Decoded d = md::decode_at(t, i);
+    lower_and_keep(out, d.cp);
+    i += d.len;
+  }
+  if (out.empty()) out = "section";
+  return out;
+}
+
+std::string heading_slug(SlugRegistry& reg, const std::vector<Inline>& content) {
+  std::string text;
+  inlines_plain_text(content, text);
+  return unique_slug(reg, heading_slug_base(text));
+}
+
+std::string bookmark_slug(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
+      out += static_cast<char>(c);
+    } else if (c >= 'A' && c <= 'Z') {
+      out += static_cast<char>(c + 32);
+    } else if (out.empty() || out.back() != '-') {
+      out += '-';
+    }
+  }
+  const std::size_t b = out.find_first_not_of('-');
+  if (b == std::string::npos) return "anchor";
+  const std::size_t e = out.find_last_not_of('-');
+  return out.substr(b, e - b + 1);
+}
+
+}  // namespace converter

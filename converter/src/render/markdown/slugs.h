@@ -1,0 +1,32 @@
+#pragma once
+// Anchor ids of headings and linked bookmarks, unique within one document.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/document.h"
+
+namespace converter {
+
+struct SlugRegistry {
+  std::unordered_set<std::string> used;
+  std::unordered_map<std::string, std::uint64_t> next_suffix;
+};
+
+// base, or base-1, base-2, ... when taken.
+std::string unique_slug(SlugRegistry& reg, std::string base);
+
+// Lower-cased letters, digits, marks and connectors of a heading's trimmed
+// plain text, spaces and '-' as '-'; "section" when nothing is left.
+std::string heading_slug_base(std::string_view text);
+std::string heading_slug(SlugRegistry& reg, const std::vector<Inline>& content);
+
+// ASCII letters, digits and '_' with every other run as one '-', trimmed of
+// '-'; "anchor" when nothing is left.
+std::string bookmark_slug(std::string_view name);
+
+}  // namespace converter

@@ -1,0 +1,237 @@
+#include "render/markdown/table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "conversion_limits.h"
+#include "render/markdown/blocks.h"
+#include "render/markdown/chars.h"
+#include "render/markdown/inlines.h"
+#include "shared/lists/markers.h"
+
+namespace converter {
+
+namespace md {
+
+namespace {
+
+struct CellText {
+  std::size_t off = 0;
+  std::uint32_t len = 0;
+  bool covered = false;
+  bool keeps() const { return len > 0 || covered; }
+};
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+[[gnu::noinline]] void flatten_heading(const Heading& h, RenderState& st, PieceSink& sink) {
+  const auto mark = sink.begin();
+  std::string& buf = sink.buf;
+  buf += "**";
+  const std::size_t q = buf.size();
+  render_inlines(h.content, InlineMode::Cell, false, st, buf);
+  const std::string_view t = trim_white_space(std::string_view(buf).substr(q));
+  if (t.empty()) {
+    sink.rollback(mark);
+    return;
+  }
+  std::memmove(buf.data() + q, t.data(), t.size());
+  buf.resize(q + t.size());
+  buf += "**";
+  sink.commit();
+}
+
+[[gnu::noinline]] void flatten_paragraph(const Paragraph& p, RenderState& st, PieceSink& sink) {
+  const auto mark = sink.begin();
+  const std::size_t q = sink.buf.size();
+  render_inlines(p.content, InlineMode::Cell, false, st, sink.buf);
+  if (is_blank(std::string_view(sink.buf).substr(q)))
+    sink.rollback(mark);
+  else
+    sink.commit();
+}
+
+[[gnu::noinline]] void flatten_list(const List& list, RenderState& st, PieceSink& sink) {
+  for (std::size_t k = 0; k < list.items.size(); ++k) {
+    const ListItem& item = list.items[k];
+    const auto mark = sink.begin();
+    std::string& buf = sink.buf;
+    if (item.label) {
+      escape_list_label(*item.label, InlineMode::Cell, st, buf);
+      buf += ' ';
+    } else if (list.style == ListStyle::Bullet) {
+      buf += "\u2022 ";
+    } else {
+      append_list_marker_label(buf, list.style, saturating_add(list.start, k));
+      buf += ' ';
+    }
+    PieceSink inner{buf, " "};
+    for (const Block& b : item.blocks) flatten_cell_block(b, st, inner);
+    if (inner.count == 0)
+      sink.rollback(mark);
+    else
+      sink.commit();
+  }
+}
+
+[[gnu::noinline]] void flatten_table(const Table& t, RenderState& st, PieceSink& sink) {
+  for (const TableRow& row : t.rows) {
+    const auto mark = sink.begin();
+    std::string& buf = sink.buf;
+    bool any = false;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) buf += " / ";
+      if (row[c].covered) continue;
+      const std::size_t before = buf.size();
+      render_table_cell(row[c].content, st, buf);
+      any = any || buf.size() > before;
+    }
+    if (any)
+      sink.commit();
+    else
+      sink.rollback(mark);
+  }
+}
+
+void write_row(std::string& out, const std::string& texts, const CellText* cells, std::size_t n, std::size_t cols,
+               bool pad) {
+  out += '|';
+  const std::size_t upto = pad ? cols : std::min(n, cols);
+  for (std::size_t c = 0; c < upto; ++c) {
+    out += ' ';
+    if (c < n) out.append(texts, cells[c].off, cells[c].len);
+    out += " |";
+  }
+}
+
+}  // namespace
+
+void flatten_cell_block(const Block& block, RenderState& st, PieceSink& sink) {
+  DepthGuard guard(st);
+  if (!guard.ok()) return;
+  switch (block.index()) {
+    case 0:
+      flatten_heading(std::get<Heading>(block), st, sink);
+      return;
+    case 1:
+      flatten_paragraph(std::get<Paragraph>(block), st, sink);
+      return;
+    case 2:
+      flatten_list(std::get<List>(block), st, sink);
+      return;
+    case 3:
+      flatten_table(std::get<Table>(block), st, sink);
+      return;
+    case 4:
+      for (const Block& b : std::get<Quote>(block).blocks) flatten_cell_block(b, st, sink);
+      return;
+    case 5: {
+      const std::string_view t = trim_white_space(std::get<Code>(block).text);
+      if (t.empty()) return;
+      sink.begin();
+      render_code_span(t, InlineMode::Cell, sink.buf);
+      sink.commit();
+      return;
+    }
+    case 7: {
+      const std::string& latex = std::get<DisplayMath>(block).latex;
+      if (is_blank(latex)) return;
+      sink.begin();
+      render_inline_math(latex, InlineMode::Cell, sink.buf);
+      sink.commit();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void render_table_cell(const std::vector<Block>& content, RenderState& st, std::string& out) {
+  BufferLease raw_lease(st);
+  std::string& raw = raw_lease.get();
+  PieceSink sink{raw, "<br>"};
+  for (const Block& b : content) flatten_cell_block(b, st, sink);
+  bool first = true;
+  for_each_line(raw, [&](std::string_view line) {
+    const std::string_view t = trim_white_space(line);
+    if (t.empty()) return;
+    if (!first) out += "<br>";
+    first = false;
+    out += t;
+  });
+}
+
+bool render_table(const Table& table, RenderState& st, std::string& out) {
+  if (table.rows.empty()) return false;
+  BufferLease text_lease(st);
+  std::string& texts = text_lease.get();
+  std::vector<CellText> cells;
+  std::vector<std::size_t> row_start;
+  row_start.reserve(table.rows.size() + 1);
+  for (const TableRow& row : table.rows) {
+    row_start.push_back(cells.size());
+    for (const TableCell& cell : row) {
+      CellText ct;
+      if (cell.covered) {
+        ct.covered = true;
+      } else {
+        ct.off = texts.size();
+        render_table_cell(cell.content, st, texts);
+        const std::size_t len = texts.size() - ct.off;
+        // A cell text beyond 4 GiB cannot come from a reader; keep the
+        // record small and cut it rather than wrap.
+        ct.len = static_cast<std::uint32_t>(std::min<std::size_t>(len, std::numeric_limits<std::uint32_t>::max()));
+      }
+      cells.push_back(ct);
+    }
+  }
+  row_start.push_back(cells.size());
+  auto row_cells = [&](std::size_t r) { return cells.data() + row_start[r]; };
+  auto row_len = [&](std::size_t r) { return row_start[r + 1] - row_start[r]; };
+  auto row_keep_end = [&](std::size_t r) {
+    const CellText* c = row_cells(r);
+    for (std::size_t k = row_len(r); k > 0; --k)
+      if (c[k - 1].keeps()) return k;
+    return std::size_t{0};
+  };
+
+  std::size_t nrows = table.rows.size();
+  while (nrows > 1 && row_keep_end(nrows - 1) == 0) --nrows;
+  std::size_t cols = 0;
+  for (std::size_t r = 0; r < nrows; ++r) cols = std::max(cols, row_keep_end(r));
+  if (cols == 0) return false;
+
+  // Short rows are padded to full width unless that would blow a ragged
+  // table (one long row, many short ones) up far beyond its content.
+  const bool pad = nrows <= limits::max_expansion / cols;
+
+  std::size_t body_from = 0;
+  if (table.header_rows != 0) {
+    write_row(out, texts, row_cells(0), row_len(0), cols, true);
+    body_from = 1;
+  } else {
+    out += '|';
+    for (std::size_t c = 0; c < cols; ++c) out += "  |";
+  }
+  out += "\n|";
+  for (std::size_t c = 0; c < cols; ++c) out += " --- |";
+  for (std::size_t r = body_from; r < nrows; ++r) {
+    out += '\n';
+    write_row(out, texts, row_cells(r), row_len(r), cols, pad);
+  }
+  return true;
+}
+
+}  // namespace md
+
+std::string render_table_cell(const std::vector<Block>& content, const RenderContext& ctx) {
+  md::RenderState st(ctx);
+  std::string out;
+  md::render_table_cell(content, st, out);
+  return out;
+}
+
+}  // namespace converter

@@ -1,0 +1,105 @@
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/markdown/render_markdown.h"
+#include "render_builders.h"
+
+namespace {
+
+using namespace build;
+
+struct Case {
+  const char* name;
+  Document doc;
+  std::string expected;
+};
+
+void run_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(render_markdown(c.doc), c.expected);
+  }
+}
+
+TEST(RenderBlocks, HeadingsParagraphsRulesAndMath) {
+  run_cases({
+      {"empty document", doc({}), ""},
+      {"level 0 reads as 1", doc({h(0, "A")}), "# A\n"},
+      {"level above 6 reads as 6", doc({h(12, "A")}), "###### A\n"},
+      {"level 2", doc({h(2, "Scope")}), "## Scope\n"},
+      {"blank heading writes nothing", doc({h(1, Inlines{t("  "), br()}), p("x")}), "x\n"},
+      {"heading text trimmed", doc({h(3, Inlines{t("  a "), b("b "), t(" ")})}), "### a **b**\n"},
+      {"blocks parted by blank lines, blank ones skipped", doc({p("a"), p("   "), p(Inlines{}), p("b")}),
+       "a\n\nb\n"},
+      {"final line break leaves no backslash", doc({p(Inlines{t("a"), br()})}), "a\n"},
+      {"two breaks leave an empty line", doc({p(Inlines{t("a"), br(), br(), t("b")})}), "a\\\n\nb\n"},
+      {"paragraph lines trimmed, outer empty lines dropped", doc({p("\n  a  \n\n b \n\n")}), "a\n\nb\n"},
+      {"paragraph of only breaks", doc({p(Inlines{br(), br()})}), ""},
+      {"rule", doc({p("a"), hr()}), "a\n\n---\n"},
+      {"display math escapes bare dollars", doc({dmath(" a$b "), dmath("a\\$b"), dmath("a\\\\$b")}),
+       "$$\na\\$b\n$$\n\n$$\na\\$b\n$$\n\n$$\na\\\\\\$b\n$$\n"},
+      {"blank display math writes nothing", doc({dmath(" \n ")}), ""},
+  });
+}
+
+TEST(RenderBlocks, CodeBlocks) {
+  run_cases({
+      {"language and text", doc({code_block("int x;\n", "cpp")}), "```cpp\nint x;\n```\n"},
+      {"fence longer than backtick runs", doc({code_block("a ```` b")}), "`````\na ```` b\n`````\n"},
+      {"trailing line feeds dropped", doc({code_block("a\n\n\n")}), "```\na\n```\n"},
+      {"empty code still written", doc({code_block("")}), "```\n\n```\n"},
+      {"inner blank lines kept", doc({code_block("a\n\n  b")}), "```\na\n\n  b\n```\n"},
+      {"info string stays on its line", doc({code_block("x", "c\n`y")}), "```c y\nx\n```\n"},
+  });
+}
+
+TEST(RenderBlocks, Lists) {
+  constexpr auto u64max = std::numeric_limits<std::uint64_t>::max();
+  run_cases({
+      {"empty list writes nothing", doc({list(ListStyle::Bullet, 1, {})}), ""},
+      {"tight bullets", doc({bullets({item("a"), item("b")})}), "- a\n- b\n"},
+      {"decimal from start", doc({list(ListStyle::Decimal, 3, {item("a"), item("b"), item("c")})}),
+       "3. a\n4. b\n5. c\n"},
+      {"numbers saturate", doc({list(ListStyle::Decimal, u64max, {item("a"), item("b")})}),
+       "18446744073709551615. a\n18446744073709551615. b\n"},
+      {"letters and roman numbers as bullets",
+       doc({list(ListStyle::LowerAlpha, 3, {item("x"), item("y")}), list(ListStyle::UpperRoman, 4, {item("z")})}),
+       "- c. x\n- d. y\n\n- IV. z\n"},
+      {"upper letters past z", doc({list(ListStyle::UpperAlpha, 26, {item("x"), item("y")})}), "- Z. x\n- AA. y\n"},
+      {"empty item keeps its marker", doc({bullets({item(Blocks{}), item("b")})}), "- \n- b\n"},
+      {"nested list makes the list loose",
+       doc({bullets({item({p("a"), bullets({item("b"), item("c")})}), item("d")})}),
+       "- a\n\n  - b\n  - c\n\n- d\n"},
+      {"continuation indent follows marker width",
+       doc({list(ListStyle::Decimal, 9, {item({p("a"), bullets({item("x")})}), item({p("b"), bullets({item("y")})})})}),
+       "9. a\n\n   - x\n\n10. b\n\n    - y\n"},
+      {"empty line inside an item makes it loose", doc({bullets({item({p(Inlines{t("a"), br(), br(), t("b")})}), item("c")})}),
+       "- a\\\n\n  b\n\n- c\n"},
+      {"two blocks of which one is blank still loose", doc({bullets({item({p("a"), p(" ")}), item("b")})}),
+       "- a\n\n- b\n"},
+      {"label replaces the number and is escaped",
+       doc({list(ListStyle::Decimal, 1, {item({p("x")}, "1."), item({p("y")}, "(b)"), item("z")})}),
+       "- 1\\. x\n- (b) y\n3. z\n"},
+      {"label control characters become spaces", doc({bullets({item({p("x")}, "a\nb")})}), "- a b x\n"},
+      {"task item", doc({bullets({item({p(Inlines{check(true), t("done")})}), item({p(Inlines{check(false), t("open")})})})}),
+       "- [x] done\n- [ ] open\n"},
+      {"code block in an item", doc({bullets({item({code_block("x\n\ny")})})}), "- ```\n  x\n\n  y\n  ```\n"},
+      {"carriage returns belong to line ends", doc({bullets({item({code_block("a\r\nb")})})}), "- ```\n  a\n  b\n  ```\n"},
+  });
+}
+
+TEST(RenderBlocks, Quotes) {
+  run_cases({
+      {"two paragraphs", doc({quote({p("first"), p("second")})}), "> first\n>\n> second\n"},
+      {"empty quote writes nothing", doc({quote({p(" ")}), p("x")}), "x\n"},
+      {"nested quote", doc({quote({p("a"), quote({p("b")})})}), "> a\n>\n> > b\n"},
+      {"list and code inside", doc({quote({bullets({item("a")}), code_block("x\n\ny")})}),
+       "> - a\n>\n> ```\n> x\n>\n> y\n> ```\n"},
+      {"line start escaping inside", doc({quote({p("> not a quote")})}), "> \\> not a quote\n"},
+  });
+}
+
+}  // namespace
