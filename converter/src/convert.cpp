@@ -7,8 +7,4 @@ Result<std::string> to_markdown_bytes(ByteView, DocumentFormat format) {
   return unexpected(ConvertError::unsupported(std::string("no reader for ") + std::string(format_name(format))));
 }
 
-std::optional<DocumentFormat> detect_format(ByteView) { return std::nullopt; }
-
-std::optional<DocumentFormat> format_from_extension(std::string_view) { return std::nullopt; }
-
 }  // namespace converter

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "text/utf8.h"
 
 namespace converter {
 
@@ -53,11 +54,8 @@ std::string clean_text(std::string_view text);
 // Unicode White_Space at both ends removed.
 std::string_view trim_unicode_whitespace(std::string_view text);
 
-bool is_unicode_whitespace(char32_t c);
-
 // Decodes one UTF-8 character at text[pos], advancing pos; an invalid byte
 // yields U+FFFD and advances by one.
 char32_t next_utf8_char(std::string_view text, std::size_t& pos);
-void append_utf8(std::string& out, char32_t c);
 
 }  // namespace converter

@@ -1,0 +1,173 @@
+// kolvex-bench: converts files the way the desktop program does and times
+// each conversion. A developer tool.
+//
+//   kolvex-bench [--out DIR] [--repeat N] FILE...
+//
+// One tab-separated line per file: path, format, ok|error, characters of
+// Markdown, milliseconds per conversion (mean over the repeats), error text.
+// Then one summary line.
+
+#include <pthread.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+
+namespace {
+
+constexpr std::size_t conversion_stack_bytes = std::size_t{8} << 20;
+
+struct Outcome {
+  bool ok = false;
+  std::string text;   // Markdown, or the error's diagnostic form
+  double millis = 0;  // per conversion
+};
+
+struct Job {
+  const std::vector<std::uint8_t>* bytes;
+  converter::DocumentFormat format;
+  int repeat;
+  Outcome outcome;
+};
+
+void* run_job(void* arg) {
+  auto* job = static_cast<Job*>(arg);
+  double total = 0;
+  for (int i = 0; i < job->repeat; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    auto result = converter::to_markdown_bytes(*job->bytes, job->format);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (i + 1 == job->repeat || !result) {
+      job->outcome.ok = bool(result);
+      job->outcome.text = result ? std::move(*result) : result.error().debug_string();
+      job->outcome.millis = total / (i + 1);
+      break;
+    }
+  }
+  return nullptr;
+}
+
+// Conversions get the stack the desktop program gives its workers.
+bool convert_on_thread(Job& job) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setstacksize(&attr, conversion_stack_bytes);
+  pthread_t thread;
+  const int rc = pthread_create(&thread, &attr, run_job, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) return false;
+  pthread_join(thread, nullptr);
+  return true;
+}
+
+std::size_t count_chars(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::string one_line(std::string s) {
+  for (char& c : s) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return s;
+}
+
+int usage() {
+  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] FILE...\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::filesystem::path> out_dir;
+  int repeat = 1;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc) {
+      out_dir = argv[++i];
+    } else if (arg == "--repeat" && i + 1 < argc) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || n < 1 || n > 1000000) return usage();
+      repeat = static_cast<int>(n);
+    } else if (arg == "--help" || arg == "-h") {
+      return usage();
+    } else if (arg.starts_with("--") && arg != "--") {
+      return usage();
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) return usage();
+  if (out_dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(*out_dir, ec);
+    if (ec) {
+      std::cerr << "kolvex-bench: cannot create " << out_dir->string() << ": " << ec.message() << "\n";
+      return 1;
+    }
+  }
+
+  std::size_t ok = 0, failed = 0, chars = 0;
+  double millis = 0;
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::cout << path << "\t-\terror\t0\t0\tcannot read the file\n";
+      ++failed;
+      continue;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto format = converter::detect_format(bytes);
+    if (!format) format = converter::format_from_extension(path);
+    if (!format) {
+      std::cout << path << "\tunknown\terror\t0\t0\tunrecognised format\n";
+      ++failed;
+      continue;
+    }
+    Job job{&bytes, *format, repeat, {}};
+    if (!convert_on_thread(job)) {
+      std::cout << path << "\t" << converter::format_name(*format) << "\terror\t0\t0\tcannot start a thread\n";
+      ++failed;
+      continue;
+    }
+    const Outcome& o = job.outcome;
+    millis += o.millis;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.3f", o.millis);
+    if (o.ok) {
+      ++ok;
+      const std::size_t n = count_chars(o.text);
+      chars += n;
+      std::cout << path << "\t" << converter::format_name(*format) << "\tok\t" << n << "\t" << ms << "\t\n";
+      if (out_dir) {
+        const auto target = *out_dir / (std::filesystem::path(path).filename().string() + ".md");
+        std::ofstream md(target, std::ios::binary);
+        md.write(o.text.data(), static_cast<std::streamsize>(o.text.size()));
+        if (!md) std::cerr << "kolvex-bench: cannot write " << target.string() << "\n";
+      }
+    } else {
+      ++failed;
+      std::cout << path << "\t" << converter::format_name(*format) << "\terror\t0\t" << ms << "\t"
+                << one_line(o.text) << "\n";
+    }
+  }
+  char total[32];
+  std::snprintf(total, sizeof total, "%.3f", millis);
+  std::cout << "summary\t" << files.size() << " files\t" << ok << " ok\t" << failed << " errors\t" << chars
+            << " characters\t" << total << " ms\n";
+  return 0;
+}

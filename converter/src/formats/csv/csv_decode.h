@@ -1,0 +1,13 @@
+#pragma once
+// The text of a delimited file: byte-order marks, then UTF-8 when valid,
+// else windows-1252.
+
+#include <string>
+
+#include "convert.h"
+
+namespace converter {
+
+std::string decode_csv_text(ByteView bytes);
+
+}  // namespace converter

@@ -1,0 +1,11 @@
+#pragma once
+// Full Unicode lower case (one character may become several), from ICU.
+
+#include <string>
+#include <string_view>
+
+namespace converter {
+
+std::string lower_case_full(std::string_view text);
+
+}  // namespace converter

@@ -1,0 +1,364 @@
+#include "xml/xml_parser.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "conversion_limits.h"
+#include "text/encoding.h"
+#include "text/utf8.h"
+#include "xml/namespaces.h"
+#include "xml/xml_references.h"
+#include "xml/xml_tokenizer.h"
+
+namespace converter {
+namespace {
+
+constexpr std::size_t label_window = 200;
+
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The encoding named by an encoding="..." declaration in the first bytes.
+// The declaration is ASCII, so the bytes around it need not be UTF-8.
+std::optional<TextEncoding> declared_encoding(std::string_view head) {
+  const std::size_t at = head.find("encoding");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t p = at + 8;
+  while (p < head.size() && is_xml_space(head[p])) ++p;
+  if (p >= head.size() || head[p] != '=') return std::nullopt;
+  ++p;
+  while (p < head.size() && is_xml_space(head[p])) ++p;
+  if (p >= head.size() || (head[p] != '"' && head[p] != '\'')) return std::nullopt;
+  const std::size_t close = head.find(head[p], p + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  return encoding_for_label(head.substr(p + 1, close - p - 1));
+}
+
+struct DecodedInput {
+  std::string storage;     // holds the text when it had to be decoded
+  std::string_view text;   // what the tokenizer reads
+  bool valid_utf8 = false; // true when the text is known to be valid UTF-8
+};
+
+DecodedInput choose_encoding(std::span<const std::uint8_t> bytes) {
+  DecodedInput d;
+  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto decoded = [&](std::string s) {
+    d.storage = std::move(s);
+    d.text = d.storage;
+    d.valid_utf8 = true;
+  };
+  if (raw.size() >= 2 && raw[0] == '\xFF' && raw[1] == '\xFE') {
+    decoded(decode_to_utf8(bytes.subspan(2), TextEncoding{"UTF-16LE"}));
+  } else if (raw.size() >= 2 && raw[0] == '\xFE' && raw[1] == '\xFF') {
+    decoded(decode_to_utf8(bytes.subspan(2), TextEncoding{"UTF-16BE"}));
+  } else if (raw.size() >= 3 && raw.starts_with("\xEF\xBB\xBF")) {
+    d.text = raw.substr(3);
+  } else {
+    const auto enc = declared_encoding(raw.substr(0, std::min(raw.size(), label_window)));
+    // A UTF-16 label read as ASCII is false: such a text is not UTF-16.
+    if (enc && enc->name != "UTF-8" && enc->name != "UTF-16LE" && enc->name != "UTF-16BE")
+      decoded(decode_to_utf8(bytes, *enc));
+    else
+      d.text = raw;
+  }
+  return d;
+}
+
+// Interns namespace URIs: one shared string per distinct URI per parse.
+class NamespaceInterner {
+ public:
+  SharedString intern_namespace(std::string_view raw) {
+    auto it = map_.find(raw);
+    if (it != map_.end()) return it->second;
+    std::string text = sanitize_utf8(raw);
+    if (auto folded = strict_to_transitional_namespace(text)) text = std::move(*folded);
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    map_.emplace(std::string(raw), shared);
+    return shared;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, SharedString, Hash, std::equal_to<>> map_;
+};
+
+// Prefix bindings in scope, innermost first per prefix. The default
+// namespace is the empty prefix; a null URI is an empty declaration.
+class NamespaceScope {
+ public:
+  void bind(std::string_view prefix, SharedString uri) {
+    auto [it, inserted] = innermost_.try_emplace(prefix, -1);
+    bindings_.push_back({prefix, std::move(uri), it->second});
+    it->second = static_cast<std::int32_t>(bindings_.size() - 1);
+  }
+  std::size_t mark() const { return bindings_.size(); }
+  void pop_to(std::size_t mark) {
+    while (bindings_.size() > mark) {
+      innermost_[bindings_.back().prefix] = bindings_.back().prev;
+      bindings_.pop_back();
+    }
+  }
+  // The URI bound to a prefix, or null when undeclared or declared empty.
+  const SharedString* lookup(std::string_view prefix) const {
+    if (bindings_.size() == fixed_) {
+      // Common case of a document that declares nothing.
+      for (std::size_t i = 0; i < fixed_; ++i)
+        if (bindings_[i].prefix == prefix) return &bindings_[i].uri;
+      return nullptr;
+    }
+    auto it = innermost_.find(prefix);
+    if (it == innermost_.end() || it->second < 0) return nullptr;
+    const SharedString& uri = bindings_[static_cast<std::size_t>(it->second)].uri;
+    return uri ? &uri : nullptr;
+  }
+  void fix_reserved() { fixed_ = bindings_.size(); }
+
+ private:
+  struct Binding {
+    std::string_view prefix;
+    SharedString uri;
+    std::int32_t prev;
+  };
+  std::vector<Binding> bindings_;
+  std::unordered_map<std::string_view, std::int32_t> innermost_;
+  std::size_t fixed_ = 0;
+};
+
+// The namespace of a qualified name's prefix by the element rules; an
+// empty prefix (a name that starts with ':') is never bound.
+SharedString prefix_namespace(const NamespaceScope& scope, std::string_view prefix) {
+  if (prefix.empty()) return nullptr;
+  const SharedString* uri = scope.lookup(prefix);
+  return uri ? *uri : nullptr;
+}
+
+std::string take_utf8(std::string_view bytes, bool known_valid) {
+  if (known_valid) return std::string(bytes);
+  return sanitize_utf8(bytes);
+}
+
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  std::size_t pos = 0, start = std::string_view::npos;
+  while (pos < text.size()) {
+    const std::size_t at = pos;
+    const char32_t cp = next_utf8(text, pos);
+    if (is_unicode_whitespace(cp)) {
+      if (start != std::string_view::npos) tokens.push_back(text.substr(start, at - start));
+      start = std::string_view::npos;
+    } else if (start == std::string_view::npos) {
+      start = at;
+    }
+  }
+  if (start != std::string_view::npos) tokens.push_back(text.substr(start));
+  return tokens;
+}
+
+// Replaces each prefix of a Requires value by its namespace URI, so that the
+// choice can be made after the declarations are gone.
+std::string resolve_mc_requires(std::string_view value, const NamespaceScope& scope) {
+  std::string out;
+  for (std::string_view token : split_unicode_whitespace(value)) {
+    if (!out.empty()) out += ' ';
+    const std::string_view prefix = token.substr(0, token.find(':'));
+    if (SharedString uri = prefix_namespace(scope, prefix))
+      out += *uri;  // interned strings are already sanitised and folded
+    else
+      out += token;
+  }
+  return out;
+}
+
+struct Frame {
+  XmlNode element;
+  std::size_t children_start;
+  std::size_t scope_mark;
+};
+
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(bool valid_utf8) : valid_utf8_(valid_utf8) {
+    scope_.bind("xml", interner_.intern_namespace(ns::xml));
+    scope_.bind("xmlns", interner_.intern_namespace(ns::xmlns));
+    scope_.fix_reserved();
+  }
+
+  Result<XmlNode> run(std::string_view text) {
+    XmlTokenizer tokenizer(text);
+    XmlEvent ev;
+    for (;;) {
+      if (!tokenizer.next(ev)) return malformed(tokenizer.error());
+      switch (ev.kind) {
+        case XmlEventKind::StartTag:
+          if (open_.size() >= limits::max_xml_depth)
+            return unexpected(ConvertError::resource_limit(
+                limits::name::max_xml_depth, "element nesting exceeds " + std::to_string(limits::max_xml_depth)));
+          TRY(count_node());
+          TRY(xml_open_element(ev.name, tokenizer.attributes(), false));
+          break;
+        case XmlEventKind::EmptyTag:
+          TRY(count_node());
+          TRY(xml_open_element(ev.name, tokenizer.attributes(), true));
+          break;
+        case XmlEventKind::EndTag:
+          if (!open_.empty()) close_element();
+          break;
+        case XmlEventKind::Text:
+          TRY(count_node());
+          append_sanitized_utf8(text_target(), ev.name);
+          break;
+        case XmlEventKind::CData:
+          TRY(count_node());
+          append_sanitized_utf8(text_target(), ev.name);
+          break;
+        case XmlEventKind::Reference: {
+          TRY(count_node());
+          std::string& target = text_target();
+          if (valid_utf8_ || is_valid_utf8(ev.name))
+            append_text_reference(target, ev.name);
+          else
+            append_text_reference(target, sanitize_utf8(ev.name));
+          break;
+        }
+        case XmlEventKind::End: {
+          while (!open_.empty()) close_element();
+          XmlNode root = XmlNode::element(std::string());
+          root.children.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+          return root;
+        }
+      }
+    }
+  }
+
+ private:
+  static kolvex::Unexpected<ConvertError> malformed(std::string_view description) {
+    return unexpected(malformed_error_no_part("unparseable xml: " + std::string(description)));
+  }
+
+  Result<void> count_node() {
+    if (++nodes_ > limits::max_xml_nodes)
+      return unexpected(ConvertError::resource_limit(
+          limits::name::max_xml_nodes, "part exceeds " + std::to_string(limits::max_xml_nodes) + " xml nodes"));
+    return {};
+  }
+
+  std::size_t current_start() const { return open_.empty() ? 0 : open_.back().children_start; }
+
+  // The text of the last node when it is a Text node, else a new Text node
+  // (xml_append_text).
+  std::string& text_target() {
+    if (pending_.size() > current_start() && pending_.back().is_text()) return pending_.back().name;
+    pending_.push_back(XmlNode::text_node(std::string()));
+    return pending_.back().name;
+  }
+
+  void close_element() {
+    Frame& f = open_.back();
+    f.element.children.assign(std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(f.children_start)),
+                              std::make_move_iterator(pending_.end()));
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(f.children_start), pending_.end());
+    scope_.pop_to(f.scope_mark);
+    pending_.push_back(std::move(f.element));
+    open_.pop_back();
+  }
+
+  Result<void> declare(std::string_view prefix, std::string_view raw_value) {
+    const std::string value = decode_attribute_value(raw_value, valid_utf8_);
+    if (prefix == "xmlns") return malformed("the prefix xmlns cannot be declared");
+    if (prefix == "xml" && value != ns::xml) return malformed("the prefix xml is bound to another namespace");
+    if (prefix != "xml" && value == ns::xml) return malformed("the xml namespace is bound to another prefix");
+    if (value == ns::xmlns) return malformed("the xmlns namespace cannot be bound");
+    scope_.bind(prefix, value.empty() ? nullptr : interner_.intern_namespace(value));
+    return {};
+  }
+
+  // Builds an element from its tag (xml_open_element); a start tag pushes
+  // it, an empty-element tag appends it to the current children.
+  Result<void> xml_open_element(std::string_view qname, const std::vector<XmlRawAttribute>& raw, bool empty) {
+    const std::size_t mark = scope_.mark();
+    std::size_t plain = 0;
+    for (const auto& a : raw) {
+      if (a.qname == "xmlns") {
+        TRY(declare("", a.value));
+      } else if (a.qname.starts_with("xmlns:")) {
+        if (a.qname.size() > 6) TRY(declare(a.qname.substr(6), a.value));
+      } else {
+        ++plain;
+      }
+    }
+    XmlNode el;
+    const std::size_t colon = qname.find(':');
+    if (colon == std::string_view::npos) {
+      el.name = take_utf8(qname, valid_utf8_);
+      if (const SharedString* dflt = scope_.lookup("")) el.ns = *dflt;
+    } else {
+      el.name = take_utf8(qname.substr(colon + 1), valid_utf8_);
+      el.ns = prefix_namespace(scope_, qname.substr(0, colon));
+    }
+    el.attributes.reserve(plain);
+    for (const auto& a : raw) {
+      if (a.qname == "xmlns" || a.qname.starts_with("xmlns:")) continue;
+      XmlAttribute attr;
+      const std::size_t c = a.qname.find(':');
+      if (c == std::string_view::npos) {
+        attr.name = take_utf8(a.qname, valid_utf8_);
+      } else {
+        attr.name = take_utf8(a.qname.substr(c + 1), valid_utf8_);
+        attr.ns = prefix_namespace(scope_, a.qname.substr(0, c));
+      }
+      attr.value = decode_attribute_value(a.value, valid_utf8_);
+      el.attributes.push_back(std::move(attr));
+    }
+    if (el.name == "Choice" && el.ns && *el.ns == ns::markup_compatibility) {
+      for (auto& attr : el.attributes) {
+        if (attr.name == "Requires") {
+          attr.value = resolve_mc_requires(attr.value, scope_);
+          break;
+        }
+      }
+    }
+    if (empty) {
+      scope_.pop_to(mark);
+      pending_.push_back(std::move(el));
+    } else {
+      open_.push_back(Frame{std::move(el), pending_.size(), mark});
+    }
+    return {};
+  }
+
+  bool valid_utf8_;
+  NamespaceInterner interner_;
+  NamespaceScope scope_;
+  std::vector<Frame> open_;
+  std::vector<XmlNode> pending_;  // children of the open elements, outermost first
+  std::uint64_t nodes_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> strict_to_transitional_namespace(std::string_view uri) {
+  if (uri.size() <= ns::strict_base.size() - 1 || !uri.starts_with(ns::strict_base)) return std::nullopt;
+  const std::string_view rest = uri.substr(ns::strict_base.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  std::string out;
+  out.reserve(uri.size() + 16);
+  out += ns::transitional_base;
+  out += rest.substr(0, slash);
+  out += "/2006/";
+  out += rest.substr(slash + 1);
+  return out;
+}
+
+Result<XmlNode> parse_xml(std::span<const std::uint8_t> bytes) {
+  const DecodedInput input = choose_encoding(bytes);
+  TreeBuilder builder(input.valid_utf8);
+  return builder.run(input.text);
+}
+
+}  // namespace converter

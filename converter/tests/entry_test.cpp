@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "support/cfb_writer.h"
+#include "support/fuzz_seeds.h"
+
+namespace {
+
+using converter::as_bytes;
+using converter::ConvertError;
+using converter::DocumentFormat;
+using converter::to_markdown_bytes;
+using F = DocumentFormat;
+
+TEST(ToMarkdownBytes, PdfWaitsForItsEngine) {
+  auto md = to_markdown_bytes(as_bytes("%PDF-1.7\n"), F::Pdf);
+  ASSERT_FALSE(md);
+  EXPECT_EQ(md.error(), ConvertError::unsupported("PDF conversion is not available yet"));
+}
+
+TEST(ToMarkdownBytes, DocumentModelRoad) {
+  // Reader errors come back unchanged.
+  auto wb = to_markdown_bytes(as_bytes("plain text"), F::Spreadsheet);
+  ASSERT_FALSE(wb);
+  EXPECT_EQ(wb.error(), converter::malformed_error_no_part("not a readable workbook container"));
+
+  // A Word 97-2003 code on RTF content takes the RTF road.
+  const std::string rtf = "{\\rtf1\\ansi Hello}";
+  auto as_doc = to_markdown_bytes(as_bytes(rtf), F::Doc);
+  auto as_rtf = to_markdown_bytes(as_bytes(rtf), F::Rtf);
+  ASSERT_EQ(bool(as_doc), bool(as_rtf));
+  if (as_doc) {
+    EXPECT_EQ(*as_doc, *as_rtf);
+  } else {
+    EXPECT_EQ(as_doc.error(), as_rtf.error());
+  }
+
+  // A reader that finds nothing gives the empty document's text.
+  auto empty = to_markdown_bytes(as_bytes(""), F::Csv);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, "");
+
+  auto csv = to_markdown_bytes(as_bytes("a,b\n1,2\n"), F::Csv);
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(*csv, "| a | b |\n| --- | --- |\n| 1 | 2 |\n");
+}
+
+TEST(ToMarkdownBytes, WritesFuzzSeeds) {
+  const std::vector<std::pair<F, std::string>> seeds = {
+      {F::Csv, "x;y\n1;2\n"},
+      {F::Doc, "{\\rtf1 a}"},
+      {F::Rtf, "{\\rtf1\\b bold\\b0}"},
+      {F::Pdf, "%PDF-1.4\n%%EOF\n"},
+  };
+  int i = 0;
+  for (const auto& [format, body] : seeds) {
+    std::string seed(1, static_cast<char>(format));
+    seed += body;
+    converter::testing::write_fuzz_seed("to_markdown", "entry-" + std::to_string(i++), seed);
+  }
+  const auto doc = converter::testing::CfbWriter().add_stream("WordDocument", "w").build();
+  std::string seed(1, static_cast<char>(F::Doc));
+  seed.append(doc.begin(), doc.end());
+  converter::testing::write_fuzz_seed("to_markdown", "entry-doc", seed);
+}
+
+}  // namespace
