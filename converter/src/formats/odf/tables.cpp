@@ -210,6 +210,7 @@ Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableSt
   }
   if (state.pending_empty_rows > 0) {
     TRY(add_repeat_cells(state, state.pending_empty_rows));
+    state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(state.pending_empty_rows));
     for (std::uint64_t i = 0; i < state.pending_empty_rows; ++i) {
       start_table_row(state.builder);
       state.row_count = sat_add(state.row_count, 1);
@@ -241,6 +242,23 @@ Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableSt
                                                      "table repeat expansion duplicates more text than the budget"));
     }
   }
+  // The positions the placement will add, counted before any is made: a
+  // row repeated past the budget fails before it takes memory.
+  std::uint64_t per_row = 0;
+  std::uint64_t pending = 0;
+  for (const CellEntry& entry : entries) {
+    if (entry.plain()) {
+      pending = sat_add(pending, entry.repeat);
+      continue;
+    }
+    const std::uint64_t cells = entry.covered ? entry.repeat : sat_mul(entry.repeat, entry.col_span);
+    per_row = sat_add(per_row, sat_add(pending, cells));
+    pending = 0;
+  }
+  if (sat_add(state.repeat_cells, sat_mul(per_row, row_repeat)) > limits::max_expansion) {
+    return add_repeat_cells(state, sat_mul(per_row, row_repeat));
+  }
+  state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(row_repeat));
   for (std::uint64_t r = 0; r < row_repeat; ++r) TRY(place_row(state, entries, r + 1 == row_repeat));
   return {};
 }
