@@ -78,8 +78,6 @@ std::string_view trim_white_space(std::string_view s) {
   return trim_white_space_end(s);
 }
 
-bool is_blank(std::string_view s) { return leading_white_space(s) == s.size(); }
-
 std::size_t char_count(std::string_view s) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); i += decode_at(s, i).len) ++n;

@@ -45,7 +45,12 @@ inline bool is_ascii_punct(char32_t cp) {
 std::string_view trim_white_space(std::string_view s);
 std::string_view trim_white_space_end(std::string_view s);
 std::size_t leading_white_space(std::string_view s);
-bool is_blank(std::string_view s);
+inline bool is_blank(std::string_view s) {
+  if (s.empty()) return true;
+  const auto c = static_cast<unsigned char>(s.front());
+  if (c < 0x80 && c != ' ' && (c < 0x09 || c > 0x0D)) return false;
+  return leading_white_space(s) == s.size();
+}
 
 // Number of characters (not bytes).
 std::size_t char_count(std::string_view s);

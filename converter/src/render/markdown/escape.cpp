@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "render/markdown/byte_scan.h"
 #include "render/markdown/chars.h"
+#include "render/markdown/render_limits.h"
 
 namespace converter {
 
@@ -14,6 +16,7 @@ using md::decode_before;
 using md::is_alphanumeric;
 using md::is_white_space;
 
+// Indices into CloserPositions::last.
 enum Kind : std::uint8_t { kStar, kUnderscore, kTilde, kBacktick, kBracket, kDollar, kNone };
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -30,21 +33,14 @@ Kind delimiter_kind(char c) {
   }
 }
 
-// Bytes that can start a closer run.
-constexpr std::array<bool, 256> make_delims() {
-  std::array<bool, 256> t{};
-  for (char c : std::string_view("*_~`]$")) t[static_cast<unsigned char>(c)] = true;
-  return t;
+std::size_t next_delimiter(std::string_view s, std::size_t i) {
+  return md::find_any_of<'*', '_', '~', '`', ']', '$'>(s.data(), i, s.size());
 }
-constexpr auto delim_byte = make_delims();
 
 // Bytes that need a look outside the start of a line.
-constexpr std::array<bool, 256> make_specials() {
-  std::array<bool, 256> t{};
-  for (char c : std::string_view("\\!$&*<[]_`|~\n")) t[static_cast<unsigned char>(c)] = true;
-  return t;
+std::size_t next_special(std::string_view s, std::size_t i) {
+  return md::find_any_of<'\\', '!', '$', '&', '*', '<', '[', ']', '_', '`', '|', '~', '\n'>(s.data(), i, s.size());
 }
-constexpr auto special_byte = make_specials();
 
 Kind run_kind(std::string_view text, std::size_t start, std::size_t end) {
   const char c = text[start];
@@ -111,11 +107,9 @@ bool rest_of_line_only(std::string_view text, std::size_t i, char a) {
 
 class Escaper {
  public:
-  Escaper(std::string_view text, InlineMode mode, const EscapeContext& ctx, std::string& out)
-      : s_(text), mode_(mode), ctx_(ctx), out_(out) {
-    last_.fill(npos);
-    scan_closers();
-  }
+  Escaper(std::string_view text, InlineMode mode, const EscapeContext& ctx, const md::CloserPositions& known,
+          std::string& out)
+      : s_(text), mode_(mode), ctx_(ctx), out_(out), last_(known.last) {}
 
   void run() {
     const std::size_t n = s_.size();
@@ -123,8 +117,7 @@ class Escaper {
     std::size_t i = 0;
     while (i < n) {
       if (!line_start) {
-        std::size_t j = i;
-        while (j < n && !special_byte[static_cast<unsigned char>(s_[j])]) ++j;
+        const std::size_t j = next_special(s_, i);
         out_.append(s_.data() + i, j - i);
         i = j;
         if (i == n) break;
@@ -183,21 +176,6 @@ class Escaper {
   }
 
  private:
-  void scan_closers() {
-    const std::size_t n = s_.size();
-    std::size_t i = 0;
-    while (i < n) {
-      if (!delim_byte[static_cast<unsigned char>(s_[i])]) {
-        ++i;
-        continue;
-      }
-      const std::size_t j = run_end(s_, i);
-      const Kind k = run_kind(s_, i, j);
-      if (k != kNone) last_[k] = j - 1;
-      i = j;
-    }
-  }
-
   bool closer_follows(Kind k, std::size_t p) const {
     if (last_[k] != npos && last_[k] > p) return true;
     if (flag_of(ctx_.following, k) || ctx_.before_markup) return true;
@@ -288,25 +266,34 @@ CloserFlags delimiter_run_flanking(std::string_view text, std::size_t start, std
   return flags_of(run_kind(text, start, end));
 }
 
-CloserFlags text_closer_flags(std::string_view text) {
-  CloserFlags f;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!delim_byte[static_cast<unsigned char>(text[i])]) {
-      ++i;
-      continue;
-    }
-    const std::size_t j = run_end(text, i);
-    f |= flags_of(run_kind(text, i, j));
-    i = j;
-  }
-  return f;
-}
+CloserFlags text_closer_flags(std::string_view text) { return md::scan_closer_positions(text).flags(); }
 
 void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx, std::string& out) {
   if (text.empty()) return;
-  Escaper(text, mode, ctx, out).run();
+  Escaper(text, mode, ctx, md::scan_closer_positions(text), out).run();
 }
+
+namespace md {
+
+CloserPositions scan_closer_positions(std::string_view text) {
+  CloserPositions p;
+  std::size_t i = next_delimiter(text, 0);
+  while (i < text.size()) {
+    const std::size_t j = run_end(text, i);
+    const Kind k = run_kind(text, i, j);
+    if (k != kNone) p.last[k] = j - 1;
+    i = next_delimiter(text, j);
+  }
+  return p;
+}
+
+void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx,
+                          const CloserPositions& known, std::string& out) {
+  if (text.empty()) return;
+  Escaper(text, mode, ctx, known, out).run();
+}
+
+}  // namespace md
 
 std::string escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx) {
   std::string out;
@@ -314,19 +301,27 @@ std::string escape_markdown_text(std::string_view text, InlineMode mode, const E
   return out;
 }
 
-bool inline_has_backtick(const Inline& in) {
+namespace {
+
+bool has_backtick_bounded(const Inline& in, unsigned depth) {
   if (const auto* t = std::get_if<Text>(&in)) {
     if (t->text.find('`') != std::string::npos) return true;
     return t->code && !md::is_blank(t->text);
   }
   if (const auto* img = std::get_if<Image>(&in)) return img->alt.find('`') != std::string::npos;
   if (const auto* link = std::get_if<Link>(&in)) {
+    if (link->target.kind != LinkTarget::Kind::Internal && link->target.value.find('`') != std::string::npos)
+      return true;
+    if (depth >= md::max_render_depth) return false;
     for (const Inline& c : link->content)
-      if (inline_has_backtick(c)) return true;
-    return link->target.kind != LinkTarget::Kind::Internal && link->target.value.find('`') != std::string::npos;
+      if (has_backtick_bounded(c, depth + 1)) return true;
   }
   return false;
 }
+
+}  // namespace
+
+bool inline_has_backtick(const Inline& in) { return has_backtick_bounded(in, 0); }
 
 void escape_link_destination(std::string_view dest, std::string& out) {
   const std::size_t start = out.size();

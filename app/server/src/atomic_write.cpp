@@ -1,0 +1,87 @@
+#include "atomic_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "secret.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+std::error_code write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_error();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+}  // namespace
+
+WriteResult create_parent_folders(const fs::path& target) {
+  if (target.native().find('\0') != std::string::npos) {
+    return kolvex::unexpected(std::make_error_code(std::errc::invalid_argument));
+  }
+  const fs::path parent = target.parent_path();
+  if (parent.empty()) return {};
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) return kolvex::unexpected(ec);
+  return {};
+}
+
+WriteResult write_file_replacing(const fs::path& target, std::string_view bytes) {
+  const std::string& raw = target.native();
+  if (raw.empty()) return kolvex::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
+  if (raw.find('\0') != std::string::npos) return kolvex::unexpected(std::make_error_code(std::errc::invalid_argument));
+
+  fs::path real = target;
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) real = resolved;
+  }
+  const auto st = fs::status(real, ec);
+  if (fs::is_directory(st) || !real.has_filename()) {
+    return kolvex::unexpected(std::make_error_code(std::errc::is_a_directory));
+  }
+
+  fs::path folder = real.parent_path();
+  if (folder.empty()) folder = ".";
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = folder / (".kolvex-" + random_hex(8) + ".tmp");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return kolvex::unexpected(last_error());
+  }
+  if (fd < 0) return kolvex::unexpected(std::make_error_code(std::errc::file_exists));
+
+  std::error_code failure = write_all(fd, bytes);
+  if (!failure && fs::is_regular_file(st)) {
+    // Replacing a file keeps its permissions rather than the defaults.
+    struct stat old {};
+    if (::stat(real.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+  }
+  if (!failure && ::fsync(fd) != 0) failure = last_error();
+  if (::close(fd) != 0 && !failure) failure = last_error();
+  if (!failure && ::rename(temp.c_str(), real.c_str()) != 0) failure = last_error();
+  if (failure) {
+    ::unlink(temp.c_str());
+    return kolvex::unexpected(failure);
+  }
+  return {};
+}
+
+}  // namespace app

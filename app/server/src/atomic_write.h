@@ -1,0 +1,26 @@
+#pragma once
+// Replacing a file's content so that a failed or interrupted write never
+// destroys the previous file: the bytes go to a temporary file with a unique
+// name in the same folder, which is then renamed over the target.
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "shared/expected.h"
+
+namespace app {
+
+using WriteResult = kolvex::Expected<void, std::error_code>;
+
+// Creates or replaces the file at `target`. A target that is a folder, an
+// empty path or one holding a NUL character fails without touching
+// anything; on failure the temporary file is removed. A symbolic link is
+// written through (the link stays), and an existing file keeps its mode.
+WriteResult write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
+
+// Creates the target's parent folder with its missing ancestors; the error
+// of the first folder that could not be made.
+WriteResult create_parent_folders(const std::filesystem::path& target);
+
+}  // namespace app

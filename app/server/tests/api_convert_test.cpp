@@ -1,0 +1,205 @@
+// POST /convert and POST /save over real HTTP.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "test_support.h"
+#include "text_util.h"
+
+namespace app {
+namespace {
+namespace fs = std::filesystem;
+using testing::TestServer;
+using wexlid::Json;
+
+const std::string csv = "名字,数量\n\xC3\xA9,\xF0\x9F\x98\x80\n";
+
+TestServer csv_server() {
+  ServerOptions options;
+  options.convert = testing::csv_as_markdown;
+  return TestServer(options);
+}
+
+TEST(ApiConvert, ConvertsAndReportsTextCharsTimeAndOutput) {
+  TestServer s = csv_server();
+  testing::write_file(s.dir / "in" / "t.csv", csv);
+  const auto r = s.post_json("/convert", {{"source", "  " + (s.dir / "in" / "t.csv").native() + " \t"}});
+  ASSERT_EQ(r->status, 200);
+  EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
+  const Json j = testing::body_json(r);
+  ASSERT_EQ(j["ok"], true) << r->body;
+  const std::string text = j["text"];
+  EXPECT_EQ(text, "# t.csv\n\n" + csv);
+  EXPECT_EQ(j["chars"], 9 + 6 + 4);  // "# t.csv" and two LF; 名字,数量 LF; é,😀 LF
+  EXPECT_TRUE(j["elapsed_ms"].is_number_unsigned());
+  EXPECT_TRUE(j["output"].is_null());
+  EXPECT_TRUE(r->body.starts_with("{\"chars\":"));  // keys in byte order
+
+  // With an output file in folders that do not exist yet.
+  const std::string out = (s.dir / "new" / "deeper" / "t.md").native();
+  const auto w = s.post_json("/convert", {{"source", (s.dir / "in" / "t.csv").native()}, {"output", out}});
+  EXPECT_EQ(testing::body_json(w)["output"], out);
+  EXPECT_EQ(testing::read_file(out), text);
+
+  // A blank output writes nothing and is echoed as sent.
+  const auto b = s.post_json("/convert", {{"source", (s.dir / "in" / "t.csv").native()}, {"output", "   "}});
+  EXPECT_EQ(testing::body_json(b)["output"], "   ");
+  EXPECT_EQ(testing::body_json(b)["ok"], true);
+}
+
+TEST(ApiConvert, UserFacingFailures) {
+  TestServer s = csv_server();
+  testing::write_file(s.dir / "data.xyz", "nothing a converter knows");
+  testing::write_file(s.dir / "t.csv", csv);
+  fs::create_directories(s.dir / "folder");
+  fs::create_directories(s.dir / "taken.md");
+  const std::string missing = (s.dir / "missing.docx").native();
+  struct Case {
+    Json body;
+    std::string error;
+  } cases[] = {
+      {{{"source", " \t "}}, "请提供输入文件路径。"},
+      {{{"source", (s.dir / "folder").native()}}, "输入来源是目录：整个目录的转换请用「批量转换…」。"},
+      {{{"source", " " + missing + " "}}, "文件不存在：" + missing},
+      {{{"source", (s.dir / "data.xyz").native()}},
+       "无法识别的格式，或扫描版 PDF 需要 OCR（kolvex 不支持 OCR）：unrecognized file content and extension: " +
+           (s.dir / "data.xyz").native()},
+      {{{"source", (s.dir / "t.csv").native()}, {"output", (s.dir / "taken.md").native()}}, "写入输出文件失败："},
+      {{{"source", (s.dir / "t.csv").native() + std::string(1, '\0') + "x"}}, "文件不存在："},
+  };
+  for (const auto& c : cases) {
+    const auto r = s.post_json("/convert", c.body);
+    ASSERT_EQ(r->status, 200);
+    const Json j = testing::body_json(r);
+    EXPECT_EQ(j["ok"], false) << r->body;
+    EXPECT_TRUE(j["error"].get<std::string>().starts_with(c.error)) << r->body;
+    EXPECT_FALSE(j.contains("text"));
+    EXPECT_TRUE(r->body.starts_with("{\"error\":"));
+  }
+  EXPECT_TRUE(fs::is_directory(s.dir / "taken.md"));
+}
+
+TEST(ApiConvert, EachConverterErrorHasItsMessage) {
+  using converter::ConvertError;
+  auto pick = std::make_shared<std::optional<ConvertError>>();
+  ServerOptions options;
+  options.convert = [pick](const fs::path&) -> converter::Result<std::string> {
+    if (!*pick) throw std::runtime_error("reader fault");
+    return kolvex::unexpected(**pick);
+  };
+  TestServer s(options);
+  testing::write_file(s.dir / "doc.docx", "x");
+  struct Case {
+    std::optional<ConvertError> error;
+    std::string message;
+  } cases[] = {
+      {ConvertError::unsupported("no reader for Docx"),
+       "无法识别的格式，或扫描版 PDF 需要 OCR（kolvex 不支持 OCR）：no reader for Docx"},
+      {ConvertError::malformed("word/document.xml", "bad"), "文档结构异常，未能提取内容"},
+      {ConvertError::encrypted(), "文档已加密或受密码保护"},
+      {ConvertError::resource_limit("max_xml_depth", "deep"), "超出安全限制，文档可能过大或过于复杂"},
+      {ConvertError::missing_part("word/document.xml"), "文档缺少必要部件，可能已损坏"},
+      {ConvertError::io(std::make_error_code(std::errc::permission_denied)),
+       "无法读取文件：" + std::make_error_code(std::errc::permission_denied).message() + " (os error 13)"},
+      {std::nullopt, "转换线程异常：reader fault"},
+  };
+  for (const auto& c : cases) {
+    *pick = c.error;
+    const auto j = testing::body_json(s.post_json("/convert", {{"source", (s.dir / "doc.docx").native()}}));
+    EXPECT_EQ(j, (Json{{"ok", false}, {"error", c.message}}));
+  }
+}
+
+TEST(ApiConvert, RealConverterOnCsv) {
+  TestServer s;
+  testing::write_file(s.dir / "t.csv", csv);
+  const Json j = testing::body_json(s.post_json("/convert", {{"source", (s.dir / "t.csv").native()}}));
+  if (j["ok"] == false && j["error"].get<std::string>().find("no reader for") != std::string::npos) {
+    GTEST_SKIP() << "the converter does not write CSV yet: " << j["error"];
+  }
+  ASSERT_EQ(j["ok"], true) << j.dump();
+  EXPECT_NE(j["text"].get<std::string>().find("名字"), std::string::npos);
+  EXPECT_EQ(j["chars"], count_code_points(j["text"].get<std::string>()));
+}
+
+TEST(ApiConvert, RealReadErrorIsReported) {
+  // A missing file read by the job itself (the handler's check passed).
+  const auto r = run_convert_job("/nonexistent/kolvex/x.csv");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(convert_error_message(r.error()), "无法读取文件：No such file or directory (os error 2)");
+}
+
+TEST(ApiConvert, RequestRefusals) {
+  TestServer s;
+  struct Case {
+    std::string body, type;
+    int status;
+    std::string text;
+  } cases[] = {
+      {R"({"source":"x"})", "text/plain", 415, "Expected request with `Content-Type: application/json`"},
+      {R"({"source":"x"})", "application/jsonx", 415, "Expected request with"},
+      {"{", "application/json", 400, "Failed to parse the request body as JSON: "},
+      {R"({"source":"x"} x)", "application/json", 400, "Failed to parse the request body as JSON: "},
+      {R"({"output":"x"})", "application/json", 422,
+       "Failed to deserialize the JSON body into the target type: missing field `source`"},
+      {R"({"source":5})", "application/json", 422,
+       "Failed to deserialize the JSON body into the target type: invalid type: integer `5`"},
+      {R"([1])", "application/json", 422,
+       "Failed to deserialize the JSON body into the target type: invalid type: sequence, expected struct ConvertParams"},
+      {R"({"source":"a","source":"b"})", "application/json", 422,
+       "Failed to deserialize the JSON body into the target type: duplicate field `source`"},
+      {R"({"source":"a","output":7})", "application/json", 422, "Failed to deserialize"},
+  };
+  for (const auto& c : cases) {
+    const auto r = s.post("/convert", c.body, c.type);
+    EXPECT_EQ(r->status, c.status) << c.body << " " << c.type;
+    EXPECT_TRUE(r->body.starts_with(c.text)) << r->body;
+    EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+  }
+  // Problem+json style types are JSON too.
+  EXPECT_EQ(s.post("/convert", R"({"source":""})", "application/problem+json; charset=utf-8")->status, 200);
+  const auto big = s.post("/convert", R"({"source":")" + std::string(3 << 20, 'a') + "\"}");
+  EXPECT_EQ(big->status, 413);
+  EXPECT_EQ(big->body, "Failed to buffer the request body: length limit exceeded");
+  EXPECT_EQ(s.get("/convert")->status, 405);
+  EXPECT_EQ(s.get("/convert")->get_header_value("Allow"), "POST");
+  EXPECT_EQ(s.get("/no/such/route")->status, 404);
+}
+
+TEST(ApiSave, WritesTextAndRefusesMalformedBodies) {
+  TestServer s;
+  const fs::path target = s.dir / "saved" / "new" / "out.md";
+  const auto r = s.post_json("/save", {{"text", "# 标题\n"}, {"path", target.native()}});
+  EXPECT_EQ(testing::body_json(r), (Json{{"ok", true}, {"path", target.native()}}));
+  EXPECT_EQ(testing::read_file(target), "# 标题\n");
+  s.post_json("/save", {{"text", ""}, {"path", target.native()}});
+  EXPECT_EQ(testing::read_file(target), "");
+
+  fs::create_directories(s.dir / "dir.md");
+  struct Case {
+    std::string body;
+    int status;
+    std::string reply;
+  } cases[] = {
+      {R"({"text":5})", 400, "missing text"},
+      {R"({"text":"x"})", 400, "missing path"},
+      {R"([1,2])", 400, "missing text"},
+      {R"({"text":"x","path":""})", 200, "保存失败："},
+      {R"({"text":"x","path":")" + (s.dir / "dir.md").native() + "\"}", 200, "保存失败："},
+  };
+  for (const auto& c : cases) {
+    const auto res = s.post("/save", c.body);
+    EXPECT_EQ(res->status, c.status) << c.body;
+    if (c.status == 200) {
+      EXPECT_TRUE(testing::body_json(res)["error"].get<std::string>().starts_with(c.reply)) << res->body;
+    } else {
+      EXPECT_EQ(res->body, c.reply);
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(s.dir / "dir.md"));
+  EXPECT_EQ(s.post("/save", R"({"text":"x","path":"y"})", "text/plain")->status, 415);
+  EXPECT_EQ(s.post("/save", R"({"text":")" + std::string(3 << 20, 'a') + "\",\"path\":\"/tmp/x\"}")->status, 413);
+}
+
+}  // namespace
+}  // namespace app
