@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth chromium
+  imagemagick xdotool fonts-noto-cjk
 )
 # Node.js may come from elsewhere with npm built in; Debian's npm conflicts with it.
 if ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi

@@ -10,8 +10,17 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.ccache}"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$(nproc)"
 
-if [ -x build/release/app/kolvex-gui ]; then
-  exec build/release/app/kolvex-gui
+gui=build/release/app/kolvex-gui
+if [ ! -x "$gui" ]; then
+  echo "built: the converter library, its tests and bench/kolvex-bench (build/release)."
+  echo "the desktop program is not built yet."
+  exit 0
 fi
-echo "built: the converter library, its tests and bench/kolvex-bench (build/release)."
-echo "the desktop program is not built yet."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "built: $gui"
+  echo "kolvex-gui is a desktop program and needs a graphical display, but this session has none"
+  echo "(neither DISPLAY nor WAYLAND_DISPLAY is set). Start it from a desktop session, or run it"
+  echo "inside a virtual display, for example: xvfb-run -a $gui"
+  exit 1
+fi
+exec "$gui"

@@ -104,12 +104,12 @@ std::string cell_text(const converter::TableCell& cell) {
 }
 
 TEST(ParseCsv, BuildsOneTable) {
-  auto doc = converter::parse_csv(as_bytes("name,age\nAnn,31\nBob,42,extra\nCid,50\n"));
+  auto doc = converter::parse_csv(as_bytes("name,age\nAnn,31\nBob\nCid,50\n"));
   ASSERT_TRUE(doc);
   const auto& t = only_table(*doc);
   ASSERT_EQ(t.rows.size(), 4u);
-  EXPECT_EQ(t.rows[2].size(), 3u);
-  EXPECT_EQ(cell_text(t.rows[2][2]), "extra");
+  EXPECT_EQ(t.rows[2].size(), 1u);
+  EXPECT_EQ(cell_text(t.rows[3][0]), "Cid");
   EXPECT_EQ(t.header_rows, 1u);
 
   auto numbers = converter::parse_csv(as_bytes("2019,2020\n5,7\n"));
@@ -162,10 +162,10 @@ TEST(CsvToMarkdown, EncodingsAndSeparators) {
       {"quoted", "\"City\",\"Population\"\n\"Paris\",2100000\n\"Rome\",\"2800000\"\n"},
   };
   for (const auto& c : cases) {
+    converter::testing::write_fuzz_seed("csv", c.what, c.bytes);
     auto md = converter::to_markdown_bytes(as_bytes(c.bytes), converter::DocumentFormat::Csv);
     ASSERT_TRUE(md) << c.what << ": " << md.error().debug_string();
     EXPECT_EQ(*md, expected + "\n") << c.what;
-    converter::testing::write_fuzz_seed("csv", c.what, c.bytes);
   }
 }
 

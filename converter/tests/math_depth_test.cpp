@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace converter;
+using converter::SharedString;
 
 constexpr std::size_t small_stack = 512 * 1024;
 
@@ -158,12 +160,30 @@ TEST(MathDepth, MathmlAtParserDepthLimitOnSmallStack) {
   }
 }
 
+// A chain of elements built in code, alternating the given names, around a
+// leaf; deeper than any parsed part can be.
+XmlNode built_chain(const std::vector<std::string>& names, const std::string& ns, XmlNode leaf,
+                    std::size_t depth) {
+  const SharedString shared = ns.empty() ? nullptr : std::make_shared<const std::string>(ns);
+  XmlNode node = std::move(leaf);
+  for (std::size_t i = 0; i < depth; ++i) {
+    XmlNode parent = XmlNode::element(names[i % names.size()], shared);
+    parent.children.push_back(std::move(node));
+    node = std::move(parent);
+  }
+  return node;
+}
+
 // Trees deeper than any parsed part (built by other readers) lose their
 // deepest content instead of exhausting the stack.
 TEST(MathDepth, DeeperTreesDegradeInsteadOfCrashing) {
   constexpr std::size_t depth = 4000;
-  const XmlNode omml = deep_tree({"<m:f><m:num>", "</m:num></m:f>", 2}, "m:e", "<m:t>x</m:t>", depth);
-  const XmlNode mathml = deep_tree({"<msqrt>", "</msqrt>", 1}, "mrow", "<mi>x</mi>", depth);
+  XmlNode t = XmlNode::element("t", std::make_shared<const std::string>(omml_namespace));
+  t.children.push_back(XmlNode::text_node("x"));
+  const XmlNode omml = built_chain({"num", "f"}, std::string(omml_namespace), std::move(t), depth);
+  XmlNode mi = XmlNode::element("mi");
+  mi.children.push_back(XmlNode::text_node("x"));
+  const XmlNode mathml = built_chain({"msqrt"}, "", std::move(mi), depth);
   std::vector<std::string> formulas;
   std::string latex;
   run_with_stack(small_stack, [&] {

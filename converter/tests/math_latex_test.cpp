@@ -98,6 +98,15 @@ TEST(NormalizeLatex, TrimsAndCollapsesSpacesOnly) {
   EXPECT_EQ(normalize_latex("a  " + u8(0xA0) + " b"), "a " + u8(0xA0) + " b");
 }
 
+TEST(NormalizeLatex, LeavesNoLoneBackslashAtTheEnd) {
+  EXPECT_EQ(normalize_latex("a\\ "), "a");            // control space at the end
+  EXPECT_EQ(normalize_latex("a\\  \\ \n"), "a");
+  EXPECT_EQ(normalize_latex("\\ "), "");
+  EXPECT_EQ(normalize_latex("a\\\\ "), "a\\\\");    // a line break stays
+  EXPECT_EQ(normalize_latex("a\\ b "), "a\\ b");
+  EXPECT_EQ(normalize_latex("\\ a"), "\\ a");
+}
+
 std::string escaped_math(const std::string& text) {
   LatexBuilder b;
   std::size_t pos = 0;

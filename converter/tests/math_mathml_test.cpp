@@ -111,6 +111,7 @@ TEST(MathmlToLatex, Spaces) {
       {spaced("width=\" 0.0 \""), "ab"},
       {spaced("width=\"-0\""), "ab"},
       {spaced(""), "ab"},
+      {"<mrow><mi>a</mi><mspace width=\"1em\"/></mrow>", "a"},
   });
 }
 
@@ -153,7 +154,9 @@ TEST(MathmlToLatex, UnderAndOver) {
        R"(\sum_{i=1}^{n})"},
       {"<munder><mo>lim</mo><mrow><mi>x</mi><mo>&#x2192;</mo><mn>0</mn></mrow></munder>",
        R"(\lim_{x\to0})"},
-      {"<munder><mi>max</mi><mi>k</mi></munder>", R"(\max_{k})"},
+      {"<munder><mi>max</mi><mi>k</mi><mi>ignored</mi></munder>", R"(\max_{k})"},
+      {"<mover><mo>&#x2211;</mo><mi>n</mi></mover>", R"(\sum^{n})"},
+      {"<munder>" + x + "<mi>k</mi><mi>ignored</mi></munder>", R"(\underset{k}{x})"},
       {mover("^"), R"(\hat{x})"},
       {mover("&#xAF;"), R"(\bar{x})"},
       {mover("&#x2192;"), R"(\vec{x})"},

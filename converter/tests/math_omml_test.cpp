@@ -265,6 +265,8 @@ TEST(OmmlToLatex, Runs) {
       {"<m:r>  </m:r>" + r("z"), "z"},
       {"<m:r><m:t/></m:r>", ""},
       {"<m:t>free</m:t>", "free"},
+      {r("x&#xA0;"), "x"},
+      {r("x&#xA0;y"), R"(x\ y)"},
   });
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "conversion_limits.h"
+#include "support/convert_error_printer.h"
 #include "package/package.h"
 #include "support/zip_writer.h"
 
@@ -17,7 +18,6 @@ using test_support::ZipBytes;
 using test_support::ZipEntrySpec;
 using test_support::ZipWriter;
 
-constexpr std::uint64_t MiB = 1024 * 1024;
 constexpr std::uint64_t entry_cap = converter::limits::max_entry_bytes;
 
 Package open_ok(const ZipBytes& bytes) {
@@ -121,7 +121,11 @@ TEST(Package, UnreadableArchives) {
   false_count[false_count.size() - 11] = 0xFF;
   ZipBytes bad_central = good;
   bad_central[bad_central.size() - 22 - 46 - 1] ^= 0xFF;  // central record signature
-  const std::vector<ZipBytes> cases = {
+  // A ZIP64 locator whose record would lie before the start of a tiny buffer.
+  ZipBytes tiny_zip64 = {'P', 'K', 6, 7, 0, 0, 0, 0, 0xEF, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+                         'P', 'K', 5, 6, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                         0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+  const std::vector<ZipBytes> cases = {tiny_zip64,
       {}, {'P', 'K', 3, 4}, ZipBytes(100, 'x'), ZipBytes(good.begin(), good.end() - 1), truncated_directory,
       false_count, bad_central,
   };
@@ -318,41 +322,56 @@ TEST(Package, DeclaredSizeOverTheCapFailsBeforeInflating) {
   EXPECT_EQ(xml.error().kind(), ConvertError::Kind::ResourceLimit);
 }
 
-TEST(Package, EntryCap) {
-  const ZipBytes zip = ZipWriter()
-                           .add(zeros("exact", entry_cap))
-                           .add(zeros("liar", entry_cap + 2 * MiB, 10))
-                           .finish();
+TEST(Package, EntryOfExactlyTheCapIsRead) {
+  const ZipBytes zip = ZipWriter().add(zeros("exact", entry_cap)).finish();
   Package p = open_ok(zip);
   auto exact = read_entry(p, "exact");
   ASSERT_TRUE(exact && *exact) << (exact ? "absent" : exact.error().debug_string());
   EXPECT_EQ((**exact)->size(), entry_cap);
-  EXPECT_EQ(read_error(p, "liar"), ConvertError::resource_limit("max_entry_bytes", "liar exceeds the decompression cap"));
   EXPECT_EQ(p.used_bytes(), entry_cap);
 }
 
+// The budget logic with small limits: an entry cap of 1000 bytes and a
+// package budget of 4000.
 TEST(Package, PackageBudget) {
   const ZipBytes zip = ZipWriter()
-                           .add(zeros("a", entry_cap))
-                           .add(zeros("b", entry_cap))
-                           .add(zeros("c", entry_cap))
-                           .add(zeros("d", 28 * MiB))
-                           .add(zeros("e", 110 * MiB))
-                           .add(zeros("f", 100 * MiB))
+                           .add(zeros("a", 1000))
+                           .add(zeros("b", 1000))
+                           .add(zeros("c", 1000))
+                           .add(zeros("d", 200))
+                           .add(zeros("e", 900))
+                           .add(zeros("f", 800))
                            .add("g", "1")
                            .add("h", "")
+                           .add(zeros("over", 1001))
+                           .add(zeros("liar", 1001, 10))
+                           .add(zeros("declares", 10, 1001))
                            .finish();
-  Package p = open_ok(zip);
+  auto opened = converter::open_package_with_limits(zip, {1000, 4000});
+  ASSERT_TRUE(opened.has_value());
+  Package& p = *opened;
+  const ConvertError cap_over = ConvertError::resource_limit("max_entry_bytes", "liar exceeds the decompression cap");
+  EXPECT_EQ(read_error(p, "liar"), cap_over);
+  EXPECT_EQ(read_error(p, "over"),
+            ConvertError::resource_limit("max_entry_bytes", "over declares 1001 decompressed bytes"));
+  EXPECT_EQ(read_error(p, "declares"),
+            ConvertError::resource_limit("max_entry_bytes", "declares declares 1001 decompressed bytes"));
   auto a = read_entry(p, "a");
   ASSERT_TRUE(a && *a);
-  for (const char* name : {"b", "c", "d"}) ASSERT_TRUE(read_entry(p, name).has_value()) << name;
-  EXPECT_EQ(p.used_bytes(), 412 * MiB);
-  // 100 MiB left: 110 MiB fail on the budget, not on the entry cap.
+  ASSERT_TRUE(read_entry(p, "b").has_value());
+  ASSERT_TRUE(read_entry(p, "c").has_value());
+  EXPECT_EQ(p.used_bytes(), 3000u);
+  // Exactly one entry cap left: the cap is still the bound.
+  EXPECT_EQ(read_error(p, "liar"), cap_over);
+  ASSERT_TRUE(read_entry(p, "d").has_value());
+  // 800 left: 900 bytes fail on the budget, not on the entry cap.
   EXPECT_EQ(read_error(p, "e"),
             ConvertError::resource_limit("max_total_bytes", "e exceeds the archive's remaining decompression budget"));
-  EXPECT_EQ(p.used_bytes(), 412 * MiB);
+  EXPECT_EQ(read_error(p, "liar"), ConvertError::resource_limit(
+                                       "max_total_bytes", "liar exceeds the archive's remaining decompression budget"));
+  EXPECT_EQ(p.used_bytes(), 3200u);
   ASSERT_TRUE(read_entry(p, "f").has_value());
-  EXPECT_EQ(p.used_bytes(), converter::limits::max_total_bytes);
+  EXPECT_EQ(p.used_bytes(), 4000u);
   EXPECT_EQ(read_error(p, "g"),
             ConvertError::resource_limit("max_total_bytes", "g exceeds the archive's remaining decompression budget"));
   EXPECT_EQ(read_text(p, "h"), "");
@@ -360,7 +379,7 @@ TEST(Package, PackageBudget) {
   auto again = read_entry(p, "/a");
   ASSERT_TRUE(again && *again);
   EXPECT_EQ(again->value().get(), a->value().get());
-  EXPECT_EQ(p.used_bytes(), converter::limits::max_total_bytes);
+  EXPECT_EQ(p.used_bytes(), 4000u);
 }
 
 }  // namespace

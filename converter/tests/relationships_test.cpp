@@ -3,6 +3,7 @@
 #include <string>
 
 #include "package/relationships.h"
+#include "support/convert_error_printer.h"
 #include "support/zip_writer.h"
 
 namespace {

@@ -21,7 +21,9 @@ bool is_resource_limit(const ConvertError& e) { return e.kind() == ConvertError:
 
 }  // namespace
 
-Result<Package> open_package(std::span<const std::uint8_t> bytes) {
+Result<Package> open_package(std::span<const std::uint8_t> bytes) { return open_package_with_limits(bytes, {}); }
+
+Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits) {
   auto info = ZipArchive::read_directory_info(bytes);
   if (!info) return unexpected(malformed_error_no_part("not a readable zip archive: " + info.error()));
   // The count is tested before the index is built, so a huge directory
@@ -31,7 +33,7 @@ Result<Package> open_package(std::span<const std::uint8_t> bytes) {
         limits::name::max_entry_count, "archive contains " + std::to_string(info->entry_count) + " entries"));
   auto archive = ZipArchive::open(bytes, *info);
   if (!archive) return unexpected(malformed_error_no_part("not a readable zip archive: " + archive.error()));
-  return Package(std::move(*archive));
+  return Package(std::move(*archive), limits);
 }
 
 bool has_entry(const Package& package, std::string_view name) {
@@ -50,26 +52,27 @@ Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view
   if (entry->method != 0 && entry->method != 8)
     return unreadable(name, "compression method not supported: " + std::to_string(entry->method));
   if (entry->aes) return unreadable(name, "provided password is incorrect");
-  if (entry->uncompressed_size > limits::max_entry_bytes)
+  const std::uint64_t entry_cap = package.limits_.max_entry_bytes;
+  const std::uint64_t total_cap = package.limits_.max_total_bytes;
+  if (entry->uncompressed_size > entry_cap)
     return unexpected(ConvertError::resource_limit(
         limits::name::max_entry_bytes,
         std::string(name) + " declares " + std::to_string(entry->uncompressed_size) + " decompressed bytes"));
 
-  const std::uint64_t remaining =
-      package.used_bytes_ >= limits::max_total_bytes ? 0 : limits::max_total_bytes - package.used_bytes_;
-  const std::uint64_t limit = std::min(remaining, limits::max_entry_bytes);
-  auto bytes = package.archive_.read(*entry, *data_offset, static_cast<std::size_t>(limit + 1));
-  if (!bytes) return unexpected(malformed_error(name, "corrupt archive entry: " + bytes.error()));
-  if (bytes->size() > limit) {
-    if (remaining >= limits::max_entry_bytes)
+  const std::uint64_t remaining = package.used_bytes_ >= total_cap ? 0 : total_cap - package.used_bytes_;
+  const std::uint64_t limit = std::min(remaining, entry_cap);
+  auto read = package.archive_.read(*entry, *data_offset, static_cast<std::size_t>(limit));
+  if (!read) return unexpected(malformed_error(name, "corrupt archive entry: " + read.error()));
+  if (read->over_limit) {
+    if (remaining >= entry_cap)
       return unexpected(ConvertError::resource_limit(limits::name::max_entry_bytes,
                                                      std::string(name) + " exceeds the decompression cap"));
     return unexpected(
         ConvertError::resource_limit(limits::name::max_total_bytes,
                                      std::string(name) + " exceeds the archive's remaining decompression budget"));
   }
-  package.used_bytes_ += bytes->size();
-  auto shared = std::make_shared<const Bytes>(std::move(*bytes));
+  package.used_bytes_ += read->bytes.size();
+  auto shared = std::make_shared<const Bytes>(std::move(read->bytes));
   package.entry_cache_.emplace(std::string(name), shared);
   return std::optional<SharedBytes>(std::move(shared));
 }

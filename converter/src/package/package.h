@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion_limits.h"
 #include "convert_error.h"
 #include "model/document.h"
 #include "package/zip_archive.h"
@@ -20,6 +21,13 @@ namespace converter {
 
 // An entry's decompressed bytes: immutable and shared with the cache.
 using SharedBytes = std::shared_ptr<const Bytes>;
+
+// The decompression limits of a package. Readers always use the defaults;
+// smaller values let tests reach the budget edges cheaply.
+struct PackageLimits {
+  std::uint64_t max_entry_bytes = limits::max_entry_bytes;
+  std::uint64_t max_total_bytes = limits::max_total_bytes;
+};
 
 // One opened package. It borrows the caller's buffer, which must outlive it.
 // Used by one thread at a time; reads change the cache and the budget.
@@ -31,13 +39,14 @@ class Package {
   std::uint64_t used_bytes() const { return used_bytes_; }
 
  private:
-  explicit Package(ZipArchive archive) : archive_(std::move(archive)) {}
+  Package(ZipArchive archive, PackageLimits limits) : archive_(std::move(archive)), limits_(limits) {}
 
   ZipArchive archive_;
+  PackageLimits limits_;
   std::map<std::string, SharedBytes, std::less<>> entry_cache_;
   std::uint64_t used_bytes_ = 0;
 
-  friend Result<Package> open_package(std::span<const std::uint8_t> bytes);
+  friend Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits);
   friend bool has_entry(const Package& package, std::string_view name);
   friend Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
   friend std::vector<std::string> package_entry_names(const Package& package);
@@ -46,6 +55,9 @@ class Package {
 // Opens an archive. Malformed "not a readable zip archive: ..." or
 // ResourceLimit max_entry_count.
 Result<Package> open_package(std::span<const std::uint8_t> bytes);
+
+// open_package with other decompression limits (for tests).
+Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits);
 
 // Whether the archive holds the name (leading '/' removed). Reads nothing.
 bool has_entry(const Package& package, std::string_view name);

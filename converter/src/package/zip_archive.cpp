@@ -60,14 +60,16 @@ std::vector<std::uint8_t> exact_buffer(std::size_t n) {
 
 struct Inflated {
   std::vector<std::uint8_t> bytes;
-  bool ended = false;  // the Deflate stream reached its end
+  bool ended = false;  // the stream ended within the limit
 };
 
-// Inflates raw Deflate until the stream ends or `cap` bytes are out. The
-// output goes to chunks that grow with the data (the declared size is never
-// trusted), then into one buffer of exactly the size produced.
-kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data, std::uint64_t csize, std::size_t cap,
-                                                       bool may_be_empty) {
+// Inflates raw Deflate until the stream ends or more than `limit` bytes are
+// out, whichever comes first. The output goes to chunks that grow with the
+// data (the declared size is never trusted), then into one buffer of exactly
+// the size produced; output over the limit is dropped unkept.
+kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data, std::uint64_t csize,
+                                                       std::size_t limit, bool may_be_empty) {
+  const std::size_t cap = limit + 1;
   Inflated result;
   if (csize == 0 && may_be_empty) {  // an empty entry written without a stream
     result.ended = true;
@@ -118,6 +120,10 @@ kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data,
     produced += chunk.size;
     chunks.push_back(std::move(chunk));
   }
+  if (produced > limit) {
+    result.ended = false;
+    return result;
+  }
   result.bytes = exact_buffer(produced);
   std::size_t at = 0;
   for (auto& c : chunks) {
@@ -154,7 +160,7 @@ kolvex::Expected<ZipDirectoryInfo, ZipArchive::Error> ZipArchive::read_directory
     std::uint64_t rec = u64(b + locator + 8);
     // Bytes in front of the archive move the record; it normally sits right
     // before the locator.
-    if (rec > n - zip64_end_size || u32(b + rec) != sig_zip64_end) {
+    if (n < zip64_end_size || rec > n - zip64_end_size || u32(b + rec) != sig_zip64_end) {
       if (locator < zip64_end_size || u32(b + locator - zip64_end_size) != sig_zip64_end)
         return err("zip64 end of central directory record not found");
       rec = locator - zip64_end_size;
@@ -251,31 +257,33 @@ kolvex::Expected<std::uint64_t, ZipArchive::Error> ZipArchive::locate_data(ZipEn
   return *entry.data_offset;
 }
 
-kolvex::Expected<std::vector<std::uint8_t>, ZipArchive::Error> ZipArchive::read(const ZipEntry& entry,
-                                                                                std::uint64_t data_offset,
-                                                                                std::size_t cap) const {
+kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(const ZipEntry& entry,
+                                                                           std::uint64_t data_offset,
+                                                                           std::size_t limit) const {
   if (data_offset > bytes_.size() || bytes_.size() - data_offset < entry.compressed_size)
     return err("entry data runs past the end of the archive");
   const std::uint8_t* data = bytes_.data() + data_offset;
   const std::uint64_t csize = entry.compressed_size;
-  std::vector<std::uint8_t> out;
-  bool ended = true;
-
+  ReadResult result;
   if (entry.method == 0) {
-    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(csize, cap));
-    out = exact_buffer(take);
-    if (take) std::memcpy(out.data(), data, take);
-    ended = take == csize;
+    if (csize > limit) {
+      result.over_limit = true;
+      return result;
+    }
+    result.bytes = exact_buffer(static_cast<std::size_t>(csize));
+    if (csize) std::memcpy(result.bytes.data(), data, static_cast<std::size_t>(csize));
   } else {
-    auto inflated = inflate_capped(data, csize, cap, entry.uncompressed_size == 0);
+    auto inflated = inflate_capped(data, csize, limit, entry.uncompressed_size == 0);
     if (!inflated) return kolvex::unexpected(std::move(inflated).error());
-    out = std::move(inflated->bytes);
-    ended = inflated->ended;
+    if (!inflated->ended) {
+      result.over_limit = true;
+      return result;
+    }
+    result.bytes = std::move(inflated->bytes);
   }
-  if (!ended) return out;  // stopped at the cap: the caller reports the limit
-  if (out.size() != entry.uncompressed_size) return err("uncompressed size differs from the declared size");
-  if (crc_of(0, out.data(), out.size()) != entry.crc32) return err("Invalid checksum");
-  return out;
+  if (result.bytes.size() != entry.uncompressed_size) return err("uncompressed size differs from the declared size");
+  if (crc_of(0, result.bytes.data(), result.bytes.size()) != entry.crc32) return err("Invalid checksum");
+  return result;
 }
 
 }  // namespace converter

@@ -56,12 +56,15 @@ class ZipArchive {
   // Finds the entry's data behind its local header.
   kolvex::Expected<std::uint64_t, Error> locate_data(ZipEntry& entry) const;
 
-  // Decompresses the entry (stored or Deflate) until its data ends or `cap`
-  // bytes are out. At the end of the data the CRC-32 and the size are
-  // checked; a result of `cap` bytes may have stopped early and is not
-  // checked.
-  kolvex::Expected<std::vector<std::uint8_t>, Error> read(const ZipEntry& entry, std::uint64_t data_offset,
-                                                          std::size_t cap) const;
+  struct ReadResult {
+    std::vector<std::uint8_t> bytes;
+    bool over_limit = false;  // more than `limit` bytes: nothing kept
+  };
+
+  // Decompresses the entry (stored or Deflate) until its data ends or more
+  // than `limit` bytes come out. At the end of the data the CRC-32 and the
+  // size are checked.
+  kolvex::Expected<ReadResult, Error> read(const ZipEntry& entry, std::uint64_t data_offset, std::size_t limit) const;
 
  private:
   std::span<const std::uint8_t> bytes_;

@@ -4,6 +4,8 @@
 // byte, and a node without namespace never matches a namespace.
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>

@@ -8,18 +8,20 @@
 namespace test_support {
 namespace {
 
-void put16(ZipBytes& o, std::uint32_t v) {
-  o.push_back(static_cast<std::uint8_t>(v));
-  o.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(ZipBytes& o, std::uint32_t v) {
-  put16(o, v & 0xFFFF);
-  put16(o, v >> 16);
-}
-void put64(ZipBytes& o, std::uint64_t v) {
-  put32(o, static_cast<std::uint32_t>(v));
-  put32(o, static_cast<std::uint32_t>(v >> 32));
-}
+// Little-endian fields gathered in a small buffer, appended in one go.
+struct Fields {
+  std::uint8_t buf[64];
+  std::size_t n = 0;
+  Fields& u16(std::uint32_t v) {
+    buf[n++] = static_cast<std::uint8_t>(v);
+    buf[n++] = static_cast<std::uint8_t>(v >> 8);
+    return *this;
+  }
+  Fields& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+  Fields& u64(std::uint64_t v) { return u32(static_cast<std::uint32_t>(v)).u32(static_cast<std::uint32_t>(v >> 32)); }
+  void to(ZipBytes& o) const { o.insert(o.end(), buf, buf + n); }
+};
+
 void put(ZipBytes& o, std::string_view s) { o.insert(o.end(), s.begin(), s.end()); }
 
 std::uint32_t clamp32(std::uint64_t v, bool zip64) {
@@ -102,14 +104,17 @@ ZipBytes ZipWriter::finish() const {
   const std::uint64_t base = out.size();
   ZipBytes central;
   const bool zip64 = zip64_ || entries_.size() > 0xFFFF;
+  std::size_t estimate = prefix_.size() + comment_.size() + 200;
+  for (const auto& e : entries_) estimate += 2 * e.name.size() + e.data.size() + 150;
+  out.reserve(estimate);
+  central.reserve(estimate / 2);
   for (const auto& e : entries_) {
-    ZipBytes data;
-    if (e.raw_data)
-      data = *e.raw_data;
-    else if (e.deflate)
-      data = deflate_raw(e.data);
-    else
-      data.assign(e.data.begin(), e.data.end());
+    ZipBytes compressed;
+    if (!e.raw_data && e.deflate) compressed = deflate_raw(e.data);
+    const std::string_view data =
+        e.raw_data ? std::string_view(reinterpret_cast<const char*>(e.raw_data->data()), e.raw_data->size())
+        : e.deflate ? std::string_view(reinterpret_cast<const char*>(compressed.data()), compressed.size())
+                    : std::string_view(e.data);
     const std::uint16_t method = e.method.value_or(e.deflate ? 8 : 0);
     const std::uint32_t crc = e.crc.value_or(
         static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(e.data.data()), e.data.size())));
@@ -118,58 +123,37 @@ ZipBytes ZipWriter::finish() const {
     const std::uint64_t offset = out.size() - base;
     const std::uint16_t flags = static_cast<std::uint16_t>(e.flags | (e.data_descriptor ? 8 : 0));
 
-    ZipBytes z64;  // ZIP64 extra field
-    if (zip64) {
-      put16(z64, 0x0001);
-      put16(z64, 24);
-      put64(z64, usize);
-      put64(z64, csize);
-      put64(z64, offset);
-    }
+    Fields z64;  // ZIP64 extra field
+    if (zip64) z64.u16(0x0001).u16(24).u64(usize).u64(csize).u64(offset);
     // Local header.
-    put32(out, 0x04034B50);
-    put16(out, zip64 ? 45 : 20);
-    put16(out, flags);
-    put16(out, method);
-    put32(out, 0);  // time and date
-    put32(out, e.data_descriptor ? 0 : crc);
-    put32(out, e.data_descriptor ? 0 : clamp32(csize, zip64));
-    put32(out, e.data_descriptor ? 0 : clamp32(usize, zip64));
-    put16(out, static_cast<std::uint32_t>(e.name.size()));
-    put16(out, static_cast<std::uint32_t>(e.extra.size()));
+    Fields local;
+    local.u32(0x04034B50).u16(zip64 ? 45 : 20).u16(flags).u16(method).u32(0);
+    local.u32(e.data_descriptor ? 0 : crc);
+    local.u32(e.data_descriptor ? 0 : clamp32(csize, zip64));
+    local.u32(e.data_descriptor ? 0 : clamp32(usize, zip64));
+    local.u16(static_cast<std::uint32_t>(e.name.size())).u16(static_cast<std::uint32_t>(e.extra.size()));
+    local.to(out);
     put(out, e.name);
     put(out, e.extra);
-    out.insert(out.end(), data.begin(), data.end());
+    put(out, data);
     if (e.data_descriptor) {
-      put32(out, 0x08074B50);
-      put32(out, crc);
-      if (zip64) {
-        put64(out, csize);
-        put64(out, usize);
-      } else {
-        put32(out, static_cast<std::uint32_t>(csize));
-        put32(out, static_cast<std::uint32_t>(usize));
-      }
+      Fields dd;
+      dd.u32(0x08074B50).u32(crc);
+      if (zip64)
+        dd.u64(csize).u64(usize);
+      else
+        dd.u32(static_cast<std::uint32_t>(csize)).u32(static_cast<std::uint32_t>(usize));
+      dd.to(out);
     }
     // Central record.
-    put32(central, 0x02014B50);
-    put16(central, zip64 ? 45 : 20);
-    put16(central, zip64 ? 45 : 20);
-    put16(central, flags);
-    put16(central, method);
-    put32(central, 0);
-    put32(central, crc);
-    put32(central, clamp32(csize, zip64));
-    put32(central, clamp32(usize, zip64));
-    put16(central, static_cast<std::uint32_t>(e.name.size()));
-    put16(central, static_cast<std::uint32_t>(e.extra.size() + z64.size()));
-    put16(central, 0);  // comment
-    put16(central, 0);  // disk
-    put16(central, 0);  // internal attributes
-    put32(central, 0);  // external attributes
-    put32(central, clamp32(offset, zip64));
+    Fields rec;
+    rec.u32(0x02014B50).u16(zip64 ? 45 : 20).u16(zip64 ? 45 : 20).u16(flags).u16(method).u32(0).u32(crc);
+    rec.u32(clamp32(csize, zip64)).u32(clamp32(usize, zip64));
+    rec.u16(static_cast<std::uint32_t>(e.name.size())).u16(static_cast<std::uint32_t>(e.extra.size() + z64.n));
+    rec.u16(0).u16(0).u16(0).u32(0).u32(clamp32(offset, zip64));
+    rec.to(central);
     put(central, e.name);
-    central.insert(central.end(), z64.begin(), z64.end());
+    z64.to(central);
     put(central, e.extra);
   }
   const std::uint64_t cd_offset = out.size() - base;
@@ -177,29 +161,21 @@ ZipBytes ZipWriter::finish() const {
   const std::uint64_t count = entries_.size();
   if (zip64) {
     const std::uint64_t rec = out.size() - base;
-    put32(out, 0x06064B50);
-    put64(out, 44);
-    put16(out, 45);
-    put16(out, 45);
-    put32(out, 0);
-    put32(out, 0);
-    put64(out, count);
-    put64(out, count);
-    put64(out, central.size());
-    put64(out, cd_offset);
-    put32(out, 0x07064B50);
-    put32(out, 0);
-    put64(out, rec);
-    put32(out, 1);
+    Fields end64;
+    end64.u32(0x06064B50).u64(44).u16(45).u16(45).u32(0).u32(0).u64(count).u64(count).u64(central.size());
+    end64.u64(cd_offset);
+    end64.to(out);
+    Fields locator;
+    locator.u32(0x07064B50).u32(0).u64(rec).u32(1);
+    locator.to(out);
   }
-  put32(out, 0x06054B50);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, zip64 ? 0xFFFF : static_cast<std::uint32_t>(count));
-  put16(out, zip64 ? 0xFFFF : static_cast<std::uint32_t>(count));
-  put32(out, zip64 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(central.size()));
-  put32(out, zip64 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(cd_offset));
-  put16(out, static_cast<std::uint32_t>(comment_.size()));
+  Fields end;
+  end.u32(0x06054B50).u16(0).u16(0);
+  end.u16(zip64 ? 0xFFFF : static_cast<std::uint32_t>(count)).u16(zip64 ? 0xFFFF : static_cast<std::uint32_t>(count));
+  end.u32(zip64 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(central.size()));
+  end.u32(zip64 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(cd_offset));
+  end.u16(static_cast<std::uint32_t>(comment_.size()));
+  end.to(out);
   put(out, comment_);
   return out;
 }

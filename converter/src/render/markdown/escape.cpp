@@ -3,7 +3,13 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "render/markdown/byte_scan.h"
 #include "render/markdown/chars.h"
+#include "render/markdown/render_limits.h"
 
 namespace converter {
 
@@ -14,6 +20,7 @@ using md::decode_before;
 using md::is_alphanumeric;
 using md::is_white_space;
 
+// Indices into CloserPositions::last.
 enum Kind : std::uint8_t { kStar, kUnderscore, kTilde, kBacktick, kBracket, kDollar, kNone };
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -30,13 +37,9 @@ Kind delimiter_kind(char c) {
   }
 }
 
-// Bytes that can start a closer run.
-constexpr std::array<bool, 256> make_delims() {
-  std::array<bool, 256> t{};
-  for (char c : std::string_view("*_~`]$")) t[static_cast<unsigned char>(c)] = true;
-  return t;
+std::size_t next_delimiter(std::string_view s, std::size_t i) {
+  return md::find_any_of<'*', '_', '~', '`', ']', '$'>(s.data(), i, s.size());
 }
-constexpr auto delim_byte = make_delims();
 
 // Bytes that need a look outside the start of a line.
 constexpr std::array<bool, 256> make_specials() {
@@ -45,6 +48,37 @@ constexpr std::array<bool, 256> make_specials() {
   return t;
 }
 constexpr auto special_byte = make_specials();
+
+#if defined(__SSE2__)
+inline __m128i in_range(__m128i v, char lo, char hi) {
+  const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+  return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
+}
+#endif
+
+std::size_t next_special(std::string_view text, std::size_t i) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  // A cheap superset of the specials (a few ranges), confirmed by the table.
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i hit = _mm_or_si128(in_range(v, '!', '*'), in_range(v, '[', '`'));
+    hit = _mm_or_si128(hit, in_range(v, '|', '~'));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    while (bits != 0) {
+      const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(bits));
+      if (special_byte[static_cast<unsigned char>(s[k])]) return k;
+      bits &= bits - 1;
+    }
+    i += 16;
+  }
+#endif
+  while (i < n && !special_byte[static_cast<unsigned char>(s[i])]) ++i;
+  return i;
+}
 
 Kind run_kind(std::string_view text, std::size_t start, std::size_t end) {
   const char c = text[start];
@@ -111,10 +145,13 @@ bool rest_of_line_only(std::string_view text, std::size_t i, char a) {
 
 class Escaper {
  public:
-  Escaper(std::string_view text, InlineMode mode, const EscapeContext& ctx, std::string& out)
-      : s_(text), mode_(mode), ctx_(ctx), out_(out) {
-    last_.fill(npos);
-    scan_closers();
+  Escaper(std::string_view text, InlineMode mode, const EscapeContext& ctx, const CloserFlags* following,
+          md::FollowingSource source, const md::CloserPositions* known, std::string& out)
+      : s_(text), mode_(mode), ctx_(ctx), out_(out), following_(following), source_(source) {
+    if (known) {
+      last_ = known->last;
+      own_known_ = true;
+    }
   }
 
   void run() {
@@ -123,8 +160,7 @@ class Escaper {
     std::size_t i = 0;
     while (i < n) {
       if (!line_start) {
-        std::size_t j = i;
-        while (j < n && !special_byte[static_cast<unsigned char>(s_[j])]) ++j;
+        const std::size_t j = next_special(s_, i);
         out_.append(s_.data() + i, j - i);
         i = j;
         if (i == n) break;
@@ -183,27 +219,19 @@ class Escaper {
   }
 
  private:
-  void scan_closers() {
-    const std::size_t n = s_.size();
-    std::size_t i = 0;
-    while (i < n) {
-      if (!delim_byte[static_cast<unsigned char>(s_[i])]) {
-        ++i;
-        continue;
-      }
-      const std::size_t j = run_end(s_, i);
-      const Kind k = run_kind(s_, i, j);
-      if (k != kNone) last_[k] = j - 1;
-      i = j;
-    }
-  }
-
-  bool closer_follows(Kind k, std::size_t p) const {
-    if (last_[k] != npos && last_[k] > p) return true;
-    if (flag_of(ctx_.following, k) || ctx_.before_markup) return true;
+  // Closer information is gathered on first use: most texts hold no
+  // character that needs it.
+  bool closer_follows(Kind k, std::size_t p) {
+    if (ctx_.before_markup) return true;
     if (k == kBracket && ctx_.in_link_text) return true;
     if (k == kBacktick && ctx_.in_emphasis) return true;
-    return false;
+    if (!own_known_) {
+      last_ = md::scan_closer_positions(s_).last;
+      own_known_ = true;
+    }
+    if (last_[k] != npos && last_[k] > p) return true;
+    if (!following_) following_ = &source_.get(source_.state);
+    return flag_of(*following_, k);
   }
 
   bool followed_by_visible(std::size_t i) const {
@@ -219,7 +247,7 @@ class Escaper {
     return j > i + 1 && j < s_.size() && s_[j] == ';';
   }
 
-  bool needs_backslash(char c, std::size_t i, bool line_start) const {
+  bool needs_backslash(char c, std::size_t i, bool line_start) {
     const std::size_t n = s_.size();
     switch (c) {
       case '\\':
@@ -277,7 +305,10 @@ class Escaper {
   InlineMode mode_;
   const EscapeContext& ctx_;
   std::string& out_;
-  std::array<std::size_t, 6> last_;
+  const CloserFlags* following_;
+  md::FollowingSource source_;
+  std::array<std::size_t, 6> last_{};
+  bool own_known_ = false;
 };
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
@@ -288,25 +319,34 @@ CloserFlags delimiter_run_flanking(std::string_view text, std::size_t start, std
   return flags_of(run_kind(text, start, end));
 }
 
-CloserFlags text_closer_flags(std::string_view text) {
-  CloserFlags f;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!delim_byte[static_cast<unsigned char>(text[i])]) {
-      ++i;
-      continue;
-    }
-    const std::size_t j = run_end(text, i);
-    f |= flags_of(run_kind(text, i, j));
-    i = j;
-  }
-  return f;
-}
+CloserFlags text_closer_flags(std::string_view text) { return md::scan_closer_positions(text).flags(); }
 
 void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx, std::string& out) {
   if (text.empty()) return;
-  Escaper(text, mode, ctx, out).run();
+  Escaper(text, mode, ctx, &ctx.following, {}, nullptr, out).run();
 }
+
+namespace md {
+
+CloserPositions scan_closer_positions(std::string_view text) {
+  CloserPositions p;
+  std::size_t i = next_delimiter(text, 0);
+  while (i < text.size()) {
+    const std::size_t j = run_end(text, i);
+    const Kind k = run_kind(text, i, j);
+    if (k != kNone) p.last[k] = j - 1;
+    i = next_delimiter(text, j);
+  }
+  return p;
+}
+
+void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx, FollowingSource source,
+                          const CloserPositions* known, std::string& out) {
+  if (text.empty()) return;
+  Escaper(text, mode, ctx, nullptr, source, known, out).run();
+}
+
+}  // namespace md
 
 std::string escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx) {
   std::string out;
@@ -314,24 +354,53 @@ std::string escape_markdown_text(std::string_view text, InlineMode mode, const E
   return out;
 }
 
-bool inline_has_backtick(const Inline& in) {
+namespace {
+
+bool has_backtick_bounded(const Inline& in, unsigned depth) {
   if (const auto* t = std::get_if<Text>(&in)) {
     if (t->text.find('`') != std::string::npos) return true;
     return t->code && !md::is_blank(t->text);
   }
   if (const auto* img = std::get_if<Image>(&in)) return img->alt.find('`') != std::string::npos;
   if (const auto* link = std::get_if<Link>(&in)) {
+    if (link->target.kind != LinkTarget::Kind::Internal && link->target.value.find('`') != std::string::npos)
+      return true;
+    if (depth >= md::max_render_depth) return false;
     for (const Inline& c : link->content)
-      if (inline_has_backtick(c)) return true;
-    return link->target.kind != LinkTarget::Kind::Internal && link->target.value.find('`') != std::string::npos;
+      if (has_backtick_bounded(c, depth + 1)) return true;
   }
   return false;
 }
 
+}  // namespace
+
+bool inline_has_backtick(const Inline& in) { return has_backtick_bounded(in, 0); }
+
+namespace {
+
+// Bytes of a destination that are not copied as they are, or that ask for
+// angle brackets.
+constexpr std::array<bool, 256> make_destination_specials() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c <= 0x20; ++c) t[c] = true;
+  for (int c = 0x7F; c <= 0xFF; ++c) t[c] = true;
+  for (char c : std::string_view("<>|()")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr auto destination_special = make_destination_specials();
+
+}  // namespace
+
 void escape_link_destination(std::string_view dest, std::string& out) {
   const std::size_t start = out.size();
   bool wrap = false;
-  for (std::size_t i = 0; i < dest.size(); ++i) {
+  std::size_t i = 0;
+  while (i < dest.size()) {
+    std::size_t j = i;
+    while (j < dest.size() && !destination_special[static_cast<unsigned char>(dest[j])]) ++j;
+    out.append(dest.data() + i, j - i);
+    i = j;
+    if (i == dest.size()) break;
     const auto c = static_cast<unsigned char>(dest[i]);
     if (c == '<') {
       out += "%3C";
@@ -350,7 +419,7 @@ void escape_link_destination(std::string_view dest, std::string& out) {
       out += hex_digits[c2 >> 4];
       out += hex_digits[c2 & 15];
     } else if (c < 0x80) {
-      if (c == ' ' || c == '(' || c == ')') wrap = true;
+      wrap = true;  // space or parenthesis
       out += static_cast<char>(c);
     } else {
       const md::Decoded d = decode_at(dest, i);
@@ -358,6 +427,7 @@ void escape_link_destination(std::string_view dest, std::string& out) {
       out.append(dest.data() + i, d.len);
       i += d.len - 1;
     }
+    ++i;
   }
   if (wrap) {
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), '<');

@@ -38,7 +38,8 @@ FootnoteContent footnote_content(const std::vector<Footnote>& footnotes) {
   return content;
 }
 
-std::vector<std::string_view> footnote_order(const Document& doc, const FootnoteContent& content) {
+std::vector<std::string_view> footnote_order(const Document& doc, const FootnoteContent& content,
+                                             std::vector<std::string_view> body_refs) {
   std::vector<std::string_view> order;
   std::unordered_set<std::string_view> seen;
   // Depth first with an explicit stack: a chain of footnotes that each
@@ -48,7 +49,7 @@ std::vector<std::string_view> footnote_order(const Document& doc, const Footnote
     std::size_t next = 0;
   };
   std::vector<Frame> stack(1);
-  collect_footnote_refs(doc.blocks, stack.back().refs);
+  stack.back().refs = std::move(body_refs);
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.refs.size()) {

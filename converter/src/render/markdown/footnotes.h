@@ -18,8 +18,10 @@ using FootnoteContent = std::unordered_map<std::string_view, const Footnote*>;
 bool footnote_has_content(const Footnote& fn);
 FootnoteContent footnote_content(const std::vector<Footnote>& footnotes);
 
-// The ids to write, in numbering order.
-std::vector<std::string_view> footnote_order(const Document& doc, const FootnoteContent& content);
+// The ids to write, in numbering order; body_refs are the body's footnote
+// references in writing order.
+std::vector<std::string_view> footnote_order(const Document& doc, const FootnoteContent& content,
+                                             std::vector<std::string_view> body_refs);
 
 // Appends "[^n]: ..." definitions, each after a blank line when out already
 // holds a part; any is set when one was written.

@@ -15,7 +15,10 @@ namespace {
 
 using Kind = InlineRun::Kind;
 
-std::string_view run_text(const InlineRun& r, std::string_view arena) { return arena.substr(r.text_off, r.text_len); }
+std::string_view run_text(const InlineRun& r, std::string_view arena) {
+  if (r.ext) return {r.ext, r.text_len};
+  return arena.substr(r.text_off, r.text_len);
+}
 
 bool same_flags(const InlineRun& r, bool b, bool i, bool s, bool c) {
   return r.bold == b && r.italic == i && r.strike == s && r.code == c;
@@ -28,26 +31,40 @@ void push_node(std::vector<InlineRun>& runs, Kind kind, const Inline& node) {
   runs.push_back(r);
 }
 
+// Appends add to the run's text, moving the text to the end of the arena
+// first unless it already ends there.
+void extend(InlineRun& r, std::string_view add, std::string& arena) {
+  if (r.ext || r.text_off + r.text_len != arena.size()) {
+    arena.reserve(arena.size() + r.text_len + add.size());
+    const std::size_t off = arena.size();
+    arena.append(r.ext ? r.ext : arena.data() + r.text_off, r.text_len);  // no reallocation here
+    r.ext = nullptr;
+    r.text_off = off;
+  }
+  arena.append(add);
+  r.text_len += add.size();
+}
+
 void push_text(const Text& t, std::vector<InlineRun>& runs, std::string& arena, std::size_t barrier) {
   if (t.text.empty()) return;
   bool b = t.bold, it = t.italic, s = t.strike, c = t.code;
   if (is_blank(t.text)) b = it = s = c = false;
   const std::size_t n = runs.size();
   if (n > barrier && runs[n - 1].kind == Kind::Text && same_flags(runs[n - 1], b, it, s, c)) {
-    arena += t.text;
-    runs[n - 1].text_len += t.text.size();
+    extend(runs[n - 1], t.text, arena);
     return;
   }
   // '**a** **b**': the lone space between two equally emphasised runs joins them.
   if ((b || it || s) && !c && n >= barrier + 2) {
     InlineRun& ws = runs[n - 1];
     InlineRun& prev = runs[n - 2];
-    if (ws.kind == Kind::Text && !ws.has_emphasis() && is_blank(run_text(ws, arena)) && prev.kind == Kind::Text &&
-        same_flags(prev, b, it, s, false)) {
-      prev.text_len += ws.text_len;  // the space already follows prev's text in the arena
+    if (ws.kind == Kind::Text && !ws.has_emphasis() && prev.kind == Kind::Text && same_flags(prev, b, it, s, false) &&
+        is_blank(run_text(ws, arena))) {
+      // Room for everything first, so the view of the space stays valid.
+      arena.reserve(arena.size() + prev.text_len + ws.text_len + t.text.size());
+      extend(prev, run_text(ws, arena), arena);
+      extend(prev, t.text, arena);
       runs.pop_back();
-      arena += t.text;
-      runs[n - 2].text_len += t.text.size();
       return;
     }
   }
@@ -57,9 +74,8 @@ void push_text(const Text& t, std::vector<InlineRun>& runs, std::string& arena, 
   r.italic = it;
   r.strike = s;
   r.code = c;
-  r.text_off = arena.size();
+  r.ext = t.text.data();
   r.text_len = t.text.size();
-  arena += t.text;
   runs.push_back(r);
 }
 
@@ -85,6 +101,27 @@ CloserFlags emphasised_text_flags(const InlineRun& r, std::string_view text) {
     f.dollar = i == 0 || !is_white_space(decode_before(text, i).cp);
   }
   return f;
+}
+
+bool has_backtick(const Inline& in, RenderState& st, unsigned depth);
+
+bool link_has_backtick(const Link& l, RenderState& st, unsigned depth) {
+  if (const auto it = st.link_backticks.find(&l); it != st.link_backticks.end()) return it->second;
+  bool found = l.target.kind != LinkTarget::Kind::Internal && l.target.value.find('`') != std::string::npos;
+  if (depth < max_render_depth) {
+    for (const Inline& c : l.content) {
+      if (found) break;
+      found = has_backtick(c, st, depth + 1);
+    }
+  }
+  st.link_backticks.emplace(&l, found);
+  return found;
+}
+
+// inline_has_backtick, with nested links looked at once each.
+bool has_backtick(const Inline& in, RenderState& st, unsigned depth) {
+  if (const auto* l = std::get_if<Link>(&in)) return link_has_backtick(*l, st, depth);
+  return inline_has_backtick(in);
 }
 
 bool starts_with_white_space(std::string_view s) { return !s.empty() && is_white_space(decode_at(s, 0).cp); }
@@ -150,8 +187,31 @@ void normalize_into(const std::vector<Inline>& inlines, RenderState& st, std::ve
   }
 }
 
+// The closer flags after each run, computed for all runs the first time a
+// text asks for them.
+struct SuffixFlags {
+  std::vector<InlineRun>& runs;
+  std::string_view arena;
+  RenderState& st;
+  std::size_t index = 0;
+  bool done = false;
+
+  static const CloserFlags& get(void* self) {
+    auto& s = *static_cast<SuffixFlags*>(self);
+    if (!s.done) {
+      CloserFlags acc;
+      for (std::size_t k = s.runs.size(); k-- > 0;) {
+        s.runs[k].following = acc;
+        acc |= run_closer_flags(s.runs[k], s.arena, s.st);
+      }
+      s.done = true;
+    }
+    return s.runs[s.index].following;
+  }
+};
+
 void write_text_run(const std::vector<InlineRun>& runs, std::size_t i, std::string_view arena, InlineMode mode,
-                    bool in_link_text, std::size_t start, std::string& out) {
+                    bool in_link_text, std::size_t start, SuffixFlags& suffix, std::string& out) {
   const InlineRun& r = runs[i];
   const std::string_view text = run_text(r, arena);
   if (!r.has_emphasis()) {
@@ -164,9 +224,10 @@ void write_text_run(const std::vector<InlineRun>& runs, std::size_t i, std::stri
       e.before_nonspace = next.kind == Kind::Bookmark || next.kind == Kind::Checkbox ||
                           (next.kind == Kind::LineBreak && mode != InlineMode::Heading);
     }
-    e.following = r.following;
     e.in_link_text = in_link_text;
-    escape_markdown_text(text, mode, e, out);
+    suffix.index = i;
+    escape_markdown_text(text, mode, e, FollowingSource{&SuffixFlags::get, &suffix},
+                         r.closers_known ? &r.closers : nullptr, out);
     return;
   }
   const std::size_t lead = leading_white_space(text);
@@ -274,7 +335,7 @@ void normalize_inline_runs(const std::vector<Inline>& inlines, RenderState& st, 
   normalize_into(inlines, st, runs, arena);
 }
 
-CloserFlags run_closer_flags(const InlineRun& run, std::string_view arena, RenderState& st) {
+CloserFlags run_closer_flags(InlineRun& run, std::string_view arena, RenderState& st) {
   CloserFlags f;
   switch (run.kind) {
     case Kind::Text: {
@@ -282,7 +343,11 @@ CloserFlags run_closer_flags(const InlineRun& run, std::string_view arena, Rende
       if (run.code) {
         f.backtick = true;
       } else if (!run.has_emphasis()) {
-        f = text_closer_flags(text);
+        if (!run.closers_known) {
+          run.closers = scan_closer_positions(text);
+          run.closers_known = true;
+        }
+        f = run.closers.flags();
       } else {
         f = emphasised_text_flags(run, text);
       }
@@ -290,22 +355,17 @@ CloserFlags run_closer_flags(const InlineRun& run, std::string_view arena, Rende
     }
     case Kind::Link: {
       const Link& l = std::get<Link>(*run.node);
-      const bool internal = l.target.kind == LinkTarget::Kind::Internal;
-      if (internal && !find_anchor(st.ctx(), l.target.value)) {
+      if (const auto it = st.link_closers.find(&l); it != st.link_closers.end()) return it->second;
+      if (l.target.kind == LinkTarget::Kind::Internal && !find_anchor(st.ctx(), l.target.value)) {
         // Written as its plain content, so its content can close.
         RunsLease lease(st);
         BufferLease text(st);
         normalize_into(l.content, st, lease.runs, text.get());
-        for (const InlineRun& r : lease.runs) f |= run_closer_flags(r, text.get(), st);
-        break;
+        for (InlineRun& r : lease.runs) f |= run_closer_flags(r, text.get(), st);
+      } else {
+        f.backtick = link_has_backtick(l, st, 0);
       }
-      for (const Inline& c : l.content) {
-        if (inline_has_backtick(c)) {
-          f.backtick = true;
-          break;
-        }
-      }
-      if (!internal && l.target.value.find('`') != std::string::npos) f.backtick = true;
+      st.link_closers.emplace(&l, f);
       break;
     }
     case Kind::Image: {
@@ -326,24 +386,30 @@ void render_inlines(const std::vector<Inline>& inlines, InlineMode mode, bool in
                     std::string& out) {
   DepthGuard guard(st);
   if (!guard.ok() || inlines.empty()) return;
+  if (inlines.size() == 1) {
+    // A lone plain text, the common table cell: nothing follows it.
+    const auto* t = std::get_if<Text>(&inlines.front());
+    if (t && ((!t->bold && !t->italic && !t->strike && !t->code) || is_blank(t->text))) {
+      EscapeContext e;
+      e.at_line_start = true;
+      e.in_link_text = in_link_text;
+      escape_markdown_text(t->text, mode, e, out);
+      return;
+    }
+  }
   RunsLease lease(st);
   BufferLease arena_lease(st);
   std::vector<InlineRun>& runs = lease.runs;
   const std::string& arena = arena_lease.get();
   normalize_into(inlines, st, runs, arena_lease.get());
-
-  CloserFlags acc;
-  for (std::size_t i = runs.size(); i-- > 0;) {
-    runs[i].following = acc;
-    acc |= run_closer_flags(runs[i], arena, st);
-  }
+  SuffixFlags suffix{runs, arena, st};
 
   const std::size_t start = out.size();
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const InlineRun& r = runs[i];
     switch (r.kind) {
       case Kind::Text:
-        write_text_run(runs, i, arena, mode, in_link_text, start, out);
+        write_text_run(runs, i, arena, mode, in_link_text, start, suffix, out);
         break;
       case Kind::Link:
         write_link(std::get<Link>(*r.node), mode, st, out);

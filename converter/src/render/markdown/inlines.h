@@ -19,7 +19,8 @@ namespace md {
 void normalize_inline_runs(const std::vector<Inline>& inlines, RenderState& st, std::vector<InlineRun>& runs,
                            std::string& arena);
 
-CloserFlags run_closer_flags(const InlineRun& run, std::string_view arena, RenderState& st);
+// Also records the closer positions of a plain text run.
+CloserFlags run_closer_flags(InlineRun& run, std::string_view arena, RenderState& st);
 
 // Appends the inlines written in mode.
 void render_inlines(const std::vector<Inline>& inlines, InlineMode mode, bool in_link_text, RenderState& st,

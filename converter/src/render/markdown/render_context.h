@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/markdown/inline_run.h"
+#include "render/markdown/render_limits.h"
 
 namespace converter {
 
@@ -25,11 +26,6 @@ struct RenderContext {
 };
 
 namespace md {
-
-// Nesting of blocks and link texts that the writer descends into. Readers
-// bound their trees well below this; anything deeper is not written, so a
-// hand-made tree cannot exhaust the stack.
-inline constexpr unsigned max_render_depth = 320;
 
 // Scratch buffers handed out in stack order and kept for reuse, so that
 // rendering does not allocate per block.
@@ -59,6 +55,11 @@ class RenderState {
     return true;
   }
   void leave() { --depth_; }
+
+  // Per-link results that nested links would otherwise recompute once per
+  // enclosing level.
+  std::unordered_map<const void*, CloserFlags> link_closers;
+  std::unordered_map<const void*, bool> link_backticks;
 
  private:
   const RenderContext& ctx_;

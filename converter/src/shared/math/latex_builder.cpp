@@ -81,7 +81,17 @@ void latex_push_builder(LatexBuilder& builder, const LatexBuilder& part) {
 }
 
 std::string normalize_latex(std::string_view text) {
-  const std::string_view trimmed = math_text::trim_white_space(text);
+  std::string_view trimmed = math_text::trim_white_space(text);
+  // A formula must not end in a lone backslash: it would escape whatever
+  // follows it (the closing "$"). Trimming leaves one behind when the text
+  // ends in a control space ("\\ "); a space at the end of a formula is
+  // nothing, so the backslash goes too.
+  for (;;) {
+    std::size_t backslashes = 0;
+    while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) break;
+    trimmed = math_text::trim_white_space(trimmed.substr(0, trimmed.size() - 1));
+  }
   std::string out;
   out.reserve(trimmed.size());
   for (const char c : trimmed) {

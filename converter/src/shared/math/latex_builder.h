@@ -41,7 +41,9 @@ void latex_push_operand(LatexBuilder& builder, const LatexBuilder& argument);
 // Appends a finished sub-formula as one piece; the flag is the sub-formula's.
 void latex_push_builder(LatexBuilder& builder, const LatexBuilder& part);
 
-// Trims white space at both ends and collapses runs of U+0020 spaces.
+// Trims white space at both ends and collapses runs of U+0020 spaces. A
+// control space ("\ ") at the end goes as a whole: no lone backslash is
+// left at the end.
 std::string normalize_latex(std::string_view text);
 
 }  // namespace converter

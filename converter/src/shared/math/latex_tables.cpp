@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "shared/math/math_text.h"
-#include "shared/math/math_xml.h"
+#include "xml/xml_query.h"
 
 namespace converter {
 
@@ -398,7 +398,7 @@ std::optional<std::string> function_name_command(std::string_view text) {
 
 bool big_operator_command(const XmlNode& node) {
   if (!node.is_element() || node.name != "mo") return false;
-  const std::string text = math_xml::text_content(node);
+  const std::string text = xml_text_content(node.children);
   char32_t c = 0;
   if (!math_text::single_code_point(math_text::trim_white_space(text), c)) return false;
   const std::optional<std::string_view> command = symbol_command(c);

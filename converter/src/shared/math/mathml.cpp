@@ -11,7 +11,7 @@
 #include "shared/math/latex_escape.h"
 #include "shared/math/latex_tables.h"
 #include "shared/math/math_text.h"
-#include "shared/math/math_xml.h"
+#include "xml/xml_query.h"
 
 // Stack discipline: a tree as deep as the XML parser allows must convert on a
 // small thread stack, also with AddressSanitizer's larger frames. Every rule
@@ -26,13 +26,12 @@ namespace converter {
 
 namespace {
 
-using math_xml::attr;
-using math_xml::text_content;
 using math_text::trim_white_space;
 
-// Elements deeper than the XML parser can produce come only from other tree
-// builders; they are dropped rather than risk the stack.
-constexpr unsigned max_depth = static_cast<unsigned>(limits::max_xml_depth);
+// Elements deeper than the XML parser can produce (its limit, plus empty
+// elements one level below it) come only from other tree builders; they are
+// dropped rather than risk the stack.
+constexpr unsigned max_depth = static_cast<unsigned>(limits::max_xml_depth) + 1;
 
 void convert(const XmlNode& node, LatexBuilder& builder, unsigned depth);
 
@@ -128,7 +127,7 @@ bool is_identifier_letter(char32_t c) {
 // An mi or mo holding a word that names a function (lim, sin, foo).
 MATHML_HELPER bool is_function_name_token(const XmlNode& node) {
   if (node.name != "mi" && node.name != "mo") return false;
-  const std::string text = text_content(node);
+  const std::string text = xml_text_content(node.children);
   const std::string_view word = trim_white_space(text);
   return math_text::count_code_points(word, 2) > 1 && function_name_command(word).has_value();
 }
@@ -161,9 +160,9 @@ std::string_view fence(std::string_view text) {
 MATHML_HELPER bool push_tex_annotation(const XmlNode& node, LatexBuilder& builder) {
   for (const XmlNode& child : node.children) {
     if (!child.is_element() || child.name != "annotation") continue;
-    const std::string* encoding = attr(child, "encoding");
-    if (encoding == nullptr || !is_tex_encoding(*encoding)) continue;
-    const std::string text = text_content(child);
+    const std::optional<std::string_view> encoding = xml_attr(child.attributes, "encoding");
+    if (!encoding || !is_tex_encoding(*encoding)) continue;
+    const std::string text = xml_text_content(child.children);
     const std::string_view tex = trim_white_space(text);
     if (tex.empty()) return false;
     latex_push(builder, math_text::valid_utf8(tex));
@@ -202,13 +201,13 @@ std::optional<std::string_view> variant_command(std::string_view variant, bool s
 }
 
 MATHML_RULE void identifier(const XmlNode& node, LatexBuilder& builder) {
-  const std::string content = text_content(node);
+  const std::string content = xml_text_content(node.children);
   const std::string_view text = trim_white_space(content);
   if (text.empty()) return;
-  const std::string* variant = attr(node, "mathvariant");
+  const std::optional<std::string_view> variant = xml_attr(node.attributes, "mathvariant");
   const bool single = math_text::count_code_points(text, 2) == 1;
   LatexBuilder letters;
-  if (!single && (variant == nullptr || *variant == "normal") &&
+  if (!single && (!variant || *variant == "normal") &&
       all_code_points(text, is_identifier_letter)) {
     if (all_code_points(text, math_text::is_ascii_letter)) {
       latex_push_raw(builder, function_name_command(text).value_or(std::string()));
@@ -220,7 +219,7 @@ MATHML_RULE void identifier(const XmlNode& node, LatexBuilder& builder) {
   }
   greek_letter_command(letters, text);
   const std::optional<std::string_view> command =
-      variant == nullptr ? std::nullopt : variant_command(*variant, single);
+      !variant ? std::nullopt : variant_command(*variant, single);
   if (command) {
     latex_push_command(builder, *command, letters);
   } else {
@@ -230,7 +229,7 @@ MATHML_RULE void identifier(const XmlNode& node, LatexBuilder& builder) {
 
 // mathml_operator
 MATHML_RULE void operator_token(const XmlNode& node, LatexBuilder& builder) {
-  const std::string content = text_content(node);
+  const std::string content = xml_text_content(node.children);
   const std::string_view text = trim_white_space(content);
   if (math_text::count_code_points(text, 2) > 1 && all_code_points(text, math_text::is_ascii_letter)) {
     latex_push_raw(builder, function_name_command(text).value_or(std::string()));
@@ -240,24 +239,24 @@ MATHML_RULE void operator_token(const XmlNode& node, LatexBuilder& builder) {
 }
 
 MATHML_RULE void text_token(const XmlNode& node, LatexBuilder& builder) {
-  const std::string content = text_content(node);
+  const std::string content = xml_text_content(node.children);
   if (trim_white_space(content).empty()) return;
   latex_escape_text(builder, trim_line_breaks(content));
 }
 
 MATHML_RULE void string_literal(const XmlNode& node, LatexBuilder& builder) {
-  const std::string* lquote = attr(node, "lquote");
-  const std::string* rquote = attr(node, "rquote");
-  const std::string content = text_content(node);
-  std::string text = lquote ? *lquote : std::string("\"");
+  const std::optional<std::string_view> lquote = xml_attr(node.attributes, "lquote");
+  const std::optional<std::string_view> rquote = xml_attr(node.attributes, "rquote");
+  const std::string content = xml_text_content(node.children);
+  std::string text(lquote.value_or("\""));
   text += trim_line_breaks(content);
-  text += rquote ? *rquote : std::string("\"");
+  text += rquote.value_or("\"");
   latex_escape_text(builder, text);
 }
 
 MATHML_RULE void space(const XmlNode& node, LatexBuilder& builder) {
-  const std::string* width_attr = attr(node, "width");
-  std::string_view width = trim_white_space(width_attr ? std::string_view(*width_attr) : "0");
+  const std::optional<std::string_view> width_attr = xml_attr(node.attributes, "width");
+  std::string_view width = trim_white_space(width_attr.value_or("0"));
   const bool negative = width.starts_with("-") || width.starts_with("negative");
   while (width.starts_with("-")) width.remove_prefix(1);
   std::size_t len = 0;
@@ -303,7 +302,7 @@ enum class Place : std::uint8_t { Over, Under };
 // The accent command for a script that is one accent character; the line and
 // brace accents follow the script's place.
 MATHML_HELPER std::optional<std::string_view> script_accent(const XmlNode& script, Place place) {
-  const std::string content = text_content(script);
+  const std::string content = xml_text_content(script.children);
   char32_t c = 0;
   if (!math_text::single_code_point(trim_white_space(content), c)) return std::nullopt;
   std::optional<std::string_view> command = accent_command(c);
@@ -316,8 +315,8 @@ MATHML_HELPER std::optional<std::string_view> script_accent(const XmlNode& scrip
 }
 
 MATHML_HELPER bool attr_is(const XmlNode& node, const char* name, const char* value) {
-  const std::string* v = attr(node, name);
-  return v != nullptr && *v == value;
+  const std::optional<std::string_view> v = xml_attr(node.attributes, name);
+  return v && *v == value;
 }
 
 // Puts an accent command around the base when the script is one accent
@@ -361,10 +360,10 @@ MATHML_HELPER bool takes_limits(const XmlNode& base) {
 }
 
 MATHML_RULE void limits_form(const XmlNode& node, LatexBuilder& builder, unsigned depth) {
-  const bool over_only = named(&node, "mover");
   push_node(builder, *element_child(node, 0), depth);
-  if (!over_only) push_script(builder, U'_', element_child(node, 1), depth);
-  push_script(builder, U'^', element_child(node, over_only ? 1 : 2), depth);
+  if (named(&node, "mover")) return push_script(builder, U'^', element_child(node, 1), depth);
+  push_script(builder, U'_', element_child(node, 1), depth);
+  if (named(&node, "munderover")) push_script(builder, U'^', element_child(node, 2), depth);
 }
 
 // The over-script first, then the under-script, each set against the base.
@@ -403,8 +402,8 @@ enum class FractionStyle : std::uint8_t { Bar, Bevelled, NoBar };
 
 MATHML_HELPER FractionStyle fraction_style(const XmlNode& node) {
   if (attr_is(node, "bevelled", "true")) return FractionStyle::Bevelled;
-  const std::string* thickness = attr(node, "linethickness");
-  if (thickness != nullptr && is_zero_thickness(*thickness)) return FractionStyle::NoBar;
+  const std::optional<std::string_view> thickness = xml_attr(node.attributes, "linethickness");
+  if (thickness && is_zero_thickness(*thickness)) return FractionStyle::NoBar;
   return FractionStyle::Bar;
 }
 
@@ -452,11 +451,11 @@ struct FenceSetup {
 };
 
 MATHML_HELPER FenceSetup fence_setup(const XmlNode& node) {
-  const std::string* open = attr(node, "open");
-  const std::string* close = attr(node, "close");
-  const std::string* separators = attr(node, "separators");
-  return {fence(open ? std::string_view(*open) : "("), fence(close ? std::string_view(*close) : ")"),
-          parse_fence_separators(separators ? std::string_view(*separators) : ",")};
+  const std::optional<std::string_view> open = xml_attr(node.attributes, "open");
+  const std::optional<std::string_view> close = xml_attr(node.attributes, "close");
+  const std::optional<std::string_view> separators = xml_attr(node.attributes, "separators");
+  return {fence(open.value_or("(")), fence(close.value_or(")")),
+          parse_fence_separators(separators.value_or(","))};
 }
 
 MATHML_HELPER void push_fence(LatexBuilder& builder, const char* command, std::string_view fence) {
@@ -485,8 +484,8 @@ MATHML_RULE void fenced(const XmlNode& node, LatexBuilder& builder, unsigned dep
 
 // "" when the notation has no command: the content goes in plain braces.
 MATHML_HELPER const char* enclose_command(const XmlNode& node) {
-  const std::string* notation = attr(node, "notation");
-  const std::string_view trimmed = trim_white_space(notation ? std::string_view(*notation) : "longdiv");
+  const std::optional<std::string_view> notation = xml_attr(node.attributes, "notation");
+  const std::string_view trimmed = trim_white_space(notation.value_or("longdiv"));
   std::size_t pos = 0;
   std::size_t end = 0;
   while (pos < trimmed.size()) {
@@ -581,7 +580,7 @@ MATHML_RULE void multiscripts(const XmlNode& node, LatexBuilder& builder, unsign
 }
 
 MATHML_RULE void number(const XmlNode& node, LatexBuilder& builder) {
-  greek_letter_command(builder, text_content(node));
+  greek_letter_command(builder, xml_text_content(node.children));
 }
 
 enum class Kind : std::uint8_t {

@@ -9,6 +9,7 @@
 #include "shared/math/math_text.h"
 #include "shared/math/math_xml.h"
 #include "shared/math/omml_properties.h"
+#include "xml/xml_query.h"
 
 // Stack discipline: a tree as deep as the XML parser allows must convert on a
 // small thread stack, also with AddressSanitizer's larger frames. The
@@ -26,9 +27,10 @@ namespace {
 using omml_detail::child_latex;
 using omml_detail::walk;
 
-// Elements deeper than the XML parser can produce come only from other tree
-// builders; they are dropped rather than risk the stack.
-constexpr unsigned max_depth = static_cast<unsigned>(limits::max_xml_depth);
+// Elements deeper than the XML parser can produce (its limit, plus empty
+// elements one level below it) come only from other tree builders; they are
+// dropped rather than risk the stack.
+constexpr unsigned max_depth = static_cast<unsigned>(limits::max_xml_depth) + 1;
 
 enum class Kind : std::uint8_t {
   Skip, Walk, Delimiters, Fraction, Radical, Accent, Bar, Box, BorderBox, Phantom, GroupChar,
@@ -87,7 +89,7 @@ OMML_HELPER char32_t property_char(const XmlNode& node, std::string_view contain
 }
 
 OMML_HELPER const XmlNode* first_math_child(const XmlNode& node, std::string_view name) {
-  return math_xml::child(node, omml_namespace, name);
+  return xml_child(node.children, omml_namespace, name);
 }
 
 OMML_HELPER const XmlNode* next_math_child(const XmlNode& node, std::size_t& position,
@@ -394,7 +396,7 @@ std::string run_text(const XmlNode& run) {
   for (const XmlNode& child : run.children) {
     if (!math_xml::is_element(child, omml_namespace, "t")) continue;
     has_t = true;
-    text += math_xml::text_content(child);
+    text += xml_text_content(child.children);
   }
   if (has_t) return text;
   for (const XmlNode& child : run.children) {
@@ -440,7 +442,7 @@ OMML_HELPER void run(const XmlNode& node, LatexBuilder& out, OmmlMode mode) {
 }
 
 OMML_HELPER void free_text(const XmlNode& node, LatexBuilder& out) {
-  greek_letter_command(out, math_xml::text_content(node));
+  greek_letter_command(out, xml_text_content(node.children));
 }
 
 // One element child of a walked node, at `depth`.

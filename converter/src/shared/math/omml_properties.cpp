@@ -2,6 +2,7 @@
 
 #include "shared/math/math_text.h"
 #include "shared/math/math_xml.h"
+#include "xml/xml_query.h"
 
 namespace converter {
 
@@ -27,7 +28,9 @@ namespace {
 }
 
 std::string property_value(const XmlNode& property) {
-  if (const std::string* val = math_xml::attr_ns(property, omml_namespace, "val")) return *val;
+  if (const std::optional<std::string_view> val = xml_attr_ns(property.attributes, omml_namespace, "val")) {
+    return std::string(*val);
+  }
   std::string text;
   for (const XmlNode& c : property.children) {
     if (c.is_text()) text += c.text();

@@ -1,0 +1,170 @@
+#include "formats/docx/drawing.h"
+
+
+#include "formats/docx/body.h"
+#include "formats/docx/docx_xml.h"
+#include "shared/inline_utils.h"
+#include "formats/drawingml/chart.h"
+#include "formats/drawingml/diagram.h"
+#include "formats/drawingml/package_asset.h"
+#include "xml/xml_parser.h"
+
+namespace converter {
+namespace {
+
+// The first element below `root` (document order, root's children and
+// their descendants) with that name and namespace and a relationships
+// attribute of the given local name; the attribute's value comes along.
+struct RelRef {
+  const XmlNode* element = nullptr;
+  std::string_view id;
+};
+
+RelRef find_with_rel(const XmlNode& root, std::string_view ns, std::string_view local,
+                     std::initializer_list<std::string_view> attrs) {
+  std::vector<const XmlNode*> stack;
+  for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) stack.push_back(&*it);
+  while (!stack.empty()) {
+    const XmlNode* n = stack.back();
+    stack.pop_back();
+    if (!n->is_element()) continue;
+    if (is_element(*n, ns, local)) {
+      for (std::string_view attr : attrs) {
+        if (const auto id = r_attr(*n, attr)) return {n, *id};
+      }
+    }
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
+  }
+  return {};
+}
+
+const XmlNode* find_first(const XmlNode& root, std::string_view ns, std::string_view local) {
+  std::vector<const XmlNode*> stack;
+  for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) stack.push_back(&*it);
+  while (!stack.empty()) {
+    const XmlNode* n = stack.back();
+    stack.pop_back();
+    if (!n->is_element()) continue;
+    if (is_element(*n, ns, local)) return n;
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> attr_ns(const XmlNode& element, std::string_view ns, std::string_view local) {
+  for (const XmlAttribute& a : element.attributes) {
+    if (a.name == local && a.ns && *a.ns == ns) return std::string_view(a.value);
+  }
+  for (const XmlAttribute& a : element.attributes) {
+    if (a.name == local && !a.ns) return std::string_view(a.value);
+  }
+  return std::nullopt;
+}
+
+bool blank(std::string_view s) { return trim_unicode_whitespace(s).empty(); }
+
+// A related XML part (chart or diagram data) turned into blocks; nothing
+// when the part is missing or not well-formed.
+Result<void> related_part_blocks(DocxInlineBuilder& b, std::string_view id,
+                                 std::vector<Block> (*convert)(const std::vector<XmlNode>&)) {
+  DocxContext& ctx = b.context;
+  TRY_ASSIGN(auto part, resolve_part_target(ctx.package, ctx.relationships, ctx.part_path, id));
+  if (!part) return {};
+  auto root = parse_xml(*part->bytes);
+  if (!root) {
+    if (root.error().kind() == ConvertError::Kind::ResourceLimit) return unexpected(std::move(root).error());
+    return {};
+  }
+  push_blocks(b, convert(root->children));
+  return {};
+}
+
+Result<void> picture(DocxInlineBuilder& b, std::string_view id, const std::string& alt, bool& placed) {
+  DocxContext& ctx = b.context;
+  TRY_ASSIGN(auto source, add_package_asset(ctx.package, ctx.relationships, ctx.part_path, ctx.asset_store, id));
+  if (!source) return {};
+  push_inline(b, Image{alt, std::move(*source)});
+  placed = true;
+  return {};
+}
+
+}  // namespace
+
+void docx_find_textbox(const XmlNode& element, std::vector<const XmlNode*>& out) {
+  std::vector<const XmlNode*> stack;
+  for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) stack.push_back(&*it);
+  while (!stack.empty()) {
+    const XmlNode* n = stack.back();
+    stack.pop_back();
+    if (!n->is_element()) continue;
+    if (is_element(*n, docx_ns::mc, "Fallback")) continue;
+    if (is_w(*n, "txbxContent")) {
+      out.push_back(n);
+      continue;
+    }
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
+  }
+}
+
+Result<std::size_t> add_ole_asset(AssetStore& store, std::string mime, std::string name,
+                                  std::span<const std::uint8_t> payload) {
+  return add_asset(store, std::move(mime), std::move(name), payload);
+}
+
+Result<void> docx_drawing(DocxInlineBuilder& b, const XmlNode& element) {
+  DocxContext& ctx = b.context;
+
+  std::vector<const XmlNode*> boxes;
+  docx_find_textbox(element, boxes);
+  if (!boxes.empty()) {
+    std::vector<Block> blocks;
+    for (const XmlNode* box : boxes) {
+      TRY_ASSIGN(auto part, docx_body_to_blocks(*box, ctx));
+      for (Block& bl : part) blocks.push_back(std::move(bl));
+    }
+    push_blocks(b, std::move(blocks));
+    return {};
+  }
+
+  std::string alt;
+  if (const XmlNode* doc_pr = find_first(element, docx_ns::wp, "docPr")) {
+    if (const auto descr = attr_ns(*doc_pr, docx_ns::wp, "descr")) alt = clean_text(*descr);
+  }
+
+  if (const RelRef chart = find_with_rel(element, docx_ns::c, "chart", {"id"}); chart.element) {
+    return related_part_blocks(b, chart.id, &chart_to_table);
+  }
+  if (const RelRef diagram = find_with_rel(element, docx_ns::dgm, "relIds", {"dm"}); diagram.element) {
+    return related_part_blocks(b, diagram.id, &diagram_text);
+  }
+
+  if (const XmlNode* ole = find_first(element, docx_ns::o, "OLEObject")) {
+    std::string label = alt;
+    if (blank(label)) {
+      label = "Embedded object: " + std::string(attr_ns(*ole, docx_ns::o, "ProgID").value_or("object"));
+    }
+    std::optional<ImageSource> src;
+    if (const auto id = r_attr(*ole, "id")) {
+      TRY_ASSIGN(auto part, resolve_part_target(ctx.package, ctx.relationships, ctx.part_path, *id));
+      if (part) {
+        TRY_ASSIGN(const std::size_t index,
+                   add_ole_asset(ctx.asset_store, "application/vnd.ms-ole-object", part->path, *part->bytes));
+        src = ImageSource::from_asset(index);
+      }
+    }
+    push_inline(b, Image{std::move(label), std::move(src)});
+    return {};
+  }
+
+  bool placed = false;
+  const RelRef blip = find_with_rel(element, docx_ns::a, "blip", {"embed", "link"});
+  if (blip.element) {
+    TRY(picture(b, blip.id, alt, placed));
+  } else if (const RelRef vml = find_with_rel(element, docx_ns::v, "imagedata", {"id"}); vml.element) {
+    TRY(picture(b, vml.id, alt, placed));
+  }
+  if (!placed && !blank(alt)) push_inline(b, Image{std::move(alt), std::nullopt});
+  return {};
+}
+
+}  // namespace converter

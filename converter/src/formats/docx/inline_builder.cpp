@@ -1,0 +1,63 @@
+#include "formats/docx/inline_builder.h"
+
+#include "shared/fields.h"
+
+namespace converter {
+namespace {
+
+void close_pending(DocxInlineBuilder& b) {
+  if (b.pending.empty()) return;
+  ParagraphPiece piece;
+  piece.kind = ParagraphPiece::Kind::Inlines;
+  piece.inlines = std::move(b.pending);
+  b.pending.clear();
+  b.pieces.push_back(std::move(piece));
+}
+
+}  // namespace
+
+void push_inline(DocxInlineBuilder& b, Inline value) {
+  if (!b.open_fields.empty()) {
+    OpenField& field = b.open_fields.back();
+    if (field.separated) field.result.push_back(std::move(value));
+    return;
+  }
+  b.pending.push_back(std::move(value));
+}
+
+void push_blocks(DocxInlineBuilder& b, std::vector<Block> blocks) {
+  if (blocks.empty()) return;
+  close_pending(b);
+  ParagraphPiece piece;
+  piece.kind = ParagraphPiece::Kind::Blocks;
+  piece.blocks = std::move(blocks);
+  b.pieces.push_back(std::move(piece));
+}
+
+void emit_field(DocxInlineBuilder& b, std::string_view instruction, std::vector<Inline> result) {
+  for (Inline& i : parse_field_instruction(instruction, std::move(result))) push_inline(b, std::move(i));
+}
+
+std::vector<ParagraphPiece> finish_pieces(DocxInlineBuilder& b) {
+  while (!b.open_fields.empty()) {
+    std::vector<Inline> result = std::move(b.open_fields.back().result);
+    b.open_fields.pop_back();
+    for (Inline& i : result) push_inline(b, std::move(i));
+  }
+  close_pending(b);
+  return std::move(b.pieces);
+}
+
+std::pair<std::vector<Inline>, std::vector<Block>> split_pieces(std::vector<ParagraphPiece> pieces) {
+  std::pair<std::vector<Inline>, std::vector<Block>> out;
+  for (ParagraphPiece& p : pieces) {
+    if (p.kind == ParagraphPiece::Kind::Inlines) {
+      for (Inline& i : p.inlines) out.first.push_back(std::move(i));
+    } else {
+      for (Block& bl : p.blocks) out.second.push_back(std::move(bl));
+    }
+  }
+  return out;
+}
+
+}  // namespace converter

@@ -1,0 +1,210 @@
+#include "formats/docx/table.h"
+
+#include <algorithm>
+
+#include "conversion_limits.h"
+#include "formats/docx/body.h"
+#include "formats/docx/docx_xml.h"
+#include "formats/docx/on_off.h"
+#include "shared/header_rows.h"
+#include "shared/table_builder.h"
+
+namespace converter {
+namespace {
+
+constexpr std::uint32_t max_grid_count = 1000;
+
+std::uint32_t span_value(const XmlNode* tc_pr) {
+  const auto raw = w_child_val(tc_pr, "gridSpan");
+  if (!raw) return 1;
+  const auto v = parse_decimal_u64(*raw);
+  if (!v || *v == 0) return 1;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(*v, max_grid_count));
+}
+
+void collect_cell(const XmlNode& tc, std::vector<DocxGridCell>& row) {
+  const XmlNode* tc_pr = w_child(tc, "tcPr");
+  DocxGridCell cell;
+  cell.cell = &tc;
+  if (tc_pr && !tc_pr->children.empty()) {
+    if (const XmlNode* v_merge = w_child(*tc_pr, "vMerge")) {
+      const auto val = w_attr(*v_merge, "val");
+      cell.continues_merge = !val || *val != "restart";
+    }
+    cell.grid_span = span_value(tc_pr);
+    if (const XmlNode* h_merge = w_child(*tc_pr, "hMerge")) {
+      const auto val = w_attr(*h_merge, "val");
+      if ((!val || *val != "restart") && !row.empty() && !row.back().continues_merge) {
+        DocxGridCell& last = row.back();
+        const std::uint64_t joined = std::uint64_t{last.grid_span} + cell.grid_span;
+        last.grid_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(joined, UINT32_MAX));
+        last.merged_cells.push_back(&tc);
+        return;
+      }
+    }
+  }
+  row.push_back(std::move(cell));
+}
+
+// Grid positions of a row that do not start a cell of its own: fillers,
+// vertical-merge continuations and span extensions. Bounded so that
+// hostile counts cannot make the grid grow without limit.
+std::uint64_t extra_positions(const std::vector<DocxGridCell>& row) {
+  std::uint64_t n = 0;
+  for (const DocxGridCell& c : row) {
+    const bool own_start = c.cell && !c.continues_merge;
+    n += own_start ? c.grid_span - 1 : c.grid_span;
+  }
+  return n;
+}
+
+// Extra positions the cells of a row ask for by their spans, found
+// without collecting them.
+std::uint64_t span_extras(const XmlNode& element) {
+  std::uint64_t n = 0;
+  for (const XmlNode& c : element.children) {
+    if (!c.is_element() || !c.ns || *c.ns != docx_ns::w) continue;
+    if (c.name == "tc") {
+      n += span_value(w_child(c, "tcPr")) - 1;
+    } else if (c.name == "sdt") {
+      if (const XmlNode* content = w_child(c, "sdtContent")) n += span_extras(*content);
+    } else if (c.name == "customXml") {
+      n += span_extras(c);
+    }
+  }
+  return n;
+}
+
+ConvertError expansion_error() {
+  return ConvertError::resource_limit(limits::name::max_expansion, "table span expansion exceeds the content budget");
+}
+
+struct Owner {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  std::size_t row = 0;
+  std::size_t cell = 0;
+};
+
+const Owner* owner_at(const std::vector<Owner>& owners, std::uint64_t col) {
+  auto it = std::upper_bound(owners.begin(), owners.end(), col,
+                             [](std::uint64_t c, const Owner& o) { return c < o.start; });
+  if (it == owners.begin()) return nullptr;
+  --it;
+  return col < it->end ? &*it : nullptr;
+}
+
+void resolve_vertical_merges(std::vector<std::vector<DocxGridCell>>& rows) {
+  std::vector<Owner> previous;
+  std::vector<Owner> current;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    current.clear();
+    std::uint64_t col = 0;
+    for (std::size_t i = 0; i < rows[r].size(); ++i) {
+      DocxGridCell& cell = rows[r][i];
+      const std::uint64_t start = col;
+      col += cell.grid_span;
+      if (cell.continues_merge) {
+        if (const Owner* owner = owner_at(previous, start)) {
+          DocxGridCell& top = rows[owner->row][owner->cell];
+          if (top.row_span < UINT32_MAX) ++top.row_span;
+          current.push_back({start, col, owner->row, owner->cell});
+        } else {
+          cell.continues_merge = false;
+        }
+        continue;
+      }
+      current.push_back({start, col, r, i});
+    }
+    std::swap(previous, current);
+  }
+}
+
+std::size_t declared_header_rows(const XmlNode& tbl) {
+  std::size_t count = 0;
+  for (const XmlNode& c : tbl.children) {
+    if (!is_w(c, "tr")) continue;
+    const XmlNode* tr_pr = w_child(c, "trPr");
+    if (!tr_pr || docx_on_off(tr_pr->children, "tblHeader") != on_off_on) break;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::uint32_t docx_child_count(const XmlNode* element, std::string_view name) {
+  const auto raw = w_child_val(element, name);
+  if (!raw) return 0;
+  const auto v = parse_decimal_u64(*raw);
+  if (!v) return 0;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(*v, max_grid_count));
+}
+
+void docx_collect_cells(const XmlNode& element, std::vector<DocxGridCell>& row) {
+  for (const XmlNode& c : element.children) {
+    if (!c.is_element() || !c.ns || *c.ns != docx_ns::w) continue;
+    if (c.name == "tc") {
+      collect_cell(c, row);
+    } else if (c.name == "sdt") {
+      if (const XmlNode* content = w_child(c, "sdtContent")) docx_collect_cells(*content, row);
+    } else if (c.name == "customXml") {
+      docx_collect_cells(c, row);
+    }
+  }
+}
+
+Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
+  // A first, allocation-free pass: empty grid positions and spans that the
+  // budget cannot hold end the table before any of them is materialised.
+  std::uint64_t extra = 0;
+  for (const XmlNode& tr : tbl.children) {
+    if (!is_w(tr, "tr")) continue;
+    const XmlNode* tr_pr = w_child(tr, "trPr");
+    extra += docx_child_count(tr_pr, "gridBefore") + docx_child_count(tr_pr, "gridAfter") + span_extras(tr);
+    if (extra > limits::max_expansion) return unexpected(expansion_error());
+  }
+
+  std::vector<std::vector<DocxGridCell>> rows;
+  extra = 0;
+  for (const XmlNode& tr : tbl.children) {
+    if (!is_w(tr, "tr")) continue;
+    const XmlNode* tr_pr = w_child(tr, "trPr");
+    std::vector<DocxGridCell> row(docx_child_count(tr_pr, "gridBefore"));
+    docx_collect_cells(tr, row);
+    row.resize(row.size() + docx_child_count(tr_pr, "gridAfter"));
+    extra += extra_positions(row);
+    if (extra > limits::max_expansion) return unexpected(expansion_error());
+    rows.push_back(std::move(row));
+  }
+  resolve_vertical_merges(rows);
+
+  TableBuilder builder;
+  for (const auto& row : rows) {
+    start_table_row(builder);
+    for (const DocxGridCell& cell : row) {
+      if (cell.continues_merge) {
+        for (std::uint32_t k = 0; k < cell.grid_span; ++k) push_table_cell(builder);
+        continue;
+      }
+      std::vector<Block> content;
+      if (cell.cell) {
+        TRY_ASSIGN(content, docx_body_to_blocks(*cell.cell, ctx));
+      }
+      for (const XmlNode* merged : cell.merged_cells) {
+        TRY_ASSIGN(auto more, docx_body_to_blocks(*merged, ctx));
+        for (Block& b : more) content.push_back(std::move(b));
+      }
+      TRY(place_table_cell(builder, std::move(content), std::max<std::uint32_t>(cell.grid_span, 1),
+                           std::max<std::uint32_t>(cell.row_span, 1)));
+    }
+  }
+  Table table = finish_table(std::move(builder));
+  std::vector<Block> out;
+  if (table.rows.empty()) return out;
+  table.header_rows = infer_header_rows(table.rows, declared_header_rows(tbl));
+  out.push_back(std::move(table));
+  return out;
+}
+
+}  // namespace converter

@@ -1,0 +1,25 @@
+#pragma once
+// One walk over the document that gathers what numbering and anchors need:
+// footnote references of the body, internal link targets, headings and
+// bookmarks in writing order, and a guess of the output size.
+
+#include <cstddef>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "model/document.h"
+
+namespace converter::md {
+
+struct DocumentIndex {
+  std::vector<std::string_view> body_footnote_refs;
+  std::unordered_set<std::string_view> internal_targets;  // body and every footnote
+  std::vector<const Heading*> body_headings;
+  std::vector<const Bookmark*> bookmarks;  // body, then footnotes in order
+  std::size_t size_estimate = 0;
+};
+
+DocumentIndex index_document(const Document& doc);
+
+}  // namespace converter::md

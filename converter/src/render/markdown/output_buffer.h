@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace converter::md {
+
+// Reserves the output text; a large one is backed by huge pages where the
+// system offers them, since first-touch page faults can cost more than the
+// writing itself.
+void reserve_output(std::string& out, std::size_t bytes);
+
+}  // namespace converter::md

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
+
+#include "docx_test_util.h"
+
+namespace {
+
+using namespace docx_test;
+
+// Runs fn on a thread with a 512 KiB stack, the smallest a conversion must
+// work on.
+void on_small_stack(const std::function<void()>& fn) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+  pthread_t thread;
+  auto call = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&fn)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Each body nests one construct as deep as the XML depth limit allows
+// (w:document and w:body take two of the 256 levels).
+TEST(DocxDepth, DeepNestingConvertsOnASmallStack) {
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  const std::string box_open = "<w:p><w:r><w:pict><v:rect><v:textbox><w:txbxContent>";
+  const std::string box_close = "</w:txbxContent></v:textbox></v:rect></w:pict></w:r></w:p>";
+  const Case cases[] = {
+      {"tables", repeat("<w:tbl><w:tr><w:tc>", 83) + para("x") + repeat("</w:tc></w:tr></w:tbl>", 83)},
+      {"content controls", repeat("<w:sdt><w:sdtContent>", 125) + para("x") + repeat("</w:sdtContent></w:sdt>", 125)},
+      {"custom XML", repeat("<w:customXml>", 251) + para("x") + repeat("</w:customXml>", 251)},
+      {"alternatives", repeat("<mc:AlternateContent><mc:Fallback>", 125) + para("x") +
+                           repeat("</mc:Fallback></mc:AlternateContent>", 125)},
+      {"hyperlinks", "<w:p>" + repeat("<w:hyperlink w:anchor=\"a\">", 251) + run("x") + repeat("</w:hyperlink>", 251) + "</w:p>"},
+      {"smart tags", "<w:p>" + repeat("<w:smartTag>", 251) + run("x") + repeat("</w:smartTag>", 251) + "</w:p>"},
+      {"simple fields", "<w:p>" + repeat("<w:fldSimple w:instr=\"REF a\">", 251) + run("x") + repeat("</w:fldSimple>", 251) + "</w:p>"},
+      {"text boxes", repeat(box_open, 41) + para("x") + repeat(box_close, 41)},
+      {"run alternatives", "<w:p><w:r>" + repeat("<mc:AlternateContent><mc:Fallback>", 125) + "<w:t>x</w:t>" +
+                               repeat("</mc:Fallback></mc:AlternateContent>", 125) + "</w:r></w:p>"},
+  };
+  for (const Case& c : cases) {
+    bool ok = false;
+    on_small_stack([&] {
+      DocxSpec spec;
+      spec.body = c.body;
+      const auto doc = read(spec);
+      ok = doc.has_value();
+      if (!doc) ADD_FAILURE() << c.name << ": " << doc.error().debug_string();
+    });
+    EXPECT_TRUE(ok) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "docx_test_util.h"
+
+namespace {
+
+using namespace docx_test;
+
+// The inlines of a one-paragraph body, described one by one.
+std::string inlines_of(const std::string& paragraph_content, const DocxSpec& base = {}) {
+  DocxSpec spec = base;
+  spec.body = "<w:p>" + paragraph_content + "</w:p>";
+  const Document doc = read_ok(spec);
+  std::string out;
+  for (const Block& b : doc.blocks) {
+    if (!out.empty()) out += " || ";
+    const auto* p = std::get_if<Paragraph>(&b);
+    if (!p) {
+      out += describe(b);
+      continue;
+    }
+    for (const Inline& i : p->content) {
+      out += std::visit(
+          [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Text>) {
+              return "[" + v.text + (v.bold ? "|b" : "") + "]";
+            } else if constexpr (std::is_same_v<T, Link>) {
+              const char* kind = v.target.kind == LinkTarget::Kind::Url        ? "url"
+                                 : v.target.kind == LinkTarget::Kind::Internal ? "#"
+                                                                               : "rel";
+              return std::string("<") + kind + ":" + v.target.value + " " + plain(v.content) + ">";
+            } else if constexpr (std::is_same_v<T, Bookmark>) {
+              return "{bm:" + v.name + "}";
+            } else if constexpr (std::is_same_v<T, FootnoteRef>) {
+              return "{ref:" + v.id + "}";
+            } else if constexpr (std::is_same_v<T, LineBreak>) {
+              return "{br}";
+            } else if constexpr (std::is_same_v<T, Math>) {
+              return "$" + v.latex + "$";
+            } else if constexpr (std::is_same_v<T, Image>) {
+              return "{img:" + v.alt + "}";
+            } else {
+              return "{?}";
+            }
+          },
+          i.variant());
+    }
+  }
+  return out;
+}
+
+std::string fld(std::string_view type) { return "<w:r><w:fldChar w:fldCharType=\"" + std::string(type) + "\"/></w:r>"; }
+std::string instr(std::string_view text) {
+  return "<w:r><w:instrText xml:space=\"preserve\">" + std::string(text) + "</w:instrText></w:r>";
+}
+
+TEST(DocxInline, RunContent) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"text clean-up", "<w:r><w:t>a\r\nb\xC2\xA0\xC2\xAD</w:t></w:r>", "[a b ]"},
+      {"tab is an unformatted space", R"(<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:br w:type="page"/><w:cr/></w:r>)",
+       "[x|b][ ]{br}{br}"},
+      {"symbols and hyphens give nothing", R"(<w:r><w:sym w:font="Symbol" w:char="F0B7"/><w:noBreakHyphen/><w:t>y</w:t></w:r>)",
+       "[y]"},
+      {"bookmarks", R"(<w:bookmarkStart w:id="1" w:name="_GoBack"/><w:bookmarkStart w:id="2" w:name="sec"/><w:bookmarkStart w:id="3"/>)" + run("t"),
+       "{bm:sec}[t]"},
+      {"note references", R"(<w:r><w:footnoteReference w:id="2"/><w:endnoteReference w:id="1"/><w:footnoteReference/></w:r>)",
+       "{ref:fn2}{ref:en1}"},
+      {"revisions", "<w:del>" + run("gone") + "</w:del><w:ins>" + run("new") + "</w:ins><w:moveFrom>" + run("old") +
+                        "</w:moveFrom><w:moveTo>" + run("moved") + "</w:moveTo><w:smartTag>" + run("s") + "</w:smartTag>",
+       "[new][moved][s]"},
+      {"content control in a paragraph", "<w:sdt><w:sdtPr/><w:sdtContent>" + run("c") + "</w:sdtContent></w:sdt><w:sdt>" + run("x") + "</w:sdt>",
+       "[c]"},
+      {"markup compatibility in runs",
+       R"(<w:r><mc:AlternateContent><mc:Choice Requires="w14"><w:t>new</w:t></mc:Choice><mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent></w:r>)",
+       "[old]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inlines_of(c.content), c.expected) << c.name;
+}
+
+TEST(DocxInline, HyperlinksAndFields) {
+  DocxSpec base;
+  base.document_rels = test_support::relationship("rIdL", "hyperlink", "https://example.com/a b", true) +
+                       test_support::relationship("rIdI", "hyperlink", "../other.docx");
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"external relationship", R"(<w:hyperlink r:id="rIdL">)" + run("site") + "</w:hyperlink>", "<url:https://example.com/a b site>"},
+      {"internal relationship", R"(<w:hyperlink r:id="rIdI" w:anchor="x">)" + run("doc") + "</w:hyperlink>", "<rel:../other.docx doc>"},
+      {"anchor when the id is unknown", R"(<w:hyperlink r:id="rId99" w:anchor="top">)" + run("up") + "</w:hyperlink>", "<#:top up>"},
+      {"no target", "<w:hyperlink>" + run("plain") + "</w:hyperlink>", "[plain]"},
+      {"empty link is kept", R"(<w:hyperlink w:anchor="a"/>)", "<#:a >"},
+      {"complex hyperlink field", fld("begin") + instr(R"( HYPERLINK "http://x.org/p q" \o "tip" )") + fld("separate") + run("here") + fld("end"),
+       "<url:http://x.org/p q here>"},
+      {"field without separator shows nothing", fld("begin") + instr(R"(HYPERLINK "http://x.org")") + run("hidden") + fld("end"), ""},
+      {"page reference shows its result", fld("begin") + instr(" PAGEREF _Ref1 \\h ") + fld("separate") + run("12") + fld("end"), "[12]"},
+      {"internal hyperlink field", fld("begin") + instr(R"(HYPERLINK \l "_Toc1")") + fld("separate") + run("Intro") + fld("end"),
+       "<#:_Toc1 Intro>"},
+      {"nested field in the result", fld("begin") + instr("REF x") + fld("separate") + run("a") + fld("begin") +
+                                         instr(R"(HYPERLINK "http://y")") + fld("separate") + run("b") + fld("end") + fld("end"),
+       "[a]<url:http://y b>"},
+      {"nested field in the instruction", fld("begin") + instr("IF ") + fld("begin") + instr("PAGE") + fld("separate") + run("9") +
+                                              fld("end") + fld("separate") + run("r") + fld("end"),
+       "[r]"},
+      {"unfinished field keeps its result", fld("begin") + instr("REF y") + fld("separate") + run("kept"), "[kept]"},
+      {"end without begin", fld("end") + fld("separate") + run("z"), "[z]"},
+      {"simple field", R"(<w:fldSimple w:instr=" HYPERLINK &quot;mailto:a@b.c&quot; ">)" + run("mail") + "</w:fldSimple>",
+       "<url:mailto:a@b.c mail>"},
+      {"simple page field", R"(<w:fldSimple w:instr="PAGE">)" + run("3") + "</w:fldSimple>", "[3]"},
+      {"field marks inside a link stay inside", fld("begin") + instr("REF q") + fld("separate") + R"(<w:hyperlink w:anchor="b">)" +
+                                                    fld("end") + run("in") + "</w:hyperlink>" + run("out") + fld("end"),
+       "<#:b in>[out]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inlines_of(c.content, base), c.expected) << c.name;
+}
+
+TEST(DocxInline, FieldSpanningParagraphs) {
+  const Document doc = read_body("<w:p>" + fld("begin") + instr("REF a") + fld("separate") + run("first") + "</w:p><w:p>" +
+                                 run("second") + fld("end") + "</w:p>");
+  EXPECT_EQ(describe(doc.blocks), "P(first) P(second)");
+}
+
+TEST(DocxInline, MathSplitsParagraphs) {
+  const std::string omath = R"(<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>)";
+  EXPECT_EQ(inlines_of(run("a") + omath + R"(<m:oMath><m:r><m:t> </m:t></m:r></m:oMath>)" + run("b")), "[a]$x$[b]");
+  EXPECT_EQ(describe(read_body("<w:p>" + run("before") + "<m:oMathPara>" + omath + omath + "</m:oMathPara>" + run("after") + "</w:p>").blocks),
+            "P(before) M(x) M(x) P(after)");
+  EXPECT_EQ(describe(read_body("<m:oMathPara>" + omath + "</m:oMathPara><m:oMath><m:r><m:t>y</m:t></m:r></m:oMath>").blocks),
+            "M(x) M(y)");
+}
+
+TEST(DocxWalker, ContainersAlternativesAndSkippedElements) {
+  DocxSpec spec;
+  spec.styles = R"(<w:style w:styleId="Q"><w:name w:val="Quote"/></w:style>)";
+  spec.numbering = R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+  const std::string item = para("i", R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)");
+  spec.body = item + "<w:customXml>" + item + "</w:customXml><w:sdt><w:sdtPr/></w:sdt>" + item +
+              R"(<mc:AlternateContent><mc:Choice Requires="wps w14"><w:p><w:r><w:t>a</w:t></w:r></w:p></mc:Choice>)"
+              R"(<mc:Choice Requires="w"><w:p><w:r><w:t>b</w:t></w:r></w:p></mc:Choice><mc:Fallback><w:p><w:r><w:t>c</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>)"
+              R"(<mc:AlternateContent><mc:Choice Requires="w14"/><mc:Fallback><w:p><w:r><w:t>d</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>)"
+              R"(<a:p><a:r><a:t>drawing text</a:t></a:r></a:p><w:bookmarkStart w:id="0" w:name="b"/><w:p/>)" +
+              R"(<w:p><w:r><w:t xml:space="preserve">  </w:t></w:r></w:p>)" +
+              R"(<w:p><w:pPr><w:pStyle w:val="Q"/></w:pPr><w:r><w:t>q1</w:t></w:r><m:oMathPara><m:oMath><m:r><m:t>z</m:t></m:r></m:oMath></m:oMathPara><w:r><w:t>q2</w:t></w:r></w:p>)" +
+              "<w:sectPr/>";
+  EXPECT_EQ(describe(read_ok(spec).blocks), "L*@1[P(i); P(i); P(i)] P(b) P(d) P(  ) Q[P(q1)] M(z) Q[P(q2)]");
+}
+
+}  // namespace

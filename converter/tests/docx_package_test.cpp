@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "docx_test_util.h"
+#include "support/cfb_writer.h"
+#include "support/zip_writer.h"
+
+namespace {
+
+using namespace docx_test;
+using test_support::relationship;
+
+Result<Document> parse_bytes(const std::vector<std::uint8_t>& bytes) { return docx_parse(ByteView(bytes.data(), bytes.size())); }
+
+TEST(DocxPackage, MainPartFoundWithAndWithoutRelationships) {
+  DocxSpec no_rels;
+  no_rels.package_rels = false;
+  no_rels.body = para("found");
+  EXPECT_EQ(describe(read_ok(no_rels).blocks), "P(found)");
+
+  DocxSpec root_part;
+  root_part.main_path = "doc.xml";
+  root_part.document_rels = relationship("rIdL", "hyperlink", "http://a.example", true);
+  root_part.body = R"(<w:p><w:hyperlink r:id="rIdL"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>)";
+  const Document doc = read_ok(root_part);
+  ASSERT_EQ(doc.blocks.size(), 1u);
+  const auto& link = std::get<Link>(std::get<Paragraph>(doc.blocks[0]).content.at(0));
+  EXPECT_EQ(link.target, LinkTarget::url("http://a.example"));  // relationships from _rels/doc.xml.rels
+}
+
+TEST(DocxPackage, NotesAreCollectedWithTheirIds) {
+  DocxSpec spec;
+  spec.numbering = R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+  const std::string item = R"(<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr>)";
+  spec.body = "<w:p>" + item + run("one") + R"(<w:r><w:footnoteReference w:id="1"/></w:r></w:p>)" + "<w:p>" + item + run("two") + "</w:p>";
+  spec.footnotes = R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
+                   R"(<w:footnote w:type="continuationSeparator" w:id="0"/>)"
+                   R"(<w:footnote w:id="1"><w:p>)" + item +
+                   run("three") + R"(<w:r><w:drawing><wp:inline><a:graphic><a:graphicData><a:blip r:embed="rIdPic"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p></w:footnote>)"
+                   R"(<w:footnote><w:p><w:r><w:t>no id</w:t></w:r></w:p></w:footnote>)";
+  spec.footnote_rels = relationship("rIdPic", "image", "media/n.png");
+  spec.endnotes = R"(<w:endnote w:id="1"><w:p><w:r><w:t>end</w:t></w:r></w:p></w:endnote>)";
+  spec.parts = {{"word/media/n.png", "N"}};
+  const Document doc = read_ok(spec);
+  ASSERT_EQ(doc.footnotes.size(), 2u);
+  EXPECT_EQ(doc.footnotes[0].id, "fn1");
+  EXPECT_FALSE(doc.footnotes[0].endnote);
+  // The footnote's list item continues the body's numbering.
+  EXPECT_EQ(describe(doc.footnotes[0].blocks), "L1@3[P(three)]");
+  EXPECT_EQ(doc.footnotes[1].id, "en1");
+  EXPECT_TRUE(doc.footnotes[1].endnote);
+  ASSERT_EQ(doc.assets.size(), 1u);
+  EXPECT_EQ(doc.assets[0].name, "word/media/n.png");
+}
+
+TEST(DocxPackage, FailuresAreErrorValues) {
+  // No body.
+  {
+    test_support::ZipWriter zip;
+    zip.add("word/document.xml", test_support::docx_part("document", ""));
+    const auto r = parse_bytes(zip.finish());
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), ConvertError::malformed("word/document.xml", "no document body"));
+  }
+  // No main part.
+  {
+    test_support::ZipWriter zip;
+    zip.add("word/other.xml", "<x/>");
+    const auto r = parse_bytes(zip.finish());
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), ConvertError::missing_part("word/document.xml"));
+  }
+  // An encrypted document is a compound file with the encryption streams.
+  {
+    converter::testing::CfbWriter cfb;
+    cfb.add_stream("EncryptionInfo", std::string_view("info"));
+    cfb.add_stream("EncryptedPackage", std::string_view("data"));
+    const auto r = parse_bytes(cfb.build());
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), ConvertError::encrypted());
+  }
+  // A Word 97-2003 file under a .docx name.
+  {
+    converter::testing::CfbWriter cfb;
+    cfb.add_stream("WordDocument", std::string_view("legacy"));
+    const auto r = parse_bytes(cfb.build());
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), ConvertError::malformed(std::nullopt,
+                                                 "OLE compound document where an OOXML package was expected (legacy binary format?)"));
+  }
+  // Not a package at all, and a main part that is not XML.
+  {
+    const std::string junk = "not a zip";
+    EXPECT_EQ(docx_parse(as_bytes(junk)).error().kind(), ConvertError::Kind::Malformed);
+    test_support::ZipWriter zip;
+    zip.add("word/document.xml", "<w:document");
+    EXPECT_FALSE(parse_bytes(zip.finish()).has_value());
+  }
+}
+
+TEST(DocxPackage, DamagedOptionalPartsCountAsAbsent) {
+  DocxSpec spec;
+  spec.body = para("text", R"(<w:pStyle w:val="S"/>)");
+  spec.parts = {{"word/styles.xml", "<w:styles"}, {"word/numbering.xml", "garbage"}, {"word/footnotes.xml", "<x/>"}};
+  spec.document_rels = relationship("a", "styles", "styles.xml") + relationship("b", "numbering", "numbering.xml") +
+                       relationship("c", "footnotes", "footnotes.xml");
+  const Document doc = read_ok(spec);
+  EXPECT_EQ(describe(doc.blocks), "P(text)");
+  EXPECT_TRUE(doc.footnotes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// Shared helpers of the DOCX tests: build a package, read it, and look at
+// the document model without spelling out every variant.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/docx/docx_reader.h"
+#include "model/document.h"
+#include "shared/inline_utils.h"
+#include "support/docx_builder.h"
+
+namespace docx_test {
+
+using namespace converter;
+using test_support::DocxSpec;
+using test_support::para;
+using test_support::run;
+
+inline Result<Document> read(const DocxSpec& spec) {
+  const auto bytes = test_support::build_docx(spec);
+  return docx_parse(ByteView(bytes.data(), bytes.size()));
+}
+
+inline Document read_ok(const DocxSpec& spec) {
+  auto doc = read(spec);
+  EXPECT_TRUE(doc.has_value()) << (doc ? "" : doc.error().debug_string());
+  return doc ? std::move(*doc) : Document{};
+}
+
+inline Document read_body(const std::string& body) {
+  DocxSpec spec;
+  spec.body = body;
+  return read_ok(spec);
+}
+
+inline std::string plain(const std::vector<Inline>& inlines) { return inlines_plain_text(inlines); }
+
+// A compact picture of a block tree: H2(text), P(text), L1@3[...], T[...].
+std::string describe(const Block& block);
+std::string describe(const std::vector<Block>& blocks);
+
+}  // namespace docx_test
