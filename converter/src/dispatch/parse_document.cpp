@@ -5,6 +5,8 @@
 
 #include "dispatch/workbook.h"
 #include "formats/csv/parse_csv.h"
+#include "formats/docx/docx_reader.h"
+#include "formats/odf/parse_odf.h"
 
 namespace converter {
 namespace {
@@ -25,12 +27,12 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
       if (begins_with_rtf(bytes)) return unexpected(reader_not_available("RTF"));
       return unexpected(reader_not_available("Word 97-2003 (DOC)"));
     case DocumentFormat::Docx:
-      return unexpected(reader_not_available("Word (DOCX)"));
+      return docx_parse(bytes);
     case DocumentFormat::Odt:
     case DocumentFormat::Ods:
     case DocumentFormat::Odp:
       // The office:body inside content.xml decides the kind, not the code.
-      return unexpected(reader_not_available("OpenDocument"));
+      return parse_odf(bytes);
     case DocumentFormat::Pdf:
       return unexpected(
           ConvertError::unsupported("PDF converts directly to Markdown; use to_markdown or to_markdown_bytes"));
