@@ -53,10 +53,10 @@ std::vector<Block> diagram_text(const std::vector<XmlNode>& nodes) {
     if (!t) return true;
     std::string text = clean_text(xml_text_content(t->children));
     if (trim_unicode_whitespace(text).empty()) return true;
-    Text t;
-    t.text = std::move(text);
+    Text run;
+    run.text = std::move(text);
     Paragraph p;
-    p.content.emplace_back(std::move(t));
+    p.content.emplace_back(std::move(run));
     ListItem item;
     item.blocks.emplace_back(std::in_place_type<Paragraph>, std::move(p));
     list.items.push_back(std::move(item));
