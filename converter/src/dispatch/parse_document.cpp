@@ -6,6 +6,7 @@
 #include "dispatch/workbook.h"
 #include "formats/csv/parse_csv.h"
 #include "formats/docx/docx_reader.h"
+#include "formats/odf/parse_odf.h"
 
 namespace converter {
 namespace {
@@ -31,7 +32,7 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
     case DocumentFormat::Ods:
     case DocumentFormat::Odp:
       // The office:body inside content.xml decides the kind, not the code.
-      return unexpected(reader_not_available("OpenDocument"));
+      return parse_odf(bytes);
     case DocumentFormat::Pdf:
       return unexpected(
           ConvertError::unsupported("PDF converts directly to Markdown; use to_markdown or to_markdown_bytes"));

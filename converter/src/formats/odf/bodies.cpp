@@ -1,0 +1,58 @@
+#include "formats/odf/bodies.h"
+
+#include <string>
+
+#include "formats/odf/drawing.h"
+#include "formats/odf/odf_names.h"
+#include "formats/odf/odf_xml.h"
+#include "formats/odf/tables.h"
+#include "formats/odf/text_body.h"
+#include "shared/block_style.h"
+
+namespace converter {
+
+Result<std::vector<Block>> odf_text_blocks(const XmlNode& container, OdfContext& context) {
+  std::vector<Block> blocks;
+  BlockStyleGrouper grouper;
+  for (const XmlNode& child : container.children) {
+    if (!child.is_element()) continue;
+    TRY(odf_text_element(child, context, blocks, grouper));
+  }
+  flush_block_style(grouper, blocks);
+  return blocks;
+}
+
+Result<std::vector<Block>> odf_spreadsheet_blocks(std::span<const XmlNode> children, OdfContext& context) {
+  std::vector<const XmlNode*> sheets;
+  for (const XmlNode& child : children) {
+    if (odf_is(child, odf_ns::table, "table")) sheets.emplace_back(&child);
+  }
+  std::vector<Block> blocks;
+  for (const XmlNode* sheet : sheets) {
+    TRY_ASSIGN(std::vector<Block> table, odf_table(*sheet, context));
+    if (table.empty()) continue;
+    if (sheets.size() >= 2) {
+      Heading heading;
+      heading.level = 2;
+      heading.content.emplace_back(Text{std::string(odf_attr(*sheet, odf_ns::table, "name").value_or(""))});
+      blocks.emplace_back(std::move(heading));
+    }
+    for (Block& block : table) blocks.emplace_back(std::move(block));
+  }
+  return blocks;
+}
+
+Result<std::vector<Block>> odf_presentation_blocks(std::span<const XmlNode> children, OdfContext& context) {
+  std::vector<Block> blocks;
+  for (const XmlNode& child : children) {
+    if (!odf_is(child, odf_ns::draw, "page")) continue;
+    OdfPageBlocks page;
+    TRY(odf_draw_page(child, context, page));
+    for (Block& block : page.title) blocks.emplace_back(std::move(block));
+    for (Block& block : page.body) blocks.emplace_back(std::move(block));
+    if (!page.notes.empty()) blocks.emplace_back(Quote{std::move(page.notes)});
+  }
+  return blocks;
+}
+
+}  // namespace converter

@@ -1,0 +1,225 @@
+#include "formats/odf/drawing.h"
+
+#include <array>
+#include <utility>
+
+#include "formats/odf/bodies.h"
+#include "formats/odf/odf_names.h"
+#include "formats/odf/odf_xml.h"
+#include "formats/odf/tables.h"
+#include "package/package.h"
+#include "package/relationships.h"
+#include "shared/assets.h"
+#include "shared/fields.h"
+#include "shared/inline_utils.h"
+#include "shared/math/latex_builder.h"
+#include "shared/math/mathml.h"
+#include "xml/xml_query.h"
+
+namespace converter {
+namespace {
+
+constexpr std::array<std::string_view, 8> text_shapes = {"rect",    "path",      "line",      "ellipse",
+                                                         "polygon", "caption",   "connector", "custom-shape"};
+
+constexpr std::array<std::string_view, 4> hidden_classes = {"header", "footer", "date-time", "page-number"};
+
+template <std::size_t N>
+bool one_of(std::string_view value, const std::array<std::string_view, N>& names) {
+  for (std::string_view name : names) {
+    if (value == name) return true;
+  }
+  return false;
+}
+
+void append_blocks(std::vector<Block>& out, std::vector<Block>&& more) {
+  for (Block& block : more) out.emplace_back(std::move(block));
+}
+
+Result<void> notes_element(const XmlNode& notes, OdfContext& context, OdfPageBlocks& page) {
+  for (const XmlNode& node : xml_descendants(notes.children)) {
+    if (!odf_is(node, odf_ns::draw, "frame")) continue;
+    if (const XmlNode* box = xml_child(node.children, odf_ns::draw, "text-box")) {
+      TRY_ASSIGN(std::vector<Block> blocks, odf_text_blocks(*box, context));
+      append_blocks(page.notes, std::move(blocks));
+    }
+  }
+  return {};
+}
+
+Result<void> shape_text(const XmlNode& shape, OdfContext& context, OdfPageBlocks& page) {
+  bool has_text = false;
+  for (const XmlNode& child : shape.children) {
+    if (odf_is(child, odf_ns::text, "p") || odf_is(child, odf_ns::text, "list")) {
+      has_text = true;
+      break;
+    }
+  }
+  if (!has_text) return {};
+  TRY_ASSIGN(std::vector<Block> blocks, odf_text_blocks(shape, context));
+  append_blocks(page.body, std::move(blocks));
+  return {};
+}
+
+Result<void> page_frame(const XmlNode& frame, OdfContext& context, OdfPageBlocks& page) {
+  const std::string_view kind = odf_attr(frame, odf_ns::presentation, "class").value_or("");
+  if (one_of(kind, hidden_classes)) return {};
+  std::vector<Block> blocks;
+  for (const XmlNode& child : frame.children) {
+    if (odf_is(child, odf_ns::draw, "text-box")) {
+      TRY_ASSIGN(std::vector<Block> inner, odf_text_blocks(child, context));
+      append_blocks(blocks, std::move(inner));
+    } else if (odf_is(child, odf_ns::table, "table")) {
+      TRY_ASSIGN(std::vector<Block> table, odf_table(child, context));
+      append_blocks(blocks, std::move(table));
+    } else if (odf_is(child, odf_ns::draw, "object")) {
+      TRY_ASSIGN(std::optional<std::string> latex, odf_formula_object(context, child));
+      if (latex) {
+        blocks.emplace_back(DisplayMath{std::move(*latex)});
+        break;
+      }
+    } else if (odf_is(child, odf_ns::draw, "image")) {
+      std::vector<Inline> inlines;
+      std::vector<Block> inner;
+      TRY(odf_frame(frame, context, inlines, inner));
+      if (!inlines_blank(inlines)) blocks.emplace_back(Paragraph{std::move(inlines)});
+      append_blocks(blocks, std::move(inner));
+      break;
+    }
+  }
+  if (kind == "title") {
+    odf_title_headings(std::move(blocks), page.title);
+  } else {
+    append_blocks(page.body, std::move(blocks));
+  }
+  return {};
+}
+
+// The alternative text: the first svg:title below the frame, trimmed, even
+// when blank; else the first svg:desc; else nothing.
+std::string frame_alt_text(const XmlNode& frame) {
+  const XmlNode* source = xml_find_descendant(frame.children, odf_ns::svg, "title");
+  if (!source) source = xml_find_descendant(frame.children, odf_ns::svg, "desc");
+  if (!source) return {};
+  return std::string(trim_unicode_whitespace(xml_text_content(source->children)));
+}
+
+void push_alt_only(std::string alt, std::vector<Inline>& inlines) {
+  if (!alt.empty()) inlines.emplace_back(Image{std::move(alt), std::nullopt});
+}
+
+Result<void> frame_picture(const XmlNode& frame, OdfContext& context, std::vector<Inline>& inlines) {
+  std::string alt = frame_alt_text(frame);
+  const XmlNode* image = xml_find_descendant(frame.children, odf_ns::draw, "image");
+  const std::string_view href = image ? odf_attr(*image, odf_ns::xlink, "href").value_or("") : "";
+  if (href.empty()) {
+    push_alt_only(std::move(alt), inlines);
+    return {};
+  }
+  if (has_uri_scheme(href)) {
+    inlines.emplace_back(Image{std::move(alt), ImageSource::from_url(std::string(href))});
+    return {};
+  }
+  auto ref = resolve_reference("content.xml", href);
+  if (!ref) {
+    push_alt_only(std::move(alt), inlines);
+    return {};
+  }
+  TRY_ASSIGN(std::optional<SharedBytes> bytes, read_optional_entry(context.package, ref->path));
+  if (!bytes || !*bytes) {
+    push_alt_only(std::move(alt), inlines);
+    return {};
+  }
+  TRY_ASSIGN(const std::size_t index,
+             add_asset(context.assets, mime_type_for_extension(ref->path), ref->path, **bytes));
+  inlines.emplace_back(Image{std::move(alt), ImageSource::from_asset(index)});
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::string> mathml_children_to_latex(std::span<const XmlNode> children) {
+  LatexBuilder builder;
+  for (const XmlNode& child : children) {
+    if (child.is_element()) mathml_to_latex(child, builder);
+  }
+  std::string latex = normalize_latex(builder.latex);
+  if (latex.empty()) return std::nullopt;
+  return latex;
+}
+
+Result<std::optional<std::string>> odf_formula_object(OdfContext& context, const XmlNode& object) {
+  if (const XmlNode* math = xml_child(object.children, odf_ns::mathml, "math")) {
+    return mathml_children_to_latex(math->children);
+  }
+  const std::string_view href = odf_attr(object, odf_ns::xlink, "href").value_or("");
+  if (href.empty() || has_uri_scheme(href)) return std::optional<std::string>();
+  auto ref = resolve_reference("content.xml", std::string(href) + "/content.xml");
+  if (!ref) return std::optional<std::string>();
+  // Objects may share a sub-document; each one is parsed once.
+  if (auto hit = context.formula_parts.find(ref->path); hit != context.formula_parts.end()) return hit->second;
+  TRY_ASSIGN(std::optional<XmlNode> part, read_xml_part(context.package, ref->path));
+  std::optional<std::string> latex;
+  if (part) {
+    if (const XmlNode* math = xml_find_descendant(part->children, odf_ns::mathml, "math")) {
+      latex = mathml_children_to_latex(math->children);
+    }
+  }
+  context.formula_parts.emplace(std::move(ref->path), latex);
+  return latex;
+}
+
+void odf_title_headings(std::vector<Block> blocks, std::vector<Block>& title) {
+  std::vector<Inline> content;
+  bool first = true;
+  for (Block& block : blocks) {
+    auto* para = std::get_if<Paragraph>(&block);
+    if (!para || inlines_blank(para->content)) continue;
+    if (!first) content.emplace_back(LineBreak{});
+    first = false;
+    for (Inline& in : para->content) content.emplace_back(std::move(in));
+  }
+  if (first) return;
+  Heading heading;
+  heading.level = 2;
+  heading.anchor = inlines_plain_text(content);
+  heading.content = std::move(content);
+  title.emplace_back(std::move(heading));
+}
+
+Result<void> odf_frame(const XmlNode& frame, OdfContext& context, std::vector<Inline>& inlines,
+                       std::vector<Block>& blocks) {
+  if (const XmlNode* box = xml_child(frame.children, odf_ns::draw, "text-box")) {
+    TRY_ASSIGN(std::vector<Block> inner, odf_text_blocks(*box, context));
+    append_blocks(blocks, std::move(inner));
+    return {};
+  }
+  if (const XmlNode* object = xml_child(frame.children, odf_ns::draw, "object")) {
+    TRY_ASSIGN(std::optional<std::string> latex, odf_formula_object(context, *object));
+    if (latex) {
+      inlines.emplace_back(Math{std::move(*latex)});
+      return {};
+    }
+  }
+  return frame_picture(frame, context, inlines);
+}
+
+Result<void> odf_draw_page(const XmlNode& node, OdfContext& context, OdfPageBlocks& page) {
+  for (const XmlNode& child : node.children) {
+    if (odf_is(child, odf_ns::presentation, "notes")) {
+      TRY(notes_element(child, context, page));
+      continue;
+    }
+    if (!odf_in(child, odf_ns::draw)) continue;
+    if (child.name == "g") {
+      TRY(odf_draw_page(child, context, page));
+    } else if (child.name == "frame") {
+      TRY(page_frame(child, context, page));
+    } else if (one_of(std::string_view(child.name), text_shapes)) {
+      TRY(shape_text(child, context, page));
+    }
+  }
+  return {};
+}
+
+}  // namespace converter

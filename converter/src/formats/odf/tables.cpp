@@ -1,0 +1,266 @@
+#include "formats/odf/tables.h"
+
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "conversion_limits.h"
+#include "formats/odf/bodies.h"
+#include "formats/odf/cell_values.h"
+#include "formats/odf/odf_names.h"
+#include "formats/odf/odf_xml.h"
+#include "shared/header_rows.h"
+#include "shared/inline_utils.h"
+#include "xml/xml_query.h"
+
+namespace converter {
+namespace {
+
+constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) { return a > u64_max - b ? u64_max : a + b; }
+std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) { return b != 0 && a > u64_max / b ? u64_max : a * b; }
+
+// Repeat and span attributes: bad values, and 0, read as 1.
+std::uint64_t repeat_attr(const XmlNode& node, std::string_view name) {
+  const auto text = odf_attr(node, odf_ns::table, name);
+  if (!text) return 1;
+  const auto v = odf_parse_unsigned(*text);
+  return v && *v != 0 ? *v : 1;
+}
+
+std::uint32_t span_attr(const XmlNode& node, std::string_view name) {
+  const std::uint64_t v = repeat_attr(node, name);
+  return v > std::numeric_limits<std::uint32_t>::max() ? 1 : static_cast<std::uint32_t>(v);
+}
+
+Result<void> add_repeat_cells(OdfTableState& state, std::uint64_t n) {
+  state.repeat_cells = sat_add(state.repeat_cells, n);
+  if (state.repeat_cells > limits::max_expansion) {
+    return unexpected(ConvertError::resource_limit(limits::name::max_expansion,
+                                                   "table repeat expansion exceeds the content budget"));
+  }
+  return {};
+}
+
+struct CellEntry {
+  bool covered = false;
+  std::uint64_t repeat = 1;
+  std::vector<Block> blocks;
+  std::uint64_t text_bytes = 0;
+  std::uint32_t col_span = 1;
+  std::uint32_t row_span = 1;
+
+  bool plain() const { return !covered && blocks.empty() && col_span == 1 && row_span == 1; }
+};
+
+bool row_is_empty(const XmlNode& row) {
+  for (const XmlNode& child : row.children) {
+    if (odf_is(child, odf_ns::table, "covered-table-cell")) return false;
+    if (!odf_is(child, odf_ns::table, "table-cell")) continue;
+    if (!child.children.empty()) return false;
+    if (odf_attr(child, odf_ns::table, "number-columns-spanned") ||
+        odf_attr(child, odf_ns::table, "number-rows-spanned") || odf_attr(child, odf_ns::office, "value-type")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool cell_blank(const std::vector<Block>& blocks) {
+  for (const Block& block : blocks) {
+    const auto* para = std::get_if<Paragraph>(&block);
+    if (!para || !inlines_blank(para->content)) return false;
+  }
+  return true;
+}
+
+// A cell's controls that the table declares as checkboxes.
+void add_controls(const XmlNode& cell, const OdfTableState& state, std::vector<Block>& blocks) {
+  if (state.checkboxes.empty()) return;
+  for (const XmlNode& child : cell.children) {
+    if (!odf_is(child, odf_ns::draw, "control")) continue;
+    const auto id = odf_attr(child, odf_ns::draw, "control");
+    if (!id) continue;
+    const auto hit = state.checkboxes.find(std::string(*id));
+    if (hit == state.checkboxes.end()) continue;
+    auto* last = blocks.empty() ? nullptr : std::get_if<Paragraph>(&blocks.back());
+    if (last) {
+      last->content.emplace_back(Text{" "});
+      last->content.insert(last->content.end(), hit->second.begin(), hit->second.end());
+    } else {
+      blocks.emplace_back(Paragraph{hit->second});
+    }
+  }
+}
+
+Result<CellEntry> read_cell(const XmlNode& cell, OdfContext& context, const OdfTableState& state) {
+  CellEntry entry;
+  entry.repeat = repeat_attr(cell, "number-columns-repeated");
+  entry.col_span = span_attr(cell, "number-columns-spanned");
+  entry.row_span = span_attr(cell, "number-rows-spanned");
+  TRY_ASSIGN(entry.blocks, odf_text_blocks(cell, context));
+  if (cell_blank(entry.blocks)) {
+    entry.blocks.clear();
+    if (auto value = odf_value_text(cell)) entry.blocks.emplace_back(Paragraph{{Text{std::move(*value)}}});
+  }
+  add_controls(cell, state, entry.blocks);
+  entry.text_bytes = blocks_text_bytes(entry.blocks);
+  return entry;
+}
+
+Result<void> flush_empty_cells(OdfTableState& state, std::uint64_t& pending) {
+  if (pending == 0) return {};
+  TRY(add_repeat_cells(state, pending));
+  for (std::uint64_t i = 0; i < pending; ++i) TRY(place_table_cell(state.builder, {}, 1, 1));
+  pending = 0;
+  return {};
+}
+
+Result<void> place_row(OdfTableState& state, std::vector<CellEntry>& entries, bool last_copy) {
+  start_table_row(state.builder);
+  state.row_count = sat_add(state.row_count, 1);
+  std::uint64_t pending = 0;
+  for (CellEntry& entry : entries) {
+    if (entry.covered) {
+      TRY(flush_empty_cells(state, pending));
+      TRY(add_repeat_cells(state, entry.repeat));
+      for (std::uint64_t i = 0; i < entry.repeat; ++i) push_table_cell(state.builder);
+    } else if (entry.plain()) {
+      pending = sat_add(pending, entry.repeat);
+    } else {
+      TRY(flush_empty_cells(state, pending));
+      TRY(add_repeat_cells(state, sat_mul(entry.repeat, entry.col_span)));
+      for (std::uint64_t i = 0; i < entry.repeat; ++i) {
+        // The last placement of the last row takes the blocks themselves.
+        std::vector<Block> content = last_copy && i + 1 == entry.repeat ? std::move(entry.blocks) : entry.blocks;
+        TRY(place_table_cell(state.builder, std::move(content), entry.col_span, entry.row_span));
+      }
+    }
+  }
+  // Trailing empty cells are never placed.
+  return {};
+}
+
+}  // namespace
+
+std::unordered_map<std::string, std::vector<Inline>> odf_table_checkboxes(const XmlNode& table) {
+  std::unordered_map<std::string, std::vector<Inline>> boxes;
+  for (const XmlNode& forms : table.children) {
+    if (!odf_is(forms, odf_ns::office, "forms")) continue;
+    for (const XmlNode& node : xml_descendants(forms.children)) {
+      if (!odf_is(node, odf_ns::form, "checkbox")) continue;
+      auto id = odf_attr(node, odf_ns::xml, "id");
+      if (!id) id = odf_attr(node, odf_ns::form, "id");
+      if (!id) continue;
+      auto state = odf_attr(node, odf_ns::form, "current-state");
+      if (!state) state = odf_attr(node, odf_ns::form, "state");
+      bool checked = false;
+      if (state) {
+        if (*state == "checked") {
+          checked = true;
+        } else if (*state != "unchecked") {
+          continue;
+        }
+      }
+      std::vector<Inline> inlines{Checkbox{checked}};
+      if (auto label = odf_attr(node, odf_ns::form, "label"); label && !label->empty()) {
+        inlines.emplace_back(Text{" " + std::string(*label)});
+      }
+      boxes[std::string(*id)] = std::move(inlines);
+    }
+  }
+  return boxes;
+}
+
+Result<std::vector<Block>> odf_table(const XmlNode& table, OdfContext& context) {
+  // On the heap: tables nest inside cells, and the walk must fit small stacks.
+  auto state = std::make_unique<OdfTableState>();
+  state->checkboxes = odf_table_checkboxes(table);
+  TRY(odf_table_rows(table, context, *state, true));
+  Table finished = finish_table(std::move(state->builder));
+  if (finished.rows.empty()) return std::vector<Block>{};
+  finished.header_rows = infer_header_rows(finished.rows, static_cast<std::size_t>(state->header_rows));
+  std::vector<Block> blocks;
+  blocks.emplace_back(std::move(finished));
+  return blocks;
+}
+
+Result<void> odf_table_rows(const XmlNode& node, OdfContext& context, OdfTableState& state, bool top) {
+  for (const XmlNode& child : node.children) {
+    if (!odf_in(child, odf_ns::table)) continue;
+    if (child.name == "table-row") {
+      TRY(odf_table_cells(child, context, state, repeat_attr(child, "number-rows-repeated")));
+    } else if (child.name == "table-rows" || child.name == "table-row-group") {
+      TRY(odf_table_rows(child, context, state, false));
+    } else if (child.name == "table-header-rows") {
+      const std::uint64_t before = state.row_count;
+      TRY(odf_table_rows(child, context, state, false));
+      if (top && state.header_rows == 0) state.header_rows = state.row_count - before;
+    }
+  }
+  return {};
+}
+
+Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableState& state,
+                             std::uint64_t row_repeat) {
+  if (row_is_empty(row)) {
+    state.pending_empty_rows = sat_add(state.pending_empty_rows, row_repeat);
+    return {};
+  }
+  if (state.pending_empty_rows > 0) {
+    TRY(add_repeat_cells(state, state.pending_empty_rows));
+    state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(state.pending_empty_rows));
+    for (std::uint64_t i = 0; i < state.pending_empty_rows; ++i) {
+      start_table_row(state.builder);
+      state.row_count = sat_add(state.row_count, 1);
+    }
+    state.pending_empty_rows = 0;
+  }
+
+  std::vector<CellEntry> entries;
+  for (const XmlNode& child : row.children) {
+    if (odf_is(child, odf_ns::table, "covered-table-cell")) {
+      CellEntry entry;
+      entry.covered = true;
+      entry.repeat = repeat_attr(child, "number-columns-repeated");
+      entries.emplace_back(std::move(entry));
+    } else if (odf_is(child, odf_ns::table, "table-cell")) {
+      TRY_ASSIGN(CellEntry entry, read_cell(child, context, state));
+      entries.emplace_back(std::move(entry));
+    }
+  }
+
+  TRY(add_repeat_cells(state, row_repeat - 1));
+  // The duplicated text is counted before a single copy is made.
+  for (const CellEntry& entry : entries) {
+    if (entry.covered) continue;
+    const std::uint64_t copies = sat_mul(entry.repeat, row_repeat);
+    state.repeat_text_bytes = sat_add(state.repeat_text_bytes, sat_mul(copies - 1, entry.text_bytes));
+    if (state.repeat_text_bytes > limits::max_expansion_text_bytes) {
+      return unexpected(ConvertError::resource_limit(limits::name::max_expansion_text_bytes,
+                                                     "table repeat expansion duplicates more text than the budget"));
+    }
+  }
+  // The positions the placement will add, counted before any is made: a
+  // row repeated past the budget fails before it takes memory.
+  std::uint64_t per_row = 0;
+  std::uint64_t pending = 0;
+  for (const CellEntry& entry : entries) {
+    if (entry.plain()) {
+      pending = sat_add(pending, entry.repeat);
+      continue;
+    }
+    const std::uint64_t cells = entry.covered ? entry.repeat : sat_mul(entry.repeat, entry.col_span);
+    per_row = sat_add(per_row, sat_add(pending, cells));
+    pending = 0;
+  }
+  if (sat_add(state.repeat_cells, sat_mul(per_row, row_repeat)) > limits::max_expansion) {
+    return add_repeat_cells(state, sat_mul(per_row, row_repeat));
+  }
+  state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(row_repeat));
+  for (std::uint64_t r = 0; r < row_repeat; ++r) TRY(place_row(state, entries, r + 1 == row_repeat));
+  return {};
+}
+
+}  // namespace converter

@@ -1,0 +1,43 @@
+#pragma once
+// Tables of text documents, sheets of spreadsheets and tables on pages:
+// repeats expanded only where content follows, within two budgets.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "convert_error.h"
+#include "formats/odf/context.h"
+#include "model/document.h"
+#include "shared/table_builder.h"
+#include "xml/xml_node.h"
+
+namespace converter {
+
+// One per table element: nested tables and other sheets start afresh.
+struct OdfTableState {
+  TableBuilder builder;
+  std::unordered_map<std::string, std::vector<Inline>> checkboxes;  // by control id
+  std::uint64_t repeat_cells = 0;        // positions made by repeats and deferred rows and cells
+  std::uint64_t repeat_text_bytes = 0;   // cell text duplicated by repeats
+  std::uint64_t pending_empty_rows = 0;  // empty rows not placed yet
+  std::uint64_t header_rows = 0;         // declared by table:table-header-rows; 0 for none
+  std::uint64_t row_count = 0;           // rows placed
+};
+
+// Nothing, or one Table. ResourceLimit max_expansion or
+// max_expansion_text_bytes when repeats would pass the budgets.
+Result<std::vector<Block>> odf_table(const XmlNode& table, OdfContext& context);
+
+// The row-bearing children of a table (top) or of a row group.
+Result<void> odf_table_rows(const XmlNode& node, OdfContext& context, OdfTableState& state, bool top);
+
+// One table:table-row standing for `row_repeat` rows.
+Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableState& state,
+                             std::uint64_t row_repeat);
+
+// The checkbox controls declared in the table's office:forms, by id.
+std::unordered_map<std::string, std::vector<Inline>> odf_table_checkboxes(const XmlNode& table);
+
+}  // namespace converter
