@@ -4,6 +4,7 @@
 
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/drawing.h"
+#include "formats/docx/on_off.h"
 #include "formats/docx/run_flags.h"
 #include "shared/math/omml.h"
 #include "xml/xml_query.h"
@@ -24,17 +25,42 @@ Text make_text(std::string text, TextFlags f) {
 Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children, TextFlags flags);
 Result<void> paragraph_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children);
 
+// The state a legacy form check box keeps in its field data: the current
+// value when there is one, else the default.
+std::optional<bool> form_checkbox_state(const XmlNode& fld_char) {
+  const XmlNode* box = w_child(w_child(fld_char, "ffData"), "checkBox");
+  if (!box) return std::nullopt;
+  const std::uint8_t checked = docx_on_off(box->children, "checked");
+  if (checked != on_off_unset) return checked == on_off_on;
+  return docx_on_off(box->children, "default") == on_off_on;
+}
+
+bool is_form_checkbox(std::string_view instruction) {
+  instruction = trim_unicode_whitespace(instruction);
+  constexpr std::string_view word = "FORMCHECKBOX";
+  if (instruction.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char ch = instruction[i];
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (ch != word[i]) return false;
+  }
+  return instruction.size() == word.size() || instruction[word.size()] == ' ' || instruction[word.size()] == '\\';
+}
+
 void field_char(DocxInlineBuilder& b, const XmlNode& element) {
   const auto type = w_attr(element, "fldCharType");
   if (!type) return;
   if (*type == "begin") {
     b.open_fields.emplace_back();
+    b.open_fields.back().checkbox = form_checkbox_state(element);
   } else if (*type == "separate") {
     if (!b.open_fields.empty()) b.open_fields.back().separated = true;
   } else if (*type == "end") {
     if (b.open_fields.empty()) return;
     OpenField field = std::move(b.open_fields.back());
     b.open_fields.pop_back();
+    // A form check box shows its state; its field result is usually empty.
+    if (field.checkbox && is_form_checkbox(field.instruction)) push_inline(b, Checkbox{*field.checkbox});
     emit_field(b, field.instruction, std::move(field.result));
   }
 }
