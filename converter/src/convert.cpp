@@ -1,10 +1,17 @@
 #include "convert.h"
 
+#include "dispatch/parse_document.h"
+#include "render/markdown/render_markdown.h"
+
 namespace converter {
 
-// Routes are filled in as the readers land.
-Result<std::string> to_markdown_bytes(ByteView, DocumentFormat format) {
-  return unexpected(ConvertError::unsupported(std::string("no reader for ") + std::string(format_name(format))));
+Result<std::string> to_markdown_bytes(ByteView bytes, DocumentFormat format) {
+  if (format == DocumentFormat::Pdf) {
+    // The PDF front door and its engine join here.
+    return unexpected(reader_not_available("PDF"));
+  }
+  TRY_ASSIGN(const Document document, parse_document(bytes, format));
+  return render_markdown(document);
 }
 
 }  // namespace converter

@@ -182,7 +182,7 @@ TEST(CfbReader, DamagedFilesFailCleanly) {
       {"mini stream container broken",
        [](Bytes& f) { cfb_write_u32(f, (cfb_read_u32(f, 48) + 1) * 512 + 116, 0x00FFFFFF); }, true, "Small",
        "unreadable stream: mini stream: sector chain leaves the file"},
-      {"file cut inside the stream", [](Bytes& f) { f.resize(f.size() - 700); }, true, "Big",
+      {"file cut inside the stream", [](Bytes& f) { f.erase(f.end() - 700, f.end()); }, true, "Big",
        "unreadable stream: sector lies beyond the end of the file"},
   };
   for (const auto& c : cases) {

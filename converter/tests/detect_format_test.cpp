@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,11 +10,13 @@
 #include "detect/format_names.h"
 #include "support/cfb_writer.h"
 #include "support/fuzz_seeds.h"
+#include "support/zip_writer.h"
 
 namespace {
 
 using converter::DocumentFormat;
 using converter::testing::CfbWriter;
+using test_support::ZipWriter;
 using Bytes = std::vector<std::uint8_t>;
 using F = DocumentFormat;
 
@@ -105,6 +109,129 @@ TEST(DetectFormat, CompoundFilesByRootEntries) {
   for (const auto& c : cases) {
     EXPECT_EQ(converter::detect_format(c.bytes), c.expected) << c.what;
     converter::testing::write_fuzz_seed("detect_format", std::string("cfb-") + c.what, c.bytes);
+  }
+}
+
+
+const char* const wml = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const char* const pml = "http://schemas.openxmlformats.org/presentationml/2006/main";
+const char* const sml = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+std::string rels_to(std::string_view target) {
+  return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "officeDocument\" Target=\"" +
+         std::string(target) + "\"/></Relationships>";
+}
+
+std::string content_types(std::string_view body) {
+  return "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">" + std::string(body) +
+         "</Types>";
+}
+
+std::string root_in(const char* ns) { return std::string("<?xml version=\"1.0\"?><doc xmlns=\"") + ns + "\"/>"; }
+
+std::string manifest(std::string_view entries) {
+  return "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">" +
+         std::string(entries) + "</manifest:manifest>";
+}
+
+TEST(DetectFormat, ZipPackages) {
+  const std::string word_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+  const std::string deck_type = "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml";
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::optional<DocumentFormat> expected;
+  } cases[] = {
+      {"odt template", ZipWriter().add("mimetype", "application/vnd.oasis.opendocument.text-template", false).finish(),
+       F::Odt},
+      {"mimetype trimmed", ZipWriter().add("mimetype", " application/epub+zip\n").finish(), F::Epub},
+      {"unknown mimetype ends the search",
+       ZipWriter().add("mimetype", "application/zip").add("word/document.xml", root_in(wml)).finish(), std::nullopt},
+      {"empty mimetype", ZipWriter().add("mimetype", "").add("word/document.xml", root_in(wml)).finish(),
+       std::nullopt},
+      {"mimetype not utf-8", ZipWriter().add("mimetype", "application/epub+zip\xFF").finish(), std::nullopt},
+      {"content type override",
+       ZipWriter()
+           .add("_rels/.rels", rels_to("word/document.xml"))
+           .add("[Content_Types].xml", content_types("<Override PartName=\"/word/document.xml\" ContentType=\"" +
+                                                     deck_type + "\"/>"))
+           .add("word/document.xml", root_in(wml))
+           .finish(),
+       F::Pptx},
+      {"absolute target, override in capitals",
+       ZipWriter()
+           .add("_rels/.rels", rels_to("/word/document.xml"))
+           .add("[Content_Types].xml",
+                content_types("<Override PartName=\"/WORD/DOCUMENT.XML\" ContentType=\"" + deck_type + "\"/>"))
+           .finish(),
+       F::Pptx},
+      {"default by extension",
+       ZipWriter()
+           .add("_rels/.rels", rels_to("main/part.xml"))
+           .add("[Content_Types].xml",
+                content_types("<Override PartName=\"/main/part.xml\"/><Default Extension=\"XML\" "
+                              "ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/>"))
+           .finish(),
+       F::Spreadsheet},
+      {"no content types: root namespace",
+       ZipWriter().add("_rels/.rels", rels_to("main/part.xml")).add("main/part.xml", root_in(pml)).finish(),
+       F::Pptx},
+      {"strict root namespace",
+       ZipWriter()
+           .add("_rels/.rels", rels_to("main/part.xml"))
+           .add("main/part.xml", root_in("http://purl.oclc.org/ooxml/spreadsheetml/main"))
+           .finish(),
+       F::Spreadsheet},
+      {"unreadable main part: folder prefix", ZipWriter().add("_rels/.rels", rels_to("word/document.xml")).finish(),
+       F::Docx},
+      {"main part answers for the package",
+       ZipWriter().add("_rels/.rels", rels_to("other/main.xml")).add("word/document.xml", root_in(wml)).finish(),
+       std::nullopt},
+      {"fixed names without relationships", ZipWriter().add("xl/workbook.bin", "\x83\x01").finish(), F::Spreadsheet},
+      {"presentation by name", ZipWriter().add("ppt/presentation.xml", root_in(sml)).finish(), F::Pptx},
+      {"manifest root entry",
+       ZipWriter()
+           .add("META-INF/manifest.xml",
+                manifest("<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                         "<manifest:file-entry manifest:full-path=\"/\" "
+                         "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"))
+           .finish(),
+       F::Ods},
+      {"manifest root without media type",
+       ZipWriter()
+           .add("META-INF/manifest.xml", manifest("<manifest:file-entry manifest:full-path=\"/\"/>"))
+           .add("META-INF/container.xml", "<container/>")
+           .finish(),
+       F::Epub},
+      {"epub container", ZipWriter().add("META-INF/container.xml", "<container/>").finish(), F::Epub},
+      {"plain zip", ZipWriter().add("readme.txt", "hello").finish(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(converter::detect_format(c.bytes), c.expected) << c.what;
+    converter::testing::write_fuzz_seed("detect_format", std::string("zip-") + c.what, c.bytes);
+  }
+}
+
+Bytes read_fixture(const std::string& path) {
+  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/fixtures/" + path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Files saved by LibreOffice Writer; content decides whatever the name says.
+TEST(DetectFormat, OfficeSuiteFiles) {
+  struct Case {
+    const char* path;
+    DocumentFormat expected;
+  } cases[] = {
+      {"detect/note.docx", F::Docx}, {"detect/note.odt", F::Odt}, {"detect/note.epub", F::Epub},
+      {"detect/note.rtf", F::Rtf},   {"detect/note.pdf", F::Pdf}, {"cfb/writer-note.doc", F::Doc},
+  };
+  for (const auto& c : cases) {
+    const Bytes b = read_fixture(c.path);
+    ASSERT_FALSE(b.empty()) << c.path;
+    EXPECT_EQ(converter::detect_format(b), c.expected) << c.path;
   }
 }
 

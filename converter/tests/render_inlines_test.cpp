@@ -35,6 +35,9 @@ TEST(RenderInlines, EmphasisMerging) {
       {"a bold space between different runs stays plain", {b("a"), b(" "), i("b")}, "**a** *b*"},
       {"special characters inside emphasis", {b("a*b_c~d`e")}, "**a\\*b\\_c\\~d\\`e**"},
       {"empty texts vanish", {t(""), b(""), t("a")}, "a"},
+      {"a lone bold blank writes nothing", {b("  ")}, ""},
+      {"a lone code text", {code("x|y")}, "`x|y`"},
+      {"a lone plain text at a line start", {t("+ x")}, "\\+ x"},
   });
 }
 

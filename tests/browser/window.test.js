@@ -181,6 +181,30 @@ describe('kolvex-gui under Xvfb', () => {
     }
   });
 
+  it('runs two instances side by side, each on its own port and data folder', async () => {
+    const first = startGui();
+    const second = startGui();
+    try {
+      const [, portA] = await first.waitFor(/\[trace\] page-loaded http:\/\/127\.0\.0\.1:(\d+)\//);
+      const [, portB] = await second.waitFor(/\[trace\] page-loaded http:\/\/127\.0\.0\.1:(\d+)\//);
+      assert.notEqual(portA, portB);
+      const instances = path.join(dataHome, 'kolvex-gui', 'WebView2', 'instances');
+      for (const gui of [first, second]) assert.ok(fs.existsSync(path.join(instances, String(gui.child.pid))));
+      // Both windows open at the same saved place; the one on top closes first.
+      const g = windowGeometry();
+      await waitForTitleBar(g);
+      for (const gui of [second, first]) {
+        xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
+        await sleep(1500);
+        if (gui.child.exitCode === null) xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
+      }
+      const codes = await Promise.all([first.exited, second.exited]);
+      assert.deepEqual(codes.map((c) => c.code), [0, 0]);
+    } finally {
+      for (const gui of [first, second]) if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
+    }
+  });
+
   it('reopens where it was closed', async () => {
     const saved = readConfig();
     const gui = startGui();

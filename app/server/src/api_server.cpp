@@ -87,6 +87,9 @@ kolvex::Expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(Serve
   std::unique_ptr<ApiServer> self(new ApiServer(std::move(options), std::move(state)));
   httplib::Server& server = self->server_;
   server.set_socket_options(reuse_address_only);
+  // Replies go out in pieces; without this each small reply can wait for
+  // the client's delayed acknowledgement (tens of milliseconds).
+  server.set_tcp_nodelay(true);
   const std::size_t threads = self->options_.server_threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(max_body_bytes);

@@ -74,7 +74,10 @@ WriteResult write_file_replacing(const fs::path& target, std::string_view bytes)
     struct stat old {};
     if (::stat(real.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
   }
-  if (!failure && ::fsync(fd) != 0) failure = last_error();
+  // Flushing matters when a previous file is at stake: after a power cut
+  // the rename must not leave an empty file in its place. A new file risks
+  // nothing, and batches write thousands of them.
+  if (!failure && fs::exists(st) && ::fsync(fd) != 0) failure = last_error();
   if (::close(fd) != 0 && !failure) failure = last_error();
   if (!failure && ::rename(temp.c_str(), real.c_str()) != 0) failure = last_error();
   if (failure) {

@@ -5,6 +5,7 @@
 
 #include "dispatch/workbook.h"
 #include "formats/csv/parse_csv.h"
+#include "formats/docx/docx_reader.h"
 #include "formats/odf/parse_odf.h"
 
 namespace converter {
@@ -26,7 +27,7 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
       if (begins_with_rtf(bytes)) return unexpected(reader_not_available("RTF"));
       return unexpected(reader_not_available("Word 97-2003 (DOC)"));
     case DocumentFormat::Docx:
-      return unexpected(reader_not_available("Word (DOCX)"));
+      return docx_parse(bytes);
     case DocumentFormat::Odt:
     case DocumentFormat::Ods:
     case DocumentFormat::Odp:

@@ -95,6 +95,7 @@ WebView* WebView::create(GtkWindow* window, WebViewOptions options, std::string&
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, opt.trace);
   // The page is light; drawing it without the GPU keeps it visible on virtual
   // displays and remote desktops, where GPU buffers may never reach the screen.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

@@ -47,8 +47,8 @@ void normalize_paragraph(std::string& out, std::size_t from) {
   bool first = true;
   std::size_t i = from;
   while (i < n) {
-    std::size_t j = i;
-    while (j < n && out[j] != '\n') ++j;
+    const void* lf = std::memchr(out.data() + i, '\n', n - i);
+    const std::size_t j = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - out.data()) : n;
     std::size_t end = j;
     if (j < n && end > i && out[end - 1] == '\r') --end;
     std::string_view line = trim_white_space(std::string_view(out.data() + i, end - i));
@@ -61,7 +61,7 @@ void normalize_paragraph(std::string& out, std::size_t from) {
         w += pending_empty + 1;
         pending_empty = 0;
       }
-      std::memmove(out.data() + w, line.data(), line.size());
+      if (out.data() + w != line.data()) std::memmove(out.data() + w, line.data(), line.size());
       w += line.size();
       first = false;
     }
@@ -155,13 +155,19 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps) {
   for (std::size_t k = 0; k < list.items.size(); ++k) {
     const ListItem& item = list.items[k];
     list_marker(list, item, k, st, marker);
-    body.clear();
-    render_blocks_joined(item.blocks, st, body);
     if (k > 0) {
       seps.push_back(out.size());
       out += '\n';
     }
     out += marker;
+    // Most items are one line: write them in place and indent only when
+    // the body turns out to have further lines.
+    const std::size_t q = out.size();
+    render_blocks_joined(item.blocks, st, out);
+    const std::string_view region = std::string_view(out).substr(q);
+    if (region.find('\n') == std::string_view::npos) continue;
+    body.assign(region);
+    out.resize(q);
     const std::size_t width = char_count(marker);
     bool first = true;
     for_each_line(body, [&](std::string_view line) {

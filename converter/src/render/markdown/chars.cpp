@@ -53,7 +53,7 @@ bool is_alphanumeric_slow(char32_t cp) {
   return (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0;
 }
 
-std::size_t leading_white_space(std::string_view s) {
+std::size_t leading_white_space_slow(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const Decoded d = decode_at(s, i);
@@ -63,7 +63,7 @@ std::size_t leading_white_space(std::string_view s) {
   return i;
 }
 
-std::string_view trim_white_space_end(std::string_view s) {
+std::string_view trim_white_space_end_slow(std::string_view s) {
   std::size_t end = s.size();
   while (end > 0) {
     const Decoded d = decode_before(s, end);
@@ -73,9 +73,9 @@ std::string_view trim_white_space_end(std::string_view s) {
   return s.substr(0, end);
 }
 
-std::string_view trim_white_space(std::string_view s) {
-  s.remove_prefix(leading_white_space(s));
-  return trim_white_space_end(s);
+std::string_view trim_white_space_slow(std::string_view s) {
+  s.remove_prefix(leading_white_space_slow(s));
+  return trim_white_space_end_slow(s);
 }
 
 std::size_t char_count(std::string_view s) {

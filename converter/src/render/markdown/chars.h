@@ -41,15 +41,32 @@ inline bool is_ascii_punct(char32_t cp) {
          (cp >= 0x7B && cp <= 0x7E);
 }
 
+inline bool is_plain_visible_byte(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  return c < 0x80 && c != ' ' && (c < 0x09 || c > 0x0D);
+}
+
+std::string_view trim_white_space_slow(std::string_view s);
+std::string_view trim_white_space_end_slow(std::string_view s);
+std::size_t leading_white_space_slow(std::string_view s);
+
 // Trims Unicode white space from both ends.
-std::string_view trim_white_space(std::string_view s);
-std::string_view trim_white_space_end(std::string_view s);
-std::size_t leading_white_space(std::string_view s);
+inline std::string_view trim_white_space(std::string_view s) {
+  if (!s.empty() && is_plain_visible_byte(s.front()) && is_plain_visible_byte(s.back())) return s;
+  return trim_white_space_slow(s);
+}
+inline std::string_view trim_white_space_end(std::string_view s) {
+  if (!s.empty() && is_plain_visible_byte(s.back())) return s;
+  return trim_white_space_end_slow(s);
+}
+inline std::size_t leading_white_space(std::string_view s) {
+  if (!s.empty() && is_plain_visible_byte(s.front())) return 0;
+  return leading_white_space_slow(s);
+}
 inline bool is_blank(std::string_view s) {
   if (s.empty()) return true;
-  const auto c = static_cast<unsigned char>(s.front());
-  if (c < 0x80 && c != ' ' && (c < 0x09 || c > 0x0D)) return false;
-  return leading_white_space(s) == s.size();
+  if (is_plain_visible_byte(s.front())) return false;
+  return leading_white_space_slow(s) == s.size();
 }
 
 // Number of characters (not bytes).

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/markdown/byte_scan.h"
 #include "render/markdown/chars.h"
 #include "render/markdown/render_limits.h"
@@ -38,8 +42,42 @@ std::size_t next_delimiter(std::string_view s, std::size_t i) {
 }
 
 // Bytes that need a look outside the start of a line.
-std::size_t next_special(std::string_view s, std::size_t i) {
-  return md::find_any_of<'\\', '!', '$', '&', '*', '<', '[', ']', '_', '`', '|', '~', '\n'>(s.data(), i, s.size());
+constexpr std::array<bool, 256> make_specials() {
+  std::array<bool, 256> t{};
+  for (char c : std::string_view("\\!$&*<[]_`|~\n")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr auto special_byte = make_specials();
+
+#if defined(__SSE2__)
+inline __m128i in_range(__m128i v, char lo, char hi) {
+  const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+  return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(hi - lo))), t);
+}
+#endif
+
+std::size_t next_special(std::string_view text, std::size_t i) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  // A cheap superset of the specials (a few ranges), confirmed by the table.
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i hit = _mm_or_si128(in_range(v, '!', '*'), in_range(v, '[', '`'));
+    hit = _mm_or_si128(hit, in_range(v, '|', '~'));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    while (bits != 0) {
+      const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(bits));
+      if (special_byte[static_cast<unsigned char>(s[k])]) return k;
+      bits &= bits - 1;
+    }
+    i += 16;
+  }
+#endif
+  while (i < n && !special_byte[static_cast<unsigned char>(s[i])]) ++i;
+  return i;
 }
 
 Kind run_kind(std::string_view text, std::size_t start, std::size_t end) {
@@ -107,9 +145,14 @@ bool rest_of_line_only(std::string_view text, std::size_t i, char a) {
 
 class Escaper {
  public:
-  Escaper(std::string_view text, InlineMode mode, const EscapeContext& ctx, const md::CloserPositions& known,
-          std::string& out)
-      : s_(text), mode_(mode), ctx_(ctx), out_(out), last_(known.last) {}
+  Escaper(std::string_view text, InlineMode mode, const EscapeContext& ctx, const CloserFlags* following,
+          md::FollowingSource source, const md::CloserPositions* known, std::string& out)
+      : s_(text), mode_(mode), ctx_(ctx), out_(out), following_(following), source_(source) {
+    if (known) {
+      last_ = known->last;
+      own_known_ = true;
+    }
+  }
 
   void run() {
     const std::size_t n = s_.size();
@@ -176,12 +219,19 @@ class Escaper {
   }
 
  private:
-  bool closer_follows(Kind k, std::size_t p) const {
-    if (last_[k] != npos && last_[k] > p) return true;
-    if (flag_of(ctx_.following, k) || ctx_.before_markup) return true;
+  // Closer information is gathered on first use: most texts hold no
+  // character that needs it.
+  bool closer_follows(Kind k, std::size_t p) {
+    if (ctx_.before_markup) return true;
     if (k == kBracket && ctx_.in_link_text) return true;
     if (k == kBacktick && ctx_.in_emphasis) return true;
-    return false;
+    if (!own_known_) {
+      last_ = md::scan_closer_positions(s_).last;
+      own_known_ = true;
+    }
+    if (last_[k] != npos && last_[k] > p) return true;
+    if (!following_) following_ = &source_.get(source_.state);
+    return flag_of(*following_, k);
   }
 
   bool followed_by_visible(std::size_t i) const {
@@ -197,7 +247,7 @@ class Escaper {
     return j > i + 1 && j < s_.size() && s_[j] == ';';
   }
 
-  bool needs_backslash(char c, std::size_t i, bool line_start) const {
+  bool needs_backslash(char c, std::size_t i, bool line_start) {
     const std::size_t n = s_.size();
     switch (c) {
       case '\\':
@@ -255,7 +305,10 @@ class Escaper {
   InlineMode mode_;
   const EscapeContext& ctx_;
   std::string& out_;
-  std::array<std::size_t, 6> last_;
+  const CloserFlags* following_;
+  md::FollowingSource source_;
+  std::array<std::size_t, 6> last_{};
+  bool own_known_ = false;
 };
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
@@ -270,7 +323,7 @@ CloserFlags text_closer_flags(std::string_view text) { return md::scan_closer_po
 
 void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx, std::string& out) {
   if (text.empty()) return;
-  Escaper(text, mode, ctx, md::scan_closer_positions(text), out).run();
+  Escaper(text, mode, ctx, &ctx.following, {}, nullptr, out).run();
 }
 
 namespace md {
@@ -287,10 +340,10 @@ CloserPositions scan_closer_positions(std::string_view text) {
   return p;
 }
 
-void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx,
-                          const CloserPositions& known, std::string& out) {
+void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx, FollowingSource source,
+                          const CloserPositions* known, std::string& out) {
   if (text.empty()) return;
-  Escaper(text, mode, ctx, known, out).run();
+  Escaper(text, mode, ctx, nullptr, source, known, out).run();
 }
 
 }  // namespace md
@@ -323,10 +376,31 @@ bool has_backtick_bounded(const Inline& in, unsigned depth) {
 
 bool inline_has_backtick(const Inline& in) { return has_backtick_bounded(in, 0); }
 
+namespace {
+
+// Bytes of a destination that are not copied as they are, or that ask for
+// angle brackets.
+constexpr std::array<bool, 256> make_destination_specials() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c <= 0x20; ++c) t[c] = true;
+  for (int c = 0x7F; c <= 0xFF; ++c) t[c] = true;
+  for (char c : std::string_view("<>|()")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr auto destination_special = make_destination_specials();
+
+}  // namespace
+
 void escape_link_destination(std::string_view dest, std::string& out) {
   const std::size_t start = out.size();
   bool wrap = false;
-  for (std::size_t i = 0; i < dest.size(); ++i) {
+  std::size_t i = 0;
+  while (i < dest.size()) {
+    std::size_t j = i;
+    while (j < dest.size() && !destination_special[static_cast<unsigned char>(dest[j])]) ++j;
+    out.append(dest.data() + i, j - i);
+    i = j;
+    if (i == dest.size()) break;
     const auto c = static_cast<unsigned char>(dest[i]);
     if (c == '<') {
       out += "%3C";
@@ -345,7 +419,7 @@ void escape_link_destination(std::string_view dest, std::string& out) {
       out += hex_digits[c2 >> 4];
       out += hex_digits[c2 & 15];
     } else if (c < 0x80) {
-      if (c == ' ' || c == '(' || c == ')') wrap = true;
+      wrap = true;  // space or parenthesis
       out += static_cast<char>(c);
     } else {
       const md::Decoded d = decode_at(dest, i);
@@ -353,6 +427,7 @@ void escape_link_destination(std::string_view dest, std::string& out) {
       out.append(dest.data() + i, d.len);
       i += d.len - 1;
     }
+    ++i;
   }
   if (wrap) {
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), '<');

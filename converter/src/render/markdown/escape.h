@@ -80,9 +80,17 @@ struct CloserPositions {
 
 CloserPositions scan_closer_positions(std::string_view text);
 
-// As escape_markdown_text, with the positions of text already scanned.
-void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx,
-                          const CloserPositions& known, std::string& out);
+// Where the closer flags of the runs after a text come from: asked only when
+// the text holds a character whose escaping depends on them.
+struct FollowingSource {
+  const CloserFlags& (*get)(void* state) = nullptr;
+  void* state = nullptr;
+};
+
+// As escape_markdown_text, with ctx.following replaced by what source
+// gives, and with the text's own closer positions when already known.
+void escape_markdown_text(std::string_view text, InlineMode mode, const EscapeContext& ctx, FollowingSource source,
+                          const CloserPositions* known, std::string& out);
 
 }  // namespace md
 

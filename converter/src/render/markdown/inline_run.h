@@ -24,8 +24,9 @@ struct InlineRun {
   std::size_t text_len = 0;
   const Inline* node = nullptr;
   std::string_view math;  // trimmed LaTeX
-  CloserFlags following;  // closer flags of every later run
-  CloserPositions closers;  // plain Text: its own closer runs, scanned once
+  CloserFlags following;    // closer flags of every later run, once computed
+  bool closers_known = false;
+  CloserPositions closers;  // plain Text: its own closer runs, when known
 
   bool has_emphasis() const { return bold || italic || strike || code; }
 };

@@ -187,8 +187,31 @@ void normalize_into(const std::vector<Inline>& inlines, RenderState& st, std::ve
   }
 }
 
+// The closer flags after each run, computed for all runs the first time a
+// text asks for them.
+struct SuffixFlags {
+  std::vector<InlineRun>& runs;
+  std::string_view arena;
+  RenderState& st;
+  std::size_t index = 0;
+  bool done = false;
+
+  static const CloserFlags& get(void* self) {
+    auto& s = *static_cast<SuffixFlags*>(self);
+    if (!s.done) {
+      CloserFlags acc;
+      for (std::size_t k = s.runs.size(); k-- > 0;) {
+        s.runs[k].following = acc;
+        acc |= run_closer_flags(s.runs[k], s.arena, s.st);
+      }
+      s.done = true;
+    }
+    return s.runs[s.index].following;
+  }
+};
+
 void write_text_run(const std::vector<InlineRun>& runs, std::size_t i, std::string_view arena, InlineMode mode,
-                    bool in_link_text, std::size_t start, std::string& out) {
+                    bool in_link_text, std::size_t start, SuffixFlags& suffix, std::string& out) {
   const InlineRun& r = runs[i];
   const std::string_view text = run_text(r, arena);
   if (!r.has_emphasis()) {
@@ -201,9 +224,10 @@ void write_text_run(const std::vector<InlineRun>& runs, std::size_t i, std::stri
       e.before_nonspace = next.kind == Kind::Bookmark || next.kind == Kind::Checkbox ||
                           (next.kind == Kind::LineBreak && mode != InlineMode::Heading);
     }
-    e.following = r.following;
     e.in_link_text = in_link_text;
-    escape_markdown_text(text, mode, e, r.closers, out);
+    suffix.index = i;
+    escape_markdown_text(text, mode, e, FollowingSource{&SuffixFlags::get, &suffix},
+                         r.closers_known ? &r.closers : nullptr, out);
     return;
   }
   const std::size_t lead = leading_white_space(text);
@@ -319,7 +343,10 @@ CloserFlags run_closer_flags(InlineRun& run, std::string_view arena, RenderState
       if (run.code) {
         f.backtick = true;
       } else if (!run.has_emphasis()) {
-        run.closers = scan_closer_positions(text);
+        if (!run.closers_known) {
+          run.closers = scan_closer_positions(text);
+          run.closers_known = true;
+        }
         f = run.closers.flags();
       } else {
         f = emphasised_text_flags(run, text);
@@ -359,24 +386,30 @@ void render_inlines(const std::vector<Inline>& inlines, InlineMode mode, bool in
                     std::string& out) {
   DepthGuard guard(st);
   if (!guard.ok() || inlines.empty()) return;
+  if (inlines.size() == 1) {
+    // A lone plain text, the common table cell: nothing follows it.
+    const auto* t = std::get_if<Text>(&inlines.front());
+    if (t && ((!t->bold && !t->italic && !t->strike && !t->code) || is_blank(t->text))) {
+      EscapeContext e;
+      e.at_line_start = true;
+      e.in_link_text = in_link_text;
+      escape_markdown_text(t->text, mode, e, out);
+      return;
+    }
+  }
   RunsLease lease(st);
   BufferLease arena_lease(st);
   std::vector<InlineRun>& runs = lease.runs;
   const std::string& arena = arena_lease.get();
   normalize_into(inlines, st, runs, arena_lease.get());
-
-  CloserFlags acc;
-  for (std::size_t i = runs.size(); i-- > 0;) {
-    runs[i].following = acc;
-    acc |= run_closer_flags(runs[i], arena, st);
-  }
+  SuffixFlags suffix{runs, arena, st};
 
   const std::size_t start = out.size();
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const InlineRun& r = runs[i];
     switch (r.kind) {
       case Kind::Text:
-        write_text_run(runs, i, arena, mode, in_link_text, start, out);
+        write_text_run(runs, i, arena, mode, in_link_text, start, suffix, out);
         break;
       case Kind::Link:
         write_link(std::get<Link>(*r.node), mode, st, out);

@@ -150,10 +150,21 @@ void flatten_cell_block(const Block& block, RenderState& st, PieceSink& sink) {
 }
 
 void render_table_cell(const std::vector<Block>& content, RenderState& st, std::string& out) {
+  const std::size_t q = out.size();
+  PieceSink sink{out, "<br>"};
+  for (const Block& b : content) flatten_cell_block(b, st, sink);
+  const std::string_view region = std::string_view(out).substr(q);
+  if (region.find('\n') == std::string_view::npos) {
+    // One line: trimming is all there is to do.
+    const std::string_view t = trim_white_space(region);
+    if (t.data() != region.data()) std::memmove(out.data() + q, t.data(), t.size());
+    out.resize(q + t.size());
+    return;
+  }
   BufferLease raw_lease(st);
   std::string& raw = raw_lease.get();
-  PieceSink sink{raw, "<br>"};
-  for (const Block& b : content) flatten_cell_block(b, st, sink);
+  raw.assign(region);
+  out.resize(q);
   bool first = true;
   for_each_line(raw, [&](std::string_view line) {
     const std::string_view t = trim_white_space(line);

@@ -13,7 +13,7 @@ char32_t next_code_point(std::string_view text, std::size_t& pos);
 
 void append_utf8(std::string& out, char32_t c);
 
-// Copies text, each ill-formed sequence replaced by U+FFFD.
+// Copies text, each maximal ill-formed subpart replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
 
 // The Unicode White_Space property.
