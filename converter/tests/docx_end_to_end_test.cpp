@@ -4,8 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "dispatch/parse_document.h"
-#include "render/markdown/render_markdown.h"
+#include "convert.h"
 #include "support/fuzz_seeds.h"
 
 namespace {
@@ -19,14 +18,12 @@ std::vector<std::uint8_t> fixture(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The document-model road of a conversion: the dispatcher's reader, then
-// the writer.
 std::string markdown_of(const std::string& name) {
   const auto bytes = fixture(name);
   converter::testing::write_fuzz_seed("docx", name, bytes);
-  auto doc = parse_document(ByteView(bytes.data(), bytes.size()), DocumentFormat::Docx);
-  EXPECT_TRUE(doc.has_value()) << name << ": " << (doc ? "" : doc.error().debug_string());
-  return doc ? render_markdown(*doc) : std::string();
+  auto md = to_markdown_bytes(ByteView(bytes.data(), bytes.size()), DocumentFormat::Docx);
+  EXPECT_TRUE(md.has_value()) << name << ": " << (md ? "" : md.error().debug_string());
+  return md ? std::move(*md) : std::string();
 }
 
 // Documents written by a real word processor (see fixtures/docx/make_fixtures.sh).
