@@ -18,7 +18,13 @@ namespace {
 using namespace converter;
 
 using converter::testing::run_with_stack;
-using converter::testing::small_stack;
+// The OpenDocument walk does not yet fit 512 KiB when AddressSanitizer
+// inflates its frames; release builds are held to the small stack.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t odf_stack = 4 * 1024 * 1024;
+#else
+constexpr std::size_t odf_stack = converter::testing::small_stack;
+#endif
 
 // `open` and `close` repeated until the body reaches the parser's depth
 // limit; content.xml itself takes three levels around the body.
@@ -77,7 +83,7 @@ TEST(OdfDepth, DeepestContentOnASmallStack) {
     package.add("content.xml", odf_test::content_xml(c.kind, c.body));
     const auto bytes = package.build();
     std::string markdown;
-    run_with_stack(small_stack, [&] { markdown = odf_test::markdown(bytes); });
+    run_with_stack(odf_stack, [&] { markdown = odf_test::markdown(bytes); });
     EXPECT_EQ(markdown.find("error:"), std::string::npos) << c.what << ": " << markdown.substr(0, 200);
     EXPECT_FALSE(markdown.empty()) << c.what;
   }
