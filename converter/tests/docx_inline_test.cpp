@@ -65,6 +65,8 @@ TEST(DocxInline, RunContent) {
   };
   const Case cases[] = {
       {"text clean-up", "<w:r><w:t>a\r\nb\xC2\xA0\xC2\xAD</w:t></w:r>", "[a b ]"},
+      {"long text with a tab and a delete", "<w:r><w:t>abcdefghij\tklmnopqrs\x7Ftuvwxyz0123 \xE2\x80\x8B!</w:t></w:r>",
+       "[abcdefghij\tklmnopqrstuvwxyz0123 !]"},
       {"tab is an unformatted space", R"(<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:br w:type="page"/><w:cr/></w:r>)",
        "[x|b][ ]{br}{br}"},
       {"symbols and hyphens give nothing", R"(<w:r><w:sym w:font="Symbol" w:char="F0B7"/><w:noBreakHyphen/><w:t>y</w:t></w:r>)",
