@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "support/fuzz_seeds.h"
 #include "support/zip_writer.h"
 
 namespace {
@@ -15,8 +14,6 @@ using test_support::ZipWriter;
 TEST(PackageFuzzSeeds, Write) {
   const char* root = std::getenv("KOLVEX_FUZZ_SEEDS");
   if (!root || !*root) GTEST_SKIP() << "KOLVEX_FUZZ_SEEDS not set";
-  const std::filesystem::path dir = std::filesystem::path(root) / "package";
-  std::filesystem::create_directories(dir);
 
   const std::string rels =
       "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
@@ -43,9 +40,7 @@ TEST(PackageFuzzSeeds, Write) {
       {"zip64.zip", ZipWriter().force_zip64().prefix("MZ").add("a.xml", "<a/>").add(encrypted).finish()},
       {"bomb.zip", ZipWriter().add(test_support::zero_entry("z.xml", 1 << 20, 10)).finish()},
   };
-  for (const auto& [name, bytes] : seeds)
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      static_cast<std::streamsize>(bytes.size()));
+  for (const auto& [name, bytes] : seeds) converter::testing::write_fuzz_seed("package", name, bytes);
 }
 
 }  // namespace

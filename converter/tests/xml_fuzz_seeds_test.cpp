@@ -2,17 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/fuzz_seeds.h"
 
 namespace {
 
 TEST(XmlFuzzSeeds, Write) {
   const char* root = std::getenv("KOLVEX_FUZZ_SEEDS");
   if (!root || !*root) GTEST_SKIP() << "KOLVEX_FUZZ_SEEDS not set";
-  const std::filesystem::path dir = std::filesystem::path(root) / "parse_xml";
-  std::filesystem::create_directories(dir);
   const std::string seeds[] = {
       "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\n"
       "<w:document xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main' "
@@ -29,7 +27,7 @@ TEST(XmlFuzzSeeds, Write) {
       "<x:a xmlns:x='urn:x' x:y='1' x:y='2' z w=v/>",
   };
   int i = 0;
-  for (const auto& s : seeds) std::ofstream(dir / ("seed" + std::to_string(i++) + ".xml"), std::ios::binary) << s;
+  for (const auto& s : seeds) converter::testing::write_fuzz_seed("parse_xml", "seed" + std::to_string(i++) + ".xml", s);
 }
 
 }  // namespace

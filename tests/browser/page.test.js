@@ -414,21 +414,23 @@ describe('folder conversion', () => {
   it('retries status polls with a growing delay while a job is expected', async () => {
     const { page } = await openPage(browser.context, server);
     const times = [];
+    let started = false;
     await page.route('**/batch/status?**', (route) => {
-      times.push(Date.now());
+      if (started) times.push(Date.now());
       route.fulfill({ status: 503, body: 'busy' });
     });
     await page.route('**/batch/start', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: '{"ok":true,"output_root":"/x","skipped":0,"total":1}' }));
     await page.click('#btn-batch');
     await page.fill('#batch-source', '/srv/in');
+    await page.waitForTimeout(300);  // the poll of the opening dialog is done
+    started = true;
     await page.click('#batch-start');
     await page.waitForFunction(() => document.getElementById('batch-progress').textContent === '暂时拿不到进度，正在重试…');
     await page.waitForTimeout(2500);
     const gaps = times.slice(1).map((v, i) => v - times[i]);
-    // 300, 600, 900 ms ... after the first failures; the stub adds its own latency.
+    // 300, 600, 900 ms after the first, second and third failure; the stub adds its own latency.
     assert.ok(gaps.length >= 3, 'polls: ' + gaps.length);
-    const [a, b] = gaps.slice(-2);
-    assert.ok(gaps.every((g) => g >= 250 && g <= 3500) && b - a >= 200 && b >= 850, gaps.join(','));
+    [300, 600, 900].forEach((want, i) => assert.ok(gaps[i] >= want - 30 && gaps[i] <= want + 600, gaps.join(',')));
     await page.close();
   });
 });

@@ -1,5 +1,7 @@
 #include "utf8_text.h"
 
+#include "text/encoding.h"
+
 namespace wexlid {
 
 std::size_t utf8_sequence_length(std::string_view s) {
@@ -30,46 +32,8 @@ std::size_t utf8_sequence_length(std::string_view s) {
   return need + 1;
 }
 
-bool is_valid_utf8(std::string_view s) {
-  while (!s.empty()) {
-    const std::size_t n = utf8_sequence_length(s);
-    if (n == 0) return false;
-    s.remove_prefix(n);
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view s) { return converter::is_valid_utf8(s); }
 
-std::string sanitize_utf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  while (!s.empty()) {
-    const std::size_t n = utf8_sequence_length(s);
-    if (n > 0) {
-      out.append(s.substr(0, n));
-      s.remove_prefix(n);
-      continue;
-    }
-    // Skip the maximal prefix of a sequence that could have been valid, so
-    // a truncated sequence gives one replacement character, not several.
-    std::size_t skip = 1;
-    const unsigned char c = static_cast<unsigned char>(s[0]);
-    std::size_t need = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xC2 && c <= 0xDF ? 1 : 0;
-    for (std::size_t i = 1; i <= need && i < s.size(); ++i) {
-      const unsigned char d = static_cast<unsigned char>(s[i]);
-      unsigned char lo = 0x80, hi = 0xBF;
-      if (i == 1) {
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-      }
-      if (d < lo || d > hi) break;
-      skip = i + 1;
-    }
-    out += "\xEF\xBF\xBD";
-    s.remove_prefix(skip);
-  }
-  return out;
-}
+std::string sanitize_utf8(std::string_view s) { return converter::sanitize_utf8(s); }
 
 }  // namespace wexlid

@@ -1,6 +1,7 @@
 #pragma once
-// UTF-8 checks shared by the kit and the desktop application: text that
-// reaches JSON or the user is valid UTF-8, with U+FFFD for anything else.
+// UTF-8 checks for the kit and the desktop application (on top of the
+// converter's): text that reaches JSON or the user is valid UTF-8, with
+// U+FFFD for anything else.
 
 #include <cstddef>
 #include <string>

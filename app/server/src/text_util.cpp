@@ -2,16 +2,13 @@
 
 #include <cstdint>
 
+#include "text/utf8.h"
 #include "utf8_text.h"
 
 namespace app {
 namespace {
 
-bool is_white_space(std::uint32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
+bool is_white_space(std::uint32_t c) { return converter::is_unicode_whitespace(static_cast<char32_t>(c)); }
 
 std::uint32_t decode(std::string_view s, std::size_t n) {
   const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };

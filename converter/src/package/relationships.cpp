@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "shared/fields.h"
 #include "text/encoding.h"
 #include "text/utf8.h"
 #include "xml/namespaces.h"
@@ -62,19 +63,6 @@ std::string quoted(std::string_view raw) {
   }
   out += '"';
   return out;
-}
-
-bool has_uri_scheme(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (!alpha(text[0])) return false;
-  for (std::size_t i = 1; i < colon; ++i) {
-    const char c = text[i];
-    if (!alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
-  }
-  if (text.size() >= 3 && colon == 1) return text[2] != '/' && text[2] != '\\';  // a drive path
-  return true;
 }
 
 }  // namespace
@@ -221,9 +209,7 @@ Result<std::optional<PartTarget>> resolve_part_target(Package& package, const Re
 
 LinkTarget link_target_from_relationship(bool external, std::string target) {
   if (!external) return LinkTarget::relative(std::move(target));
-  if (!target.empty() && target.front() == '#') return LinkTarget::internal(target.substr(1));
-  if (has_uri_scheme(target)) return LinkTarget::url(std::move(target));
-  return LinkTarget::relative(std::move(target));
+  return link_target_from_string(std::move(target));
 }
 
 }  // namespace converter

@@ -11,21 +11,27 @@
 
 namespace converter {
 
-Result<std::vector<Block>> odf_text_blocks(const XmlNode& container, OdfContext& context) {
-  std::vector<Block> blocks;
+Result<void> odf_text_blocks_into(const XmlNode& container, OdfContext& context, std::vector<Block>& out) {
   BlockStyleGrouper grouper;
   for (const XmlNode& child : container.children) {
     if (!child.is_element()) continue;
-    TRY(odf_text_element(child, context, blocks, grouper));
+    Result<void> step = odf_text_element(child, context, out, grouper);
+    if (!step) return step;
   }
-  flush_block_style(grouper, blocks);
+  flush_block_style(grouper, out);
+  return {};
+}
+
+Result<std::vector<Block>> odf_text_blocks(const XmlNode& container, OdfContext& context) {
+  std::vector<Block> blocks;
+  TRY(odf_text_blocks_into(container, context, blocks));
   return blocks;
 }
 
 Result<std::vector<Block>> odf_spreadsheet_blocks(std::span<const XmlNode> children, OdfContext& context) {
   std::vector<const XmlNode*> sheets;
   for (const XmlNode& child : children) {
-    if (odf_is(child, odf_ns::table, "table")) sheets.emplace_back(&child);
+    if (odf_is(child, odf_ns::table, "table")) sheets.push_back(&child);
   }
   std::vector<Block> blocks;
   for (const XmlNode* sheet : sheets) {

@@ -14,6 +14,9 @@ namespace converter {
 // The blocks of a text container's element children, with quote and code
 // paragraphs grouped. Also used for sections, cells, note bodies, text boxes.
 Result<std::vector<Block>> odf_text_blocks(const XmlNode& container, OdfContext& context);
+// The same, appending to `out`; on an error `out` holds a partial result
+// that the caller drops.
+Result<void> odf_text_blocks_into(const XmlNode& container, OdfContext& context, std::vector<Block>& out);
 
 // Every sheet's table, each after a level-2 heading with the sheet name when
 // there are two or more sheets.

@@ -36,61 +36,120 @@ void append_blocks(std::vector<Block>& out, std::vector<Block>&& more) {
   for (Block& block : more) out.emplace_back(std::move(block));
 }
 
-Result<void> notes_element(const XmlNode& notes, OdfContext& context, OdfPageBlocks& page) {
+[[gnu::noinline]] Result<void> notes_element(const XmlNode& notes, OdfContext& context, OdfPageBlocks& page) {
   for (const XmlNode& node : xml_descendants(notes.children)) {
     if (!odf_is(node, odf_ns::draw, "frame")) continue;
     if (const XmlNode* box = xml_child(node.children, odf_ns::draw, "text-box")) {
-      TRY_ASSIGN(std::vector<Block> blocks, odf_text_blocks(*box, context));
-      append_blocks(page.notes, std::move(blocks));
+      Result<void> read = odf_text_blocks_into(*box, context, page.notes);
+      if (!read) return read;
     }
   }
   return {};
 }
 
-Result<void> shape_text(const XmlNode& shape, OdfContext& context, OdfPageBlocks& page) {
-  bool has_text = false;
+[[gnu::noinline]] bool shape_has_text(const XmlNode& shape) {
   for (const XmlNode& child : shape.children) {
-    if (odf_is(child, odf_ns::text, "p") || odf_is(child, odf_ns::text, "list")) {
-      has_text = true;
-      break;
-    }
+    if (odf_is(child, odf_ns::text, "p") || odf_is(child, odf_ns::text, "list")) return true;
   }
-  if (!has_text) return {};
-  TRY_ASSIGN(std::vector<Block> blocks, odf_text_blocks(shape, context));
-  append_blocks(page.body, std::move(blocks));
+  return false;
+}
+
+[[gnu::noinline]] Result<void> shape_text(const XmlNode& shape, OdfContext& context, OdfPageBlocks& page) {
+  if (!shape_has_text(shape)) return {};
+  return odf_text_blocks_into(shape, context, page.body);
+}
+
+[[gnu::noinline]] Result<void> page_object(const XmlNode& object, OdfContext& context, std::vector<Block>& blocks,
+                                           bool& done) {
+  TRY_ASSIGN(std::optional<std::string> latex, odf_formula_object(context, object));
+  if (latex) {
+    blocks.emplace_back(DisplayMath{std::move(*latex)});
+    done = true;
+  }
   return {};
 }
 
-Result<void> page_frame(const XmlNode& frame, OdfContext& context, OdfPageBlocks& page) {
-  const std::string_view kind = odf_attr(frame, odf_ns::presentation, "class").value_or("");
-  if (one_of(kind, hidden_classes)) return {};
-  std::vector<Block> blocks;
-  for (const XmlNode& child : frame.children) {
-    if (odf_is(child, odf_ns::draw, "text-box")) {
-      TRY_ASSIGN(std::vector<Block> inner, odf_text_blocks(child, context));
-      append_blocks(blocks, std::move(inner));
-    } else if (odf_is(child, odf_ns::table, "table")) {
-      TRY_ASSIGN(std::vector<Block> table, odf_table(child, context));
-      append_blocks(blocks, std::move(table));
-    } else if (odf_is(child, odf_ns::draw, "object")) {
-      TRY_ASSIGN(std::optional<std::string> latex, odf_formula_object(context, child));
-      if (latex) {
-        blocks.emplace_back(DisplayMath{std::move(*latex)});
-        break;
-      }
-    } else if (odf_is(child, odf_ns::draw, "image")) {
-      std::vector<Inline> inlines;
-      std::vector<Block> inner;
-      TRY(odf_frame(frame, context, inlines, inner));
-      if (!inlines_blank(inlines)) blocks.emplace_back(Paragraph{std::move(inlines)});
-      append_blocks(blocks, std::move(inner));
-      break;
-    }
+[[gnu::noinline]] void finish_page_image(std::vector<Inline>& inlines, std::vector<Block>& inner,
+                                         std::vector<Block>& blocks) {
+  if (!inlines_blank(inlines)) blocks.emplace_back(Paragraph{std::move(inlines)});
+  append_blocks(blocks, std::move(inner));
+}
+
+[[gnu::noinline]] Result<void> page_image(const XmlNode& frame, OdfContext& context, std::vector<Block>& blocks) {
+  std::vector<Inline> inlines;
+  std::vector<Block> inner;
+  Result<void> read = odf_frame(frame, context, inlines, inner);
+  if (!read) return read;
+  finish_page_image(inlines, inner, blocks);
+  return {};
+}
+
+// One child of a frame on a page; `done` ends the frame's walk.
+enum class FramePart : std::uint8_t { TextBox, Table, Object, Image, Other };
+
+[[gnu::noinline]] FramePart frame_part(const XmlNode& child) {
+  if (odf_is(child, odf_ns::draw, "text-box")) return FramePart::TextBox;
+  if (odf_is(child, odf_ns::table, "table")) return FramePart::Table;
+  if (odf_is(child, odf_ns::draw, "object")) return FramePart::Object;
+  if (odf_is(child, odf_ns::draw, "image")) return FramePart::Image;
+  return FramePart::Other;
+}
+
+[[gnu::noinline]] Result<void> page_frame_child(const XmlNode& child, const XmlNode& frame, OdfContext& context,
+                                                std::vector<Block>& blocks, bool& done) {
+  switch (frame_part(child)) {
+    case FramePart::TextBox: return odf_text_blocks_into(child, context, blocks);
+    case FramePart::Table: return odf_table_into(child, context, blocks);
+    case FramePart::Object: return page_object(child, context, blocks, done);
+    case FramePart::Image: done = true; return page_image(frame, context, blocks);
+    case FramePart::Other: break;
   }
-  if (kind == "title") {
+  return {};
+}
+
+[[gnu::noinline]] void finish_page_frame(const XmlNode& frame, std::vector<Block>& blocks, OdfPageBlocks& page) {
+  if (odf_attr(frame, odf_ns::presentation, "class") == std::optional<std::string_view>("title")) {
     odf_title_headings(std::move(blocks), page.title);
   } else {
     append_blocks(page.body, std::move(blocks));
+  }
+}
+
+[[gnu::noinline]] bool hidden_frame(const XmlNode& frame) {
+  return one_of(odf_attr(frame, odf_ns::presentation, "class").value_or(""), hidden_classes);
+}
+
+[[gnu::noinline]] Result<void> page_frame(const XmlNode& frame, OdfContext& context, OdfPageBlocks& page) {
+  if (hidden_frame(frame)) return {};
+  std::vector<Block> blocks;
+  bool done = false;
+  for (const XmlNode& child : frame.children) {
+    Result<void> step = page_frame_child(child, frame, context, blocks, done);
+    if (!step) return step;
+    if (done) break;
+  }
+  finish_page_frame(frame, blocks, page);
+  return {};
+}
+
+enum class PageKind : std::uint8_t { Notes, Group, Frame, Shape, Other };
+
+[[gnu::noinline]] PageKind page_kind(const XmlNode& child) {
+  if (odf_is(child, odf_ns::presentation, "notes")) return PageKind::Notes;
+  if (!odf_in(child, odf_ns::draw)) return PageKind::Other;
+  if (child.name == "g") return PageKind::Group;
+  if (child.name == "frame") return PageKind::Frame;
+  if (one_of(std::string_view(child.name), text_shapes)) return PageKind::Shape;
+  return PageKind::Other;
+}
+
+[[gnu::noinline]] Result<void> page_child(const XmlNode& child, OdfContext& context, OdfPageBlocks& page) {
+  switch (page_kind(child)) {
+    case PageKind::Notes: return notes_element(child, context, page);
+    case PageKind::Group: return odf_draw_page(child, context, page);
+    case PageKind::Frame: return page_frame(child, context, page);
+    case PageKind::Shape: return shape_text(child, context, page);
+    case PageKind::Other: break;
   }
   return {};
 }
@@ -108,7 +167,8 @@ void push_alt_only(std::string alt, std::vector<Inline>& inlines) {
   if (!alt.empty()) inlines.emplace_back(Image{std::move(alt), std::nullopt});
 }
 
-Result<void> frame_picture(const XmlNode& frame, OdfContext& context, std::vector<Inline>& inlines) {
+[[gnu::noinline]] Result<void> frame_picture(const XmlNode& frame, OdfContext& context,
+                                             std::vector<Inline>& inlines) {
   std::string alt = frame_alt_text(frame);
   const XmlNode* image = xml_find_descendant(frame.children, odf_ns::draw, "image");
   const std::string_view href = image ? odf_attr(*image, odf_ns::xlink, "href").value_or("") : "";
@@ -134,6 +194,24 @@ Result<void> frame_picture(const XmlNode& frame, OdfContext& context, std::vecto
              add_asset(context.assets, mime_type_for_extension(ref->path), ref->path, **bytes));
   inlines.emplace_back(Image{std::move(alt), ImageSource::from_asset(index)});
   return {};
+}
+
+[[gnu::noinline]] const XmlNode* first_child(const XmlNode& frame, FramePart part) {
+  for (const XmlNode& child : frame.children) {
+    if (frame_part(child) == part) return &child;
+  }
+  return nullptr;
+}
+
+// A formula, else the replacement picture of the object.
+[[gnu::noinline]] Result<void> frame_object(const XmlNode& frame, const XmlNode& object, OdfContext& context,
+                                            std::vector<Inline>& inlines) {
+  TRY_ASSIGN(std::optional<std::string> latex, odf_formula_object(context, object));
+  if (latex) {
+    inlines.emplace_back(Math{std::move(*latex)});
+    return {};
+  }
+  return frame_picture(frame, context, inlines);
 }
 
 }  // namespace
@@ -189,35 +267,17 @@ void odf_title_headings(std::vector<Block> blocks, std::vector<Block>& title) {
 
 Result<void> odf_frame(const XmlNode& frame, OdfContext& context, std::vector<Inline>& inlines,
                        std::vector<Block>& blocks) {
-  if (const XmlNode* box = xml_child(frame.children, odf_ns::draw, "text-box")) {
-    TRY_ASSIGN(std::vector<Block> inner, odf_text_blocks(*box, context));
-    append_blocks(blocks, std::move(inner));
-    return {};
-  }
-  if (const XmlNode* object = xml_child(frame.children, odf_ns::draw, "object")) {
-    TRY_ASSIGN(std::optional<std::string> latex, odf_formula_object(context, *object));
-    if (latex) {
-      inlines.emplace_back(Math{std::move(*latex)});
-      return {};
-    }
+  if (const XmlNode* box = first_child(frame, FramePart::TextBox)) return odf_text_blocks_into(*box, context, blocks);
+  if (const XmlNode* object = first_child(frame, FramePart::Object)) {
+    return frame_object(frame, *object, context, inlines);
   }
   return frame_picture(frame, context, inlines);
 }
 
 Result<void> odf_draw_page(const XmlNode& node, OdfContext& context, OdfPageBlocks& page) {
   for (const XmlNode& child : node.children) {
-    if (odf_is(child, odf_ns::presentation, "notes")) {
-      TRY(notes_element(child, context, page));
-      continue;
-    }
-    if (!odf_in(child, odf_ns::draw)) continue;
-    if (child.name == "g") {
-      TRY(odf_draw_page(child, context, page));
-    } else if (child.name == "frame") {
-      TRY(page_frame(child, context, page));
-    } else if (one_of(std::string_view(child.name), text_shapes)) {
-      TRY(shape_text(child, context, page));
-    }
+    Result<void> step = page_child(child, context, page);
+    if (!step) return step;
   }
   return {};
 }

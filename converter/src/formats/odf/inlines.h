@@ -20,6 +20,8 @@ struct OdfParagraph {
 
 // Reads a text:p or text:h with the flags of its paragraph style.
 Result<OdfParagraph> odf_paragraph(const XmlNode& element, OdfContext& context);
+// The same, appending to `para`; on an error `para` holds a partial result.
+Result<void> odf_paragraph_into(const XmlNode& element, OdfContext& context, OdfParagraph& para);
 
 // Appends the inlines of the element's children under the given flags;
 // text-box content goes to `blocks`, note bodies to the context's notes.

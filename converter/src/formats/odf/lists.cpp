@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "formats/odf/list_styles.h"
@@ -10,6 +11,9 @@
 #include "formats/odf/text_body.h"
 #include "shared/block_style.h"
 #include "shared/lists/markers.h"
+
+// Lists nest once per two levels of elements; the state of one list's walk
+// lives on the heap and the recursive steps are small (see inlines.cpp).
 
 namespace converter {
 namespace {
@@ -45,117 +49,165 @@ std::optional<std::string> item_label(const OdfListStyle* style, std::uint64_t l
   return text;
 }
 
-struct PendingList {
-  List list;
+// The walk of one list element.
+struct ListWalk {
+  std::uint64_t level = 0;
+  std::optional<std::string> style_name;
+  const OdfListStyle* style = nullptr;
+  bool numbered = false;
+  std::uint64_t base = 1;    // number of the pending list's first item
+  std::uint64_t count = 0;   // items in the pending list
+  bool first_item = true;
+  List pending;
+  std::vector<std::uint64_t> numbers;  // enclosing numbers, then the current item's
+  std::vector<Block> content;          // the current item's blocks
+  BlockStyleGrouper grouper;
+
   void close_into(std::vector<Block>& out) {
-    if (!list.items.empty()) out.emplace_back(std::move(list));
-    list = List{{}, 1, list.style};
+    if (!pending.items.empty()) out.emplace_back(std::move(pending));
+    pending = List{{}, 1, pending.style};
   }
 };
 
-// The blocks of one list item or header: nested lists go one level deeper,
-// everything else through the text body reader.
-Result<std::vector<Block>> item_blocks(const XmlNode& item, OdfContext& context, std::uint64_t level,
-                                       const std::string* style_name, std::span<const std::uint64_t> numbers) {
-  std::vector<Block> blocks;
-  BlockStyleGrouper grouper;
-  for (const XmlNode& child : item.children) {
-    if (!child.is_element()) continue;
-    if (odf_is(child, odf_ns::text, "list")) {
-      flush_block_style(grouper, blocks);
-      TRY_ASSIGN(std::vector<Block> nested, odf_list(child, context, saturating_add(level, 1), style_name, numbers));
-      for (Block& block : nested) blocks.emplace_back(std::move(block));
-    } else {
-      TRY(odf_text_element(child, context, blocks, grouper));
+[[gnu::noinline]] std::unique_ptr<ListWalk> start_walk(const XmlNode& list, OdfContext& context, std::uint64_t level,
+                                                       const std::string* inherited_style,
+                                                       std::span<const std::uint64_t> enclosing_numbers) {
+  auto walk = std::make_unique<ListWalk>();
+  walk->level = level;
+  if (auto own = odf_attr(list, odf_ns::text, "style-name")) {
+    walk->style_name = std::string(*own);
+  } else if (inherited_style) {
+    walk->style_name = *inherited_style;
+  }
+  if (walk->style_name) {
+    auto it = context.styles.list_styles.find(*walk->style_name);
+    if (it != context.styles.list_styles.end()) walk->style = &it->second;
+  }
+  const OdfListLevel record =
+      walk->style && level <= 9 ? (*walk->style)[static_cast<std::size_t>(level)] : OdfListLevel{};
+  walk->numbered = record.style != ListStyle::Bullet;
+
+  walk->base = record.start;
+  if (walk->numbered) {
+    if (auto id = odf_attr(list, odf_ns::text, "continue-list")) {
+      auto it = context.list_counters_by_id.find(std::string(*id));
+      if (it != context.list_counters_by_id.end()) walk->base = it->second;
+    } else if (attr_is_true(list, "continue-numbering")) {
+      auto it = context.list_counters_by_style.find({*walk->style_name, level});
+      if (it != context.list_counters_by_style.end()) walk->base = it->second;
     }
   }
-  flush_block_style(grouper, blocks);
-  return blocks;
+  walk->pending.start = walk->base;
+  walk->pending.style = record.style;
+  walk->numbers.assign(enclosing_numbers.begin(), enclosing_numbers.end());
+  walk->numbers.push_back(0);
+  return walk;
+}
+
+// Sets the number of the next item or header; a start value on an item
+// closes the pending list unless it is the first item.
+[[gnu::noinline]] void begin_item(ListWalk& walk, const XmlNode& child, bool is_item, std::vector<Block>& out) {
+  std::uint64_t number = saturating_add(walk.base, walk.count);
+  if (is_item && walk.numbered) {
+    if (auto v = start_value(child)) {
+      if (!walk.first_item) {
+        walk.close_into(out);
+        walk.count = 0;
+      }
+      walk.pending.start = *v;
+      walk.base = *v;
+      number = *v;
+    }
+  }
+  walk.numbers.back() = number;
+  walk.content.clear();
+}
+
+[[gnu::noinline]] void end_item(ListWalk& walk, bool is_item, std::vector<Block>& out) {
+  flush_block_style(walk.grouper, walk.content);
+  if (!is_item) {
+    // A header stands outside the list and splits it; numbering goes on.
+    walk.close_into(out);
+    for (Block& block : walk.content) out.push_back(std::move(block));
+    walk.base = saturating_add(walk.base, walk.count);
+    walk.pending.start = walk.base;
+    walk.count = 0;
+    return;
+  }
+  ListItem item;
+  item.blocks = std::move(walk.content);
+  item.label = item_label(walk.style, walk.level, walk.numbers);
+  walk.pending.items.push_back(std::move(item));
+  walk.content = {};
+  ++walk.count;
+  walk.first_item = false;
+}
+
+[[gnu::noinline]] void end_walk(ListWalk& walk, const XmlNode& list, OdfContext& context, std::size_t out_before,
+                                std::vector<Block>& out) {
+  walk.close_into(out);
+  if (walk.numbered && out.size() > out_before) {
+    const std::uint64_t next = saturating_add(walk.base, walk.count);
+    context.list_counters_by_style[{*walk.style_name, walk.level}] = next;
+    if (auto id = odf_attr(list, odf_ns::xml, "id")) context.list_counters_by_id[std::string(*id)] = next;
+  }
+}
+
+[[gnu::noinline]] bool is_list(const XmlNode& node) { return odf_is(node, odf_ns::text, "list"); }
+
+[[gnu::noinline]] Result<void> nested_list(ListWalk& walk, const XmlNode& child, OdfContext& context) {
+  flush_block_style(walk.grouper, walk.content);
+  const std::string* style = walk.style_name ? &*walk.style_name : nullptr;
+  return odf_list_into(child, context, saturating_add(walk.level, 1), style, walk.numbers, walk.content);
+}
+
+[[gnu::noinline]] Result<void> item_child(ListWalk& walk, const XmlNode& child, OdfContext& context) {
+  if (is_list(child)) return nested_list(walk, child, context);
+  return odf_text_element(child, context, walk.content, walk.grouper);
+}
+
+[[gnu::noinline]] Result<void> item_content(ListWalk& walk, const XmlNode& item, OdfContext& context) {
+  for (const XmlNode& child : item.children) {
+    if (!child.is_element()) continue;
+    Result<void> step = item_child(walk, child, context);
+    if (!step) return step;
+  }
+  return {};
+}
+
+enum class ItemKind : std::uint8_t { Item, Header, None };
+
+[[gnu::noinline]] ItemKind item_kind(const XmlNode& node) {
+  if (odf_is(node, odf_ns::text, "list-item")) return ItemKind::Item;
+  if (odf_is(node, odf_ns::text, "list-header")) return ItemKind::Header;
+  return ItemKind::None;
 }
 
 }  // namespace
 
+Result<void> odf_list_into(const XmlNode& list, OdfContext& context, std::uint64_t level,
+                           const std::string* inherited_style, std::span<const std::uint64_t> enclosing_numbers,
+                           std::vector<Block>& out) {
+  const std::unique_ptr<ListWalk> walk = start_walk(list, context, level, inherited_style, enclosing_numbers);
+  const std::size_t out_before = out.size();
+  for (const XmlNode& child : list.children) {
+    const ItemKind kind = item_kind(child);
+    if (kind == ItemKind::None) continue;
+    const bool is_item = kind == ItemKind::Item;
+    begin_item(*walk, child, is_item, out);
+    Result<void> read = item_content(*walk, child, context);
+    if (!read) return read;
+    end_item(*walk, is_item, out);
+  }
+  end_walk(*walk, list, context, out_before, out);
+  return {};
+}
+
 Result<std::vector<Block>> odf_list(const XmlNode& list, OdfContext& context, std::uint64_t level,
                                     const std::string* inherited_style,
                                     std::span<const std::uint64_t> enclosing_numbers) {
-  std::optional<std::string> style_name;
-  if (auto own = odf_attr(list, odf_ns::text, "style-name")) {
-    style_name = std::string(*own);
-  } else if (inherited_style) {
-    style_name = *inherited_style;
-  }
-  const OdfListStyle* style = nullptr;
-  if (style_name) {
-    if (auto it = context.styles.list_styles.find(*style_name); it != context.styles.list_styles.end()) {
-      style = &it->second;
-    }
-  }
-  const OdfListLevel record = style && level <= 9 ? (*style)[static_cast<std::size_t>(level)] : OdfListLevel{};
-  const bool numbered = record.style != ListStyle::Bullet;
-
-  std::uint64_t base = record.start;
-  if (numbered) {
-    if (auto id = odf_attr(list, odf_ns::text, "continue-list")) {
-      if (auto it = context.list_counters_by_id.find(std::string(*id)); it != context.list_counters_by_id.end()) {
-        base = it->second;
-      }
-    } else if (attr_is_true(list, "continue-numbering")) {
-      auto it = context.list_counters_by_style.find({*style_name, level});
-      if (it != context.list_counters_by_style.end()) base = it->second;
-    }
-  }
-
   std::vector<Block> out;
-  PendingList pending;
-  pending.list.start = base;
-  pending.list.style = record.style;
-  std::uint64_t count = 0;
-  bool first_item = true;
-  std::vector<std::uint64_t> numbers(enclosing_numbers.begin(), enclosing_numbers.end());
-  numbers.emplace_back(0);
-  const std::string* inner_style = style_name ? &*style_name : nullptr;
-
-  for (const XmlNode& child : list.children) {
-    const bool is_item = odf_is(child, odf_ns::text, "list-item");
-    if (!is_item && !odf_is(child, odf_ns::text, "list-header")) continue;
-    std::uint64_t number = saturating_add(base, count);
-    if (is_item && numbered) {
-      if (auto v = start_value(child)) {
-        if (first_item) {
-          pending.list.start = *v;
-        } else {
-          pending.close_into(out);
-          pending.list.start = *v;
-          count = 0;
-        }
-        base = *v;
-        number = *v;
-      }
-    }
-    numbers.back() = number;
-    TRY_ASSIGN(std::vector<Block> content, item_blocks(child, context, level, inner_style, numbers));
-    if (!is_item) {
-      pending.close_into(out);
-      for (Block& block : content) out.emplace_back(std::move(block));
-      base = saturating_add(base, count);
-      pending.list.start = base;
-      count = 0;
-      continue;
-    }
-    ListItem item;
-    item.blocks = std::move(content);
-    item.label = item_label(style, level, numbers);
-    pending.list.items.emplace_back(std::move(item));
-    ++count;
-    first_item = false;
-  }
-  pending.close_into(out);
-
-  if (numbered && !out.empty()) {
-    const std::uint64_t next = saturating_add(base, count);
-    context.list_counters_by_style[{*style_name, level}] = next;
-    if (auto id = odf_attr(list, odf_ns::xml, "id")) context.list_counters_by_id[std::string(*id)] = next;
-  }
+  TRY(odf_list_into(list, context, level, inherited_style, enclosing_numbers, out));
   return out;
 }
 

@@ -21,6 +21,11 @@ Result<std::vector<Block>> odf_list(const XmlNode& list, OdfContext& context, st
                                     const std::string* inherited_style,
                                     std::span<const std::uint64_t> enclosing_numbers);
 
+// The same, appending to `out`.
+Result<void> odf_list_into(const XmlNode& list, OdfContext& context, std::uint64_t level,
+                           const std::string* inherited_style, std::span<const std::uint64_t> enclosing_numbers,
+                           std::vector<Block>& out);
+
 // The outline number of a heading followed by one space, or nothing when its
 // level is not numbered. Advances the context's outline counters.
 std::optional<std::string> odf_heading_number(const XmlNode& heading, std::uint8_t level, OdfContext& context);

@@ -4,6 +4,16 @@
 
 namespace converter {
 
+bool odf_is(const XmlNode& node, std::string_view ns, std::string_view name) {
+  return node.is_element() && node.ns && *node.ns == ns && node.name == name;
+}
+
+bool odf_in(const XmlNode& node, std::string_view ns) { return node.is_element() && node.ns && *node.ns == ns; }
+
+std::optional<std::string_view> odf_attr(const XmlNode& node, std::string_view ns, std::string_view name) {
+  return xml_attr_ns(node.attributes, ns, name);
+}
+
 std::optional<std::uint64_t> odf_parse_unsigned(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;

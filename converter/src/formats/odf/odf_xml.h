@@ -11,17 +11,11 @@
 
 namespace converter {
 
-inline bool odf_is(const XmlNode& node, std::string_view ns, std::string_view name) {
-  return node.is_element() && node.ns && *node.ns == ns && node.name == name;
-}
-
-inline bool odf_in(const XmlNode& node, std::string_view ns) {
-  return node.is_element() && node.ns && *node.ns == ns;
-}
-
-inline std::optional<std::string_view> odf_attr(const XmlNode& node, std::string_view ns, std::string_view name) {
-  return xml_attr_ns(node.attributes, ns, name);
-}
+// Out of line on purpose: inlined into the recursive readers, the views
+// would take stack slots of their own under AddressSanitizer.
+bool odf_is(const XmlNode& node, std::string_view ns, std::string_view name);
+bool odf_in(const XmlNode& node, std::string_view ns);
+std::optional<std::string_view> odf_attr(const XmlNode& node, std::string_view ns, std::string_view name);
 
 // Decimal digits with at most one leading "+"; nothing for anything else,
 // an empty text, a lone sign or a value past 64 bits.

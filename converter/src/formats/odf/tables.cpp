@@ -94,19 +94,57 @@ void add_controls(const XmlNode& cell, const OdfTableState& state, std::vector<B
   }
 }
 
-Result<CellEntry> read_cell(const XmlNode& cell, OdfContext& context, const OdfTableState& state) {
-  CellEntry entry;
+[[gnu::noinline]] void start_cell(const XmlNode& cell, CellEntry& entry) {
   entry.repeat = repeat_attr(cell, "number-columns-repeated");
   entry.col_span = span_attr(cell, "number-columns-spanned");
   entry.row_span = span_attr(cell, "number-rows-spanned");
-  TRY_ASSIGN(entry.blocks, odf_text_blocks(cell, context));
+}
+
+[[gnu::noinline]] void finish_cell(const XmlNode& cell, const OdfTableState& state, CellEntry& entry) {
   if (cell_blank(entry.blocks)) {
     entry.blocks.clear();
     if (auto value = odf_value_text(cell)) entry.blocks.emplace_back(Paragraph{{Text{std::move(*value)}}});
   }
   add_controls(cell, state, entry.blocks);
   entry.text_bytes = blocks_text_bytes(entry.blocks);
-  return entry;
+}
+
+[[gnu::noinline]] Result<void> read_cell(const XmlNode& cell, OdfContext& context, const OdfTableState& state,
+                                         CellEntry& entry) {
+  start_cell(cell, entry);
+  Result<void> read = odf_text_blocks_into(cell, context, entry.blocks);
+  if (!read) return read;
+  finish_cell(cell, state, entry);
+  return {};
+}
+
+[[gnu::noinline]] void add_covered(const XmlNode& cell, std::vector<CellEntry>& entries) {
+  CellEntry& entry = entries.emplace_back();
+  entry.covered = true;
+  entry.repeat = repeat_attr(cell, "number-columns-repeated");
+}
+
+enum class CellKind : std::uint8_t { Cell, Covered, Other };
+
+[[gnu::noinline]] CellKind cell_kind(const XmlNode& node) {
+  if (odf_is(node, odf_ns::table, "table-cell")) return CellKind::Cell;
+  if (odf_is(node, odf_ns::table, "covered-table-cell")) return CellKind::Covered;
+  return CellKind::Other;
+}
+
+// Every cell element of the row, read once before anything is placed.
+[[gnu::noinline]] Result<void> read_entries(const XmlNode& row, OdfContext& context, const OdfTableState& state,
+                                            std::vector<CellEntry>& entries) {
+  for (const XmlNode& child : row.children) {
+    const CellKind kind = cell_kind(child);
+    if (kind == CellKind::Covered) {
+      add_covered(child, entries);
+    } else if (kind == CellKind::Cell) {
+      Result<void> read = read_cell(child, context, state, entries.emplace_back());
+      if (!read) return read;
+    }
+  }
+  return {};
 }
 
 Result<void> flush_empty_cells(OdfTableState& state, std::uint64_t& pending) {
@@ -173,64 +211,98 @@ std::unordered_map<std::string, std::vector<Inline>> odf_table_checkboxes(const 
   return boxes;
 }
 
-Result<std::vector<Block>> odf_table(const XmlNode& table, OdfContext& context) {
-  // On the heap: tables nest inside cells, and the walk must fit small stacks.
+namespace {
+
+[[gnu::noinline]] void finish_odf_table(OdfTableState& state, std::vector<Block>& out) {
+  Table finished = finish_table(std::move(state.builder));
+  if (finished.rows.empty()) return;
+  finished.header_rows = infer_header_rows(finished.rows, static_cast<std::size_t>(state.header_rows));
+  out.emplace_back(std::move(finished));
+}
+
+[[gnu::noinline]] std::unique_ptr<OdfTableState> start_odf_table(const XmlNode& table) {
   auto state = std::make_unique<OdfTableState>();
   state->checkboxes = odf_table_checkboxes(table);
-  TRY(odf_table_rows(table, context, *state, true));
-  Table finished = finish_table(std::move(state->builder));
-  if (finished.rows.empty()) return std::vector<Block>{};
-  finished.header_rows = infer_header_rows(finished.rows, static_cast<std::size_t>(state->header_rows));
+  return state;
+}
+
+}  // namespace
+
+Result<void> odf_table_into(const XmlNode& table, OdfContext& context, std::vector<Block>& out) {
+  // On the heap: tables nest inside cells, and the walk must fit small stacks.
+  const std::unique_ptr<OdfTableState> state = start_odf_table(table);
+  Result<void> read = odf_table_rows(table, context, *state, true);
+  if (!read) return read;
+  finish_odf_table(*state, out);
+  return {};
+}
+
+Result<std::vector<Block>> odf_table(const XmlNode& table, OdfContext& context) {
   std::vector<Block> blocks;
-  blocks.emplace_back(std::move(finished));
+  TRY(odf_table_into(table, context, blocks));
   return blocks;
 }
 
-Result<void> odf_table_rows(const XmlNode& node, OdfContext& context, OdfTableState& state, bool top) {
-  for (const XmlNode& child : node.children) {
-    if (!odf_in(child, odf_ns::table)) continue;
-    if (child.name == "table-row") {
-      TRY(odf_table_cells(child, context, state, repeat_attr(child, "number-rows-repeated")));
-    } else if (child.name == "table-rows" || child.name == "table-row-group") {
-      TRY(odf_table_rows(child, context, state, false));
-    } else if (child.name == "table-header-rows") {
-      const std::uint64_t before = state.row_count;
-      TRY(odf_table_rows(child, context, state, false));
-      if (top && state.header_rows == 0) state.header_rows = state.row_count - before;
-    }
+namespace {
+
+[[gnu::noinline]] Result<void> header_rows(const XmlNode& group, OdfContext& context, OdfTableState& state,
+                                           bool top) {
+  const std::uint64_t before = state.row_count;
+  Result<void> read = odf_table_rows(group, context, state, false);
+  if (!read) return read;
+  if (top && state.header_rows == 0) state.header_rows = state.row_count - before;
+  return {};
+}
+
+enum class RowKind : std::uint8_t { Row, Group, Header, Other };
+
+[[gnu::noinline]] RowKind row_kind(const XmlNode& child) {
+  if (!odf_in(child, odf_ns::table)) return RowKind::Other;
+  if (child.name == "table-row") return RowKind::Row;
+  if (child.name == "table-rows" || child.name == "table-row-group") return RowKind::Group;
+  if (child.name == "table-header-rows") return RowKind::Header;
+  return RowKind::Other;
+}
+
+[[gnu::noinline]] std::uint64_t row_repeat(const XmlNode& row) { return repeat_attr(row, "number-rows-repeated"); }
+
+[[gnu::noinline]] Result<void> table_child(const XmlNode& child, OdfContext& context, OdfTableState& state,
+                                           bool top) {
+  switch (row_kind(child)) {
+    case RowKind::Row: return odf_table_cells(child, context, state, row_repeat(child));
+    case RowKind::Group: return odf_table_rows(child, context, state, false);
+    case RowKind::Header: return header_rows(child, context, state, top);
+    case RowKind::Other: break;
   }
   return {};
 }
 
-Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableState& state,
-                             std::uint64_t row_repeat) {
-  if (row_is_empty(row)) {
-    state.pending_empty_rows = sat_add(state.pending_empty_rows, row_repeat);
-    return {};
-  }
-  if (state.pending_empty_rows > 0) {
-    TRY(add_repeat_cells(state, state.pending_empty_rows));
-    state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(state.pending_empty_rows));
-    for (std::uint64_t i = 0; i < state.pending_empty_rows; ++i) {
-      start_table_row(state.builder);
-      state.row_count = sat_add(state.row_count, 1);
-    }
-    state.pending_empty_rows = 0;
-  }
+}  // namespace
 
-  std::vector<CellEntry> entries;
-  for (const XmlNode& child : row.children) {
-    if (odf_is(child, odf_ns::table, "covered-table-cell")) {
-      CellEntry entry;
-      entry.covered = true;
-      entry.repeat = repeat_attr(child, "number-columns-repeated");
-      entries.emplace_back(std::move(entry));
-    } else if (odf_is(child, odf_ns::table, "table-cell")) {
-      TRY_ASSIGN(CellEntry entry, read_cell(child, context, state));
-      entries.emplace_back(std::move(entry));
-    }
+Result<void> odf_table_rows(const XmlNode& node, OdfContext& context, OdfTableState& state, bool top) {
+  for (const XmlNode& child : node.children) {
+    Result<void> step = table_child(child, context, state, top);
+    if (!step) return step;
   }
+  return {};
+}
 
+namespace {
+
+[[gnu::noinline]] Result<void> place_pending_rows(OdfTableState& state) {
+  if (state.pending_empty_rows == 0) return {};
+  TRY(add_repeat_cells(state, state.pending_empty_rows));
+  state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(state.pending_empty_rows));
+  for (std::uint64_t i = 0; i < state.pending_empty_rows; ++i) {
+    start_table_row(state.builder);
+    state.row_count = sat_add(state.row_count, 1);
+  }
+  state.pending_empty_rows = 0;
+  return {};
+}
+
+[[gnu::noinline]] Result<void> place_entries(OdfTableState& state, std::vector<CellEntry>& entries,
+                                             std::uint64_t row_repeat) {
   TRY(add_repeat_cells(state, row_repeat - 1));
   // The duplicated text is counted before a single copy is made.
   for (const CellEntry& entry : entries) {
@@ -261,6 +333,21 @@ Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableSt
   state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(row_repeat));
   for (std::uint64_t r = 0; r < row_repeat; ++r) TRY(place_row(state, entries, r + 1 == row_repeat));
   return {};
+}
+
+}  // namespace
+
+Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableState& state,
+                             std::uint64_t row_repeat) {
+  if (row_is_empty(row)) {
+    state.pending_empty_rows = sat_add(state.pending_empty_rows, row_repeat);
+    return {};
+  }
+  std::vector<CellEntry> entries;
+  Result<void> step = place_pending_rows(state);
+  if (step) step = read_entries(row, context, state, entries);
+  if (step) step = place_entries(state, entries, row_repeat);
+  return step;
 }
 
 }  // namespace converter

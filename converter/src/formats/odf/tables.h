@@ -29,6 +29,8 @@ struct OdfTableState {
 // Nothing, or one Table. ResourceLimit max_expansion or
 // max_expansion_text_bytes when repeats would pass the budgets.
 Result<std::vector<Block>> odf_table(const XmlNode& table, OdfContext& context);
+// The same, appending the table (if any) to `out`.
+Result<void> odf_table_into(const XmlNode& table, OdfContext& context, std::vector<Block>& out);
 
 // The row-bearing children of a table (top) or of a row group.
 Result<void> odf_table_rows(const XmlNode& node, OdfContext& context, OdfTableState& state, bool top);

@@ -1,6 +1,7 @@
 #include "formats/odf/text_body.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "formats/odf/bodies.h"
@@ -12,6 +13,9 @@
 #include "formats/odf/tables.h"
 #include "shared/inline_utils.h"
 
+// The walk re-enters here for every nested container; the steps on that
+// path are kept out of line and small (see inlines.cpp).
+
 namespace converter {
 namespace {
 
@@ -19,33 +23,47 @@ constexpr std::array<std::string_view, 7> container_names = {
     "section", "table-of-content", "alphabetical-index", "illustration-index", "bibliography", "index-body",
     "index-title"};
 
-void append_blocks(std::vector<Block>& out, std::vector<Block>&& more) {
-  for (Block& block : more) out.emplace_back(std::move(block));
+[[gnu::noinline]] bool is_container(const std::string& name) {
+  for (std::string_view candidate : container_names) {
+    if (name == candidate) return true;
+  }
+  return false;
 }
 
-Result<void> paragraph_element(const XmlNode& element, OdfContext& context, std::vector<Block>& blocks,
-                               BlockStyleGrouper& grouper) {
-  TRY_ASSIGN(OdfParagraph para, odf_paragraph(element, context));
+[[gnu::noinline]] void append_blocks(std::vector<Block>& out, std::vector<Block>& more) {
+  for (Block& block : more) out.push_back(std::move(block));
+}
+
+[[gnu::noinline]] void finish_paragraph(const XmlNode& element, OdfContext& context, OdfParagraph& para,
+                                        std::vector<Block>& blocks, BlockStyleGrouper& grouper) {
   BlockStyle kind = BlockStyle::None;
   if (auto style = odf_attr(element, odf_ns::text, "style-name")) kind = odf_paragraph_kind(context.styles, *style);
   push_styled_paragraph(grouper, kind, std::move(para.inlines), blocks);
   if (!para.blocks.empty()) {
     flush_block_style(grouper, blocks);
-    append_blocks(blocks, std::move(para.blocks));
+    append_blocks(blocks, para.blocks);
   }
+}
+
+[[gnu::noinline]] Result<void> paragraph_element(const XmlNode& element, OdfContext& context,
+                                                 std::vector<Block>& blocks, BlockStyleGrouper& grouper) {
+  OdfParagraph para;
+  Result<void> read = odf_paragraph_into(element, context, para);
+  if (!read) return read;
+  finish_paragraph(element, context, para, blocks, grouper);
   return {};
 }
 
-Result<void> heading_element(const XmlNode& element, OdfContext& context, std::vector<Block>& blocks) {
-  const std::uint8_t level = odf_heading_level(element);
-  TRY_ASSIGN(OdfParagraph para, odf_paragraph(element, context));
+[[gnu::noinline]] Result<void> finish_heading(const XmlNode& element, OdfContext& context, OdfParagraph& para,
+                                              std::vector<Block>& blocks) {
   if (inlines_blank(para.inlines)) {
-    append_blocks(blocks, std::move(para.blocks));
+    append_blocks(blocks, para.blocks);
     return {};
   }
   TRY_ASSIGN(const TextFlags style, odf_paragraph_style_flags(element, context.styles));
   // The heading style's own emphasis is the heading's look, not emphasis.
   clear_emphasis(para.inlines, style);
+  const std::uint8_t level = odf_heading_level(element);
   Heading heading;
   heading.anchor = inlines_plain_text(para.inlines);
   heading.level = level;
@@ -53,10 +71,18 @@ Result<void> heading_element(const XmlNode& element, OdfContext& context, std::v
     heading.content.reserve(para.inlines.size() + 1);
     heading.content.emplace_back(Text{std::move(*number)});
   }
-  for (Inline& in : para.inlines) heading.content.emplace_back(std::move(in));
+  for (Inline& in : para.inlines) heading.content.push_back(std::move(in));
   blocks.emplace_back(std::move(heading));
-  append_blocks(blocks, std::move(para.blocks));
+  append_blocks(blocks, para.blocks);
   return {};
+}
+
+[[gnu::noinline]] Result<void> heading_element(const XmlNode& element, OdfContext& context,
+                                               std::vector<Block>& blocks) {
+  OdfParagraph para;
+  Result<void> read = odf_paragraph_into(element, context, para);
+  if (!read) return read;
+  return finish_heading(element, context, para, blocks);
 }
 
 }  // namespace
@@ -68,32 +94,40 @@ std::uint8_t odf_heading_level(const XmlNode& heading) {
   return value && *value <= 255 ? static_cast<std::uint8_t>(*value) : 1;
 }
 
+namespace {
+
+enum class ElementKind : std::uint8_t { Paragraph, Heading, List, Container, Table, OtherText, Other };
+
+[[gnu::noinline]] ElementKind element_kind(const XmlNode& element) {
+  if (odf_in(element, odf_ns::text)) {
+    if (element.name == "p") return ElementKind::Paragraph;
+    if (element.name == "h") return ElementKind::Heading;
+    if (element.name == "list") return ElementKind::List;
+    if (is_container(element.name)) return ElementKind::Container;
+    return ElementKind::OtherText;
+  }
+  if (odf_is(element, odf_ns::table, "table")) return ElementKind::Table;
+  return ElementKind::Other;
+}
+
+}  // namespace
+
 Result<void> odf_text_element(const XmlNode& element, OdfContext& context, std::vector<Block>& blocks,
                               BlockStyleGrouper& grouper) {
-  if (odf_in(element, odf_ns::text)) {
-    if (element.name == "p") return paragraph_element(element, context, blocks, grouper);
-    flush_block_style(grouper, blocks);
-    if (element.name == "h") return heading_element(element, context, blocks);
-    if (element.name == "list") {
-      TRY_ASSIGN(std::vector<Block> list, odf_list(element, context, 0, nullptr, {}));
-      append_blocks(blocks, std::move(list));
-      return {};
-    }
-    for (std::string_view name : container_names) {
-      if (element.name == name) {
-        TRY_ASSIGN(std::vector<Block> inner, odf_text_blocks(element, context));
-        append_blocks(blocks, std::move(inner));
-        return {};
-      }
-    }
-    return {};
+  const ElementKind kind = element_kind(element);
+  if (kind == ElementKind::Paragraph) return paragraph_element(element, context, blocks, grouper);
+  // Every other element of the text or table namespace ends a quote or code run.
+  if (kind == ElementKind::Other) return {};
+  flush_block_style(grouper, blocks);
+  switch (kind) {
+    case ElementKind::Heading: return heading_element(element, context, blocks);
+    case ElementKind::List: return odf_list_into(element, context, 0, nullptr, {}, blocks);
+    // A container's own walk appends straight after what came before: the
+    // run of this one was flushed above.
+    case ElementKind::Container: return odf_text_blocks_into(element, context, blocks);
+    case ElementKind::Table: return odf_table_into(element, context, blocks);
+    default: return {};
   }
-  if (odf_is(element, odf_ns::table, "table")) {
-    flush_block_style(grouper, blocks);
-    TRY_ASSIGN(std::vector<Block> table, odf_table(element, context));
-    append_blocks(blocks, std::move(table));
-  }
-  return {};
 }
 
 }  // namespace converter
