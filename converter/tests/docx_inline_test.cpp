@@ -102,6 +102,10 @@ TEST(DocxInline, HyperlinksAndFields) {
       {"anchor when the id is unknown", R"(<w:hyperlink r:id="rId99" w:anchor="top">)" + run("up") + "</w:hyperlink>", "<#:top up>"},
       {"no target", "<w:hyperlink>" + run("plain") + "</w:hyperlink>", "[plain]"},
       {"empty link is kept", R"(<w:hyperlink w:anchor="a"/>)", "<#:a >"},
+      {"links inside links give way to the outer one",
+       R"(<w:hyperlink w:anchor="out">)" + run("a") + R"(<w:hyperlink w:anchor="in">)" + run("b") + "</w:hyperlink>" +
+           fld("begin") + instr(R"(HYPERLINK "http://f")") + fld("separate") + run("c") + fld("end") + "</w:hyperlink>",
+       "<#:out abc>"},
       {"complex hyperlink field", fld("begin") + instr(R"( HYPERLINK "http://x.org/p q" \o "tip" )") + fld("separate") + run("here") + fld("end"),
        "<url:http://x.org/p q here>"},
       {"field without separator shows nothing", fld("begin") + instr(R"(HYPERLINK "http://x.org")") + run("hidden") + fld("end"), ""},

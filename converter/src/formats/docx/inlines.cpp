@@ -192,6 +192,7 @@ void close_level(InlineLevel& level, DocxInlineBuilder& outer) {
   auto [inlines, blocks] = split_pieces(finish_pieces(*level.builder));
   if (level.kind == InlineLevel::Kind::Hyperlink) {
     if (level.target) {
+      unwrap_links(inlines);
       push_inline(outer, Link{std::move(*level.target), std::move(inlines)});
     } else {
       for (Inline& i : inlines) push_inline(outer, std::move(i));
