@@ -32,14 +32,6 @@ void BM_BatchStatusWhileConverting(benchmark::State& state) {
   options.secret = app::make_secret();
   options.first_port = 30000;
   options.kit = std::make_shared<wexlid::Kit>(wexlid::KitConfig{"kolvex", "kolvex", ""});
-  if (state.range(0) == 1) {
-    // Until the converter writes CSV end to end, a stand-in that reads the
-    // file and returns Markdown, so every document is also written out.
-    options.convert = [](const fs::path& p) -> converter::Result<std::string> {
-      std::ifstream in(p, std::ios::binary);
-      return "# " + p.filename().native() + "\n\n" + std::string(std::istreambuf_iterator<char>(in), {});
-    };
-  }
   auto server = app::ApiServer::start(options, std::make_shared<app::AppState>());
   if (!server) {
     state.SkipWithError(server.error().c_str());
@@ -92,7 +84,6 @@ void BM_BatchStatusWhileConverting(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(root, ec);
 }
-// 0: the real converter; 1: the stand-in that writes every output.
-BENCHMARK(BM_BatchStatusWhileConverting)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchStatusWhileConverting)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

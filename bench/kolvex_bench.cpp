@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +82,17 @@ std::string one_line(std::string s) {
   return s;
 }
 
+bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  std::ifstream in(path, std::ios::binary);
+  out.resize(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  return bool(in) || out.empty();
+}
+
 int usage() {
   std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] FILE...\n";
   return 2;
@@ -124,13 +134,12 @@ int main(int argc, char** argv) {
   std::size_t ok = 0, failed = 0, chars = 0;
   double millis = 0;
   for (const auto& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<std::uint8_t> bytes;
+    if (!read_file(path, bytes)) {
       std::cout << path << "\t-\terror\t0\t0\tcannot read the file\n";
       ++failed;
       continue;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto format = converter::detect_format(bytes);
     if (!format) format = converter::format_from_extension(path);
     if (!format) {

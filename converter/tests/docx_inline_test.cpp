@@ -40,6 +40,8 @@ std::string inlines_of(const std::string& paragraph_content, const DocxSpec& bas
               return "$" + v.latex + "$";
             } else if constexpr (std::is_same_v<T, Image>) {
               return "{img:" + v.alt + "}";
+            } else if constexpr (std::is_same_v<T, Checkbox>) {
+              return v.checked ? "{x}" : "{ }";
             } else {
               return "{?}";
             }
@@ -115,6 +117,12 @@ TEST(DocxInline, HyperlinksAndFields) {
       {"simple field", R"(<w:fldSimple w:instr=" HYPERLINK &quot;mailto:a@b.c&quot; ">)" + run("mail") + "</w:fldSimple>",
        "<url:mailto:a@b.c mail>"},
       {"simple page field", R"(<w:fldSimple w:instr="PAGE">)" + run("3") + "</w:fldSimple>", "[3]"},
+      {"form check boxes show their state",
+       R"(<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:checkBox><w:default w:val="1"/></w:checkBox></w:ffData></w:fldChar></w:r>)" +
+           instr(" FORMCHECKBOX ") + fld("separate") + fld("end") +
+           R"(<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:checkBox><w:default w:val="1"/><w:checked w:val="0"/></w:checkBox></w:ffData></w:fldChar></w:r>)" +
+           instr("FORMCHECKBOX") + fld("end") + run("done"),
+       "{x}{ }[done]"},
       {"field marks inside a link stay inside", fld("begin") + instr("REF q") + fld("separate") + R"(<w:hyperlink w:anchor="b">)" +
                                                     fld("end") + run("in") + "</w:hyperlink>" + run("out") + fld("end"),
        "<#:b in>[out]"},

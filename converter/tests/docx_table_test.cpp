@@ -87,7 +87,9 @@ TEST(DocxTable, HostileGridCountsHitTheExpansionBudget) {
   std::string rows;
   const std::string row = tr(tc("a"), R"(<w:gridBefore w:val="1000"/><w:gridAfter w:val="1000"/>)");
   for (int i = 0; i < 2100; ++i) rows += row;
-  const auto doc = read(DocxSpec{.body = tbl(rows)});
+  DocxSpec spec;
+  spec.body = tbl(rows);
+  const auto doc = read(spec);
   ASSERT_FALSE(doc.has_value());
   const auto* limit = doc.error().get_if<errors::ResourceLimit>();
   ASSERT_NE(limit, nullptr);
@@ -97,7 +99,8 @@ TEST(DocxTable, HostileGridCountsHitTheExpansionBudget) {
   std::string wide;
   const std::string wide_row = tr(tc("a", R"(<w:gridSpan w:val="1000"/><w:vMerge w:val="restart"/>)"));
   for (int i = 0; i < 4100; ++i) wide += wide_row;
-  const auto doc2 = read(DocxSpec{.body = tbl(wide)});
+  spec.body = tbl(wide);
+  const auto doc2 = read(spec);
   ASSERT_FALSE(doc2.has_value());
   EXPECT_EQ(doc2.error().kind(), ConvertError::Kind::ResourceLimit);
 }

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/docx/docx_reader.h"
 #include "model/document.h"
 #include "shared/inline_utils.h"
 #include "support/docx_builder.h"
+#include "support/fuzz_seeds.h"
 
 namespace docx_test {
 
@@ -19,8 +23,15 @@ using test_support::DocxSpec;
 using test_support::para;
 using test_support::run;
 
+// Every package a test builds also seeds the fuzz target.
 inline Result<Document> read(const DocxSpec& spec) {
   const auto bytes = test_support::build_docx(spec);
+  if (bytes.size() < 64 * 1024) {
+    char name[32];
+    std::snprintf(name, sizeof name, "built-%016zx", std::hash<std::string_view>{}(std::string_view(
+                                                          reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    converter::testing::write_fuzz_seed("docx", name, bytes);
+  }
   return docx_parse(ByteView(bytes.data(), bytes.size()));
 }
 

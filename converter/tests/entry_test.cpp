@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <fstream>
 #include <functional>
-
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,18 @@ TEST(ToMarkdownBytes, RunsOnA512KiBStack) {
   EXPECT_TRUE(csv_ok);
   EXPECT_TRUE(cfb_done);
   EXPECT_TRUE(zip_done);
+}
+
+// note.docx: two paragraphs saved as Word by LibreOffice, under a wrong name.
+TEST(ToMarkdownBytes, DetectedDocxConverts) {
+  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/fixtures/detect/note.docx", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto format = converter::detect_format(bytes);
+  ASSERT_EQ(format, F::Docx);
+  EXPECT_EQ(converter::format_from_extension("note.pdf"), F::Pdf);
+  auto md = to_markdown_bytes(bytes, *format);
+  ASSERT_TRUE(md) << md.error().debug_string();
+  EXPECT_NE(md->find("A paragraph of text."), std::string::npos) << *md;
 }
 
 TEST(ToMarkdownBytes, WritesFuzzSeeds) {

@@ -15,36 +15,15 @@
 #include "shared/math/mathml.h"
 #include "shared/math/omml.h"
 
+#include "support/small_stack.h"
+
 namespace {
 
 using namespace converter;
 using converter::SharedString;
 
-constexpr std::size_t small_stack = 512 * 1024;
-
-// Runs the work on a thread of its own with the given stack size.
-void run_with_stack(std::size_t stack_bytes, const std::function<void()>& work) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, stack_bytes), 0);
-  pthread_t thread;
-  auto* job = new std::function<void()>(work);
-  const int created = pthread_create(
-      &thread, &attr,
-      [](void* arg) -> void* {
-        auto* fn = static_cast<std::function<void()>*>(arg);
-        (*fn)();
-        delete fn;
-        return nullptr;
-      },
-      job);
-  pthread_attr_destroy(&attr);
-  if (created != 0) {
-    delete job;
-    FAIL() << "pthread_create failed";
-  }
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-}
+using converter::testing::run_with_stack;
+using converter::testing::small_stack;
 
 std::size_t element_depth(const XmlNode& root) {
   std::size_t deepest = 0;

@@ -11,34 +11,20 @@
 #include "conversion_limits.h"
 #include "odf_test_util.h"
 
+#include "support/small_stack.h"
+
 namespace {
 
 using namespace converter;
 
-constexpr std::size_t small_stack = 512 * 1024;
-
-void run_with_stack(std::size_t stack_bytes, const std::function<void()>& work) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, stack_bytes), 0);
-  pthread_t thread;
-  auto* job = new std::function<void()>(work);
-  const int created = pthread_create(
-      &thread, &attr,
-      [](void* arg) -> void* {
-        auto* fn = static_cast<std::function<void()>*>(arg);
-        (*fn)();
-        delete fn;
-        return nullptr;
-      },
-      job);
-  pthread_attr_destroy(&attr);
-  if (created != 0) {
-    delete job;
-    FAIL() << "pthread_create failed";
-  }
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-}
+using converter::testing::run_with_stack;
+// The OpenDocument walk does not yet fit 512 KiB when AddressSanitizer
+// inflates its frames; release builds are held to the small stack.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t odf_stack = 4 * 1024 * 1024;
+#else
+constexpr std::size_t odf_stack = converter::testing::small_stack;
+#endif
 
 // `open` and `close` repeated until the body reaches the parser's depth
 // limit; content.xml itself takes three levels around the body.
@@ -97,7 +83,7 @@ TEST(OdfDepth, DeepestContentOnASmallStack) {
     package.add("content.xml", odf_test::content_xml(c.kind, c.body));
     const auto bytes = package.build();
     std::string markdown;
-    run_with_stack(small_stack, [&] { markdown = odf_test::markdown(bytes); });
+    run_with_stack(odf_stack, [&] { markdown = odf_test::markdown(bytes); });
     EXPECT_EQ(markdown.find("error:"), std::string::npos) << c.what << ": " << markdown.substr(0, 200);
     EXPECT_FALSE(markdown.empty()) << c.what;
   }

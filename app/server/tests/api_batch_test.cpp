@@ -51,14 +51,8 @@ TEST(ApiBatch, StatusIsIdleBeforeAnyJob) {
             (Json{{"ok", false}, {"error", "当前没有进行中的批量转换任务。"}}));
 }
 
-TestServer csv_server() {
-  ServerOptions options;
-  options.convert = testing::csv_as_markdown;
-  return TestServer(options);
-}
-
 TEST(ApiBatch, ConvertsAFolderInPlaceWithLockFilesAndCollisions) {
-  TestServer s = csv_server();
+  TestServer s;
   const fs::path src = s.dir / "docs";
   const std::string csv = "a,b\n1,2\n";
   for (const char* f : {"Report.csv", "report.CSV", "~$Report.docx", "sub/inner.csv", "bad.docx"}) {
@@ -82,7 +76,7 @@ TEST(ApiBatch, ConvertsAFolderInPlaceWithLockFilesAndCollisions) {
   EXPECT_EQ(end["items"][2]["output"], (fs::canonical(src) / "report.csv.md").native());
   EXPECT_EQ(end["items"][1]["ok"], false);  // CSV text named .docx is no Word document
   EXPECT_TRUE(end["items"][1]["output"].is_null());
-  EXPECT_EQ(testing::read_file(src / "sub" / "inner.md"), "# inner.csv\n\n" + csv);
+  EXPECT_NE(testing::read_file(src / "sub" / "inner.md").find("| a | b |"), std::string::npos);
   EXPECT_EQ(end["ok"].get<int>() + end["failed"].get<int>(), 4);
 
   // since: only what the caller does not have yet, with this job's id.
@@ -105,7 +99,7 @@ TEST(ApiBatch, ConvertsAFolderInPlaceWithLockFilesAndCollisions) {
 }
 
 TEST(ApiBatch, OutputFolderMirrorsTheTree) {
-  TestServer s = csv_server();
+  TestServer s;
   testing::write_file(s.dir / "2024" / "q1" / "plan.csv", "a\n1\n");
   const auto r = s.post_json("/batch/start", {{"source", (s.dir / "2024").native()}, {"output", (s.dir / "out").native()}, {"recursive", true}});
   ASSERT_EQ(testing::body_json(r)["ok"], true);

@@ -14,14 +14,8 @@ using wexlid::Json;
 
 const std::string csv = "名字,数量\n\xC3\xA9,\xF0\x9F\x98\x80\n";
 
-TestServer csv_server() {
-  ServerOptions options;
-  options.convert = testing::csv_as_markdown;
-  return TestServer(options);
-}
-
 TEST(ApiConvert, ConvertsAndReportsTextCharsTimeAndOutput) {
-  TestServer s = csv_server();
+  TestServer s;
   testing::write_file(s.dir / "in" / "t.csv", csv);
   const auto r = s.post_json("/convert", {{"source", "  " + (s.dir / "in" / "t.csv").native() + " \t"}});
   ASSERT_EQ(r->status, 200);
@@ -29,8 +23,10 @@ TEST(ApiConvert, ConvertsAndReportsTextCharsTimeAndOutput) {
   const Json j = testing::body_json(r);
   ASSERT_EQ(j["ok"], true) << r->body;
   const std::string text = j["text"];
-  EXPECT_EQ(text, "# t.csv\n\n" + csv);
-  EXPECT_EQ(j["chars"], 9 + 6 + 4);  // "# t.csv" and two LF; 名字,数量 LF; é,😀 LF
+  EXPECT_NE(text.find("名字"), std::string::npos);
+  EXPECT_NE(text.find("\xF0\x9F\x98\x80"), std::string::npos);
+  EXPECT_EQ(j["chars"], count_code_points(text));
+  EXPECT_LT(j["chars"].get<std::size_t>(), text.size());  // code points, not bytes
   EXPECT_TRUE(j["elapsed_ms"].is_number_unsigned());
   EXPECT_TRUE(j["output"].is_null());
   EXPECT_TRUE(r->body.starts_with("{\"chars\":"));  // keys in byte order
@@ -48,7 +44,7 @@ TEST(ApiConvert, ConvertsAndReportsTextCharsTimeAndOutput) {
 }
 
 TEST(ApiConvert, UserFacingFailures) {
-  TestServer s = csv_server();
+  TestServer s;
   testing::write_file(s.dir / "data.xyz", "nothing a converter knows");
   testing::write_file(s.dir / "t.csv", csv);
   fs::create_directories(s.dir / "folder");
@@ -108,18 +104,6 @@ TEST(ApiConvert, EachConverterErrorHasItsMessage) {
     const auto j = testing::body_json(s.post_json("/convert", {{"source", (s.dir / "doc.docx").native()}}));
     EXPECT_EQ(j, (Json{{"ok", false}, {"error", c.message}}));
   }
-}
-
-TEST(ApiConvert, RealConverterOnCsv) {
-  TestServer s;
-  testing::write_file(s.dir / "t.csv", csv);
-  const Json j = testing::body_json(s.post_json("/convert", {{"source", (s.dir / "t.csv").native()}}));
-  if (j["ok"] == false && j["error"].get<std::string>().find("no reader for") != std::string::npos) {
-    GTEST_SKIP() << "the converter does not write CSV yet: " << j["error"];
-  }
-  ASSERT_EQ(j["ok"], true) << j.dump();
-  EXPECT_NE(j["text"].get<std::string>().find("名字"), std::string::npos);
-  EXPECT_EQ(j["chars"], count_code_points(j["text"].get<std::string>()));
 }
 
 TEST(ApiConvert, RealReadErrorIsReported) {

@@ -45,18 +45,6 @@ inline std::string read_file(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Until the converter writes Markdown for a format end to end, the success
-// paths of the API run on this stand-in: a .csv file becomes its own text
-// under a heading; everything else goes through the real converter.
-inline converter::Result<std::string> csv_as_markdown(const std::filesystem::path& path) {
-  std::string ext = path.extension().native();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext != ".csv") return run_convert_job(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kolvex::unexpected(converter::ConvertError::io(std::make_error_code(std::errc::io_error)));
-  return "# " + path.filename().native() + "\n\n" + std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A first port away from the program's own range, different per process so
 // that tests running side by side rarely scan the same ports.
 inline std::uint16_t test_first_port() { return static_cast<std::uint16_t>(20000 + (::getpid() * 7919) % 30000); }

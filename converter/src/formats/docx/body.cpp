@@ -1,5 +1,7 @@
 #include "formats/docx/body.h"
 
+#include <memory>
+
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/paragraph.h"
 #include "formats/docx/table.h"
@@ -52,69 +54,140 @@ void heading_blocks(DocxParagraph& para, std::vector<Block>& out) {
   }
 }
 
+// One w:p by the kind of paragraph it is. Kept out of the walk's frame:
+// text boxes inside the paragraph re-enter the walker.
+[[gnu::noinline]] void place_paragraph(DocxParagraph& para, std::vector<Block>& out, DocxBlockWalkState& state) {
+  switch (para.kind.tag) {
+    case DocxParagraphKind::Tag::Heading:
+      flush_all(out, state);
+      heading_blocks(para, out);
+      break;
+    case DocxParagraphKind::Tag::ListEntry: {
+      flush_block_style(state.grouper, out);
+      PendingListItem item;
+      item.blocks = docx_pieces_to_blocks(std::move(para.pieces));
+      item.label = std::move(para.kind.label);
+      item.list_id = para.kind.list_id;
+      item.style = para.kind.style;
+      item.level = para.kind.list_level;
+      item.number = para.kind.number;
+      state.pending_items.push_back(std::move(item));
+      break;
+    }
+    case DocxParagraphKind::Tag::Styled:
+      flush_list_items(out, state.pending_items);
+      // An empty paragraph still stands for a line: a blank line inside a
+      // code block would otherwise vanish.
+      if (para.pieces.empty()) push_styled_paragraph(state.grouper, para.kind.block_style, {}, out);
+      for (ParagraphPiece& piece : para.pieces) {
+        if (piece.kind == ParagraphPiece::Kind::Inlines) {
+          push_styled_paragraph(state.grouper, para.kind.block_style, std::move(piece.inlines), out);
+        } else {
+          flush_block_style(state.grouper, out);
+          append(out, std::move(piece.blocks));
+        }
+      }
+      break;
+    case DocxParagraphKind::Tag::Plain:
+      flush_all(out, state);
+      append(out, docx_pieces_to_blocks(std::move(para.pieces)));
+      break;
+  }
+}
+
+[[gnu::noinline]] Result<void> add_paragraph(const XmlNode& p, DocxContext& ctx, std::vector<Block>& out, DocxBlockWalkState& state) {
+  auto para = docx_paragraph(p, ctx);
+  if (!para) return unexpected(std::move(para).error());
+  place_paragraph(*para, out, state);
+  return {};
+}
+
+[[gnu::noinline]] Result<void> add_table(const XmlNode& tbl, DocxContext& ctx, std::vector<Block>& out, DocxBlockWalkState& state) {
+  flush_all(out, state);
+  auto blocks = docx_table(tbl, ctx);
+  if (!blocks) return unexpected(std::move(blocks).error());
+  append(out, std::move(*blocks));
+  return {};
+}
+
+[[gnu::noinline]] void add_math(const XmlNode& math, std::vector<Block>& out, DocxBlockWalkState& state) {
+  flush_all(out, state);
+  for (std::string& latex : omml_to_latex(math)) out.push_back(DisplayMath{std::move(latex)});
+}
+
+enum class BlockAction : std::uint8_t { Skip, Paragraph, Table, Math, Descend };
+
+// What the walker does with one child; for Descend, the children to walk in
+// place (a content control's content, a custom-XML wrapper, the chosen
+// branch of an alternative).
+[[gnu::noinline]] BlockAction block_action(const XmlNode& c, const std::vector<XmlNode>*& inner) {
+  if (!c.is_element() || !c.ns) return BlockAction::Skip;
+  const std::string& ns = *c.ns;
+  const std::string& n = c.name;
+  if (ns == docx_ns::w) {
+    if (n == "p") return BlockAction::Paragraph;
+    if (n == "tbl") return BlockAction::Table;
+    if (n == "sdt") {
+      const XmlNode* content = w_child(c, "sdtContent");
+      if (!content) return BlockAction::Skip;
+      inner = &content->children;
+      return BlockAction::Descend;
+    }
+    if (n == "customXml") {
+      inner = &c.children;
+      return BlockAction::Descend;
+    }
+  } else if (ns == docx_ns::mc) {
+    if (n != "AlternateContent") return BlockAction::Skip;
+    const XmlNode* branch = select_alternate_content(c.children, docx_understood_namespaces);
+    if (!branch) return BlockAction::Skip;
+    inner = &branch->children;
+    return BlockAction::Descend;
+  } else if (ns == docx_ns::m) {
+    if (n == "oMathPara" || n == "oMath") return BlockAction::Math;
+  }
+  return BlockAction::Skip;
+}
+
+struct WalkFrame {
+  const std::vector<XmlNode>* list;
+  std::size_t next;
+};
+
+// Content controls, custom-XML wrappers and chosen alternatives are walked
+// in place with an explicit stack, sharing the container's state. The
+// frame stays small: tables and text boxes nest through it.
 Result<void> walk_children(const std::vector<XmlNode>& children, DocxContext& ctx, std::vector<Block>& out,
                            DocxBlockWalkState& state) {
-  for (const XmlNode& c : children) {
-    if (!c.is_element() || !c.ns) continue;
-    const std::string& ns = *c.ns;
-    const std::string& n = c.name;
-    if (ns == docx_ns::w) {
-      if (n == "p") {
-        TRY_ASSIGN(DocxParagraph para, docx_paragraph(c, ctx));
-        switch (para.kind.tag) {
-          case DocxParagraphKind::Tag::Heading:
-            flush_all(out, state);
-            heading_blocks(para, out);
-            break;
-          case DocxParagraphKind::Tag::ListEntry: {
-            flush_block_style(state.grouper, out);
-            PendingListItem item;
-            item.blocks = docx_pieces_to_blocks(std::move(para.pieces));
-            item.label = std::move(para.kind.label);
-            item.list_id = para.kind.list_id;
-            item.style = para.kind.style;
-            item.level = para.kind.list_level;
-            item.number = para.kind.number;
-            state.pending_items.push_back(std::move(item));
-            break;
-          }
-          case DocxParagraphKind::Tag::Styled:
-            flush_list_items(out, state.pending_items);
-            // An empty paragraph still stands for a line: a blank line
-            // inside a code block would otherwise vanish.
-            if (para.pieces.empty()) push_styled_paragraph(state.grouper, para.kind.block_style, {}, out);
-            for (ParagraphPiece& piece : para.pieces) {
-              if (piece.kind == ParagraphPiece::Kind::Inlines) {
-                push_styled_paragraph(state.grouper, para.kind.block_style, std::move(piece.inlines), out);
-              } else {
-                flush_block_style(state.grouper, out);
-                append(out, std::move(piece.blocks));
-              }
-            }
-            break;
-          case DocxParagraphKind::Tag::Plain:
-            flush_all(out, state);
-            append(out, docx_pieces_to_blocks(std::move(para.pieces)));
-            break;
-        }
-      } else if (n == "tbl") {
-        flush_all(out, state);
-        TRY_ASSIGN(auto blocks, docx_table(c, ctx));
-        append(out, std::move(blocks));
-      } else if (n == "sdt") {
-        if (const XmlNode* content = w_child(c, "sdtContent")) TRY(walk_children(content->children, ctx, out, state));
-      } else if (n == "customXml") {
-        TRY(walk_children(c.children, ctx, out, state));
+  std::vector<WalkFrame> stack;
+  stack.push_back(WalkFrame{&children, 0});
+  while (!stack.empty()) {
+    WalkFrame& top = stack.back();
+    if (top.next == top.list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const XmlNode& c = (*top.list)[top.next++];
+    const std::vector<XmlNode>* inner = nullptr;
+    switch (block_action(c, inner)) {
+      case BlockAction::Paragraph: {
+        auto status = add_paragraph(c, ctx, out, state);
+        if (!status) return status;
+        break;
       }
-    } else if (ns == docx_ns::mc) {
-      if (n != "AlternateContent") continue;
-      if (const XmlNode* branch = select_alternate_content(c.children, docx_understood_namespaces)) {
-        TRY(walk_children(branch->children, ctx, out, state));
+      case BlockAction::Table: {
+        auto status = add_table(c, ctx, out, state);
+        if (!status) return status;
+        break;
       }
-    } else if (ns == docx_ns::m) {
-      if (n != "oMathPara" && n != "oMath") continue;
-      flush_all(out, state);
-      for (std::string& latex : omml_to_latex(c)) out.push_back(DisplayMath{std::move(latex)});
+      case BlockAction::Math:
+        add_math(c, out, state);
+        break;
+      case BlockAction::Descend:
+        stack.push_back(WalkFrame{inner, 0});
+        break;
+      case BlockAction::Skip:
+        break;
     }
   }
   return {};
@@ -128,12 +201,14 @@ Result<void> docx_walk_blocks(const XmlNode& container, DocxContext& ctx, std::v
 }
 
 Result<std::vector<Block>> docx_body_to_blocks(const XmlNode& container, DocxContext& ctx) {
-  std::vector<Block> out;
-  DocxBlockWalkState state;
-  TRY(docx_walk_blocks(container, ctx, out, state));
-  flush_block_style(state.grouper, out);
-  flush_list_items(out, state.pending_items);
-  return out;
+  // The state lives on the heap: containers nest (cells, text boxes), and
+  // every level of nesting keeps this frame on the stack.
+  auto work = std::make_unique<std::pair<std::vector<Block>, DocxBlockWalkState>>();
+  auto status = docx_walk_blocks(container, ctx, work->first, work->second);
+  if (!status) return unexpected(std::move(status).error());
+  flush_block_style(work->second.grouper, work->first);
+  flush_list_items(work->first, work->second.pending_items);
+  return std::move(work->first);
 }
 
 std::vector<Block> docx_pieces_to_blocks(std::vector<ParagraphPiece> pieces) {

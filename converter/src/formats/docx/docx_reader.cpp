@@ -25,6 +25,15 @@ std::string main_part_path(const Relationships& package_rels) {
   return "word/document.xml";
 }
 
+// A missing part, or one without w:numbering, gives no numbering.
+Result<DocxNumbering> read_numbering(Package& package, const std::string& path, const DocxStyleMap& styles) {
+  TRY_ASSIGN(auto root, read_xml_part(package, path));
+  if (!root) return DocxNumbering{};
+  const XmlNode* top = w_child(*root, "numbering");
+  if (!top) return DocxNumbering{};
+  return docx_parse_numbering(top->children, styles);
+}
+
 }  // namespace
 
 const XmlNode* docx_find_body(const std::vector<XmlNode>& children) {
@@ -54,15 +63,7 @@ Result<Document> docx_parse(ByteView bytes) {
 
   const std::string numbering_path =
       resolve_relationship_target(main_rels, main_path, rel_type("numbering"), "numbering.xml");
-  DocxNumbering numbering;
-  {
-    TRY_ASSIGN(auto numbering_root, read_xml_part(package, numbering_path));
-    if (numbering_root) {
-      if (const XmlNode* top = w_child(*numbering_root, "numbering")) {
-        TRY_ASSIGN(numbering, docx_parse_numbering(top->children, styles));
-      }
-    }
-  }
+  TRY_ASSIGN(const DocxNumbering numbering, read_numbering(package, numbering_path, styles));
 
   TRY_ASSIGN(const XmlNode main_root, read_required_xml_part(package, main_path));
   const XmlNode* document = w_child(main_root, "document");

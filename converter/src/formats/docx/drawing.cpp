@@ -1,5 +1,7 @@
 #include "formats/docx/drawing.h"
 
+#include <iterator>
+
 
 #include "formats/docx/body.h"
 #include "formats/docx/docx_xml.h"
@@ -111,21 +113,10 @@ Result<std::size_t> add_ole_asset(AssetStore& store, std::string mime, std::stri
   return add_asset(store, std::move(mime), std::move(name), payload);
 }
 
-Result<void> docx_drawing(DocxInlineBuilder& b, const XmlNode& element) {
+// Charts, diagrams, embedded objects and pictures: everything of a drawing
+// but its text boxes, none of which re-enters the walker.
+[[gnu::noinline]] static Result<void> graphic(DocxInlineBuilder& b, const XmlNode& element) {
   DocxContext& ctx = b.context;
-
-  std::vector<const XmlNode*> boxes;
-  docx_find_textbox(element, boxes);
-  if (!boxes.empty()) {
-    std::vector<Block> blocks;
-    for (const XmlNode* box : boxes) {
-      TRY_ASSIGN(auto part, docx_body_to_blocks(*box, ctx));
-      for (Block& bl : part) blocks.push_back(std::move(bl));
-    }
-    push_blocks(b, std::move(blocks));
-    return {};
-  }
-
   std::string alt;
   if (const XmlNode* doc_pr = find_first(element, docx_ns::wp, "docPr")) {
     if (const auto descr = attr_ns(*doc_pr, docx_ns::wp, "descr")) alt = clean_text(*descr);
@@ -164,6 +155,21 @@ Result<void> docx_drawing(DocxInlineBuilder& b, const XmlNode& element) {
     TRY(picture(b, vml.id, alt, placed));
   }
   if (!placed && !blank(alt)) push_inline(b, Image{std::move(alt), std::nullopt});
+  return {};
+}
+
+Result<void> docx_drawing(DocxInlineBuilder& b, const XmlNode& element) {
+  std::vector<const XmlNode*> boxes;
+  docx_find_textbox(element, boxes);
+  if (boxes.empty()) return graphic(b, element);
+  // The blocks of every box gather on the heap in the builder's order.
+  std::vector<Block> blocks;
+  for (const XmlNode* box : boxes) {
+    auto part = docx_body_to_blocks(*box, b.context);
+    if (!part) return unexpected(std::move(part).error());
+    std::move(part->begin(), part->end(), std::back_inserter(blocks));
+  }
+  push_blocks(b, std::move(blocks));
   return {};
 }
 

@@ -2,6 +2,7 @@
 // Collects one paragraph's content: inlines, blocks lifted out of the
 // paragraph, and the complex fields that are still open.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,7 @@ struct OpenField {
   std::string instruction;
   std::vector<Inline> result;
   bool separated = false;
+  std::optional<bool> checkbox;  // a form check box's state, from its field data
 };
 
 struct DocxInlineBuilder {

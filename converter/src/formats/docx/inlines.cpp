@@ -1,9 +1,11 @@
 #include "formats/docx/inlines.h"
 
+#include <memory>
 #include <string>
 
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/drawing.h"
+#include "formats/docx/on_off.h"
 #include "formats/docx/run_flags.h"
 #include "shared/math/omml.h"
 #include "xml/xml_query.h"
@@ -21,94 +23,107 @@ Text make_text(std::string text, TextFlags f) {
   return t;
 }
 
-Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children, TextFlags flags);
-Result<void> paragraph_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children);
+// The state a legacy form check box keeps in its field data: the current
+// value when there is one, else the default.
+std::optional<bool> form_checkbox_state(const XmlNode& fld_char) {
+  const XmlNode* box = w_child(w_child(fld_char, "ffData"), "checkBox");
+  if (!box) return std::nullopt;
+  const std::uint8_t checked = docx_on_off(box->children, "checked");
+  if (checked != on_off_unset) return checked == on_off_on;
+  return docx_on_off(box->children, "default") == on_off_on;
+}
+
+bool is_form_checkbox(std::string_view instruction) {
+  instruction = trim_unicode_whitespace(instruction);
+  constexpr std::string_view word = "FORMCHECKBOX";
+  if (instruction.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char ch = instruction[i];
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (ch != word[i]) return false;
+  }
+  return instruction.size() == word.size() || instruction[word.size()] == ' ' || instruction[word.size()] == '\\';
+}
 
 void field_char(DocxInlineBuilder& b, const XmlNode& element) {
   const auto type = w_attr(element, "fldCharType");
   if (!type) return;
   if (*type == "begin") {
     b.open_fields.emplace_back();
+    b.open_fields.back().checkbox = form_checkbox_state(element);
   } else if (*type == "separate") {
     if (!b.open_fields.empty()) b.open_fields.back().separated = true;
   } else if (*type == "end") {
     if (b.open_fields.empty()) return;
     OpenField field = std::move(b.open_fields.back());
     b.open_fields.pop_back();
+    // A form check box shows its state; its field result is usually empty.
+    if (field.checkbox && is_form_checkbox(field.instruction)) push_inline(b, Checkbox{*field.checkbox});
     emit_field(b, field.instruction, std::move(field.result));
   }
 }
 
+// The simple run children, kept out of the walk so that its frame stays
+// small: drawings re-enter the block walker from inside it.
+[[gnu::noinline]] void run_leaf(DocxInlineBuilder& b, const XmlNode& c, TextFlags flags) {
+  const std::string& n = c.name;
+  if (n == "t") {
+    std::string text = clean_text(xml_text_content(c.children));
+    if (!text.empty()) push_inline(b, make_text(std::move(text), flags));
+  } else if (n == "tab" || n == "ptab") {
+    push_inline(b, Text{" ", false, false, false, false});
+  } else if (n == "br" || n == "cr") {
+    push_inline(b, LineBreak{});
+  } else if (n == "fldChar") {
+    field_char(b, c);
+  } else if (n == "instrText") {
+    if (!b.open_fields.empty()) b.open_fields.back().instruction += xml_text_content(c.children);
+  } else if (n == "footnoteReference" || n == "endnoteReference") {
+    if (const auto id = w_attr(c, "id")) {
+      push_inline(b, FootnoteRef{(n == "footnoteReference" ? "fn" : "en") + std::string(*id)});
+    }
+  }
+}
+
+// Run content; chosen markup-compatibility branches are walked in place
+// with an explicit stack.
 Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children, TextFlags flags) {
-  for (const XmlNode& c : children) {
+  std::vector<std::pair<const std::vector<XmlNode>*, std::size_t>> stack{{&children, 0}};
+  Result<void> status;
+  while (!stack.empty()) {
+    auto& [list, next] = stack.back();
+    if (next == list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const XmlNode& c = (*list)[next++];
     if (!c.is_element() || !c.ns) continue;
-    const std::string& ns = *c.ns;
-    if (ns == docx_ns::mc) {
+    if (*c.ns == docx_ns::mc) {
       if (c.name != "AlternateContent") continue;
       if (const XmlNode* branch = select_alternate_content(c.children, docx_understood_namespaces)) {
-        TRY(run_children(b, branch->children, flags));
+        stack.emplace_back(&branch->children, 0);
       }
       continue;
     }
-    if (ns != docx_ns::w) continue;
-    const std::string& n = c.name;
-    if (n == "t") {
-      std::string text = clean_text(xml_text_content(c.children));
-      if (!text.empty()) push_inline(b, make_text(std::move(text), flags));
-    } else if (n == "tab" || n == "ptab") {
-      push_inline(b, Text{" ", false, false, false, false});
-    } else if (n == "br" || n == "cr") {
-      push_inline(b, LineBreak{});
-    } else if (n == "drawing" || n == "pict" || n == "object") {
-      TRY(docx_drawing(b, c));
-    } else if (n == "fldChar") {
-      field_char(b, c);
-    } else if (n == "instrText") {
-      if (!b.open_fields.empty()) b.open_fields.back().instruction += xml_text_content(c.children);
-    } else if (n == "footnoteReference" || n == "endnoteReference") {
-      if (const auto id = w_attr(c, "id")) {
-        push_inline(b, FootnoteRef{(n == "footnoteReference" ? "fn" : "en") + std::string(*id)});
-      }
+    if (*c.ns != docx_ns::w) continue;
+    if (c.name == "drawing" || c.name == "pict" || c.name == "object") {
+      status = docx_drawing(b, c);
+      if (!status) return status;
+    } else {
+      run_leaf(b, c, flags);
     }
   }
-  return {};
+  return status;
 }
 
-// A hyperlink's or simple field's content, read with a builder of its own so
-// that field marks inside never touch the enclosing paragraph's fields.
-Result<std::pair<std::vector<Inline>, std::vector<Block>>> nested_content(DocxInlineBuilder& b,
-                                                                         const XmlNode& element) {
-  DocxInlineBuilder inner(b.context, b.base_flags);
-  TRY(paragraph_children(inner, element.children));
-  return split_pieces(finish_pieces(inner));
-}
-
-Result<void> hyperlink(DocxInlineBuilder& b, const XmlNode& element) {
-  std::optional<LinkTarget> target;
+std::optional<LinkTarget> hyperlink_target(const DocxInlineBuilder& b, const XmlNode& element) {
   if (const auto id = r_attr(element, "id")) {
     if (const auto rel = b.context.relationships.find(*id); rel != b.context.relationships.end()) {
-      target = link_target_from_relationship(rel->second.external, rel->second.target);
+      return link_target_from_relationship(rel->second.external, rel->second.target);
     }
   }
-  if (!target) {
-    if (const auto anchor = w_attr(element, "anchor")) target = LinkTarget::internal(std::string(*anchor));
-  }
-  TRY_ASSIGN(auto content, nested_content(b, element));
-  if (target) {
-    push_inline(b, Link{std::move(*target), std::move(content.first)});
-  } else {
-    for (Inline& i : content.first) push_inline(b, std::move(i));
-  }
-  push_blocks(b, std::move(content.second));
-  return {};
-}
-
-Result<void> simple_field(DocxInlineBuilder& b, const XmlNode& element) {
-  const std::string instruction(w_attr(element, "instr").value_or(""));
-  TRY_ASSIGN(auto content, nested_content(b, element));
-  emit_field(b, instruction, std::move(content.first));
-  push_blocks(b, std::move(content.second));
-  return {};
+  if (const auto anchor = w_attr(element, "anchor")) return LinkTarget::internal(std::string(*anchor));
+  return std::nullopt;
 }
 
 void inline_math(DocxInlineBuilder& b, const XmlNode& element) {
@@ -124,44 +139,113 @@ void display_math(DocxInlineBuilder& b, const XmlNode& element) {
   push_blocks(b, std::move(blocks));
 }
 
-Result<void> paragraph_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children) {
-  for (const XmlNode& c : children) {
-    if (!c.is_element() || !c.ns) continue;
-    const std::string& ns = *c.ns;
-    const std::string& n = c.name;
-    if (ns == docx_ns::mc) {
-      if (n != "AlternateContent") continue;
-      if (const XmlNode* branch = select_alternate_content(c.children, docx_understood_namespaces)) {
-        TRY(paragraph_children(b, branch->children));
-      }
-      continue;
+// One level of the paragraph walk: a list of children walked in place, or
+// the content of a hyperlink or simple field, which gets a builder of its
+// own so that field marks inside never touch the enclosing fields.
+struct InlineLevel {
+  const std::vector<XmlNode>* children = nullptr;
+  std::size_t next = 0;
+  enum class Kind : std::uint8_t { InPlace, Hyperlink, Field } kind = Kind::InPlace;
+  std::unique_ptr<DocxInlineBuilder> builder;  // Hyperlink and Field
+  std::optional<LinkTarget> target;            // Hyperlink
+  std::string instruction;                     // Field
+};
+
+// Hands a finished hyperlink or field to the builder around it.
+void close_level(InlineLevel& level, DocxInlineBuilder& outer) {
+  auto [inlines, blocks] = split_pieces(finish_pieces(*level.builder));
+  if (level.kind == InlineLevel::Kind::Hyperlink) {
+    if (level.target) {
+      push_inline(outer, Link{std::move(*level.target), std::move(inlines)});
+    } else {
+      for (Inline& i : inlines) push_inline(outer, std::move(i));
     }
-    if (ns == docx_ns::m) {
-      if (n == "oMathPara") {
-        display_math(b, c);
-      } else if (n == "oMath") {
-        inline_math(b, c);
-      }
-      continue;
+  } else {
+    emit_field(outer, level.instruction, std::move(inlines));
+  }
+  push_blocks(outer, std::move(blocks));
+}
+
+DocxInlineBuilder& innermost(std::vector<InlineLevel>& stack, DocxInlineBuilder& root) {
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    if (it->builder) return *it->builder;
+  }
+  return root;
+}
+
+// Every paragraph child but a run: none of them re-enters the block walker,
+// so their working data stays out of the walk's frame. Children to be walked
+// in place, and hyperlink and field content, become levels of the stack.
+[[gnu::noinline]] void paragraph_child(std::vector<InlineLevel>& stack, DocxInlineBuilder& b, const XmlNode& c) {
+  const std::string& ns = *c.ns;
+  const std::string& n = c.name;
+  if (ns == docx_ns::mc) {
+    if (n != "AlternateContent") return;
+    if (const XmlNode* branch = select_alternate_content(c.children, docx_understood_namespaces)) {
+      stack.emplace_back().children = &branch->children;
     }
-    if (ns != docx_ns::w) continue;
-    if (n == "r") {
-      TRY_ASSIGN(const TextFlags flags, docx_run_flags(b, c));
-      TRY(run_children(b, c.children, flags));
-    } else if (n == "hyperlink") {
-      TRY(hyperlink(b, c));
-    } else if (n == "fldSimple") {
-      TRY(simple_field(b, c));
+  } else if (ns == docx_ns::m) {
+    if (n == "oMathPara") {
+      display_math(b, c);
+    } else if (n == "oMath") {
+      inline_math(b, c);
+    }
+  } else if (ns == docx_ns::w) {
+    if (n == "hyperlink" || n == "fldSimple") {
+      InlineLevel level;
+      level.children = &c.children;
+      level.builder = std::make_unique<DocxInlineBuilder>(b.context, b.base_flags);
+      if (n == "hyperlink") {
+        level.kind = InlineLevel::Kind::Hyperlink;
+        level.target = hyperlink_target(b, c);
+      } else {
+        level.kind = InlineLevel::Kind::Field;
+        level.instruction = std::string(w_attr(c, "instr").value_or(""));
+      }
+      stack.push_back(std::move(level));
+    } else if (n == "sdt") {
+      if (const XmlNode* content = w_child(c, "sdtContent")) stack.emplace_back().children = &content->children;
+    } else if (n == "ins" || n == "moveTo" || n == "smartTag" || n == "customXml" || n == "bdo" || n == "dir") {
+      stack.emplace_back().children = &c.children;
     } else if (n == "bookmarkStart") {
       const auto name = w_attr(c, "name");
       if (name && *name != "_GoBack") push_inline(b, Bookmark{std::string(*name)});
-    } else if (n == "sdt") {
-      if (const XmlNode* content = w_child(c, "sdtContent")) TRY(paragraph_children(b, content->children));
-    } else if (n == "ins" || n == "moveTo" || n == "smartTag" || n == "customXml" || n == "bdo" || n == "dir") {
-      TRY(paragraph_children(b, c.children));
     }
   }
-  return {};
+}
+
+[[gnu::noinline]] void close_top(std::vector<InlineLevel>& stack, DocxInlineBuilder& root) {
+  InlineLevel done = std::move(stack.back());
+  stack.pop_back();
+  if (done.builder) close_level(done, innermost(stack, root));
+}
+
+Result<void> walk_run(DocxInlineBuilder& b, const XmlNode& run) {
+  auto flags = docx_run_flags(b, run);
+  if (!flags) return unexpected(std::move(flags).error());
+  return run_children(b, run.children, *flags);
+}
+
+Result<void> paragraph_children(DocxInlineBuilder& root, const std::vector<XmlNode>& children) {
+  std::vector<InlineLevel> stack;
+  stack.emplace_back().children = &children;
+  Result<void> status;
+  while (!stack.empty()) {
+    InlineLevel& top = stack.back();
+    if (top.next == top.children->size()) {
+      close_top(stack, root);
+      continue;
+    }
+    const XmlNode& c = (*top.children)[top.next++];
+    if (!c.is_element() || !c.ns) continue;
+    if (c.name == "r" && *c.ns == docx_ns::w) {
+      status = walk_run(innermost(stack, root), c);
+      if (!status) return status;
+    } else {
+      paragraph_child(stack, innermost(stack, root), c);
+    }
+  }
+  return status;
 }
 
 }  // namespace

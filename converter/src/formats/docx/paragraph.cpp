@@ -115,9 +115,9 @@ struct NumberedEntry {
   bool numbered = false;  // not a bullet level
 };
 
-}  // namespace
-
-Result<DocxParagraph> docx_paragraph(const XmlNode& p, DocxContext& ctx) {
+// The paragraph's kind and base flags. Its frame is gone before the
+// content is read, which may re-enter the walker through text boxes.
+[[gnu::noinline]] Result<DocxParagraphKind> paragraph_kind(const XmlNode& p, DocxContext& ctx) {
   const DocxStyleMap& styles = ctx.styles;
   const XmlNode* ppr = w_child(p, "pPr");
   const auto style_id = w_child_val(ppr, "pStyle");
@@ -190,12 +190,11 @@ Result<DocxParagraph> docx_paragraph(const XmlNode& p, DocxContext& ctx) {
   }
   const TextFlags base = apply_style_toggles(chain, docx_default_flags(styles));
 
-  DocxParagraph out;
-  DocxParagraphKind& kind = out.kind;
+  DocxParagraphKind kind;
+  kind.base_flags = base;
   if (heading.answered && heading.heading) {
     kind.tag = DocxParagraphKind::Tag::Heading;
     kind.level = heading.level;
-    kind.base_flags = base;
     if (entry && entry->numbered) {
       kind.label = (entry->label ? *entry->label : list_marker_label(entry->style, entry->number)) + " ";
     }
@@ -211,7 +210,15 @@ Result<DocxParagraph> docx_paragraph(const XmlNode& p, DocxContext& ctx) {
     kind.block_style = block_style;
   }
 
-  DocxInlineBuilder builder(ctx, base);
+  return kind;
+}
+
+}  // namespace
+
+Result<DocxParagraph> docx_paragraph(const XmlNode& p, DocxContext& ctx) {
+  DocxParagraph out;
+  TRY_ASSIGN(out.kind, paragraph_kind(p, ctx));
+  DocxInlineBuilder builder(ctx, out.kind.base_flags);
   TRY(docx_paragraph_inlines(builder, p));
   out.pieces = finish_pieces(builder);
   return out;

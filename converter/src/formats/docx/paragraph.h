@@ -20,7 +20,7 @@ struct DocxParagraphKind {
   enum class Tag : std::uint8_t { Heading, ListEntry, Styled, Plain };
   Tag tag = Tag::Plain;
   std::optional<std::string> label;  // Heading, ListEntry
-  TextFlags base_flags{};            // Heading
+  TextFlags base_flags{};            // the runs' base; a heading clears it from its text
   std::uint8_t level = 0;            // Heading
   std::uint64_t list_id = 0;         // ListEntry
   ListStyle style = ListStyle::Bullet;  // ListEntry

@@ -1,6 +1,9 @@
 #include "formats/docx/table.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <optional>
 
 #include "conversion_limits.h"
 #include "formats/docx/body.h"
@@ -154,7 +157,13 @@ void docx_collect_cells(const XmlNode& element, std::vector<DocxGridCell>& row) 
   }
 }
 
-Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
+namespace {
+
+using GridRows = std::vector<std::vector<DocxGridCell>>;
+
+// The rows with their cells, merges resolved; fails when the grid would
+// grow past the expansion budget.
+[[gnu::noinline]] Result<GridRows> collect_rows(const XmlNode& tbl) {
   // A first, allocation-free pass: empty grid positions and spans that the
   // budget cannot hold end the table before any of them is materialised.
   std::uint64_t extra = 0;
@@ -165,7 +174,7 @@ Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
     if (extra > limits::max_expansion) return unexpected(expansion_error());
   }
 
-  std::vector<std::vector<DocxGridCell>> rows;
+  GridRows rows;
   extra = 0;
   for (const XmlNode& tr : tbl.children) {
     if (!is_w(tr, "tr")) continue;
@@ -178,33 +187,65 @@ Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
     rows.push_back(std::move(row));
   }
   resolve_vertical_merges(rows);
+  return rows;
+}
 
+struct TableWork {
   TableBuilder builder;
-  for (const auto& row : rows) {
-    start_table_row(builder);
-    for (const DocxGridCell& cell : row) {
-      if (cell.continues_merge) {
-        for (std::uint32_t k = 0; k < cell.grid_span; ++k) push_table_cell(builder);
-        continue;
-      }
-      std::vector<Block> content;
-      if (cell.cell) {
-        TRY_ASSIGN(content, docx_body_to_blocks(*cell.cell, ctx));
-      }
-      for (const XmlNode* merged : cell.merged_cells) {
-        TRY_ASSIGN(auto more, docx_body_to_blocks(*merged, ctx));
-        for (Block& b : more) content.push_back(std::move(b));
-      }
-      TRY(place_table_cell(builder, std::move(content), std::max<std::uint32_t>(cell.grid_span, 1),
-                           std::max<std::uint32_t>(cell.row_span, 1)));
+  std::optional<ConvertError> error;
+};
+
+// Places one cell with its blocks: its own, then those of the cells merged
+// into it. False with the error kept in `work` on failure.
+[[gnu::noinline]] bool add_cell(TableWork& work, const DocxGridCell& cell, DocxContext& ctx) {
+  std::vector<Block> content;
+  for (std::size_t i = 0; i <= cell.merged_cells.size(); ++i) {
+    const XmlNode* source = i == 0 ? cell.cell : cell.merged_cells[i - 1];
+    if (!source) continue;
+    auto blocks = docx_body_to_blocks(*source, ctx);
+    if (!blocks) {
+      work.error = std::move(blocks).error();
+      return false;
     }
+    std::move(blocks->begin(), blocks->end(), std::back_inserter(content));
   }
+  auto placed = place_table_cell(work.builder, std::move(content), std::max<std::uint32_t>(cell.grid_span, 1),
+                                 std::max<std::uint32_t>(cell.row_span, 1));
+  if (!placed) {
+    work.error = std::move(placed).error();
+    return false;
+  }
+  return true;
+}
+
+[[gnu::noinline]] std::vector<Block> finish(TableBuilder& builder, const XmlNode& tbl) {
   Table table = finish_table(std::move(builder));
   std::vector<Block> out;
   if (table.rows.empty()) return out;
   table.header_rows = infer_header_rows(table.rows, declared_header_rows(tbl));
-  out.push_back(std::move(table));
+  out.emplace_back(std::in_place_type<Table>, std::move(table));
   return out;
+}
+
+}  // namespace
+
+Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
+  // The rows and the builder live on the heap: cells hold nested tables, and
+  // every level of nesting keeps this frame on the stack.
+  auto rows = collect_rows(tbl);
+  if (!rows) return unexpected(std::move(rows).error());
+  auto work = std::make_unique<TableWork>();
+  for (const auto& row : *rows) {
+    start_table_row(work->builder);
+    for (const DocxGridCell& cell : row) {
+      if (cell.continues_merge) {
+        for (std::uint32_t k = 0; k < cell.grid_span; ++k) push_table_cell(work->builder);
+      } else if (!add_cell(*work, cell, ctx)) {
+        return unexpected(std::move(*work->error));
+      }
+    }
+  }
+  return finish(work->builder, tbl);
 }
 
 }  // namespace converter

@@ -53,8 +53,12 @@ std::vector<Block> diagram_text(const std::vector<XmlNode>& nodes) {
     if (!t) return true;
     std::string text = clean_text(xml_text_content(t->children));
     if (trim_unicode_whitespace(text).empty()) return true;
+    Text run;
+    run.text = std::move(text);
+    Paragraph p;
+    p.content.emplace_back(std::move(run));
     ListItem item;
-    item.blocks.push_back(Paragraph{{Text{std::move(text), false, false, false, false}}});
+    item.blocks.emplace_back(std::in_place_type<Paragraph>, std::move(p));
     list.items.push_back(std::move(item));
     return true;
   });

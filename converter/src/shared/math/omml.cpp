@@ -88,17 +88,8 @@ OMML_HELPER char32_t property_char(const XmlNode& node, std::string_view contain
   return first_code_point(omml_property(node.children, container, name)).value_or(fallback);
 }
 
-OMML_HELPER const XmlNode* first_math_child(const XmlNode& node, std::string_view name) {
-  return xml_child(node.children, omml_namespace, name);
-}
-
-OMML_HELPER const XmlNode* next_math_child(const XmlNode& node, std::size_t& position,
-                                           std::string_view name) {
-  while (position < node.children.size()) {
-    const XmlNode& c = node.children[position++];
-    if (math_xml::is_element(c, omml_namespace, name)) return &c;
-  }
-  return nullptr;
+const XmlNode* next_math_child(const XmlNode& node, std::size_t& position, std::string_view name) {
+  return omml_detail::next_math_child(node.children, position, name);
 }
 
 // ---- delimiters ----------------------------------------------------------
@@ -271,7 +262,7 @@ OMML_RULE void group_character(const XmlNode& node, LatexBuilder& out, unsigned 
 // ---- functions, limits and scripts ---------------------------------------
 
 OMML_RULE void function_application(const XmlNode& node, LatexBuilder& out, unsigned depth) {
-  if (const XmlNode* name = first_math_child(node, "fName")) {
+  if (const XmlNode* name = omml_detail::math_child(node.children, "fName")) {
     walk(*name, out, OmmlMode::FunctionName, depth + 1);
   }
   latex_push_group(out, child_latex(node, "e", OmmlMode::Normal, depth));

@@ -8,25 +8,6 @@ namespace converter {
 
 namespace {
 
-// Kept out of line: these run inside the recursive walk and must not add
-// their locals to its frames.
-[[gnu::noinline]] const XmlNode* math_child(const std::vector<XmlNode>& children, std::string_view name) {
-  for (const XmlNode& c : children) {
-    if (math_xml::is_element(c, omml_namespace, name)) return &c;
-  }
-  return nullptr;
-}
-
-// The next child element with that name from `position` on.
-[[gnu::noinline]] const XmlNode* next_math_child(const std::vector<XmlNode>& children,
-                                                 std::size_t& position, std::string_view name) {
-  while (position < children.size()) {
-    const XmlNode& c = children[position++];
-    if (math_xml::is_element(c, omml_namespace, name)) return &c;
-  }
-  return nullptr;
-}
-
 std::string property_value(const XmlNode& property) {
   if (const std::optional<std::string_view> val = xml_attr_ns(property.attributes, omml_namespace, "val")) {
     return std::string(*val);
@@ -39,6 +20,8 @@ std::string property_value(const XmlNode& property) {
 }
 
 }  // namespace
+
+using omml_detail::math_child;
 
 std::optional<std::string> omml_property(const std::vector<XmlNode>& children,
                                          std::string_view container, std::string_view property) {
@@ -71,6 +54,24 @@ std::optional<char32_t> first_code_point(std::optional<std::string> value) {
 }
 
 namespace omml_detail {
+
+// Kept out of line: these run inside the recursive walk and must not add
+// their locals to its frames.
+[[gnu::noinline]] const XmlNode* math_child(const std::vector<XmlNode>& children, std::string_view name) {
+  for (const XmlNode& c : children) {
+    if (math_xml::is_element(c, omml_namespace, name)) return &c;
+  }
+  return nullptr;
+}
+
+[[gnu::noinline]] const XmlNode* next_math_child(const std::vector<XmlNode>& children,
+                                                 std::size_t& position, std::string_view name) {
+  while (position < children.size()) {
+    const XmlNode& c = children[position++];
+    if (math_xml::is_element(c, omml_namespace, name)) return &c;
+  }
+  return nullptr;
+}
 
 LatexBuilder child_latex(const XmlNode& element, std::string_view name, OmmlMode mode,
                          unsigned depth) {

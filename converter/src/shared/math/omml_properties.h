@@ -48,6 +48,11 @@ void omml_nary_to_latex(const XmlNode& nary, LatexBuilder& out);
 // The same operations with the nesting depth of the element, used inside the
 // walk so that depth is checked all the way down.
 namespace omml_detail {
+// The first child element with that local name in the math namespace.
+const XmlNode* math_child(const std::vector<XmlNode>& children, std::string_view name);
+// The next such child from `position` on, advancing past it.
+const XmlNode* next_math_child(const std::vector<XmlNode>& children, std::size_t& position,
+                               std::string_view name);
 void walk(const XmlNode& node, LatexBuilder& out, OmmlMode mode, unsigned depth);
 LatexBuilder child_latex(const XmlNode& element, std::string_view name, OmmlMode mode,
                          unsigned depth);
