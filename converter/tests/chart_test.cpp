@@ -12,6 +12,11 @@ std::vector<Block> chart(const std::string& body) {
   const std::string xml =
       "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><c:chart>" + body + "</c:chart></c:chartSpace>";
+  // Each chart also seeds the parts fuzz target, referenced from a drawing.
+  const std::string parts = test_support::docx_part(
+                                "document", R"(<w:body><w:p><w:r><w:drawing><c:chart r:id="rIdC"/></w:drawing></w:r></w:p></w:body>)") +
+                            std::string(4, '\0') + xml;
+  converter::testing::write_fuzz_seed("docx_parts", "chart-" + std::to_string(std::hash<std::string>{}(xml)), parts);
   auto root = parse_xml(xml);
   EXPECT_TRUE(root.has_value());
   return root ? chart_to_table(root->children) : std::vector<Block>{};

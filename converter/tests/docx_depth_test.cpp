@@ -1,29 +1,11 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
-
-#include <functional>
-
+#include "convert.h"
 #include "docx_test_util.h"
+#include "support/small_stack.h"
 
 namespace {
 
 using namespace docx_test;
-
-// Runs fn on a thread with a 512 KiB stack, the smallest a conversion must
-// work on.
-void on_small_stack(const std::function<void()>& fn) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
-  pthread_t thread;
-  auto call = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&fn)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 std::string repeat(std::string_view s, int n) {
   std::string out;
@@ -55,12 +37,13 @@ TEST(DocxDepth, DeepNestingConvertsOnASmallStack) {
   };
   for (const Case& c : cases) {
     bool ok = false;
-    on_small_stack([&] {
-      DocxSpec spec;
-      spec.body = c.body;
-      const auto doc = read(spec);
-      ok = doc.has_value();
-      if (!doc) ADD_FAILURE() << c.name << ": " << doc.error().debug_string();
+    DocxSpec spec;
+    spec.body = c.body;
+    const auto bytes = test_support::build_docx(spec);
+    converter::testing::run_with_stack(converter::testing::small_stack, [&] {
+      const auto md = to_markdown_bytes(ByteView(bytes.data(), bytes.size()), DocumentFormat::Docx);
+      ok = md.has_value() && md->find('x') != std::string::npos;
+      if (!md) ADD_FAILURE() << c.name << ": " << md.error().debug_string();
     });
     EXPECT_TRUE(ok) << c.name;
   }

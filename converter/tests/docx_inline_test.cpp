@@ -65,6 +65,8 @@ TEST(DocxInline, RunContent) {
   };
   const Case cases[] = {
       {"text clean-up", "<w:r><w:t>a\r\nb\xC2\xA0\xC2\xAD</w:t></w:r>", "[a b ]"},
+      {"long text with a tab and a delete", "<w:r><w:t>abcdefghij\tklmnopqrs\x7Ftuvwxyz0123 \xE2\x80\x8B!</w:t></w:r>",
+       "[abcdefghij\tklmnopqrstuvwxyz0123 !]"},
       {"tab is an unformatted space", R"(<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:br w:type="page"/><w:cr/></w:r>)",
        "[x|b][ ]{br}{br}"},
       {"symbols and hyphens give nothing", R"(<w:r><w:sym w:font="Symbol" w:char="F0B7"/><w:noBreakHyphen/><w:t>y</w:t></w:r>)",
@@ -100,6 +102,10 @@ TEST(DocxInline, HyperlinksAndFields) {
       {"anchor when the id is unknown", R"(<w:hyperlink r:id="rId99" w:anchor="top">)" + run("up") + "</w:hyperlink>", "<#:top up>"},
       {"no target", "<w:hyperlink>" + run("plain") + "</w:hyperlink>", "[plain]"},
       {"empty link is kept", R"(<w:hyperlink w:anchor="a"/>)", "<#:a >"},
+      {"links inside links give way to the outer one",
+       R"(<w:hyperlink w:anchor="out">)" + run("a") + R"(<w:hyperlink w:anchor="in">)" + run("b") + "</w:hyperlink>" +
+           fld("begin") + instr(R"(HYPERLINK "http://f")") + fld("separate") + run("c") + fld("end") + "</w:hyperlink>",
+       "<#:out abc>"},
       {"complex hyperlink field", fld("begin") + instr(R"( HYPERLINK "http://x.org/p q" \o "tip" )") + fld("separate") + run("here") + fld("end"),
        "<url:http://x.org/p q here>"},
       {"field without separator shows nothing", fld("begin") + instr(R"(HYPERLINK "http://x.org")") + run("hidden") + fld("end"), ""},

@@ -9,8 +9,6 @@ namespace {
 
 using namespace converter;
 
-constexpr std::string_view w_ns = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
 // The children of the root element of a numbering-like part.
 struct Parsed {
   XmlNode root;

@@ -31,6 +31,12 @@ inline Result<Document> read(const DocxSpec& spec) {
     std::snprintf(name, sizeof name, "built-%016zx", std::hash<std::string_view>{}(std::string_view(
                                                           reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     converter::testing::write_fuzz_seed("docx", name, bytes);
+    // The same parts for the target that builds the package itself.
+    const std::string parts = test_support::docx_part("document", "<w:body>" + spec.body + "</w:body>") +
+                              '\0' + test_support::docx_part("styles", spec.styles.value_or("")) + '\0' +
+                              test_support::docx_part("numbering", spec.numbering.value_or("")) + '\0' +
+                              test_support::docx_part("footnotes", spec.footnotes.value_or(""));
+    converter::testing::write_fuzz_seed("docx_parts", name, parts);
   }
   return docx_parse(ByteView(bytes.data(), bytes.size()));
 }

@@ -3,9 +3,7 @@
 // twice per level of element nesting.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <functional>
 #include <string>
 
 #include "conversion_limits.h"
@@ -18,13 +16,7 @@ namespace {
 using namespace converter;
 
 using converter::testing::run_with_stack;
-// The OpenDocument walk does not yet fit 512 KiB when AddressSanitizer
-// inflates its frames; release builds are held to the small stack.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t odf_stack = 4 * 1024 * 1024;
-#else
-constexpr std::size_t odf_stack = converter::testing::small_stack;
-#endif
+using converter::testing::small_stack;
 
 // `open` and `close` repeated until the body reaches the parser's depth
 // limit; content.xml itself takes three levels around the body.
@@ -83,7 +75,7 @@ TEST(OdfDepth, DeepestContentOnASmallStack) {
     package.add("content.xml", odf_test::content_xml(c.kind, c.body));
     const auto bytes = package.build();
     std::string markdown;
-    run_with_stack(odf_stack, [&] { markdown = odf_test::markdown(bytes); });
+    run_with_stack(small_stack, [&] { markdown = odf_test::markdown(bytes); });
     EXPECT_EQ(markdown.find("error:"), std::string::npos) << c.what << ": " << markdown.substr(0, 200);
     EXPECT_FALSE(markdown.empty()) << c.what;
   }

@@ -1,5 +1,7 @@
 #include "odf_test_util.h"
 
+#include <gtest/gtest.h>
+
 #include "formats/odf/parse_odf.h"
 #include "render/markdown/render_markdown.h"
 
@@ -74,8 +76,6 @@ std::string text_markdown(std::string_view body, std::string_view automatic_styl
 }
 
 }  // namespace odf_test
-
-#include <gtest/gtest.h>
 
 namespace odf_test {
 

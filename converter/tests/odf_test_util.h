@@ -47,10 +47,6 @@ std::string markdown(const test_support::ZipBytes& bytes);
 std::string text_markdown(std::string_view body, std::string_view automatic_styles = "",
                           std::string_view styles = "");
 
-}  // namespace odf_test
-
-namespace odf_test {
-
 // The document of a text body; fails the test when the conversion fails.
 converter::Document text_doc(std::string_view body, std::string_view automatic_styles = "",
                              std::string_view styles = "");

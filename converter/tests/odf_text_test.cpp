@@ -165,6 +165,10 @@ TEST(OdfInlines, Links) {
   EXPECT_EQ(std::get<Link>(framed[0]).content, (std::vector<Inline>{Image{"pic", std::nullopt}}));
   EXPECT_EQ(text_markdown("<text:p><text:a xlink:href=\"https://x.test/\">site</text:a></text:p>"),
             "[site](https://x.test/)\n");
+  // A link inside a link keeps only its text: Markdown links do not nest.
+  EXPECT_EQ(first_paragraph(text_doc("<text:p><text:a xlink:href=\"https://a.test\">x<text:a xlink:href=\"b.odt\">"
+                                     "y<text:a xlink:href=\"c.odt\">z</text:a></text:a></text:a></text:p>")),
+            (std::vector<Inline>{Link{LinkTarget::url("https://a.test"), {plain("x"), plain("y"), plain("z")}}}));
 }
 
 TEST(OdfInlines, BookmarksAndSkippedContent) {

@@ -159,15 +159,22 @@ struct WalkFrame {
 // frame stays small: tables and text boxes nest through it.
 Result<void> walk_children(const std::vector<XmlNode>& children, DocxContext& ctx, std::vector<Block>& out,
                            DocxBlockWalkState& state) {
-  std::vector<WalkFrame> stack;
-  stack.push_back(WalkFrame{&children, 0});
-  while (!stack.empty()) {
-    WalkFrame& top = stack.back();
-    if (top.next == top.list->size()) {
-      stack.pop_back();
-      continue;
+  std::vector<WalkFrame> stack;  // nested lists only; allocated when needed
+  std::size_t own_next = 0;
+  for (;;) {
+    const XmlNode* node = nullptr;
+    if (stack.empty()) {
+      if (own_next == children.size()) break;
+      node = &children[own_next++];
+    } else {
+      WalkFrame& top = stack.back();
+      if (top.next == top.list->size()) {
+        stack.pop_back();
+        continue;
+      }
+      node = &(*top.list)[top.next++];
     }
-    const XmlNode& c = (*top.list)[top.next++];
+    const XmlNode& c = *node;
     const std::vector<XmlNode>* inner = nullptr;
     switch (block_action(c, inner)) {
       case BlockAction::Paragraph: {

@@ -1,5 +1,6 @@
 #include "formats/docx/inlines.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -63,12 +64,37 @@ void field_char(DocxInlineBuilder& b, const XmlNode& element) {
   }
 }
 
+// True when every byte is printable ASCII or a tab, the text clean_text
+// returns unchanged. Eight bytes at a time: run text is most of a document.
+bool plain_ascii(std::string_view text) {
+  constexpr std::uint64_t high = 0x8080808080808080ULL;
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text.data() + i, 8);
+    const std::uint64_t del = v ^ (0x7F * ones);
+    // No byte at or above 0x80, below 0x20, or equal to 0x7F.
+    if ((v & high) == 0 && ((v - 0x20 * ones) & ~v & high) == 0 && ((del - ones) & ~del & high) == 0) continue;
+    break;
+  }
+  for (; i < text.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(text[i]);
+    if ((ch < 0x20 && ch != '\t') || ch >= 0x7F) return false;
+  }
+  return true;
+}
+
+std::string run_text(std::string_view text) { return plain_ascii(text) ? std::string(text) : clean_text(text); }
+
 // The simple run children, kept out of the walk so that its frame stays
 // small: drawings re-enter the block walker from inside it.
 [[gnu::noinline]] void run_leaf(DocxInlineBuilder& b, const XmlNode& c, TextFlags flags) {
   const std::string& n = c.name;
   if (n == "t") {
-    std::string text = clean_text(xml_text_content(c.children));
+    // Almost every w:t holds one text node: clean it without a copy first.
+    std::string text = c.children.size() == 1 && c.children[0].is_text() ? run_text(c.children[0].text())
+                                                                          : run_text(xml_text_content(c.children));
     if (!text.empty()) push_inline(b, make_text(std::move(text), flags));
   } else if (n == "tab" || n == "ptab") {
     push_inline(b, Text{" ", false, false, false, false});
@@ -88,15 +114,25 @@ void field_char(DocxInlineBuilder& b, const XmlNode& element) {
 // Run content; chosen markup-compatibility branches are walked in place
 // with an explicit stack.
 Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children, TextFlags flags) {
-  std::vector<std::pair<const std::vector<XmlNode>*, std::size_t>> stack{{&children, 0}};
+  // The run's own children are walked without the stack; it is only
+  // allocated for a chosen alternative.
+  std::vector<std::pair<const std::vector<XmlNode>*, std::size_t>> stack;
+  std::size_t own_next = 0;
   Result<void> status;
-  while (!stack.empty()) {
-    auto& [list, next] = stack.back();
-    if (next == list->size()) {
-      stack.pop_back();
-      continue;
+  for (;;) {
+    const XmlNode* node = nullptr;
+    if (stack.empty()) {
+      if (own_next == children.size()) break;
+      node = &children[own_next++];
+    } else {
+      auto& [list, next] = stack.back();
+      if (next == list->size()) {
+        stack.pop_back();
+        continue;
+      }
+      node = &(*list)[next++];
     }
-    const XmlNode& c = (*list)[next++];
+    const XmlNode& c = *node;
     if (!c.is_element() || !c.ns) continue;
     if (*c.ns == docx_ns::mc) {
       if (c.name != "AlternateContent") continue;
@@ -156,6 +192,7 @@ void close_level(InlineLevel& level, DocxInlineBuilder& outer) {
   auto [inlines, blocks] = split_pieces(finish_pieces(*level.builder));
   if (level.kind == InlineLevel::Kind::Hyperlink) {
     if (level.target) {
+      unwrap_links(inlines);
       push_inline(outer, Link{std::move(*level.target), std::move(inlines)});
     } else {
       for (Inline& i : inlines) push_inline(outer, std::move(i));
@@ -227,16 +264,24 @@ Result<void> walk_run(DocxInlineBuilder& b, const XmlNode& run) {
 }
 
 Result<void> paragraph_children(DocxInlineBuilder& root, const std::vector<XmlNode>& children) {
+  // Nested levels only; the paragraph's own children need no allocation.
   std::vector<InlineLevel> stack;
-  stack.emplace_back().children = &children;
+  std::size_t own_next = 0;
   Result<void> status;
-  while (!stack.empty()) {
-    InlineLevel& top = stack.back();
-    if (top.next == top.children->size()) {
-      close_top(stack, root);
-      continue;
+  for (;;) {
+    const XmlNode* node = nullptr;
+    if (stack.empty()) {
+      if (own_next == children.size()) break;
+      node = &children[own_next++];
+    } else {
+      InlineLevel& top = stack.back();
+      if (top.next == top.children->size()) {
+        close_top(stack, root);
+        continue;
+      }
+      node = &(*top.children)[top.next++];
     }
-    const XmlNode& c = (*top.children)[top.next++];
+    const XmlNode& c = *node;
     if (!c.is_element() || !c.ns) continue;
     if (c.name == "r" && *c.ns == docx_ns::w) {
       status = walk_run(innermost(stack, root), c);

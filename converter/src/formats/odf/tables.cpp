@@ -1,5 +1,6 @@
 #include "formats/odf/tables.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -32,6 +33,13 @@ std::uint64_t repeat_attr(const XmlNode& node, std::string_view name) {
 std::uint32_t span_attr(const XmlNode& node, std::string_view name) {
   const std::uint64_t v = repeat_attr(node, name);
   return v > std::numeric_limits<std::uint32_t>::max() ? 1 : static_cast<std::uint32_t>(v);
+}
+
+// Room for n more rows at once (called only within the budget), keeping
+// the geometric growth that one-row-at-a-time appends rely on.
+void reserve_rows(TableBuilder& builder, std::uint64_t n) {
+  const std::size_t needed = builder.rows.size() + static_cast<std::size_t>(n);
+  if (needed > builder.rows.capacity()) builder.rows.reserve(std::max(needed, 2 * builder.rows.capacity()));
 }
 
 Result<void> add_repeat_cells(OdfTableState& state, std::uint64_t n) {
@@ -330,7 +338,7 @@ namespace {
   if (sat_add(state.repeat_cells, sat_mul(per_row, row_repeat)) > limits::max_expansion) {
     return add_repeat_cells(state, sat_mul(per_row, row_repeat));
   }
-  state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(row_repeat));
+  reserve_rows(state.builder, row_repeat);
   for (std::uint64_t r = 0; r < row_repeat; ++r) TRY(place_row(state, entries, r + 1 == row_repeat));
   return {};
 }
