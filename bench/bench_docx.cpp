@@ -1,12 +1,17 @@
 // A synthetic Word document whose document.xml is about 50 MB, converted to
 // Markdown end to end. Reports the part size, bytes per XML node and the
 // process's peak resident memory next to the time.
+//
+// KOLVEX_BENCH_DOCX_OUT=FILE also writes the package to FILE, for timing it
+// through kolvex-bench as the program converts it.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,10 +160,21 @@ Synthetic make_document() {
       "><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt "
       "w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId "
       "w:val=\"0\"/></w:num></w:numbering>";
+  const std::string content_types =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+      "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+      "<Override PartName=\"/word/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+      "<Override PartName=\"/word/numbering.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/></Types>";
   Synthetic s;
   s.part_bytes = document.size();
   s.nodes = nodes;
   s.package = stored_zip({
+      {"[Content_Types].xml", content_types},
       {"_rels/.rels", rels_open + "<Relationship Id=\"rId1\" Type=\"" + type +
                           "officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
       {"word/_rels/document.xml.rels",
@@ -180,6 +196,14 @@ double peak_rss_mib() {
 
 void BM_DocxFiftyMegabytes(benchmark::State& state) {
   const Synthetic doc = make_document();
+  if (const char* out = std::getenv("KOLVEX_BENCH_DOCX_OUT")) {
+    std::ofstream file(out, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(doc.package.data()), static_cast<std::streamsize>(doc.package.size()));
+    if (!file) {
+      state.SkipWithError("cannot write KOLVEX_BENCH_DOCX_OUT");
+      return;
+    }
+  }
   const double before = peak_rss_mib();
   std::size_t markdown_bytes = 0;
   for (auto _ : state) {

@@ -4,7 +4,8 @@
 //   kolvex-bench [--out DIR] [--repeat N] FILE...
 //
 // One tab-separated line per file: path, format, ok|error, characters of
-// Markdown, milliseconds per conversion (mean over the repeats), error text.
+// Markdown, milliseconds per conversion (detection included, mean over the
+// repeats), error text.
 // Then one summary line.
 
 #include <pthread.h>
@@ -27,26 +28,35 @@ namespace {
 constexpr std::size_t conversion_stack_bytes = std::size_t{8} << 20;
 
 struct Outcome {
+  std::optional<converter::DocumentFormat> format;
   bool ok = false;
   std::string text;   // Markdown, or the error's diagnostic form
   double millis = 0;  // per conversion
 };
 
 struct Job {
+  const std::string* path;
   const std::vector<std::uint8_t>* bytes;
-  converter::DocumentFormat format;
   int repeat;
   Outcome outcome;
 };
 
+// Detection and conversion both run on the worker, as in the program.
 void* run_job(void* arg) {
   auto* job = static_cast<Job*>(arg);
   double total = 0;
   for (int i = 0; i < job->repeat; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    auto result = converter::to_markdown_bytes(*job->bytes, job->format);
+    auto format = converter::detect_format(*job->bytes);
+    if (!format) format = converter::format_from_extension(*job->path);
+    if (!format) {
+      job->outcome.format.reset();
+      return nullptr;
+    }
+    auto result = converter::to_markdown_bytes(*job->bytes, *format);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (i + 1 == job->repeat || !result) {
+      job->outcome.format = format;
       job->outcome.ok = bool(result);
       job->outcome.text = result ? std::move(*result) : result.error().debug_string();
       job->outcome.millis = total / (i + 1);
@@ -140,19 +150,18 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    auto format = converter::detect_format(bytes);
-    if (!format) format = converter::format_from_extension(path);
-    if (!format) {
+    Job job{&path, &bytes, repeat, {}};
+    if (!convert_on_thread(job)) {
+      std::cout << path << "\t-\terror\t0\t0\tcannot start a thread\n";
+      ++failed;
+      continue;
+    }
+    if (!job.outcome.format) {
       std::cout << path << "\tunknown\terror\t0\t0\tunrecognised format\n";
       ++failed;
       continue;
     }
-    Job job{&bytes, *format, repeat, {}};
-    if (!convert_on_thread(job)) {
-      std::cout << path << "\t" << converter::format_name(*format) << "\terror\t0\t0\tcannot start a thread\n";
-      ++failed;
-      continue;
-    }
+    const auto format = job.outcome.format;
     const Outcome& o = job.outcome;
     millis += o.millis;
     char ms[32];
