@@ -382,4 +382,45 @@ TEST(Package, PackageBudget) {
   EXPECT_EQ(p.used_bytes(), 4000u);
 }
 
+// Parsed parts are charged once and not kept; stored parts are parsed in
+// the archive's buffer, with the same checks as a copy.
+TEST(Package, ParsedPartsAreChargedOnceAndLetGo) {
+  const std::string part = "<a>" + std::string(500, 'x') + "</a>";
+  ZipEntrySpec bad_crc = test_support::zip_entry("bad.xml", part, false);
+  bad_crc.crc = 0x12345678;
+  const ZipBytes zip = ZipWriter()
+                           .add("stored.xml", part, false)
+                           .add("deflated.xml", part)
+                           .add(bad_crc)
+                           .add("other.xml", "<b></b>")
+                           .finish();
+  auto opened = converter::open_package_with_limits(zip, {1000, 2 * part.size() + 4});
+  ASSERT_TRUE(opened.has_value());
+  Package& p = *opened;
+  auto bad = converter::read_xml_part(p, "bad.xml");
+  ASSERT_TRUE(bad.has_value());
+  EXPECT_FALSE(bad->has_value());
+  EXPECT_EQ(p.used_bytes(), 0u);
+  for (const char* name : {"stored.xml", "deflated.xml"}) {
+    for (int round = 0; round < 2; ++round) {
+      auto tree = converter::read_xml_part(p, name);
+      ASSERT_TRUE(tree && *tree) << name;
+      EXPECT_EQ((*tree)->children.at(0).children.at(0).text(), std::string(500, 'x')) << name;
+    }
+  }
+  EXPECT_EQ(p.used_bytes(), 2 * part.size());
+
+  // The budget is spent, yet a part charged before reads again, as bytes
+  // and as a tree, without a second charge.
+  EXPECT_EQ(read_text(p, "stored.xml"), part);
+  auto cached = read_entry(p, "stored.xml");
+  ASSERT_TRUE(cached && *cached);
+  auto parsed = converter::read_required_xml_part(p, "/stored.xml");
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(read_text(p, "deflated.xml"), part);
+  EXPECT_EQ(p.used_bytes(), 2 * part.size());
+  EXPECT_EQ(read_error(p, "other.xml"),
+            ConvertError::resource_limit("max_total_bytes", "other.xml exceeds the archive's remaining decompression budget"));
+}
+
 }  // namespace

@@ -40,40 +40,60 @@ bool has_entry(const Package& package, std::string_view name) {
   return package.archive_.find(strip_leading_slashes(name)) != nullptr;
 }
 
-Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view raw_name) {
-  const std::string_view name = strip_leading_slashes(raw_name);
-  if (auto it = package.entry_cache_.find(name); it != package.entry_cache_.end())
-    return std::optional<SharedBytes>(it->second);
-  ZipEntry* entry = package.archive_.find(name);
-  if (!entry) return std::optional<SharedBytes>();
+Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::string_view name, bool copy_stored) {
+  ZipEntry* entry = archive_.find(name);
+  if (!entry) return std::optional<ZipArchive::ReadResult>();
   if (entry->encrypted()) return unreadable(name, "unsupported Zip archive: Password required to decrypt file");
-  auto data_offset = package.archive_.locate_data(*entry);
+  auto data_offset = archive_.locate_data(*entry);
   if (!data_offset) return unreadable(name, data_offset.error());
   if (entry->method != 0 && entry->method != 8)
     return unreadable(name, "compression method not supported: " + std::to_string(entry->method));
   if (entry->aes) return unreadable(name, "provided password is incorrect");
-  const std::uint64_t entry_cap = package.limits_.max_entry_bytes;
-  const std::uint64_t total_cap = package.limits_.max_total_bytes;
+  const std::uint64_t entry_cap = limits_.max_entry_bytes;
+  const std::uint64_t total_cap = limits_.max_total_bytes;
   if (entry->uncompressed_size > entry_cap)
     return unexpected(ConvertError::resource_limit(
         limits::name::max_entry_bytes,
         std::string(name) + " declares " + std::to_string(entry->uncompressed_size) + " decompressed bytes"));
 
-  const std::uint64_t remaining = package.used_bytes_ >= total_cap ? 0 : total_cap - package.used_bytes_;
-  const std::uint64_t limit = std::min(remaining, entry_cap);
-  auto read = package.archive_.read(*entry, *data_offset, static_cast<std::size_t>(limit));
+  // An entry charged before is read again within its own cap only.
+  const bool charged = entry_cache_.contains(name);
+  const std::uint64_t remaining = used_bytes_ >= total_cap ? 0 : total_cap - used_bytes_;
+  const std::uint64_t limit = charged ? entry_cap : std::min(remaining, entry_cap);
+  auto read = archive_.read(*entry, *data_offset, static_cast<std::size_t>(limit), copy_stored);
   if (!read) return unexpected(malformed_error(name, "corrupt archive entry: " + read.error()));
   if (read->over_limit) {
-    if (remaining >= entry_cap)
+    if (limit == entry_cap)
       return unexpected(ConvertError::resource_limit(limits::name::max_entry_bytes,
                                                      std::string(name) + " exceeds the decompression cap"));
     return unexpected(
         ConvertError::resource_limit(limits::name::max_total_bytes,
                                      std::string(name) + " exceeds the archive's remaining decompression budget"));
   }
-  package.used_bytes_ += read->bytes.size();
+  if (!charged) {
+    used_bytes_ += read->data().size();
+    entry_cache_.emplace(std::string(name), nullptr);
+  }
+  return std::optional<ZipArchive::ReadResult>(std::move(*read));
+}
+
+Result<std::optional<Package::PartBytes>> Package::read_for_parse(std::string_view raw_name) {
+  const std::string_view name = strip_leading_slashes(raw_name);
+  if (auto it = entry_cache_.find(name); it != entry_cache_.end() && it->second)
+    return std::optional<PartBytes>(PartBytes{it->second, {}});
+  TRY_ASSIGN(auto read, read_archive_entry(name, false));
+  if (!read) return std::optional<PartBytes>();
+  return std::optional<PartBytes>(PartBytes{nullptr, std::move(*read)});
+}
+
+Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view raw_name) {
+  const std::string_view name = strip_leading_slashes(raw_name);
+  if (auto it = package.entry_cache_.find(name); it != package.entry_cache_.end() && it->second)
+    return std::optional<SharedBytes>(it->second);
+  TRY_ASSIGN(auto read, package.read_archive_entry(name, true));
+  if (!read) return std::optional<SharedBytes>();
   auto shared = std::make_shared<const Bytes>(std::move(read->bytes));
-  package.entry_cache_.emplace(std::string(name), shared);
+  package.entry_cache_.insert_or_assign(std::string(name), shared);
   return std::optional<SharedBytes>(std::move(shared));
 }
 
@@ -84,13 +104,13 @@ Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::st
 }
 
 Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name) {
-  auto r = read_entry(package, name);
+  auto r = package.read_for_parse(name);
   if (!r) {
     if (is_resource_limit(r.error())) return unexpected(std::move(r).error());
     return std::optional<XmlNode>();
   }
   if (!*r) return std::optional<XmlNode>();
-  auto root = parse_xml(std::span<const std::uint8_t>(***r));
+  auto root = parse_xml((*r)->data());
   if (!root) {
     if (is_resource_limit(root.error())) return unexpected(std::move(root).error());
     return std::optional<XmlNode>();
@@ -99,9 +119,9 @@ Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view 
 }
 
 Result<XmlNode> read_required_xml_part(Package& package, std::string_view name) {
-  TRY_ASSIGN(auto entry, read_entry(package, name));
-  if (!entry) return unexpected(ConvertError::missing_part(std::string(name)));
-  return parse_xml(std::span<const std::uint8_t>(**entry));
+  TRY_ASSIGN(auto part, package.read_for_parse(name));
+  if (!part) return unexpected(ConvertError::missing_part(std::string(name)));
+  return parse_xml(part->data());
 }
 
 std::vector<std::string> package_entry_names(const Package& package) {

@@ -1,6 +1,7 @@
 #pragma once
 // A ZIP package held in memory: entry lookup, decompression under the
-// entry, size and budget limits, and a cache of every entry read.
+// entry, size and budget limits, and a cache of the entries read. Parsed
+// XML parts are not kept: their trees are what callers hold on to.
 
 #include <cstdint>
 #include <map>
@@ -41,14 +42,32 @@ class Package {
  private:
   Package(ZipArchive archive, PackageLimits limits) : archive_(std::move(archive)), limits_(limits) {}
 
+  // An entry's bytes for one parse: the cached buffer, or bytes read for
+  // this call only.
+  struct PartBytes {
+    SharedBytes cached;
+    ZipArchive::ReadResult read;
+    std::span<const std::uint8_t> data() const { return cached ? std::span<const std::uint8_t>(*cached) : read.data(); }
+  };
+
+  // Reads an entry from the archive under every test and limit, charging
+  // it unless it was charged before. A stored entry is viewed in place
+  // unless `copy_stored`.
+  Result<std::optional<ZipArchive::ReadResult>> read_archive_entry(std::string_view name, bool copy_stored);
+  Result<std::optional<PartBytes>> read_for_parse(std::string_view name);
+
   ZipArchive archive_;
   PackageLimits limits_;
+  // Every entry read and charged; a null buffer for a part that was parsed
+  // and let go (read again, it is decompressed again but not charged again).
   std::map<std::string, SharedBytes, std::less<>> entry_cache_;
   std::uint64_t used_bytes_ = 0;
 
   friend Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits);
   friend bool has_entry(const Package& package, std::string_view name);
   friend Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
+  friend Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
+  friend Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
   friend std::vector<std::string> package_entry_names(const Package& package);
 };
 
@@ -71,7 +90,8 @@ Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view
 Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::string_view name);
 
 // The parsed part; a missing, unreadable or malformed part is absent, and
-// only ResourceLimit errors are returned.
+// only ResourceLimit errors are returned. The part's bytes are charged to
+// the package once but not kept after the parse.
 Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
 
 // The parsed part or any error; a missing part is MissingPart with the name

@@ -258,8 +258,8 @@ kolvex::Expected<std::uint64_t, ZipArchive::Error> ZipArchive::locate_data(ZipEn
 }
 
 kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(const ZipEntry& entry,
-                                                                           std::uint64_t data_offset,
-                                                                           std::size_t limit) const {
+                                                                           std::uint64_t data_offset, std::size_t limit,
+                                                                           bool copy_stored) const {
   if (data_offset > bytes_.size() || bytes_.size() - data_offset < entry.compressed_size)
     return err("entry data runs past the end of the archive");
   const std::uint8_t* data = bytes_.data() + data_offset;
@@ -270,8 +270,12 @@ kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(con
       result.over_limit = true;
       return result;
     }
-    result.bytes = exact_buffer(static_cast<std::size_t>(csize));
-    if (csize) std::memcpy(result.bytes.data(), data, static_cast<std::size_t>(csize));
+    if (copy_stored) {
+      result.bytes = exact_buffer(static_cast<std::size_t>(csize));
+      if (csize) std::memcpy(result.bytes.data(), data, static_cast<std::size_t>(csize));
+    } else {
+      result.in_place = std::span<const std::uint8_t>(data, static_cast<std::size_t>(csize));
+    }
   } else {
     auto inflated = inflate_capped(data, csize, limit, entry.uncompressed_size == 0);
     if (!inflated) return kolvex::unexpected(std::move(inflated).error());
@@ -281,8 +285,9 @@ kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(con
     }
     result.bytes = std::move(inflated->bytes);
   }
-  if (result.bytes.size() != entry.uncompressed_size) return err("uncompressed size differs from the declared size");
-  if (crc_of(0, result.bytes.data(), result.bytes.size()) != entry.crc32) return err("Invalid checksum");
+  const std::span<const std::uint8_t> out = result.data();
+  if (out.size() != entry.uncompressed_size) return err("uncompressed size differs from the declared size");
+  if (crc_of(0, out.data(), out.size()) != entry.crc32) return err("Invalid checksum");
   return result;
 }
 

@@ -57,14 +57,19 @@ class ZipArchive {
   kolvex::Expected<std::uint64_t, Error> locate_data(ZipEntry& entry) const;
 
   struct ReadResult {
-    std::vector<std::uint8_t> bytes;
-    bool over_limit = false;  // more than `limit` bytes: nothing kept
+    std::vector<std::uint8_t> bytes;      // inflated or copied data
+    std::span<const std::uint8_t> in_place;  // stored data left in the archive's buffer
+    bool over_limit = false;              // more than `limit` bytes: nothing kept
+
+    std::span<const std::uint8_t> data() const { return bytes.empty() ? in_place : bytes; }
   };
 
   // Decompresses the entry (stored or Deflate) until its data ends or more
   // than `limit` bytes come out. At the end of the data the CRC-32 and the
-  // size are checked.
-  kolvex::Expected<ReadResult, Error> read(const ZipEntry& entry, std::uint64_t data_offset, std::size_t limit) const;
+  // size are checked. With `copy_stored` false a stored entry is not copied:
+  // its result views the archive's buffer.
+  kolvex::Expected<ReadResult, Error> read(const ZipEntry& entry, std::uint64_t data_offset, std::size_t limit,
+                                           bool copy_stored = true) const;
 
  private:
   std::span<const std::uint8_t> bytes_;

@@ -1,5 +1,8 @@
 #include "xml/xml_parser.h"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -174,6 +177,41 @@ std::string resolve_mc_requires(std::string_view value, const NamespaceScope& sc
   return out;
 }
 
+// The children of the open elements, outermost first. Nodes sit in fixed
+// blocks, so a long child list grows without moving what it already holds;
+// each list is moved once, into an exactly sized vector, when its element
+// closes. Blocks stay for the whole parse and are reused.
+class PendingNodes {
+ public:
+  std::size_t size() const { return size_; }
+  XmlNode& back() { return at(size_ - 1); }
+
+  void push_back(XmlNode&& node) {
+    if (size_ == blocks_.size() * block_nodes) blocks_.push_back(std::make_unique<XmlNode[]>(block_nodes));
+    at(size_++) = std::move(node);
+  }
+
+  // Moves the nodes from `start` on into `out` and drops them here.
+  void move_into(std::size_t start, std::vector<XmlNode>& out) {
+    out.reserve(out.size() + (size_ - start));
+    for (std::size_t i = start; i < size_;) {
+      XmlNode* block = blocks_[i / block_nodes].get();
+      const std::size_t first = i % block_nodes;
+      const std::size_t count = std::min(block_nodes - first, size_ - i);
+      out.insert(out.end(), std::make_move_iterator(block + first), std::make_move_iterator(block + first + count));
+      i += count;
+    }
+    size_ = start;
+  }
+
+ private:
+  static constexpr std::size_t block_nodes = 256;
+  XmlNode& at(std::size_t i) { return blocks_[i / block_nodes][i % block_nodes]; }
+
+  std::vector<std::unique_ptr<XmlNode[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 struct Frame {
   XmlNode element;
   std::size_t children_start;
@@ -228,7 +266,7 @@ class TreeBuilder {
         case XmlEventKind::End: {
           while (!open_.empty()) close_element();
           XmlNode root = XmlNode::element(std::string());
-          root.children.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+          pending_.move_into(0, root.children);
           return root;
         }
       }
@@ -259,9 +297,7 @@ class TreeBuilder {
 
   void close_element() {
     Frame& f = open_.back();
-    f.element.children.assign(std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(f.children_start)),
-                              std::make_move_iterator(pending_.end()));
-    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(f.children_start), pending_.end());
+    pending_.move_into(f.children_start, f.element.children);
     scope_.pop_to(f.scope_mark);
     pending_.push_back(std::move(f.element));
     open_.pop_back();
@@ -335,7 +371,7 @@ class TreeBuilder {
   NamespaceInterner interner_;
   NamespaceScope scope_;
   std::vector<Frame> open_;
-  std::vector<XmlNode> pending_;  // children of the open elements, outermost first
+  PendingNodes pending_;
   std::uint64_t nodes_ = 0;
 };
 

@@ -20,6 +20,16 @@ void append(std::vector<Block>& out, std::vector<Block> blocks) {
   for (Block& b : blocks) out.push_back(std::move(b));
 }
 
+void append_pieces(std::vector<Block>& out, std::vector<ParagraphPiece>& pieces) {
+  for (ParagraphPiece& p : pieces) {
+    if (p.kind == ParagraphPiece::Kind::Inlines) {
+      out.push_back(Paragraph{std::move(p.inlines)});
+    } else {
+      for (Block& b : p.blocks) out.push_back(std::move(b));
+    }
+  }
+}
+
 void heading_blocks(DocxParagraph& para, std::vector<Block>& out) {
   const DocxParagraphKind& kind = para.kind;
   TextFlags mask{};
@@ -44,6 +54,7 @@ void heading_blocks(DocxParagraph& para, std::vector<Block>& out) {
     if (first) {
       first = false;
       Heading h;
+      h.content.reserve(piece.inlines.size() + (kind.label ? 1 : 0));
       if (kind.label) h.content.push_back(Text{*kind.label, false, false, false, false});
       for (Inline& i : piece.inlines) h.content.push_back(std::move(i));
       h.level = kind.level;
@@ -90,7 +101,7 @@ void heading_blocks(DocxParagraph& para, std::vector<Block>& out) {
       break;
     case DocxParagraphKind::Tag::Plain:
       flush_all(out, state);
-      append(out, docx_pieces_to_blocks(std::move(para.pieces)));
+      append_pieces(out, para.pieces);
       break;
   }
 }
@@ -211,6 +222,9 @@ Result<std::vector<Block>> docx_body_to_blocks(const XmlNode& container, DocxCon
   // The state lives on the heap: containers nest (cells, text boxes), and
   // every level of nesting keeps this frame on the stack.
   auto work = std::make_unique<std::pair<std::vector<Block>, DocxBlockWalkState>>();
+  // Most children give one block: a long body does not grow its list of
+  // blocks by copies.
+  work->first.reserve(container.children.size());
   auto status = docx_walk_blocks(container, ctx, work->first, work->second);
   if (!status) return unexpected(std::move(status).error());
   flush_block_style(work->second.grouper, work->first);
@@ -220,13 +234,7 @@ Result<std::vector<Block>> docx_body_to_blocks(const XmlNode& container, DocxCon
 
 std::vector<Block> docx_pieces_to_blocks(std::vector<ParagraphPiece> pieces) {
   std::vector<Block> out;
-  for (ParagraphPiece& p : pieces) {
-    if (p.kind == ParagraphPiece::Kind::Inlines) {
-      out.push_back(Paragraph{std::move(p.inlines)});
-    } else {
-      append(out, std::move(p.blocks));
-    }
-  }
+  append_pieces(out, pieces);
   return out;
 }
 

@@ -5,11 +5,14 @@
 namespace converter {
 namespace {
 
+// The piece gets an exactly sized copy: the model keeps it to the end of the
+// conversion, while the pending buffer is soon reused.
 void close_pending(DocxInlineBuilder& b) {
   if (b.pending.empty()) return;
   ParagraphPiece piece;
   piece.kind = ParagraphPiece::Kind::Inlines;
-  piece.inlines = std::move(b.pending);
+  piece.inlines.reserve(b.pending.size());
+  for (Inline& i : b.pending) piece.inlines.push_back(std::move(i));
   b.pending.clear();
   b.pieces.push_back(std::move(piece));
 }
@@ -69,6 +72,13 @@ std::vector<ParagraphPiece> finish_pieces(DocxInlineBuilder& b) {
 
 std::pair<std::vector<Inline>, std::vector<Block>> split_pieces(std::vector<ParagraphPiece> pieces) {
   std::pair<std::vector<Inline>, std::vector<Block>> out;
+  std::size_t inlines = 0, blocks = 0;
+  for (const ParagraphPiece& p : pieces) {
+    inlines += p.inlines.size();
+    blocks += p.blocks.size();
+  }
+  out.first.reserve(inlines);
+  out.second.reserve(blocks);
   for (ParagraphPiece& p : pieces) {
     if (p.kind == ParagraphPiece::Kind::Inlines) {
       for (Inline& i : p.inlines) out.first.push_back(std::move(i));
