@@ -108,10 +108,11 @@ class NamespaceScope {
   }
   // The URI bound to a prefix, or null when undeclared or declared empty.
   const SharedString* lookup(std::string_view prefix) const {
-    if (bindings_.size() == fixed_) {
-      // Common case of a document that declares nothing.
-      for (std::size_t i = 0; i < fixed_; ++i)
-        if (bindings_[i].prefix == prefix) return &bindings_[i].uri;
+    if (bindings_.size() <= scan_limit) {
+      // The usual few bindings: a scan from the innermost beats hashing.
+      for (std::size_t i = bindings_.size(); i-- > 0;) {
+        if (bindings_[i].prefix == prefix) return bindings_[i].uri ? &bindings_[i].uri : nullptr;
+      }
       return nullptr;
     }
     auto it = innermost_.find(prefix);
@@ -119,9 +120,9 @@ class NamespaceScope {
     const SharedString& uri = bindings_[static_cast<std::size_t>(it->second)].uri;
     return uri ? &uri : nullptr;
   }
-  void fix_reserved() { fixed_ = bindings_.size(); }
 
  private:
+  static constexpr std::size_t scan_limit = 16;
   struct Binding {
     std::string_view prefix;
     SharedString uri;
@@ -129,7 +130,6 @@ class NamespaceScope {
   };
   std::vector<Binding> bindings_;
   std::unordered_map<std::string_view, std::int32_t> innermost_;
-  std::size_t fixed_ = 0;
 };
 
 // The namespace of a qualified name's prefix by the element rules; an
@@ -223,7 +223,6 @@ class TreeBuilder {
   explicit TreeBuilder(bool valid_utf8) : valid_utf8_(valid_utf8) {
     scope_.bind("xml", interner_.intern_namespace(ns::xml));
     scope_.bind("xmlns", interner_.intern_namespace(ns::xmlns));
-    scope_.fix_reserved();
   }
 
   Result<XmlNode> run(std::string_view text) {
@@ -279,10 +278,13 @@ class TreeBuilder {
   }
 
   Result<void> count_node() {
-    if (++nodes_ > limits::max_xml_nodes)
-      return unexpected(ConvertError::resource_limit(
-          limits::name::max_xml_nodes, "part exceeds " + std::to_string(limits::max_xml_nodes) + " xml nodes"));
+    if (++nodes_ > limits::max_xml_nodes) [[unlikely]]
+      return node_limit();
     return {};
+  }
+  [[gnu::cold, gnu::noinline]] static kolvex::Unexpected<ConvertError> node_limit() {
+    return unexpected(ConvertError::resource_limit(
+        limits::name::max_xml_nodes, "part exceeds " + std::to_string(limits::max_xml_nodes) + " xml nodes"));
   }
 
   std::size_t current_start() const { return open_.empty() ? 0 : open_.back().children_start; }

@@ -167,14 +167,17 @@ struct WalkFrame {
 
 // Content controls, custom-XML wrappers and chosen alternatives are walked
 // in place with an explicit stack, sharing the container's state. The
-// frame stays small: tables and text boxes nest through it.
+// frame stays small: tables and text boxes nest through it. With
+// `release` (the same list, owned by the caller) each child is freed once
+// walked.
 Result<void> walk_children(const std::vector<XmlNode>& children, DocxContext& ctx, std::vector<Block>& out,
-                           DocxBlockWalkState& state) {
+                           DocxBlockWalkState& state, std::vector<XmlNode>* release = nullptr) {
   std::vector<WalkFrame> stack;  // nested lists only; allocated when needed
   std::size_t own_next = 0;
   for (;;) {
     const XmlNode* node = nullptr;
     if (stack.empty()) {
+      if (release && own_next > 0) (*release)[own_next - 1] = XmlNode();
       if (own_next == children.size()) break;
       node = &children[own_next++];
     } else {
@@ -218,18 +221,31 @@ Result<void> docx_walk_blocks(const XmlNode& container, DocxContext& ctx, std::v
   return walk_children(container.children, ctx, out, state);
 }
 
-Result<std::vector<Block>> docx_body_to_blocks(const XmlNode& container, DocxContext& ctx) {
+namespace {
+
+Result<std::vector<Block>> container_blocks(const XmlNode& container, DocxContext& ctx,
+                                            std::vector<XmlNode>* release) {
   // The state lives on the heap: containers nest (cells, text boxes), and
   // every level of nesting keeps this frame on the stack.
   auto work = std::make_unique<std::pair<std::vector<Block>, DocxBlockWalkState>>();
   // Most children give one block: a long body does not grow its list of
   // blocks by copies.
   work->first.reserve(container.children.size());
-  auto status = docx_walk_blocks(container, ctx, work->first, work->second);
+  auto status = walk_children(container.children, ctx, work->first, work->second, release);
   if (!status) return unexpected(std::move(status).error());
   flush_block_style(work->second.grouper, work->first);
   flush_list_items(work->first, work->second.pending_items);
   return std::move(work->first);
+}
+
+}  // namespace
+
+Result<std::vector<Block>> docx_body_to_blocks(const XmlNode& container, DocxContext& ctx) {
+  return container_blocks(container, ctx, nullptr);
+}
+
+Result<std::vector<Block>> docx_body_to_blocks_releasing(XmlNode& container, DocxContext& ctx) {
+  return container_blocks(container, ctx, &container.children);
 }
 
 std::vector<Block> docx_pieces_to_blocks(std::vector<ParagraphPiece> pieces) {

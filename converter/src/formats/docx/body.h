@@ -24,6 +24,11 @@ struct DocxBlockWalkState {
 // group and the pending list entries, in that order.
 Result<std::vector<Block>> docx_body_to_blocks(const XmlNode& container, DocxContext& context);
 
+// As docx_body_to_blocks for a container not needed afterwards: each child
+// is freed once converted, so the blocks grow into the memory the tree
+// gives back. The children are left empty.
+Result<std::vector<Block>> docx_body_to_blocks_releasing(XmlNode& container, DocxContext& context);
+
 // Appends the container's blocks; groups may still be open on return.
 Result<void> docx_walk_blocks(const XmlNode& container, DocxContext& context, std::vector<Block>& out,
                               DocxBlockWalkState& state);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cfb/cfb_stream.h"
 #include "formats/docx/body.h"
@@ -43,6 +44,10 @@ const XmlNode* docx_find_body(const std::vector<XmlNode>& children) {
   return nullptr;
 }
 
+XmlNode* docx_find_body(std::vector<XmlNode>& children) {
+  return const_cast<XmlNode*>(docx_find_body(std::as_const(children)));
+}
+
 Result<Document> docx_parse(ByteView bytes) {
   auto opened = open_package(bytes);
   if (!opened) {
@@ -65,9 +70,17 @@ Result<Document> docx_parse(ByteView bytes) {
       resolve_relationship_target(main_rels, main_path, rel_type("numbering"), "numbering.xml");
   TRY_ASSIGN(const DocxNumbering numbering, read_numbering(package, numbering_path, styles));
 
-  TRY_ASSIGN(const XmlNode main_root, read_required_xml_part(package, main_path));
-  const XmlNode* document = w_child(main_root, "document");
-  const XmlNode* body = document ? docx_find_body(document->children) : nullptr;
+  // The tree is the conversion's own: its body is released as it is
+  // converted.
+  TRY_ASSIGN(XmlNode main_root, read_required_xml_part(package, main_path));
+  XmlNode* document = nullptr;
+  for (XmlNode& c : main_root.children) {
+    if (is_w(c, "document")) {
+      document = &c;
+      break;
+    }
+  }
+  XmlNode* body = document ? docx_find_body(document->children) : nullptr;
   if (!body) return unexpected(ConvertError::malformed(main_path, "no document body"));
 
   DocxListCounters counters;
@@ -79,7 +92,8 @@ Result<Document> docx_parse(ByteView bytes) {
 
   Document doc;
   DocxContext ctx{main_path, package, std::move(main_rels), styles, numbering, counters, store};
-  TRY_ASSIGN(doc.blocks, docx_body_to_blocks(*body, ctx));
+  TRY_ASSIGN(doc.blocks, docx_body_to_blocks_releasing(*body, ctx));
+  main_root = XmlNode();
   TRY(docx_read_notes(ctx, footnotes_path, docx_footnote_kind, doc.footnotes));
   TRY(docx_read_notes(ctx, endnotes_path, docx_endnote_kind, doc.footnotes));
   doc.assets = std::move(store.assets);

@@ -12,5 +12,6 @@ Result<Document> docx_parse(ByteView bytes);
 
 // The first w:body among the children of w:document.
 const XmlNode* docx_find_body(const std::vector<XmlNode>& document_children);
+XmlNode* docx_find_body(std::vector<XmlNode>& document_children);
 
 }  // namespace converter
