@@ -1,6 +1,7 @@
 #include "formats/docx/body.h"
 
 #include <memory>
+#include <span>
 
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/paragraph.h"
@@ -167,17 +168,14 @@ struct WalkFrame {
 
 // Content controls, custom-XML wrappers and chosen alternatives are walked
 // in place with an explicit stack, sharing the container's state. The
-// frame stays small: tables and text boxes nest through it. With
-// `release` (the same list, owned by the caller) each child is freed once
-// walked.
-Result<void> walk_children(const std::vector<XmlNode>& children, DocxContext& ctx, std::vector<Block>& out,
-                           DocxBlockWalkState& state, std::vector<XmlNode>* release = nullptr) {
+// frame stays small: tables and text boxes nest through it.
+Result<void> walk_children(std::span<const XmlNode> children, DocxContext& ctx, std::vector<Block>& out,
+                           DocxBlockWalkState& state) {
   std::vector<WalkFrame> stack;  // nested lists only; allocated when needed
   std::size_t own_next = 0;
   for (;;) {
     const XmlNode* node = nullptr;
     if (stack.empty()) {
-      if (release && own_next > 0) (*release)[own_next - 1] = XmlNode();
       if (own_next == children.size()) break;
       node = &children[own_next++];
     } else {
@@ -223,29 +221,41 @@ Result<void> docx_walk_blocks(const XmlNode& container, DocxContext& ctx, std::v
 
 namespace {
 
-Result<std::vector<Block>> container_blocks(const XmlNode& container, DocxContext& ctx,
-                                            std::vector<XmlNode>* release) {
-  // The state lives on the heap: containers nest (cells, text boxes), and
-  // every level of nesting keeps this frame on the stack.
-  auto work = std::make_unique<std::pair<std::vector<Block>, DocxBlockWalkState>>();
+// The state lives on the heap: containers nest (cells, text boxes), and
+// every level of nesting keeps this frame on the stack.
+using ContainerWork = std::pair<std::vector<Block>, DocxBlockWalkState>;
+
+std::unique_ptr<ContainerWork> start_container(const XmlNode& container) {
+  auto work = std::make_unique<ContainerWork>();
   // Most children give one block: a long body does not grow its list of
   // blocks by copies.
   work->first.reserve(container.children.size());
-  auto status = walk_children(container.children, ctx, work->first, work->second, release);
-  if (!status) return unexpected(std::move(status).error());
-  flush_block_style(work->second.grouper, work->first);
-  flush_list_items(work->first, work->second.pending_items);
-  return std::move(work->first);
+  return work;
+}
+
+std::vector<Block> finish_container(ContainerWork& work) {
+  flush_block_style(work.second.grouper, work.first);
+  flush_list_items(work.first, work.second.pending_items);
+  return std::move(work.first);
 }
 
 }  // namespace
 
 Result<std::vector<Block>> docx_body_to_blocks(const XmlNode& container, DocxContext& ctx) {
-  return container_blocks(container, ctx, nullptr);
+  auto work = start_container(container);
+  auto status = walk_children(container.children, ctx, work->first, work->second);
+  if (!status) return unexpected(std::move(status).error());
+  return finish_container(*work);
 }
 
 Result<std::vector<Block>> docx_body_to_blocks_releasing(XmlNode& container, DocxContext& ctx) {
-  return container_blocks(container, ctx, &container.children);
+  auto work = start_container(container);
+  for (XmlNode& child : container.children) {
+    auto status = walk_children(std::span<const XmlNode>(&child, 1), ctx, work->first, work->second);
+    if (!status) return unexpected(std::move(status).error());
+    child = XmlNode();
+  }
+  return finish_container(*work);
 }
 
 std::vector<Block> docx_pieces_to_blocks(std::vector<ParagraphPiece> pieces) {
