@@ -1,5 +1,6 @@
-// Opens a package and reads every entry, parsing the XML-looking ones and
-// following the package relationships.
+// Opens a package and reads every entry, parsing it as a part first (read
+// for the parse only) and the XML-looking ones again from the kept bytes,
+// then follows the package relationships.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!package) return 0;
   for (const std::string& name : converter::package_entry_names(*package)) {
     (void)converter::has_entry(*package, name);
+    (void)converter::read_xml_part(*package, name);
     auto entry = converter::read_entry(*package, name);
     if (!entry || !*entry) continue;
     const auto& bytes = ***entry;
