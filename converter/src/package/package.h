@@ -60,6 +60,7 @@ class Package {
   PackageLimits limits_;
   // Every entry read and charged; a null buffer for a part that was parsed
   // and let go (read again, it is decompressed again but not charged again).
+  // used_bytes_ is the sum of their sizes.
   std::map<std::string, SharedBytes, std::less<>> entry_cache_;
   std::uint64_t used_bytes_ = 0;
 

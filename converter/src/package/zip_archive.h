@@ -57,9 +57,9 @@ class ZipArchive {
   kolvex::Expected<std::uint64_t, Error> locate_data(ZipEntry& entry) const;
 
   struct ReadResult {
-    std::vector<std::uint8_t> bytes;      // inflated or copied data
+    std::vector<std::uint8_t> bytes;         // inflated or copied data
     std::span<const std::uint8_t> in_place;  // stored data left in the archive's buffer
-    bool over_limit = false;              // more than `limit` bytes: nothing kept
+    bool over_limit = false;                 // more than `limit` bytes: nothing kept
 
     std::span<const std::uint8_t> data() const { return bytes.empty() ? in_place : bytes; }
   };
