@@ -100,6 +100,9 @@ std::string run_text(std::string_view text) { return plain_ascii(text) ? std::st
     push_inline(b, Text{" ", false, false, false, false});
   } else if (n == "br" || n == "cr") {
     push_inline(b, LineBreak{});
+  } else if (n == "noBreakHyphen") {
+    // A visible hyphen that only forbids a line break at it.
+    push_inline(b, make_text("-", flags));
   } else if (n == "fldChar") {
     field_char(b, c);
   } else if (n == "instrText") {
@@ -155,7 +158,16 @@ Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& chil
 std::optional<LinkTarget> hyperlink_target(const DocxInlineBuilder& b, const XmlNode& element) {
   if (const auto id = r_attr(element, "id")) {
     if (const auto rel = b.context.relationships.find(*id); rel != b.context.relationships.end()) {
-      return link_target_from_relationship(rel->second.external, rel->second.target);
+      // Word keeps the fragment of an address ("page#section") in w:anchor
+      // beside the relationship; without it every such link would lead to
+      // the top of the page.
+      std::string target = rel->second.target;
+      const auto anchor = w_attr(element, "anchor");
+      if (anchor && !anchor->empty() && target.find('#') == std::string::npos) {
+        target += '#';
+        target += *anchor;
+      }
+      return link_target_from_relationship(rel->second.external, std::move(target));
     }
   }
   if (const auto anchor = w_attr(element, "anchor")) return LinkTarget::internal(std::string(*anchor));
