@@ -69,9 +69,15 @@ TEST(DocxInline, RunContent) {
        "[abcdefghij\tklmnopqrstuvwxyz0123 !]"},
       {"tab is an unformatted space", R"(<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:br w:type="page"/><w:cr/></w:r>)",
        "[x|b][ ]{br}{br}"},
-      {"symbols and optional hyphens give nothing, a non-breaking hyphen shows",
-       R"(<w:r><w:rPr><w:b/></w:rPr><w:sym w:font="Symbol" w:char="F0B7"/><w:t>x</w:t><w:softHyphen/><w:noBreakHyphen/><w:t>y</w:t></w:r>)",
-       "[x|b][-|b][y|b]"},
+      {"optional hyphens give nothing, a non-breaking hyphen shows",
+       R"(<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:softHyphen/><w:noBreakHyphen/><w:t>y</w:t></w:r>)", "[x|b][-|b][y|b]"},
+      // The Symbol font's codes, private-use or plain, show its letters.
+      {"symbol characters", R"(<w:r><w:rPr><w:b/></w:rPr><w:sym w:font="Symbol" w:char="F071"/><w:sym w:font="symbol" w:char="b3"/>)"
+                            R"(<w:sym w:font="Wingdings" w:char="F0FC"/><w:sym w:font="Symbol" w:char="F0F0"/><w:sym w:font="Symbol" w:char="zz"/></w:r>)",
+       "[\xCE\xB8|b][\xE2\x89\xA5|b]"},
+      {"text in the Symbol font", std::string(R"(<w:r><w:rPr><w:rFonts w:ascii="Symbol" w:hAnsi="Symbol"/></w:rPr><w:t>a = )") + "\xEF\x81\xA2</w:t></w:r>" +
+                                     run("a"),
+       "[\xCE\xB1 = \xCE\xB2][a]"},
       {"bookmarks", R"(<w:bookmarkStart w:id="1" w:name="_GoBack"/><w:bookmarkStart w:id="2" w:name="sec"/><w:bookmarkStart w:id="3"/>)" + run("t"),
        "{bm:sec}[t]"},
       {"note references", R"(<w:r><w:footnoteReference w:id="2"/><w:endnoteReference w:id="1"/><w:footnoteReference/></w:r>)",
