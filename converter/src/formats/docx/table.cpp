@@ -212,9 +212,47 @@ using GridRows = std::vector<std::vector<DocxGridCell>>;
 
 struct TableWork {
   std::vector<const XmlNode*> row_elements;
+  GridRows rows;
   TableBuilder builder;
   std::optional<ConvertError> error;
 };
+
+[[gnu::noinline]] void keep_error(TableWork& work, ConvertError error) { work.error = std::move(error); }
+
+// The rows of the table, collected into `work`; false with the error kept.
+[[gnu::noinline]] bool prepare_rows(TableWork& work, const XmlNode& tbl) {
+  work.row_elements = docx_table_rows(tbl);
+  auto rows = collect_rows(work.row_elements);
+  if (!rows) {
+    keep_error(work, std::move(rows).error());
+    return false;
+  }
+  work.rows = std::move(*rows);
+  return true;
+}
+
+// Appends the blocks of one cell element. This frame stays on the stack
+// while nested tables inside the cell are read, so it holds little.
+[[gnu::noinline]] bool append_cell_blocks(TableWork& work, const XmlNode& source, DocxContext& ctx,
+                                          std::vector<Block>& content) {
+  auto blocks = docx_body_to_blocks(source, ctx);
+  if (!blocks) {
+    keep_error(work, std::move(blocks).error());
+    return false;
+  }
+  std::move(blocks->begin(), blocks->end(), std::back_inserter(content));
+  return true;
+}
+
+[[gnu::noinline]] bool place_cell(TableWork& work, const DocxGridCell& cell, std::vector<Block>& content) {
+  auto placed = place_table_cell(work.builder, std::move(content), std::max<std::uint32_t>(cell.grid_span, 1),
+                                 std::max<std::uint32_t>(cell.row_span, 1));
+  if (!placed) {
+    keep_error(work, std::move(placed).error());
+    return false;
+  }
+  return true;
+}
 
 // Places one cell with its blocks: its own, then those of the cells merged
 // into it. False with the error kept in `work` on failure.
@@ -222,28 +260,16 @@ struct TableWork {
   std::vector<Block> content;
   for (std::size_t i = 0; i <= cell.merged_cells.size(); ++i) {
     const XmlNode* source = i == 0 ? cell.cell : cell.merged_cells[i - 1];
-    if (!source) continue;
-    auto blocks = docx_body_to_blocks(*source, ctx);
-    if (!blocks) {
-      work.error = std::move(blocks).error();
-      return false;
-    }
-    std::move(blocks->begin(), blocks->end(), std::back_inserter(content));
+    if (source && !append_cell_blocks(work, *source, ctx, content)) return false;
   }
-  auto placed = place_table_cell(work.builder, std::move(content), std::max<std::uint32_t>(cell.grid_span, 1),
-                                 std::max<std::uint32_t>(cell.row_span, 1));
-  if (!placed) {
-    work.error = std::move(placed).error();
-    return false;
-  }
-  return true;
+  return place_cell(work, cell, content);
 }
 
-[[gnu::noinline]] std::vector<Block> finish(TableBuilder& builder, const std::vector<const XmlNode*>& row_elements) {
-  Table table = finish_table(std::move(builder));
+[[gnu::noinline]] std::vector<Block> finish(TableWork& work) {
+  Table table = finish_table(std::move(work.builder));
   std::vector<Block> out;
   if (table.rows.empty()) return out;
-  table.header_rows = infer_header_rows(table.rows, declared_header_rows(row_elements));
+  table.header_rows = infer_header_rows(table.rows, declared_header_rows(work.row_elements));
   out.emplace_back(std::in_place_type<Table>, std::move(table));
   return out;
 }
@@ -254,10 +280,8 @@ Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
   // The rows and the builder live on the heap: cells hold nested tables, and
   // every level of nesting keeps this frame on the stack.
   auto work = std::make_unique<TableWork>();
-  work->row_elements = docx_table_rows(tbl);
-  auto rows = collect_rows(work->row_elements);
-  if (!rows) return unexpected(std::move(rows).error());
-  for (const auto& row : *rows) {
+  if (!prepare_rows(*work, tbl)) return unexpected(std::move(*work->error));
+  for (const auto& row : work->rows) {
     start_table_row(work->builder);
     for (const DocxGridCell& cell : row) {
       if (cell.continues_merge) {
@@ -267,7 +291,7 @@ Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
       }
     }
   }
-  return finish(work->builder, work->row_elements);
+  return finish(*work);
 }
 
 }  // namespace converter
