@@ -59,7 +59,6 @@ void append_blocks(std::vector<Block>& out, std::vector<Block>&& more) {
   return false;
 }
 
-
 [[gnu::noinline]] Result<void> page_object(const XmlNode& object, OdfContext& context, std::vector<Block>& blocks,
                                            bool& done) {
   TRY_ASSIGN(std::optional<std::string> latex, odf_formula_object(context, object));
