@@ -2,9 +2,14 @@
 // the way office suites write them (repeated cells and rows, thousands of
 // trailing empty columns, a million trailing empty rows), and a long text
 // document with styles, lists, notes and tables.
+//
+// With KOLVEX_BENCH_FILES set to a folder, both documents are also written
+// there (odf-100k-rows.ods, odf-text.odt), for cold runs of kolvex-bench.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +153,19 @@ const std::vector<std::uint8_t>& text_document() {
   }();
   return bytes;
 }
+
+void write_file(const char* folder, const char* name, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+[[maybe_unused]] const bool files_written = [] {
+  const char* folder = std::getenv("KOLVEX_BENCH_FILES");
+  if (!folder || !*folder) return false;
+  write_file(folder, "odf-100k-rows.ods", spreadsheet());
+  write_file(folder, "odf-text.odt", text_document());
+  return true;
+}();
 
 void BM_OdfSpreadsheet100kRows(benchmark::State& state) {
   const auto& bytes = spreadsheet();
