@@ -79,7 +79,9 @@ void heading_blocks(DocxParagraph& para, std::vector<Block>& out) {
       flush_list_items(out, state.pending_items);
       // An empty paragraph still stands for a line: a blank line inside a
       // code block would otherwise vanish.
-      if (para.pieces.empty()) push_styled_paragraph(state.grouper, para.kind.block_style, {}, out);
+      if (para.pieces.empty() && para.kind.block_style == BlockStyle::Code) {
+        push_styled_paragraph(state.grouper, para.kind.block_style, {}, out);
+      }
       for (ParagraphPiece& piece : para.pieces) {
         if (piece.kind == ParagraphPiece::Kind::Inlines) {
           push_styled_paragraph(state.grouper, para.kind.block_style, std::move(piece.inlines), out);
