@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/docx/child_walk.h"
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/drawing.h"
 #include "formats/docx/on_off.h"
@@ -155,30 +156,15 @@ std::optional<std::string> symbol_char(const XmlNode& sym) {
 // with an explicit stack.
 Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children, TextFlags flags,
                           bool symbol_font) {
-  // The run's own children are walked without the stack; it is only
-  // allocated for a chosen alternative.
-  std::vector<std::pair<const std::vector<XmlNode>*, std::size_t>> stack;
-  std::size_t own_next = 0;
+  DocxChildWalk walk(children);
   Result<void> status;
-  for (;;) {
-    const XmlNode* node = nullptr;
-    if (stack.empty()) {
-      if (own_next == children.size()) break;
-      node = &children[own_next++];
-    } else {
-      auto& [list, next] = stack.back();
-      if (next == list->size()) {
-        stack.pop_back();
-        continue;
-      }
-      node = &(*list)[next++];
-    }
+  while (const XmlNode* node = walk.next()) {
     const XmlNode& c = *node;
     if (!c.is_element() || !c.ns) continue;
     if (*c.ns == docx_ns::mc) {
       if (c.name != "AlternateContent") continue;
       if (const XmlNode* branch = select_alternate_content(c.children, docx_understood_namespaces)) {
-        stack.emplace_back(&branch->children, 0);
+        walk.enter(branch->children);
       }
       continue;
     }

@@ -7,6 +7,7 @@
 
 #include "conversion_limits.h"
 #include "formats/docx/body.h"
+#include "formats/docx/child_walk.h"
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/on_off.h"
 #include "shared/header_rows.h"
@@ -158,22 +159,16 @@ void docx_collect_cells(const XmlNode& element, std::vector<DocxGridCell>& row) 
 
 std::vector<const XmlNode*> docx_table_rows(const XmlNode& tbl) {
   std::vector<const XmlNode*> rows;
-  // Lists still to walk, innermost last, each with its next index.
-  std::vector<std::pair<const std::vector<XmlNode>*, std::size_t>> stack{{&tbl.children, 0}};
-  while (!stack.empty()) {
-    auto& [list, next] = stack.back();
-    if (next == list->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const XmlNode& c = (*list)[next++];
+  DocxChildWalk walk(tbl.children);
+  while (const XmlNode* node = walk.next()) {
+    const XmlNode& c = *node;
     if (!c.is_element() || !c.ns || *c.ns != docx_ns::w) continue;
     if (c.name == "tr") {
       rows.push_back(&c);
     } else if (c.name == "sdt") {
-      if (const XmlNode* content = w_child(c, "sdtContent")) stack.emplace_back(&content->children, 0);
+      if (const XmlNode* content = w_child(c, "sdtContent")) walk.enter(content->children);
     } else if (c.name == "customXml") {
-      stack.emplace_back(&c.children, 0);
+      walk.enter(c.children);
     }
   }
   return rows;
