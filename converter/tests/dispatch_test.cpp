@@ -44,13 +44,22 @@ TEST(Dispatch, RoutesWithoutReadersAreUnsupported) {
       {F::Ppt, "", "PowerPoint 97-2003 (PPT) conversion is not available yet"},
       {F::Pptx, "", "PowerPoint (PPTX) conversion is not available yet"},
       {F::Rtf, "{\\rtf1}", "RTF conversion is not available yet"},
-      {F::Epub, "", "EPUB conversion is not available yet"},
   };
   for (const auto& c : cases) {
     auto doc = converter::parse_document(converter::as_bytes(c.bytes), c.format);
     ASSERT_FALSE(doc) << c.message;
     EXPECT_EQ(doc.error(), ConvertError::unsupported(c.message));
   }
+}
+
+// EPUB has its reader: its errors, not an Unsupported answer, come back.
+TEST(Dispatch, EpubReachesItsReader) {
+  auto doc = converter::parse_document(bytes_of("not a book"), F::Epub);
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error().kind(), ConvertError::Kind::Malformed) << doc.error().debug_string();
+  auto no_container = converter::parse_document(ZipWriter().add("mimetype", "application/epub+zip").finish(), F::Epub);
+  ASSERT_FALSE(no_container);
+  EXPECT_EQ(no_container.error(), ConvertError::missing_part("META-INF/container.xml"));
 }
 
 TEST(Dispatch, WorkbookContainerChoice) {
