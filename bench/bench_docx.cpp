@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,70 +16,11 @@
 #include <vector>
 
 #include "convert.h"
+#include "support/zip_writer.h"
 
 namespace {
 
 constexpr std::size_t target_part_bytes = 50u << 20;
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
-// A ZIP archive of stored entries.
-std::vector<std::uint8_t> stored_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::vector<std::uint8_t> out;
-  std::vector<std::uint8_t> central;
-  for (const auto& [name, data] : entries) {
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    const auto offset = static_cast<std::uint32_t>(out.size());
-    put32(out, 0x04034B50);
-    put16(out, 20);
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, 0);
-    put32(out, crc);
-    put32(out, static_cast<std::uint32_t>(data.size()));
-    put32(out, static_cast<std::uint32_t>(data.size()));
-    put16(out, static_cast<std::uint32_t>(name.size()));
-    put16(out, 0);
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), data.begin(), data.end());
-    put32(central, 0x02014B50);
-    put16(central, 20);
-    put16(central, 20);
-    put16(central, 0);
-    put16(central, 0);
-    put32(central, 0);
-    put32(central, crc);
-    put32(central, static_cast<std::uint32_t>(data.size()));
-    put32(central, static_cast<std::uint32_t>(data.size()));
-    put16(central, static_cast<std::uint32_t>(name.size()));
-    put16(central, 0);
-    put16(central, 0);
-    put16(central, 0);
-    put16(central, 0);
-    put32(central, 0);
-    put32(central, offset);
-    central.insert(central.end(), name.begin(), name.end());
-  }
-  const auto central_offset = static_cast<std::uint32_t>(out.size());
-  out.insert(out.end(), central.begin(), central.end());
-  put32(out, 0x06054B50);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, static_cast<std::uint32_t>(entries.size()));
-  put16(out, static_cast<std::uint32_t>(entries.size()));
-  put32(out, static_cast<std::uint32_t>(central.size()));
-  put32(out, central_offset);
-  put16(out, 0);
-  return out;
-}
 
 constexpr std::string_view ns =
     " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
@@ -173,18 +113,22 @@ Synthetic make_document() {
   Synthetic s;
   s.part_bytes = document.size();
   s.nodes = nodes;
-  s.package = stored_zip({
-      {"[Content_Types].xml", content_types},
-      {"_rels/.rels", rels_open + "<Relationship Id=\"rId1\" Type=\"" + type +
-                          "officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
-      {"word/_rels/document.xml.rels",
-       rels_open + "<Relationship Id=\"rIdS\" Type=\"" + type + "styles\" Target=\"styles.xml\"/><Relationship Id=\"rIdN\" Type=\"" +
-           type + "numbering\" Target=\"numbering.xml\"/><Relationship Id=\"rIdLink\" Type=\"" + type +
-           "hyperlink\" Target=\"https://example.com/report\" TargetMode=\"External\"/></Relationships>"},
-      {"word/styles.xml", styles},
-      {"word/numbering.xml", numbering},
-      {"word/document.xml", std::move(document)},
-  });
+  test_support::ZipWriter zip;
+  zip.add("[Content_Types].xml", content_types, false);
+  zip.add("_rels/.rels",
+          rels_open + "<Relationship Id=\"rId1\" Type=\"" + type +
+              "officeDocument\" Target=\"word/document.xml\"/></Relationships>",
+          false);
+  zip.add("word/_rels/document.xml.rels",
+          rels_open + "<Relationship Id=\"rIdS\" Type=\"" + type +
+              "styles\" Target=\"styles.xml\"/><Relationship Id=\"rIdN\" Type=\"" + type +
+              "numbering\" Target=\"numbering.xml\"/><Relationship Id=\"rIdLink\" Type=\"" + type +
+              "hyperlink\" Target=\"https://example.com/report\" TargetMode=\"External\"/></Relationships>",
+          false);
+  zip.add("word/styles.xml", styles, false);
+  zip.add("word/numbering.xml", numbering, false);
+  zip.add(test_support::zip_entry("word/document.xml", std::move(document), false));
+  s.package = zip.finish();
   return s;
 }
 

@@ -2,82 +2,20 @@
 // the way office suites write them (repeated cells and rows, thousands of
 // trailing empty columns, a million trailing empty rows), and a long text
 // document with styles, lists, notes and tables.
+//
+// With KOLVEX_BENCH_FILES set to a folder, both documents are also written
+// there (odf-100k-rows.ods, odf-text.odt), for cold runs of kolvex-bench.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "convert.h"
+#include "support/zip_writer.h"
 
 namespace {
-
-void put16(std::vector<std::uint8_t>& o, std::uint32_t v) {
-  o.push_back(static_cast<std::uint8_t>(v));
-  o.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& o, std::uint32_t v) {
-  put16(o, v & 0xFFFF);
-  put16(o, v >> 16);
-}
-
-std::vector<std::uint8_t> deflate_raw(const std::string& data) {
-  z_stream zs{};
-  deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())));
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
-}
-
-// A ZIP archive of deflated entries.
-std::vector<std::uint8_t> zip(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::vector<std::uint8_t> out;
-  std::vector<std::uint8_t> central;
-  for (const auto& [name, data] : entries) {
-    const auto crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
-    const std::vector<std::uint8_t> packed = deflate_raw(data);
-    const auto offset = static_cast<std::uint32_t>(out.size());
-    for (std::vector<std::uint8_t>* header : {&out, &central}) {
-      const bool local = header == &out;
-      put32(*header, local ? 0x04034B50 : 0x02014B50);
-      if (!local) put16(*header, 20);
-      put16(*header, 20);
-      put16(*header, 0);
-      put16(*header, 8);
-      put32(*header, 0);
-      put32(*header, crc);
-      put32(*header, static_cast<std::uint32_t>(packed.size()));
-      put32(*header, static_cast<std::uint32_t>(data.size()));
-      put16(*header, static_cast<std::uint32_t>(name.size()));
-      put16(*header, 0);
-      if (!local) {
-        put16(*header, 0);
-        put16(*header, 0);
-        put16(*header, 0);
-        put32(*header, 0);
-        put32(*header, offset);
-      }
-      header->insert(header->end(), name.begin(), name.end());
-    }
-    out.insert(out.end(), packed.begin(), packed.end());
-  }
-  const auto central_offset = static_cast<std::uint32_t>(out.size());
-  out.insert(out.end(), central.begin(), central.end());
-  put32(out, 0x06054B50);
-  put32(out, 0);
-  put16(out, static_cast<std::uint32_t>(entries.size()));
-  put16(out, static_cast<std::uint32_t>(entries.size()));
-  put32(out, static_cast<std::uint32_t>(central.size()));
-  put32(out, central_offset);
-  put16(out, 0);
-  return out;
-}
 
 const char* const namespaces =
     " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
@@ -86,8 +24,11 @@ const char* const namespaces =
     " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
     " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
 
-std::vector<std::uint8_t> package(const std::string& mimetype, const std::string& content) {
-  return zip({{"mimetype", mimetype}, {"content.xml", content}});
+std::vector<std::uint8_t> package(const std::string& mimetype, std::string content) {
+  return test_support::ZipWriter()
+      .add("mimetype", mimetype)
+      .add(test_support::zip_entry("content.xml", std::move(content)))
+      .finish();
 }
 
 // 100,000 rows: 90,000 row elements, every ninth one repeated twice; each
@@ -115,7 +56,7 @@ const std::vector<std::uint8_t>& spreadsheet() {
     xml += "<table:table-row table:number-rows-repeated=\"948576\"><table:table-cell "
            "table:number-columns-repeated=\"1024\"/></table:table-row>";
     xml += "</table:table></office:spreadsheet></office:body></office:document-content>";
-    return package("application/vnd.oasis.opendocument.spreadsheet", xml);
+    return package("application/vnd.oasis.opendocument.spreadsheet", std::move(xml));
   }();
   return bytes;
 }
@@ -144,10 +85,23 @@ const std::vector<std::uint8_t>& text_document() {
              "<table:table-cell><text:p>b</text:p></table:table-cell></table:table-row></table:table>";
     }
     xml += "</office:text></office:body></office:document-content>";
-    return package("application/vnd.oasis.opendocument.text", xml);
+    return package("application/vnd.oasis.opendocument.text", std::move(xml));
   }();
   return bytes;
 }
+
+void write_file(const char* folder, const char* name, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+[[maybe_unused]] const bool files_written = [] {
+  const char* folder = std::getenv("KOLVEX_BENCH_FILES");
+  if (!folder || !*folder) return false;
+  write_file(folder, "odf-100k-rows.ods", spreadsheet());
+  write_file(folder, "odf-text.odt", text_document());
+  return true;
+}();
 
 void BM_OdfSpreadsheet100kRows(benchmark::State& state) {
   const auto& bytes = spreadsheet();

@@ -6,31 +6,9 @@
 #include <vector>
 
 #include "package/package.h"
+#include "support/zip_writer.h"
 
 namespace {
-
-void put16(std::vector<std::uint8_t>& o, std::uint32_t v) {
-  o.push_back(static_cast<std::uint8_t>(v));
-  o.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& o, std::uint32_t v) {
-  put16(o, v & 0xFFFF);
-  put16(o, v >> 16);
-}
-
-std::vector<std::uint8_t> deflate_raw(const std::string& data) {
-  z_stream zs{};
-  deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())));
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
-}
 
 // XML-like entries of varied sizes (text compresses about 4:1), plus a few
 // stored pictures of noise: about 100 MB of decompressed content.
@@ -42,41 +20,13 @@ struct Archive {
 
 Archive make_archive() {
   Archive a;
-  std::vector<std::uint8_t> central;
+  test_support::ZipWriter zip;
   unsigned seed = 7;
   auto next = [&] { return seed = seed * 1664525 + 1013904223; };
-  auto add = [&](std::string name, const std::string& data, bool deflated) {
-    const auto crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
-    std::vector<std::uint8_t> stored = deflated ? deflate_raw(data) : std::vector<std::uint8_t>(data.begin(), data.end());
-    const auto offset = static_cast<std::uint32_t>(a.bytes.size());
-    put32(a.bytes, 0x04034B50);
-    put16(a.bytes, 20);
-    put16(a.bytes, 0);
-    put16(a.bytes, deflated ? 8 : 0);
-    put32(a.bytes, 0);
-    put32(a.bytes, crc);
-    put32(a.bytes, static_cast<std::uint32_t>(stored.size()));
-    put32(a.bytes, static_cast<std::uint32_t>(data.size()));
-    put16(a.bytes, static_cast<std::uint32_t>(name.size()));
-    put16(a.bytes, 0);
-    a.bytes.insert(a.bytes.end(), name.begin(), name.end());
-    a.bytes.insert(a.bytes.end(), stored.begin(), stored.end());
-    put32(central, 0x02014B50);
-    put16(central, 20);
-    put16(central, 20);
-    put16(central, 0);
-    put16(central, deflated ? 8 : 0);
-    put32(central, 0);
-    put32(central, crc);
-    put32(central, static_cast<std::uint32_t>(stored.size()));
-    put32(central, static_cast<std::uint32_t>(data.size()));
-    put16(central, static_cast<std::uint32_t>(name.size()));
-    for (int i = 0; i < 4; ++i) put16(central, 0);
-    put32(central, 0);
-    put32(central, offset);
-    central.insert(central.end(), name.begin(), name.end());
-    a.names.push_back(std::move(name));
+  auto add = [&](std::string name, std::string data, bool deflated) {
+    a.names.push_back(name);
     a.content += data.size();
+    zip.add(test_support::zip_entry(std::move(name), std::move(data), deflated));
   };
   const char* words[] = {"<w:p>", "<w:r>", "<w:t>", "text", "converter", "</w:t>", "</w:r>", "</w:p>", " ", "data"};
   for (int i = 0; a.content < (95u << 20); ++i) {
@@ -87,22 +37,14 @@ Archive make_archive() {
       text += words[next() % std::size(words)];
       if (next() % 16 == 0) text += std::to_string(next());
     }
-    add("word/part" + std::to_string(i) + ".xml", text, true);
+    add("word/part" + std::to_string(i) + ".xml", std::move(text), true);
   }
   for (int i = 0; i < 5; ++i) {
     std::string noise(1u << 20, '\0');
     for (auto& c : noise) c = static_cast<char>(next() >> 24);
-    add("word/media/image" + std::to_string(i) + ".png", noise, false);
+    add("word/media/image" + std::to_string(i) + ".png", std::move(noise), false);
   }
-  const auto cd_offset = static_cast<std::uint32_t>(a.bytes.size());
-  a.bytes.insert(a.bytes.end(), central.begin(), central.end());
-  put32(a.bytes, 0x06054B50);
-  put32(a.bytes, 0);
-  put16(a.bytes, static_cast<std::uint32_t>(a.names.size()));
-  put16(a.bytes, static_cast<std::uint32_t>(a.names.size()));
-  put32(a.bytes, static_cast<std::uint32_t>(central.size()));
-  put32(a.bytes, cd_offset);
-  put16(a.bytes, 0);
+  a.bytes = zip.finish();
   return a;
 }
 

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include <zlib.h>
 
 #include "shared/pictures.h"
+#include "support/fuzz_seeds.h"
+#include "support/zip_writer.h"
 
 namespace converter {
 namespace {
@@ -14,17 +12,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes raw_deflate(const Bytes& data) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  Bytes out(deflateBound(&z, data.size()));
-  z.next_in = const_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
+  return test_support::deflate_raw(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), 9);
 }
 
 void append(Bytes& to, const Bytes& more) {
@@ -185,10 +173,8 @@ TEST(Pictures, RecordHeaders) {
 
 // Seeds for the pictures fuzzer: OfficeArt records as a reader meets them.
 TEST(Pictures, WritesFuzzSeeds) {
-  const char* dir = std::getenv("KOLVEX_FUZZ_SEEDS");
-  if (!dir) GTEST_SKIP() << "KOLVEX_FUZZ_SEEDS not set";
-  const std::filesystem::path out = std::filesystem::path(dir) / "pictures";
-  std::filesystem::create_directories(out);
+  const char* root = std::getenv("KOLVEX_FUZZ_SEEDS");
+  if (!root || !*root) GTEST_SKIP() << "KOLVEX_FUZZ_SEEDS not set";
   auto record = [](std::uint16_t ver_inst, std::uint16_t type, const Bytes& payload) {
     Bytes r(8);
     r[0] = static_cast<std::uint8_t>(ver_inst);
@@ -210,10 +196,7 @@ TEST(Pictures, WritesFuzzSeeds) {
   const Bytes container = record(0x000F, 0xF001, container_payload);
   const std::pair<const char*, Bytes> seeds[] = {
       {"png", png}, {"emf", emf}, {"wmf", wmf}, {"fbse", fbse}, {"container", container}};
-  for (const auto& [name, data] : seeds) {
-    std::ofstream f(out / name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  }
+  for (const auto& [name, data] : seeds) converter::testing::write_fuzz_seed("pictures", name, data);
 }
 
 }  // namespace

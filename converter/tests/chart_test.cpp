@@ -90,6 +90,12 @@ TEST(Chart, CategoriesTitlesAndEmptyCharts) {
                             "</c:multiLvlStrCache>";
   EXPECT_EQ(describe(chart("<c:plotArea>" + ser("S", multi, vals) + "</c:plotArea>")),
             "T1[P()|P(S) / P(a)|P(1) / P(b)|P(2) / P(G)|P()]");
+  // Titles linked to a cell show the cached text, not the cell reference.
+  const std::string linked = "<c:tx><c:strRef><c:f>Sheet1!$B$1</c:f><c:strCache><c:ptCount val=\"1\"/><c:pt idx=\"0\">"
+                             "<c:v>Revenue</c:v></c:pt></c:strCache></c:strRef></c:tx>";
+  EXPECT_EQ(describe(chart("<c:title>" + linked + "</c:title><c:plotArea>" + ser("S", cache("strCache", "1", {{"0", "x"}}), vals) +
+                           "<c:catAx><c:title>" + linked + "</c:title></c:catAx></c:plotArea>")),
+            "P(Revenue) T1[P(Revenue)|P(S) / P(x)|P(1)]");
   // No title of its own: the first axis title stands in.
   EXPECT_EQ(describe(chart("<c:plotArea><c:valAx>" + title("Units") + "</c:valAx></c:plotArea>")), "P(Units)");
   // Scatter charts hold no categories or values.

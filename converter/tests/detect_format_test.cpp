@@ -9,6 +9,7 @@
 #include "convert.h"
 #include "detect/format_names.h"
 #include "support/cfb_writer.h"
+#include "support/docx_builder.h"
 #include "support/fuzz_seeds.h"
 #include "support/zip_writer.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using converter::DocumentFormat;
 using converter::testing::CfbWriter;
+using test_support::package_rels;
 using test_support::ZipWriter;
 using Bytes = std::vector<std::uint8_t>;
 using F = DocumentFormat;
@@ -117,13 +119,6 @@ const char* const wml = "http://schemas.openxmlformats.org/wordprocessingml/2006
 const char* const pml = "http://schemas.openxmlformats.org/presentationml/2006/main";
 const char* const sml = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-std::string rels_to(std::string_view target) {
-  return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-         "officeDocument\" Target=\"" +
-         std::string(target) + "\"/></Relationships>";
-}
-
 std::string content_types(std::string_view body) {
   return "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">" + std::string(body) +
          "</Types>";
@@ -154,7 +149,7 @@ TEST(DetectFormat, ZipPackages) {
       {"mimetype not utf-8", ZipWriter().add("mimetype", "application/epub+zip\xFF").finish(), std::nullopt},
       {"content type override",
        ZipWriter()
-           .add("_rels/.rels", rels_to("word/document.xml"))
+           .add("_rels/.rels", package_rels("word/document.xml"))
            .add("[Content_Types].xml", content_types("<Override PartName=\"/word/document.xml\" ContentType=\"" +
                                                      deck_type + "\"/>"))
            .add("word/document.xml", root_in(wml))
@@ -162,32 +157,32 @@ TEST(DetectFormat, ZipPackages) {
        F::Pptx},
       {"absolute target, override in capitals",
        ZipWriter()
-           .add("_rels/.rels", rels_to("/word/document.xml"))
+           .add("_rels/.rels", package_rels("/word/document.xml"))
            .add("[Content_Types].xml",
                 content_types("<Override PartName=\"/WORD/DOCUMENT.XML\" ContentType=\"" + deck_type + "\"/>"))
            .finish(),
        F::Pptx},
       {"default by extension",
        ZipWriter()
-           .add("_rels/.rels", rels_to("main/part.xml"))
+           .add("_rels/.rels", package_rels("main/part.xml"))
            .add("[Content_Types].xml",
                 content_types("<Override PartName=\"/main/part.xml\"/><Default Extension=\"XML\" "
                               "ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/>"))
            .finish(),
        F::Spreadsheet},
       {"no content types: root namespace",
-       ZipWriter().add("_rels/.rels", rels_to("main/part.xml")).add("main/part.xml", root_in(pml)).finish(),
+       ZipWriter().add("_rels/.rels", package_rels("main/part.xml")).add("main/part.xml", root_in(pml)).finish(),
        F::Pptx},
       {"strict root namespace",
        ZipWriter()
-           .add("_rels/.rels", rels_to("main/part.xml"))
+           .add("_rels/.rels", package_rels("main/part.xml"))
            .add("main/part.xml", root_in("http://purl.oclc.org/ooxml/spreadsheetml/main"))
            .finish(),
        F::Spreadsheet},
-      {"unreadable main part: folder prefix", ZipWriter().add("_rels/.rels", rels_to("word/document.xml")).finish(),
+      {"unreadable main part: folder prefix", ZipWriter().add("_rels/.rels", package_rels("word/document.xml")).finish(),
        F::Docx},
       {"main part answers for the package",
-       ZipWriter().add("_rels/.rels", rels_to("other/main.xml")).add("word/document.xml", root_in(wml)).finish(),
+       ZipWriter().add("_rels/.rels", package_rels("other/main.xml")).add("word/document.xml", root_in(wml)).finish(),
        std::nullopt},
       {"fixed names without relationships", ZipWriter().add("xl/workbook.bin", "\x83\x01").finish(), F::Spreadsheet},
       {"presentation by name", ZipWriter().add("ppt/presentation.xml", root_in(sml)).finish(), F::Pptx},

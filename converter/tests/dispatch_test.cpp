@@ -7,6 +7,7 @@
 #include "dispatch/parse_document.h"
 #include "dispatch/workbook.h"
 #include "support/cfb_writer.h"
+#include "support/docx_builder.h"
 #include "support/fuzz_seeds.h"
 #include "support/zip_writer.h"
 
@@ -15,18 +16,12 @@ namespace {
 using converter::ConvertError;
 using converter::DocumentFormat;
 using converter::testing::CfbWriter;
+using test_support::package_rels;
 using test_support::ZipWriter;
 using Bytes = std::vector<std::uint8_t>;
 using F = DocumentFormat;
 
 Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-const std::string rels_to(std::string_view target) {
-  return "<?xml version=\"1.0\"?><Relationships "
-         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"" +
-         std::string(target) + "\"/></Relationships>";
-}
 
 TEST(Dispatch, PdfNeverReachesTheDocumentModel) {
   for (const Bytes& b : {Bytes{}, bytes_of("%PDF-1.7\n%%EOF\n"), bytes_of("anything")}) {
@@ -49,13 +44,22 @@ TEST(Dispatch, RoutesWithoutReadersAreUnsupported) {
       {F::Ppt, "", "PowerPoint 97-2003 (PPT) conversion is not available yet"},
       {F::Pptx, "", "PowerPoint (PPTX) conversion is not available yet"},
       {F::Rtf, "{\\rtf1}", "RTF conversion is not available yet"},
-      {F::Epub, "", "EPUB conversion is not available yet"},
   };
   for (const auto& c : cases) {
     auto doc = converter::parse_document(converter::as_bytes(c.bytes), c.format);
     ASSERT_FALSE(doc) << c.message;
     EXPECT_EQ(doc.error(), ConvertError::unsupported(c.message));
   }
+}
+
+// EPUB has its reader: its errors, not an Unsupported answer, come back.
+TEST(Dispatch, EpubReachesItsReader) {
+  auto doc = converter::parse_document(bytes_of("not a book"), F::Epub);
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error().kind(), ConvertError::Kind::Malformed) << doc.error().debug_string();
+  auto no_container = converter::parse_document(ZipWriter().add("mimetype", "application/epub+zip").finish(), F::Epub);
+  ASSERT_FALSE(no_container);
+  EXPECT_EQ(no_container.error(), ConvertError::missing_part("META-INF/container.xml"));
 }
 
 TEST(Dispatch, WorkbookContainerChoice) {
@@ -76,10 +80,10 @@ TEST(Dispatch, WorkbookContainerChoice) {
       {"empty", Bytes{}, unreadable},
       {"package without a workbook", ZipWriter().add("word/document.xml", "<w/>").finish(), unreadable},
       {"workbook behind the relationship",
-       ZipWriter().add("_rels/.rels", rels_to("xl/workbook.xml")).add("xl/workbook.xml", "<workbook/>").finish(),
+       ZipWriter().add("_rels/.rels", package_rels("xl/workbook.xml")).add("xl/workbook.xml", "<workbook/>").finish(),
        xlsx},
       {"absolute relationship target",
-       ZipWriter().add("_rels/.rels", rels_to("/xl/book1.xml")).add("xl/book1.xml", "<workbook/>").finish(), xlsx},
+       ZipWriter().add("_rels/.rels", package_rels("/xl/book1.xml")).add("xl/book1.xml", "<workbook/>").finish(), xlsx},
       {"binary workbook without relationships", ZipWriter().add("xl/workbook.bin", "\x83\x01\x00").finish(), xlsb},
       {"xml after a mark and a line feed",
        ZipWriter().add("xl/workbook.xml", "\xEF\xBB\xBF\n<?xml version=\"1.0\"?><workbook/>").finish(), xlsx},
@@ -88,10 +92,10 @@ TEST(Dispatch, WorkbookContainerChoice) {
       {"empty workbook part", ZipWriter().add("xl/workbook.xml", "").finish(), unreadable},
       {"mark only", ZipWriter().add("xl/workbook.xml", "\xEF\xBB\xBF").finish(), unreadable},
       {"relationship to a missing part",
-       ZipWriter().add("_rels/.rels", rels_to("xl/gone.xml")).add("xl/workbook.xml", "<workbook/>").finish(),
+       ZipWriter().add("_rels/.rels", package_rels("xl/gone.xml")).add("xl/workbook.xml", "<workbook/>").finish(),
        unreadable},
       {"unresolvable target falls back to fixed names",
-       ZipWriter().add("_rels/.rels", rels_to("xl%2Fbook.xml")).add("xl/workbook.bin", "\x83").finish(), xlsb},
+       ZipWriter().add("_rels/.rels", package_rels("xl%2Fbook.xml")).add("xl/workbook.bin", "\x83").finish(), xlsb},
   };
   for (const auto& c : cases) {
     auto doc = converter::parse_document(c.bytes, F::Spreadsheet);

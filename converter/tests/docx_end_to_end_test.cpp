@@ -41,6 +41,14 @@ TEST(DocxEndToEnd, WordProcessorDocuments) {
         "Inside the text box.", "Company logo", "[^1]: A footnote text.", "[^2]: An endnote text."}},
       {"lo_math.docx", {"Inline $x^", "$ in text.", "$$\n\\frac{a}{b}\n$$"}},
       {"lo_chart.docx", {"Sales by quarter:", "**Sales**", "| Q1 | 10 | 30 |\n| Q2 | 20.5 | 40 |"}},
+      // Outline-numbered headings, a contents list of internal links, fields,
+      // continued and offset lists, merged cells and a nested table.
+      {"lo_structure.docx",
+       {"[Chapter 1: Setup 1](#chapter-1-setup)", "# Chapter 1: Setup\n", "## 1.1. Tools\n",
+        "[the install notes](https://example.com/guide#install)", "Call 555-1234 for help.", "See tools on page 1.",
+        "1. Unpack\n\n   - i) Check the archive\n   - ii) Verify the signature\n\n2. Build\n", "3. Deploy\n4. Monitor\n",
+        "E. Appendix", "F. Glossary", "| Phase | Owner | Weeks |\n| --- | --- | --- |\n| Build | Ana | 2 |\n|  | Ben | 3 |",
+        "| Ship | crate / 4 |"}},
   };
   for (const Case& c : cases) {
     const std::string md = markdown_of(c.file);

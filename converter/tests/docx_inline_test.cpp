@@ -69,8 +69,15 @@ TEST(DocxInline, RunContent) {
        "[abcdefghij\tklmnopqrstuvwxyz0123 !]"},
       {"tab is an unformatted space", R"(<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:br w:type="page"/><w:cr/></w:r>)",
        "[x|b][ ]{br}{br}"},
-      {"symbols and hyphens give nothing", R"(<w:r><w:sym w:font="Symbol" w:char="F0B7"/><w:noBreakHyphen/><w:t>y</w:t></w:r>)",
-       "[y]"},
+      {"optional hyphens give nothing, a non-breaking hyphen shows",
+       R"(<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:softHyphen/><w:noBreakHyphen/><w:t>y</w:t></w:r>)", "[x|b][-|b][y|b]"},
+      // The Symbol font's codes, private-use or plain, show its letters.
+      {"symbol characters", R"(<w:r><w:rPr><w:b/></w:rPr><w:sym w:font="Symbol" w:char="F071"/><w:sym w:font="symbol" w:char="b3"/>)"
+                            R"(<w:sym w:font="Wingdings" w:char="F0FC"/><w:sym w:font="Symbol" w:char="F0F0"/><w:sym w:font="Symbol" w:char="zz"/></w:r>)",
+       "[\xCE\xB8|b][\xE2\x89\xA5|b]"},
+      {"text in the Symbol font", std::string(R"(<w:r><w:rPr><w:rFonts w:ascii="Symbol" w:hAnsi="Symbol"/></w:rPr><w:t>a = )") + "\xEF\x81\xA2</w:t></w:r>" +
+                                     run("a"),
+       "[\xCE\xB1 = \xCE\xB2][a]"},
       {"bookmarks", R"(<w:bookmarkStart w:id="1" w:name="_GoBack"/><w:bookmarkStart w:id="2" w:name="sec"/><w:bookmarkStart w:id="3"/>)" + run("t"),
        "{bm:sec}[t]"},
       {"note references", R"(<w:r><w:footnoteReference w:id="2"/><w:endnoteReference w:id="1"/><w:footnoteReference/></w:r>)",
@@ -90,7 +97,8 @@ TEST(DocxInline, RunContent) {
 TEST(DocxInline, HyperlinksAndFields) {
   DocxSpec base;
   base.document_rels = test_support::relationship("rIdL", "hyperlink", "https://example.com/a b", true) +
-                       test_support::relationship("rIdI", "hyperlink", "../other.docx");
+                       test_support::relationship("rIdI", "hyperlink", "../other.docx") +
+                       test_support::relationship("rIdF", "hyperlink", "https://example.com/p#own", true);
   struct Case {
     const char* name;
     std::string content;
@@ -98,7 +106,14 @@ TEST(DocxInline, HyperlinksAndFields) {
   };
   const Case cases[] = {
       {"external relationship", R"(<w:hyperlink r:id="rIdL">)" + run("site") + "</w:hyperlink>", "<url:https://example.com/a b site>"},
-      {"internal relationship", R"(<w:hyperlink r:id="rIdI" w:anchor="x">)" + run("doc") + "</w:hyperlink>", "<rel:../other.docx doc>"},
+      {"internal relationship", R"(<w:hyperlink r:id="rIdI">)" + run("doc") + "</w:hyperlink>", "<rel:../other.docx doc>"},
+      // Word stores the fragment of an address beside the relationship.
+      {"anchor of an external address", R"(<w:hyperlink r:id="rIdL" w:anchor="sec-2">)" + run("s") + "</w:hyperlink>",
+       "<url:https://example.com/a b#sec-2 s>"},
+      {"anchor of another document", R"(<w:hyperlink r:id="rIdI" w:anchor="x">)" + run("doc") + "</w:hyperlink>",
+       "<rel:../other.docx#x doc>"},
+      {"a target with its own fragment keeps it", R"(<w:hyperlink r:id="rIdF" w:anchor="x">)" + run("f") + "</w:hyperlink>",
+       "<url:https://example.com/p#own f>"},
       {"anchor when the id is unknown", R"(<w:hyperlink r:id="rId99" w:anchor="top">)" + run("up") + "</w:hyperlink>", "<#:top up>"},
       {"no target", "<w:hyperlink>" + run("plain") + "</w:hyperlink>", "[plain]"},
       {"empty link is kept", R"(<w:hyperlink w:anchor="a"/>)", "<#:a >"},

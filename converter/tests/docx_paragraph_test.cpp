@@ -109,9 +109,11 @@ TEST(DocxParagraph, QuoteAndCodeStylesGroupAcrossContainers) {
   spec.styles = style("Q", "Quote") + style("C", "Source Code") + style("Q2", "Other", R"(<w:basedOn w:val="Q"/>)");
   spec.body = styled("one", "Q") + "<w:sdt><w:sdtContent>" + styled("two", "Q2") + "</w:sdtContent></w:sdt>" +
               styled("", "Q") + para("plain") + styled("three", "Q") + styled("", "C") + styled("x = 1", "C") +
-              styled("", "C") + para("end") + styled("a", "C") + styled("", "C") + styled("b", "C");
-  // An empty code paragraph keeps its blank line inside the block.
-  EXPECT_EQ(describe(read_ok(spec).blocks), "Q[P(one) P(two)] P(plain) Q[P(three)] C(x = 1) P(end) C(a\n\nb)");
+              styled("", "C") + para("end") + styled("a", "C") + styled("", "C") + styled("b", "C") +
+              "<w:p><w:pPr><w:pStyle w:val=\"Q\"/></w:pPr></w:p>" + styled("c", "C");
+  // An empty code paragraph keeps its blank line inside the block; an empty
+  // quote paragraph adds nothing and leaves the code run open.
+  EXPECT_EQ(describe(read_ok(spec).blocks), "Q[P(one) P(two)] P(plain) Q[P(three)] C(x = 1) P(end) C(a\n\nb\nc)");
 }
 
 }  // namespace

@@ -75,10 +75,20 @@ TEST(DocxTable, CellsHoldBlocksAndListsCloseInside) {
   const std::string item = para("i", R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)");
   const std::string inner = tbl(tr(tc("n")));
   spec.body = item + tbl(tr("<w:tc>" + item + "</w:tc><w:tc>" + inner + "</w:tc><w:tc><w:p/></w:tc>") + tr(tc("x") + tc("y") + tc("z"))) + item +
-              tbl("<w:sdt><w:sdtContent>" + tr(tc("hidden")) + "</w:sdtContent></w:sdt>") +
               tbl(tr("<w:sdt><w:sdtContent>" + tc("s") + "</w:sdtContent></w:sdt><w:customXml>" + tc("t") + "</w:customXml>"));
   EXPECT_EQ(describe(read_ok(spec).blocks),
             "L*@1[P(i)] T0[L*@1[P(i)]|T0[P(n)]| / P(x)|P(y)|P(z)] L*@1[P(i)] T0[P(s)|P(t)]");
+}
+
+TEST(DocxTable, RowsInsideContentControlsAndCustomXml) {
+  // Word's repeating sections wrap rows in content controls at table level;
+  // their rows are rows of the table, header marks and merges included.
+  const std::string head = "<w:tblHeader/>";
+  const std::string rows = "<w:sdt><w:sdtPr/><w:sdtContent>" + tr(tc("h1") + tc("h2"), head) +
+                           "<w:sdt><w:sdtContent>" + tr(tc("a", R"(<w:vMerge w:val="restart"/>)") + tc("b"), head) +
+                           "</w:sdtContent></w:sdt></w:sdtContent></w:sdt><w:customXml>" +
+                           tr(tc("", "<w:vMerge/>") + tc("c")) + "</w:customXml><w:sdt/>" + tr(tc("d") + tc("e"));
+  EXPECT_EQ(describe(read_body(tbl(rows)).blocks), "T2[P(h1)|P(h2) / P(a){1x2}|P(b) / ^|P(c) / P(d)|P(e)]");
 }
 
 TEST(DocxTable, HostileGridCountsHitTheExpansionBudget) {

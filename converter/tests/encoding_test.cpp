@@ -3,6 +3,7 @@
 #include <string>
 
 #include "text/encoding.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -147,6 +148,27 @@ TEST(Utf8, SanitizeReplacesMaximalSubparts) {
   const std::string long_ascii(1000, 'x');
   EXPECT_TRUE(converter::is_valid_utf8(long_ascii + "\u00E9" + long_ascii));
   EXPECT_FALSE(converter::is_valid_utf8(long_ascii + "\xE9" + long_ascii));
+}
+
+TEST(Utf8, SequenceLengthAtTheStart) {
+  struct Case {
+    std::string in;
+    std::size_t length;
+  } cases[] = {
+      {"", 0},
+      {"ab", 1},
+      {"\xC3\xA9" "b", 2},
+      {"\xE2\x82\xAC", 3},
+      {"\xF0\x9F\x98\x80", 4},
+      {"\xE2\x82", 0},              // cut short
+      {"\xED\xA0\x80", 0},          // surrogate
+      {"\xC0\xAF", 0},              // overlong
+      {"\xF4\x90\x80\x80", 0},      // above U+10FFFF
+      {"\x80" "a", 0},               // continuation byte
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(converter::utf8_sequence_length(cases[k].in), cases[k].length) << "case " << k;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "convert.h"
 #include "support/cfb_writer.h"
 #include "support/fuzz_seeds.h"
+#include "support/small_stack.h"
 #include "support/zip_writer.h"
 
 namespace {
@@ -53,28 +52,14 @@ TEST(ToMarkdownBytes, DocumentModelRoad) {
   EXPECT_EQ(*csv, "| a | b |\n| --- | --- |\n| 1 | 2 |\n");
 }
 
-// Conversions run on worker threads with small stacks.
-void run_on_small_stack(const std::function<void()>& work) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
-  pthread_t thread;
-  auto trampoline = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&work)), 0);
-  pthread_attr_destroy(&attr);
-  pthread_join(thread, nullptr);
-}
-
 TEST(ToMarkdownBytes, RunsOnA512KiBStack) {
   std::string csv = "h1,h2\n";
   for (int i = 0; i < 2000; ++i) csv += "\"line\nbreak " + std::to_string(i) + "\",x\n";
   const auto cfb = converter::testing::CfbWriter().add_stream("A/B/C/D/E/EncryptedPackage", "p").build();
   const auto zip = test_support::ZipWriter().add("xl/workbook.xml", "<workbook/>").finish();
   bool csv_ok = false, cfb_done = false, zip_done = false;
-  run_on_small_stack([&] {
+  // Conversions run on worker threads with small stacks.
+  converter::testing::run_with_stack(converter::testing::small_stack, [&] {
     csv_ok = bool(to_markdown_bytes(as_bytes(csv), F::Csv));
     cfb_done = !to_markdown_bytes(cfb, F::Spreadsheet) && converter::detect_format(cfb) == std::nullopt;
     zip_done = !to_markdown_bytes(zip, F::Spreadsheet) && converter::detect_format(zip) == F::Spreadsheet;

@@ -3,16 +3,12 @@
 #include <limits>
 
 #include "shared/grid_tables.h"
+#include "support/numbered.h"
 
 namespace converter {
 namespace {
 
-// "p" and 3 give "p3".
-std::string numbered(const char* prefix, std::size_t n) {
-  std::string s = prefix;
-  s += std::to_string(n);
-  return s;
-}
+using test_support::numbered;
 
 std::vector<Block> para(std::string s) {
   Text t;

@@ -2,16 +2,12 @@
 
 #include "shared/header_rows.h"
 #include "shared/table_builder.h"
+#include "support/numbered.h"
 
 namespace converter {
 namespace {
 
-// "p" and 3 give "p3".
-std::string numbered(const char* prefix, std::size_t n) {
-  std::string s = prefix;
-  s += std::to_string(n);
-  return s;
-}
+using test_support::numbered;
 
 TableCell cell_of(const std::string& s) {
   TableCell c;

@@ -3,9 +3,7 @@
 // AddressSanitizer); deeper trees from other builders must not crash.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

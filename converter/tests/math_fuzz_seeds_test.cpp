@@ -3,22 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/fuzz_seeds.h"
 
 namespace {
 
 void write_seeds(const std::string& name, const std::vector<std::string>& seeds) {
   const char* root = std::getenv("KOLVEX_FUZZ_SEEDS");
   if (!root || !*root) GTEST_SKIP() << "KOLVEX_FUZZ_SEEDS not set";
-  const std::filesystem::path dir = std::filesystem::path(root) / name;
-  std::filesystem::create_directories(dir);
   int i = 0;
-  for (const std::string& s : seeds) {
-    std::ofstream(dir / ("seed" + std::to_string(i++) + ".xml"), std::ios::binary) << s;
-  }
+  for (const std::string& s : seeds) converter::testing::write_fuzz_seed(name, "seed" + std::to_string(i++) + ".xml", s);
 }
 
 TEST(MathFuzzSeeds, Omml) {

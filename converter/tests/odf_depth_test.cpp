@@ -48,6 +48,8 @@ TEST(OdfDepth, DeepestContentOnASmallStack) {
        nest("<text:p><text:note><text:note-body>", "</text:note-body></text:note></text:p>", 3, p, 1)},
       {"text boxes", "text",
        nest("<text:p><draw:frame><draw:text-box>", "</draw:text-box></draw:frame></text:p>", 3, p, 1)},
+      {"shapes in paragraphs", "text",
+       nest("<text:p><draw:custom-shape>", "</draw:custom-shape></text:p>", 2, p, 1)},
       {"headings with boxes", "text",
        nest("<text:h><draw:frame><draw:text-box>", "</draw:text-box></draw:frame></text:h>", 3, p, 1)},
       {"tables", "text",

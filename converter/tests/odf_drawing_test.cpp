@@ -36,6 +36,7 @@ TEST(OdfPresentation, PagesTitlesBodiesAndNotes) {
       page(frame("title", "<text:p>Intro</text:p>") +
            frame("outline", "<text:list><text:list-item><text:p>one</text:p></text:list-item></text:list>") +
            "<presentation:notes><draw:page-thumbnail/>" + frame("notes", "<text:p>Say hi</text:p>") +
+           frame("page-number", "<text:p>&lt;number&gt;</text:p>") + frame("footer", "<text:p>F</text:p>") +
            "</presentation:notes>") +
       page(frame("title", "<text:p>Two</text:p><text:p/><text:p>lines</text:p>") + frame("subtitle", "<text:p>sub</text:p>") +
            frame("header", "<text:p>H</text:p>") + frame("footer", "<text:p>F</text:p>") +

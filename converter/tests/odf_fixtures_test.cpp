@@ -1,5 +1,5 @@
-// Documents made with LibreOffice from the sources in fixtures/odf/source,
-// converted end to end; they also seed the ODF fuzzer.
+// Documents made with LibreOffice from the sources in fixtures/odf/source
+// (and make_encrypted.py), converted end to end; they also seed the ODF fuzzer.
 
 #include <gtest/gtest.h>
 
@@ -117,6 +117,26 @@ TEST(OdfFixtures, LibreOfficeDocumentsConvert) {
     auto markdown = converter::to_markdown_bytes(bytes, c.format);
     ASSERT_TRUE(markdown) << c.name << ": " << markdown.error().debug_string();
     EXPECT_EQ(*markdown, c.markdown) << c.name;
+  }
+}
+
+// Saved with a password by make_encrypted.py: the parts are ciphertext.
+TEST(OdfFixtures, PasswordProtectedDocumentsAreEncrypted) {
+  const struct {
+    const char* name;
+    converter::DocumentFormat format;
+  } cases[] = {
+      {"encrypted.odt", converter::DocumentFormat::Odt},
+      {"encrypted.ods", converter::DocumentFormat::Ods},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = fixture(c.name);
+    converter::testing::write_fuzz_seed("odf", c.name, bytes);
+    EXPECT_EQ(converter::detect_format(bytes), c.format) << c.name;
+    auto markdown = converter::to_markdown_bytes(bytes, c.format);
+    ASSERT_FALSE(markdown) << c.name;
+    EXPECT_EQ(markdown.error(), converter::ConvertError::encrypted()) << c.name << ": "
+                                                                      << markdown.error().debug_string();
   }
 }
 

@@ -231,6 +231,9 @@ TEST(OdfTextBody, ParagraphsSectionsAndIndexes) {
   Document doc = text_doc(
       "<text:sequence-decls><text:sequence-decl text:name=\"x\"/></text:sequence-decls><text:p/>"
       "<text:p>before<draw:frame><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame></text:p>"
+      // A shape's paragraphs follow the paragraph, as a text box's do.
+      "<text:p><draw:custom-shape><text:p>shaped</text:p><draw:enhanced-geometry/></draw:custom-shape>after"
+      "<draw:rect/></text:p>"
       "<text:section><text:p>in section</text:p></text:section>"
       "<text:table-of-content><text:table-of-content-source><text:index-title-template>T"
       "</text:index-title-template></text:table-of-content-source><text:index-body><text:index-title>"
@@ -239,6 +242,8 @@ TEST(OdfTextBody, ParagraphsSectionsAndIndexes) {
   std::vector<Block> expected = {Paragraph{},
                                  Paragraph{{plain("before")}},
                                  Paragraph{{plain("boxed")}},
+                                 Paragraph{{plain("after")}},
+                                 Paragraph{{plain("shaped")}},
                                  Paragraph{{plain("in section")}},
                                  Paragraph{{plain("Contents")}},
                                  Paragraph{{plain("Entry 1")}}};

@@ -5,27 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "render/markdown/render_markdown.h"
-#include "render_builders.h"
+#include "render_cases.h"
 
 namespace {
 
 using namespace build;
 
-struct Case {
-  const char* name;
-  Document doc;
-  std::string expected;
-};
-
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(render_markdown(c.doc), c.expected);
-  }
-}
-
 TEST(RenderBlocks, HeadingsParagraphsRulesAndMath) {
-  run_cases({
+  expect_rendered({
       {"empty document", doc({}), ""},
       {"level 0 reads as 1", doc({h(0, "A")}), "# A\n"},
       {"level above 6 reads as 6", doc({h(12, "A")}), "###### A\n"},
@@ -46,7 +33,7 @@ TEST(RenderBlocks, HeadingsParagraphsRulesAndMath) {
 }
 
 TEST(RenderBlocks, CodeBlocks) {
-  run_cases({
+  expect_rendered({
       {"language and text", doc({code_block("int x;\n", "cpp")}), "```cpp\nint x;\n```\n"},
       {"fence longer than backtick runs", doc({code_block("a ```` b")}), "`````\na ```` b\n`````\n"},
       {"trailing line feeds dropped", doc({code_block("a\n\n\n")}), "```\na\n```\n"},
@@ -58,7 +45,7 @@ TEST(RenderBlocks, CodeBlocks) {
 
 TEST(RenderBlocks, Lists) {
   constexpr auto u64max = std::numeric_limits<std::uint64_t>::max();
-  run_cases({
+  expect_rendered({
       {"empty list writes nothing", doc({list(ListStyle::Bullet, 1, {})}), ""},
       {"tight bullets", doc({bullets({item("a"), item("b")})}), "- a\n- b\n"},
       {"decimal from start", doc({list(ListStyle::Decimal, 3, {item("a"), item("b"), item("c")})}),
@@ -92,7 +79,7 @@ TEST(RenderBlocks, Lists) {
 }
 
 TEST(RenderBlocks, Quotes) {
-  run_cases({
+  expect_rendered({
       {"two paragraphs", doc({quote({p("first"), p("second")})}), "> first\n>\n> second\n"},
       {"empty quote writes nothing", doc({quote({p(" ")}), p("x")}), "x\n"},
       {"nested quote", doc({quote({p("a"), quote({p("b")})})}), "> a\n>\n> > b\n"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "support/numbered.h"
 
 namespace build {
 
@@ -71,12 +72,7 @@ inline Block dmath(std::string latex) { return DisplayMath{std::move(latex)}; }
 
 inline Footnote note(std::string id, Blocks blocks) { return Footnote{std::move(id), std::move(blocks), false}; }
 
-// prefix followed by k in decimal.
-inline std::string numbered(const char* prefix, int k) {
-  std::string s = prefix;
-  s += std::to_string(k);
-  return s;
-}
+using test_support::numbered;
 
 inline Document doc(Blocks blocks, std::vector<Footnote> notes = {}) {
   Document d;

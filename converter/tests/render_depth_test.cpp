@@ -1,31 +1,17 @@
-#include <pthread.h>
-
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "render/markdown/render_markdown.h"
 #include "render_builders.h"
+#include "support/small_stack.h"
 
 namespace {
 
 using namespace build;
 
-// Runs f on a thread with a 512 KiB stack, the smallest a conversion gets.
-void on_small_stack(std::function<void()> f) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
-  pthread_t th;
-  auto body = [](void* arg) -> void* {
-    (*static_cast<std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&th, &attr, body, &f), 0);
-  pthread_join(th, nullptr);
-  pthread_attr_destroy(&attr);
-}
+using converter::testing::run_with_stack;
+using converter::testing::small_stack;
 
 Blocks one(Block b) {
   Blocks v;
@@ -91,7 +77,7 @@ Document deep_quotes(int depth) {
 
 TEST(RenderDepth, DeepNestingOnASmallStack) {
   std::string out;
-  on_small_stack([&] {
+  run_with_stack(small_stack, [&] {
     Document d = deep_document(256);
     out = render_markdown(d);
   });
@@ -101,7 +87,7 @@ TEST(RenderDepth, DeepNestingOnASmallStack) {
 
 TEST(RenderDepth, DeepBlockQuotesOnASmallStack) {
   std::string out;
-  on_small_stack([&] {
+  run_with_stack(small_stack, [&] {
     out = render_markdown(deep_quotes(256));
   });
   std::string expected;

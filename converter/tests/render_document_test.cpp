@@ -5,27 +5,14 @@
 
 #include "render/markdown/render_markdown.h"
 #include "render/markdown/slugs.h"
-#include "render_builders.h"
+#include "render_cases.h"
 
 namespace {
 
 using namespace build;
 
-struct Case {
-  const char* name;
-  Document doc;
-  std::string expected;
-};
-
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(render_markdown(c.doc), c.expected);
-  }
-}
-
 TEST(RenderFootnotes, NumberingAndDefinitions) {
-  run_cases({
+  expect_rendered({
       {"same reference twice, one definition",
        doc({p(Inlines{t("a"), fref("n1"), t(" b"), fref("n1")})}, {note("n1", {p("N")})}),
        "a[^1] b[^1]\n\n[^1]: N\n"},
@@ -75,7 +62,7 @@ TEST(RenderAnchors, HeadingSlugs) {
     Blocks blocks;
     Inlines links;
     for (std::size_t k = 0; k < titles.size(); ++k) {
-      const std::string name = numbered("h", static_cast<int>(k));
+      const std::string name = numbered("h", k);
       blocks.push_back(h(2, Inlines{t(titles[k])}, name));
       links.push_back(internal(name, {t("x")}));
     }
@@ -113,7 +100,7 @@ TEST(RenderAnchors, SlugBases) {
 }
 
 TEST(RenderAnchors, BookmarksAndInternalLinks) {
-  run_cases({
+  expect_rendered({
       {"heading anchor wins over a bookmark of the same name",
        doc({h(1, Inlines{t("Top")}, "m"), p(Inlines{bm("m"), t("x")}), p(Inlines{internal("m", {t("go")})})}),
        "# Top\n\nx\n\n[go](#top)\n"},

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <string>
 #include <vector>
 
 #include "conversion_limits.h"
 #include "support/convert_error_printer.h"
+#include "support/small_stack.h"
 #include "xml/namespaces.h"
 #include "xml/xml_parser.h"
 #include "xml/xml_query.h"
@@ -253,28 +252,16 @@ TEST(XmlParse, DepthLimit) {
 
 // Parsing, walking and dropping the deepest allowed tree fit a 512 KiB stack.
 TEST(XmlParse, DeepestTreeOnASmallStack) {
-  struct Job {
-    std::string doc;
-    bool ok = false;
-    std::size_t text = 0;
-  } job;
-  job.doc = nested(256, "<x/>deep") + "<" + std::string(1000, 'y') + "/>";
-  auto run = [](void* arg) -> void* {
-    auto* j = static_cast<Job*>(arg);
-    auto root = parse_xml(j->doc);
-    j->ok = root.has_value();
-    if (root) j->text = converter::xml_text_content(root->children).size();
-    return nullptr;
-  };
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512 * 1024);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-  EXPECT_TRUE(job.ok);
-  EXPECT_EQ(job.text, 4u);
+  const std::string doc = nested(256, "<x/>deep") + "<" + std::string(1000, 'y') + "/>";
+  bool ok = false;
+  std::size_t text = 0;
+  converter::testing::run_with_stack(converter::testing::small_stack, [&] {
+    auto root = parse_xml(doc);
+    ok = root.has_value();
+    if (root) text = converter::xml_text_content(root->children).size();
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(text, 4u);
 }
 
 TEST(XmlParse, NodeLimit) {

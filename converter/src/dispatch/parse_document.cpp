@@ -6,6 +6,7 @@
 #include "dispatch/workbook.h"
 #include "formats/csv/parse_csv.h"
 #include "formats/docx/docx_reader.h"
+#include "formats/epub/epub_reader.h"
 #include "formats/odf/parse_odf.h"
 
 namespace converter {
@@ -43,7 +44,7 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
     case DocumentFormat::Rtf:
       return unexpected(reader_not_available("RTF"));
     case DocumentFormat::Epub:
-      return unexpected(reader_not_available("EPUB"));
+      return epub_parse(bytes);
     case DocumentFormat::Spreadsheet:
       return parse_workbook(bytes);
     case DocumentFormat::Csv:

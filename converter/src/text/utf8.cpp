@@ -93,6 +93,14 @@ std::size_t valid_utf8_prefix(std::string_view bytes) {
   return n;
 }
 
+std::size_t utf8_sequence_length(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (s[0] < 0x80) return 1;
+  std::size_t bad = 0;
+  return sequence_length(s, bytes.size(), 0, &bad);
+}
+
 bool is_valid_utf8(std::string_view bytes) { return valid_utf8_prefix(bytes) == bytes.size(); }
 
 void append_sanitized_utf8(std::string& out, std::string_view bytes) {

@@ -20,6 +20,10 @@ void append_sanitized_utf8(std::string& out, std::string_view bytes);
 // Length of the longest prefix of bytes that is valid UTF-8.
 std::size_t valid_utf8_prefix(std::string_view bytes);
 
+// Length of the well-formed sequence at the start of bytes; 0 when none
+// starts there (or bytes is empty).
+std::size_t utf8_sequence_length(std::string_view bytes);
+
 // True for the Unicode White_Space characters.
 bool is_unicode_whitespace(char32_t cp);
 

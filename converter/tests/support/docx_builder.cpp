@@ -64,6 +64,10 @@ std::string relationship(std::string_view id, std::string_view type, std::string
   return out + "/>";
 }
 
+std::string package_rels(std::string_view main_part) {
+  return rels_part(relationship("rId1", "officeDocument", main_part));
+}
+
 std::vector<std::uint8_t> build_docx(const DocxSpec& spec) {
   ZipWriter zip;
   // Stored entries keep the many small test packages quick to build; the
@@ -74,7 +78,7 @@ std::vector<std::uint8_t> build_docx(const DocxSpec& spec) {
           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>",
           deflate);
   if (spec.package_rels) {
-    zip.add("_rels/.rels", rels_part(relationship("rId1", "officeDocument", "/" + spec.main_path)), deflate);
+    zip.add("_rels/.rels", package_rels("/" + spec.main_path), deflate);
   }
   std::string doc_rels = spec.document_rels;
   if (spec.styles) {

@@ -42,4 +42,7 @@ std::string run(std::string_view text, std::string_view rpr = {});
 // A Relationship element.
 std::string relationship(std::string_view id, std::string_view type, std::string_view target, bool external = false);
 
+// The package's relationships part (_rels/.rels) naming its main part.
+std::string package_rels(std::string_view main_part);
+
 }  // namespace test_support

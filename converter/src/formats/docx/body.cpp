@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "formats/docx/child_walk.h"
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/paragraph.h"
 #include "formats/docx/table.h"
@@ -90,7 +91,9 @@ void heading_blocks(DocxParagraph& para, std::vector<Block>& out) {
       flush_list_items(out, state.pending_items);
       // An empty paragraph still stands for a line: a blank line inside a
       // code block would otherwise vanish.
-      if (para.pieces.empty()) push_styled_paragraph(state.grouper, para.kind.block_style, {}, out);
+      if (para.pieces.empty() && para.kind.block_style == BlockStyle::Code) {
+        push_styled_paragraph(state.grouper, para.kind.block_style, {}, out);
+      }
       for (ParagraphPiece& piece : para.pieces) {
         if (piece.kind == ParagraphPiece::Kind::Inlines) {
           push_styled_paragraph(state.grouper, para.kind.block_style, std::move(piece.inlines), out);
@@ -161,31 +164,13 @@ enum class BlockAction : std::uint8_t { Skip, Paragraph, Table, Math, Descend };
   return BlockAction::Skip;
 }
 
-struct WalkFrame {
-  const std::vector<XmlNode>* list;
-  std::size_t next;
-};
-
 // Content controls, custom-XML wrappers and chosen alternatives are walked
 // in place with an explicit stack, sharing the container's state. The
 // frame stays small: tables and text boxes nest through it.
 Result<void> walk_children(std::span<const XmlNode> children, DocxContext& ctx, std::vector<Block>& out,
                            DocxBlockWalkState& state) {
-  std::vector<WalkFrame> stack;  // nested lists only; allocated when needed
-  std::size_t own_next = 0;
-  for (;;) {
-    const XmlNode* node = nullptr;
-    if (stack.empty()) {
-      if (own_next == children.size()) break;
-      node = &children[own_next++];
-    } else {
-      WalkFrame& top = stack.back();
-      if (top.next == top.list->size()) {
-        stack.pop_back();
-        continue;
-      }
-      node = &(*top.list)[top.next++];
-    }
+  DocxChildWalk walk(children);
+  while (const XmlNode* node = walk.next()) {
     const XmlNode& c = *node;
     const std::vector<XmlNode>* inner = nullptr;
     switch (block_action(c, inner)) {
@@ -203,7 +188,7 @@ Result<void> walk_children(std::span<const XmlNode> children, DocxContext& ctx, 
         add_math(c, out, state);
         break;
       case BlockAction::Descend:
-        stack.push_back(WalkFrame{inner, 0});
+        walk.enter(*inner);
         break;
       case BlockAction::Skip:
         break;

@@ -1,7 +1,5 @@
 #include "formats/docx/drawing.h"
 
-#include <iterator>
-
 
 #include "formats/docx/body.h"
 #include "formats/docx/docx_xml.h"
@@ -9,6 +7,7 @@
 #include "formats/drawingml/chart.h"
 #include "formats/drawingml/diagram.h"
 #include "formats/drawingml/package_asset.h"
+#include "formats/drawingml/walk.h"
 #include "xml/xml_parser.h"
 
 namespace converter {
@@ -24,33 +23,20 @@ struct RelRef {
 
 RelRef find_with_rel(const XmlNode& root, std::string_view ns, std::string_view local,
                      std::initializer_list<std::string_view> attrs) {
-  std::vector<const XmlNode*> stack;
-  for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) stack.push_back(&*it);
-  while (!stack.empty()) {
-    const XmlNode* n = stack.back();
-    stack.pop_back();
-    if (!n->is_element()) continue;
-    if (is_element(*n, ns, local)) {
+  RelRef found;
+  walk_elements(root.children, [&](const XmlNode& n) {
+    if (found.element) return false;
+    if (is_element(n, ns, local)) {
       for (std::string_view attr : attrs) {
-        if (const auto id = r_attr(*n, attr)) return {n, *id};
+        if (const auto id = r_attr(n, attr)) {
+          found = {&n, *id};
+          return false;
+        }
       }
     }
-    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
-  }
-  return {};
-}
-
-const XmlNode* find_first(const XmlNode& root, std::string_view ns, std::string_view local) {
-  std::vector<const XmlNode*> stack;
-  for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) stack.push_back(&*it);
-  while (!stack.empty()) {
-    const XmlNode* n = stack.back();
-    stack.pop_back();
-    if (!n->is_element()) continue;
-    if (is_element(*n, ns, local)) return n;
-    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
-  }
-  return nullptr;
+    return true;
+  });
+  return found;
 }
 
 std::optional<std::string_view> attr_ns(const XmlNode& element, std::string_view ns, std::string_view local) {
@@ -93,19 +79,14 @@ Result<void> picture(DocxInlineBuilder& b, std::string_view id, const std::strin
 }  // namespace
 
 void docx_find_textbox(const XmlNode& element, std::vector<const XmlNode*>& out) {
-  std::vector<const XmlNode*> stack;
-  for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) stack.push_back(&*it);
-  while (!stack.empty()) {
-    const XmlNode* n = stack.back();
-    stack.pop_back();
-    if (!n->is_element()) continue;
-    if (is_element(*n, docx_ns::mc, "Fallback")) continue;
-    if (is_w(*n, "txbxContent")) {
-      out.push_back(n);
-      continue;
+  walk_elements(element.children, [&](const XmlNode& n) {
+    if (is_element(n, docx_ns::mc, "Fallback")) return false;
+    if (is_w(n, "txbxContent")) {
+      out.push_back(&n);
+      return false;
     }
-    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
-  }
+    return true;
+  });
 }
 
 Result<std::size_t> add_ole_asset(AssetStore& store, std::string mime, std::string name,
@@ -118,7 +99,7 @@ Result<std::size_t> add_ole_asset(AssetStore& store, std::string mime, std::stri
 [[gnu::noinline]] static Result<void> graphic(DocxInlineBuilder& b, const XmlNode& element) {
   DocxContext& ctx = b.context;
   std::string alt;
-  if (const XmlNode* doc_pr = find_first(element, docx_ns::wp, "docPr")) {
+  if (const XmlNode* doc_pr = find_element(element.children, docx_ns::wp, "docPr")) {
     if (const auto descr = attr_ns(*doc_pr, docx_ns::wp, "descr")) alt = clean_text(*descr);
   }
 
@@ -129,7 +110,7 @@ Result<std::size_t> add_ole_asset(AssetStore& store, std::string mime, std::stri
     return related_part_blocks(b, diagram.id, &diagram_text);
   }
 
-  if (const XmlNode* ole = find_first(element, docx_ns::o, "OLEObject")) {
+  if (const XmlNode* ole = find_element(element.children, docx_ns::o, "OLEObject")) {
     std::string label = alt;
     if (blank(label)) {
       label = "Embedded object: " + std::string(attr_ns(*ole, docx_ns::o, "ProgID").value_or("object"));

@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "formats/docx/child_walk.h"
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/drawing.h"
 #include "formats/docx/on_off.h"
 #include "formats/docx/run_flags.h"
+#include "shared/symbol_font.h"
 #include "shared/math/omml.h"
+#include "text/utf8.h"
 #include "xml/xml_query.h"
 
 namespace converter {
@@ -87,19 +90,57 @@ bool plain_ascii(std::string_view text) {
 
 std::string run_text(std::string_view text) { return plain_ascii(text) ? std::string(text) : clean_text(text); }
 
+// True when the run's own font for Latin text is Symbol: its codes then
+// stand for the font's Greek letters and signs.
+bool symbol_font_run(const XmlNode& run) {
+  const XmlNode* fonts = w_child(w_child(run, "rPr"), "rFonts");
+  if (!fonts) return false;
+  const auto ascii = w_attr(*fonts, "ascii");
+  const auto high = w_attr(*fonts, "hAnsi");
+  return (ascii && is_symbol_font(*ascii)) || (high && is_symbol_font(*high));
+}
+
+// A w:sym in the Symbol font as its character; other fonts have no mapping.
+std::optional<std::string> symbol_char(const XmlNode& sym) {
+  const auto font = w_attr(sym, "font");
+  const auto code_text = w_attr(sym, "char");
+  if (!font || !code_text || !is_symbol_font(*font) || code_text->empty() || code_text->size() > 4) return std::nullopt;
+  char32_t code = 0;
+  for (char ch : *code_text) {
+    int digit = -1;
+    if (ch >= '0' && ch <= '9') digit = ch - '0';
+    if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
+    if (digit < 0) return std::nullopt;
+    code = code * 16 + static_cast<char32_t>(digit);
+  }
+  const char32_t mapped = symbol_font_char(code);
+  // Controls, surrogates and codes the font has no glyph for stay out.
+  if (mapped < 0x20 || (mapped >= 0x7F && mapped <= 0x9F) || (mapped >= 0xD800 && mapped <= 0xF8FF)) return std::nullopt;
+  std::string out;
+  append_utf8(out, mapped);
+  return out;
+}
+
 // The simple run children, kept out of the walk so that its frame stays
 // small: drawings re-enter the block walker from inside it.
-[[gnu::noinline]] void run_leaf(DocxInlineBuilder& b, const XmlNode& c, TextFlags flags) {
+[[gnu::noinline]] void run_leaf(DocxInlineBuilder& b, const XmlNode& c, TextFlags flags, bool symbol_font) {
   const std::string& n = c.name;
   if (n == "t") {
     // Almost every w:t holds one text node: clean it without a copy first.
     std::string text = c.children.size() == 1 && c.children[0].is_text() ? run_text(c.children[0].text())
                                                                           : run_text(xml_text_content(c.children));
+    if (symbol_font) text = symbol_font_text(text);
     if (!text.empty()) push_inline(b, make_text(std::move(text), flags));
+  } else if (n == "sym") {
+    if (auto text = symbol_char(c)) push_inline(b, make_text(std::move(*text), flags));
   } else if (n == "tab" || n == "ptab") {
     push_inline(b, Text{" ", false, false, false, false});
   } else if (n == "br" || n == "cr") {
     push_inline(b, LineBreak{});
+  } else if (n == "noBreakHyphen") {
+    // A visible hyphen that only forbids a line break at it.
+    push_inline(b, make_text("-", flags));
   } else if (n == "fldChar") {
     field_char(b, c);
   } else if (n == "instrText") {
@@ -113,31 +154,17 @@ std::string run_text(std::string_view text) { return plain_ascii(text) ? std::st
 
 // Run content; chosen markup-compatibility branches are walked in place
 // with an explicit stack.
-Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children, TextFlags flags) {
-  // The run's own children are walked without the stack; it is only
-  // allocated for a chosen alternative.
-  std::vector<std::pair<const std::vector<XmlNode>*, std::size_t>> stack;
-  std::size_t own_next = 0;
+Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& children, TextFlags flags,
+                          bool symbol_font) {
+  DocxChildWalk walk(children);
   Result<void> status;
-  for (;;) {
-    const XmlNode* node = nullptr;
-    if (stack.empty()) {
-      if (own_next == children.size()) break;
-      node = &children[own_next++];
-    } else {
-      auto& [list, next] = stack.back();
-      if (next == list->size()) {
-        stack.pop_back();
-        continue;
-      }
-      node = &(*list)[next++];
-    }
+  while (const XmlNode* node = walk.next()) {
     const XmlNode& c = *node;
     if (!c.is_element() || !c.ns) continue;
     if (*c.ns == docx_ns::mc) {
       if (c.name != "AlternateContent") continue;
       if (const XmlNode* branch = select_alternate_content(c.children, docx_understood_namespaces)) {
-        stack.emplace_back(&branch->children, 0);
+        walk.enter(branch->children);
       }
       continue;
     }
@@ -146,7 +173,7 @@ Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& chil
       status = docx_drawing(b, c);
       if (!status) return status;
     } else {
-      run_leaf(b, c, flags);
+      run_leaf(b, c, flags, symbol_font);
     }
   }
   return status;
@@ -155,7 +182,16 @@ Result<void> run_children(DocxInlineBuilder& b, const std::vector<XmlNode>& chil
 std::optional<LinkTarget> hyperlink_target(const DocxInlineBuilder& b, const XmlNode& element) {
   if (const auto id = r_attr(element, "id")) {
     if (const auto rel = b.context.relationships.find(*id); rel != b.context.relationships.end()) {
-      return link_target_from_relationship(rel->second.external, rel->second.target);
+      // Word keeps the fragment of an address ("page#section") in w:anchor
+      // beside the relationship; without it every such link would lead to
+      // the top of the page.
+      std::string target = rel->second.target;
+      const auto anchor = w_attr(element, "anchor");
+      if (anchor && !anchor->empty() && target.find('#') == std::string::npos) {
+        target += '#';
+        target += *anchor;
+      }
+      return link_target_from_relationship(rel->second.external, std::move(target));
     }
   }
   if (const auto anchor = w_attr(element, "anchor")) return LinkTarget::internal(std::string(*anchor));
@@ -260,7 +296,7 @@ DocxInlineBuilder& innermost(std::vector<InlineLevel>& stack, DocxInlineBuilder&
 Result<void> walk_run(DocxInlineBuilder& b, const XmlNode& run) {
   auto flags = docx_run_flags(b, run);
   if (!flags) return unexpected(std::move(flags).error());
-  return run_children(b, run.children, *flags);
+  return run_children(b, run.children, *flags, symbol_font_run(run));
 }
 
 Result<void> paragraph_children(DocxInlineBuilder& root, const std::vector<XmlNode>& children) {
@@ -311,7 +347,7 @@ Result<void> docx_paragraph_inlines(DocxInlineBuilder& b, const XmlNode& element
 }
 
 Result<void> docx_run_inlines(DocxInlineBuilder& b, const XmlNode& run, TextFlags flags) {
-  return run_children(b, run.children, flags);
+  return run_children(b, run.children, flags, symbol_font_run(run));
 }
 
 }  // namespace converter

@@ -7,6 +7,7 @@
 
 #include "conversion_limits.h"
 #include "formats/docx/body.h"
+#include "formats/docx/child_walk.h"
 #include "formats/docx/docx_xml.h"
 #include "formats/docx/on_off.h"
 #include "shared/header_rows.h"
@@ -123,11 +124,10 @@ void resolve_vertical_merges(std::vector<std::vector<DocxGridCell>>& rows) {
   }
 }
 
-std::size_t declared_header_rows(const XmlNode& tbl) {
+std::size_t declared_header_rows(const std::vector<const XmlNode*>& rows) {
   std::size_t count = 0;
-  for (const XmlNode& c : tbl.children) {
-    if (!is_w(c, "tr")) continue;
-    const XmlNode* tr_pr = w_child(c, "trPr");
+  for (const XmlNode* tr : rows) {
+    const XmlNode* tr_pr = w_child(*tr, "trPr");
     if (!tr_pr || docx_on_off(tr_pr->children, "tblHeader") != on_off_on) break;
     ++count;
   }
@@ -157,30 +157,45 @@ void docx_collect_cells(const XmlNode& element, std::vector<DocxGridCell>& row) 
   }
 }
 
+std::vector<const XmlNode*> docx_table_rows(const XmlNode& tbl) {
+  std::vector<const XmlNode*> rows;
+  DocxChildWalk walk(tbl.children);
+  while (const XmlNode* node = walk.next()) {
+    const XmlNode& c = *node;
+    if (!c.is_element() || !c.ns || *c.ns != docx_ns::w) continue;
+    if (c.name == "tr") {
+      rows.push_back(&c);
+    } else if (c.name == "sdt") {
+      if (const XmlNode* content = w_child(c, "sdtContent")) walk.enter(content->children);
+    } else if (c.name == "customXml") {
+      walk.enter(c.children);
+    }
+  }
+  return rows;
+}
+
 namespace {
 
 using GridRows = std::vector<std::vector<DocxGridCell>>;
 
 // The rows with their cells, merges resolved; fails when the grid would
 // grow past the expansion budget.
-[[gnu::noinline]] Result<GridRows> collect_rows(const XmlNode& tbl) {
-  // A first, allocation-free pass: empty grid positions and spans that the
-  // budget cannot hold end the table before any of them is materialised.
+[[gnu::noinline]] Result<GridRows> collect_rows(const std::vector<const XmlNode*>& row_elements) {
+  // A first pass: empty grid positions and spans that the budget cannot
+  // hold end the table before any of them is materialised.
   std::uint64_t extra = 0;
-  for (const XmlNode& tr : tbl.children) {
-    if (!is_w(tr, "tr")) continue;
-    const XmlNode* tr_pr = w_child(tr, "trPr");
-    extra += docx_child_count(tr_pr, "gridBefore") + docx_child_count(tr_pr, "gridAfter") + span_extras(tr);
+  for (const XmlNode* tr : row_elements) {
+    const XmlNode* tr_pr = w_child(*tr, "trPr");
+    extra += docx_child_count(tr_pr, "gridBefore") + docx_child_count(tr_pr, "gridAfter") + span_extras(*tr);
     if (extra > limits::max_expansion) return unexpected(expansion_error());
   }
 
   GridRows rows;
   extra = 0;
-  for (const XmlNode& tr : tbl.children) {
-    if (!is_w(tr, "tr")) continue;
-    const XmlNode* tr_pr = w_child(tr, "trPr");
+  for (const XmlNode* tr : row_elements) {
+    const XmlNode* tr_pr = w_child(*tr, "trPr");
     std::vector<DocxGridCell> row(docx_child_count(tr_pr, "gridBefore"));
-    docx_collect_cells(tr, row);
+    docx_collect_cells(*tr, row);
     row.resize(row.size() + docx_child_count(tr_pr, "gridAfter"));
     extra += extra_positions(row);
     if (extra > limits::max_expansion) return unexpected(expansion_error());
@@ -191,9 +206,48 @@ using GridRows = std::vector<std::vector<DocxGridCell>>;
 }
 
 struct TableWork {
+  std::vector<const XmlNode*> row_elements;
+  GridRows rows;
   TableBuilder builder;
   std::optional<ConvertError> error;
 };
+
+[[gnu::noinline]] void keep_error(TableWork& work, ConvertError error) { work.error = std::move(error); }
+
+// The rows of the table, collected into `work`; false with the error kept.
+[[gnu::noinline]] bool prepare_rows(TableWork& work, const XmlNode& tbl) {
+  work.row_elements = docx_table_rows(tbl);
+  auto rows = collect_rows(work.row_elements);
+  if (!rows) {
+    keep_error(work, std::move(rows).error());
+    return false;
+  }
+  work.rows = std::move(*rows);
+  return true;
+}
+
+// Appends the blocks of one cell element. This frame stays on the stack
+// while nested tables inside the cell are read, so it holds little.
+[[gnu::noinline]] bool append_cell_blocks(TableWork& work, const XmlNode& source, DocxContext& ctx,
+                                          std::vector<Block>& content) {
+  auto blocks = docx_body_to_blocks(source, ctx);
+  if (!blocks) {
+    keep_error(work, std::move(blocks).error());
+    return false;
+  }
+  std::move(blocks->begin(), blocks->end(), std::back_inserter(content));
+  return true;
+}
+
+[[gnu::noinline]] bool place_cell(TableWork& work, const DocxGridCell& cell, std::vector<Block>& content) {
+  auto placed = place_table_cell(work.builder, std::move(content), std::max<std::uint32_t>(cell.grid_span, 1),
+                                 std::max<std::uint32_t>(cell.row_span, 1));
+  if (!placed) {
+    keep_error(work, std::move(placed).error());
+    return false;
+  }
+  return true;
+}
 
 // Places one cell with its blocks: its own, then those of the cells merged
 // into it. False with the error kept in `work` on failure.
@@ -201,28 +255,16 @@ struct TableWork {
   std::vector<Block> content;
   for (std::size_t i = 0; i <= cell.merged_cells.size(); ++i) {
     const XmlNode* source = i == 0 ? cell.cell : cell.merged_cells[i - 1];
-    if (!source) continue;
-    auto blocks = docx_body_to_blocks(*source, ctx);
-    if (!blocks) {
-      work.error = std::move(blocks).error();
-      return false;
-    }
-    std::move(blocks->begin(), blocks->end(), std::back_inserter(content));
+    if (source && !append_cell_blocks(work, *source, ctx, content)) return false;
   }
-  auto placed = place_table_cell(work.builder, std::move(content), std::max<std::uint32_t>(cell.grid_span, 1),
-                                 std::max<std::uint32_t>(cell.row_span, 1));
-  if (!placed) {
-    work.error = std::move(placed).error();
-    return false;
-  }
-  return true;
+  return place_cell(work, cell, content);
 }
 
-[[gnu::noinline]] std::vector<Block> finish(TableBuilder& builder, const XmlNode& tbl) {
-  Table table = finish_table(std::move(builder));
+[[gnu::noinline]] std::vector<Block> finish(TableWork& work) {
+  Table table = finish_table(std::move(work.builder));
   std::vector<Block> out;
   if (table.rows.empty()) return out;
-  table.header_rows = infer_header_rows(table.rows, declared_header_rows(tbl));
+  table.header_rows = infer_header_rows(table.rows, declared_header_rows(work.row_elements));
   out.emplace_back(std::in_place_type<Table>, std::move(table));
   return out;
 }
@@ -232,10 +274,9 @@ struct TableWork {
 Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
   // The rows and the builder live on the heap: cells hold nested tables, and
   // every level of nesting keeps this frame on the stack.
-  auto rows = collect_rows(tbl);
-  if (!rows) return unexpected(std::move(rows).error());
   auto work = std::make_unique<TableWork>();
-  for (const auto& row : *rows) {
+  if (!prepare_rows(*work, tbl)) return unexpected(std::move(*work->error));
+  for (const auto& row : work->rows) {
     start_table_row(work->builder);
     for (const DocxGridCell& cell : row) {
       if (cell.continues_merge) {
@@ -245,7 +286,7 @@ Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
       }
     }
   }
-  return finish(work->builder, tbl);
+  return finish(*work);
 }
 
 }  // namespace converter

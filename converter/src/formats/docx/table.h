@@ -24,6 +24,10 @@ struct DocxGridCell {
 // No table block or one Table.
 Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& context);
 
+// The table's rows in order, also those that content controls and
+// custom-XML wrappers hold at table level (Word's repeating sections).
+std::vector<const XmlNode*> docx_table_rows(const XmlNode& tbl);
+
 // Appends the cells of a w:tr (or of a content control or custom-XML
 // wrapper inside one) to the row.
 void docx_collect_cells(const XmlNode& element, std::vector<DocxGridCell>& row);

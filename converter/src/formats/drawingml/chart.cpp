@@ -7,7 +7,6 @@
 #include "formats/drawingml/drawingml_ns.h"
 #include "formats/drawingml/walk.h"
 #include "shared/inline_utils.h"
-#include "shared/inline_utils.h"
 #include "shared/table_builder.h"
 #include "xml/xml_query.h"
 
@@ -42,6 +41,30 @@ std::optional<std::uint64_t> decimal_attr(const XmlNode& n, std::string_view loc
 }
 
 std::string point_text(const XmlNode& v) { return clean_text(xml_text_content(v.children)); }
+
+// The text of a title or axis title. A title linked to a cell holds the
+// cell reference (c:f) beside the cached text (c:v) and no paragraphs; the
+// reference is not text, so then the cached values are the title.
+std::string title_text(const XmlNode& title) {
+  bool paragraphs = false;
+  std::string cached;
+  bool any_cached = false;
+  walk_elements(title.children, [&](const XmlNode& n) {
+    if (!n.ns) return true;
+    if (*n.ns == drawingml_ns::a && n.name == "p") {
+      if (!trim_unicode_whitespace(xml_text_content(n.children)).empty()) paragraphs = true;
+      return false;
+    }
+    if (*n.ns == drawingml_ns::c && n.name == "v") {
+      cached += xml_text_content(n.children);
+      any_cached = true;
+      return false;
+    }
+    return true;
+  });
+  if (!paragraphs && any_cached) return clean_text(cached);
+  return clean_text(drawingml_text(title.children));
+}
 
 // Fills one level of a cache: each point goes to the slot its index names.
 void fill_slots(const XmlNode& group, std::uint64_t count, std::vector<std::string>& out) {
@@ -105,7 +128,7 @@ TableCell text_cell(std::string text) {
 std::vector<Block> chart_to_table(const std::vector<XmlNode>& nodes) {
   std::vector<Block> out;
   if (const XmlNode* title = find_element(nodes, drawingml_ns::c, "title")) {
-    std::string text = clean_text(drawingml_text(title->children));
+    std::string text = title_text(*title);
     if (!trim_unicode_whitespace(text).empty()) out.push_back(Paragraph{{Text{std::move(text), true, false, false, false}}});
   }
 
@@ -128,7 +151,7 @@ std::vector<Block> chart_to_table(const std::vector<XmlNode>& nodes) {
 
   std::string axis_title;
   if (const XmlNode* cat_ax = find_element(nodes, drawingml_ns::c, "catAx")) {
-    if (const XmlNode* t = c_child(*cat_ax, "title")) axis_title = clean_text(drawingml_text(t->children));
+    if (const XmlNode* t = c_child(*cat_ax, "title")) axis_title = title_text(*t);
   }
 
   // A table wider than the cell budget allows keeps as many rows as fit.

@@ -3,7 +3,6 @@
 #include "formats/drawingml/drawingml_ns.h"
 #include "formats/drawingml/walk.h"
 #include "shared/inline_utils.h"
-#include "shared/inline_utils.h"
 #include "xml/xml_query.h"
 
 namespace converter {

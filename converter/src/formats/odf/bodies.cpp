@@ -28,14 +28,15 @@ Result<std::vector<Block>> odf_text_blocks(const XmlNode& container, OdfContext&
   return blocks;
 }
 
-Result<std::vector<Block>> odf_spreadsheet_blocks(std::span<const XmlNode> children, OdfContext& context) {
-  std::vector<const XmlNode*> sheets;
-  for (const XmlNode& child : children) {
+Result<std::vector<Block>> odf_spreadsheet_blocks(std::span<XmlNode> children, OdfContext& context) {
+  std::vector<XmlNode*> sheets;
+  for (XmlNode& child : children) {
     if (odf_is(child, odf_ns::table, "table")) sheets.push_back(&child);
   }
   std::vector<Block> blocks;
-  for (const XmlNode* sheet : sheets) {
-    TRY_ASSIGN(std::vector<Block> table, odf_table(*sheet, context));
+  for (XmlNode* sheet : sheets) {
+    std::vector<Block> table;
+    TRY(odf_sheet_into(*sheet, context, table));
     if (table.empty()) continue;
     if (sheets.size() >= 2) {
       Heading heading;

@@ -19,8 +19,8 @@ Result<std::vector<Block>> odf_text_blocks(const XmlNode& container, OdfContext&
 Result<void> odf_text_blocks_into(const XmlNode& container, OdfContext& context, std::vector<Block>& out);
 
 // Every sheet's table, each after a level-2 heading with the sheet name when
-// there are two or more sheets.
-Result<std::vector<Block>> odf_spreadsheet_blocks(std::span<const XmlNode> children, OdfContext& context);
+// there are two or more sheets. The sheets' rows are freed as they are read.
+Result<std::vector<Block>> odf_spreadsheet_blocks(std::span<XmlNode> children, OdfContext& context);
 
 // Page by page: titles, body, then the speaker notes as one quote.
 Result<std::vector<Block>> odf_presentation_blocks(std::span<const XmlNode> children, OdfContext& context);

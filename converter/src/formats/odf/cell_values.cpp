@@ -22,6 +22,9 @@ std::optional<double> parse_double(std::string_view text) {
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
   }
   if (text.empty()) return std::nullopt;
+  // from_chars also reads the words inf, infinity and nan.
+  const std::size_t lead = text.front() == '-' ? 1 : 0;
+  if (lead >= text.size() || !((text[lead] >= '0' && text[lead] <= '9') || text[lead] == '.')) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (end != text.data() + text.size()) return std::nullopt;

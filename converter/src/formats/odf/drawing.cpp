@@ -36,9 +36,14 @@ void append_blocks(std::vector<Block>& out, std::vector<Block>&& more) {
   for (Block& block : more) out.emplace_back(std::move(block));
 }
 
+[[gnu::noinline]] bool hidden_frame(const XmlNode& frame) {
+  return one_of(odf_attr(frame, odf_ns::presentation, "class").value_or(""), hidden_classes);
+}
+
 [[gnu::noinline]] Result<void> notes_element(const XmlNode& notes, OdfContext& context, OdfPageBlocks& page) {
   for (const XmlNode& node : xml_descendants(notes.children)) {
-    if (!odf_is(node, odf_ns::draw, "frame")) continue;
+    // The notes page has its own header, footer and page-number fields.
+    if (!odf_is(node, odf_ns::draw, "frame") || hidden_frame(node)) continue;
     if (const XmlNode* box = xml_child(node.children, odf_ns::draw, "text-box")) {
       Result<void> read = odf_text_blocks_into(*box, context, page.notes);
       if (!read) return read;
@@ -52,11 +57,6 @@ void append_blocks(std::vector<Block>& out, std::vector<Block>&& more) {
     if (odf_is(child, odf_ns::text, "p") || odf_is(child, odf_ns::text, "list")) return true;
   }
   return false;
-}
-
-[[gnu::noinline]] Result<void> shape_text(const XmlNode& shape, OdfContext& context, OdfPageBlocks& page) {
-  if (!shape_has_text(shape)) return {};
-  return odf_text_blocks_into(shape, context, page.body);
 }
 
 [[gnu::noinline]] Result<void> page_object(const XmlNode& object, OdfContext& context, std::vector<Block>& blocks,
@@ -115,10 +115,6 @@ enum class FramePart : std::uint8_t { TextBox, Table, Object, Image, Other };
   }
 }
 
-[[gnu::noinline]] bool hidden_frame(const XmlNode& frame) {
-  return one_of(odf_attr(frame, odf_ns::presentation, "class").value_or(""), hidden_classes);
-}
-
 [[gnu::noinline]] Result<void> page_frame(const XmlNode& frame, OdfContext& context, OdfPageBlocks& page) {
   if (hidden_frame(frame)) return {};
   std::vector<Block> blocks;
@@ -139,7 +135,7 @@ enum class PageKind : std::uint8_t { Notes, Group, Frame, Shape, Other };
   if (!odf_in(child, odf_ns::draw)) return PageKind::Other;
   if (child.name == "g") return PageKind::Group;
   if (child.name == "frame") return PageKind::Frame;
-  if (one_of(std::string_view(child.name), text_shapes)) return PageKind::Shape;
+  if (odf_is_text_shape(child)) return PageKind::Shape;
   return PageKind::Other;
 }
 
@@ -148,7 +144,7 @@ enum class PageKind : std::uint8_t { Notes, Group, Frame, Shape, Other };
     case PageKind::Notes: return notes_element(child, context, page);
     case PageKind::Group: return odf_draw_page(child, context, page);
     case PageKind::Frame: return page_frame(child, context, page);
-    case PageKind::Shape: return shape_text(child, context, page);
+    case PageKind::Shape: return odf_shape_text(child, context, page.body);
     case PageKind::Other: break;
   }
   return {};
@@ -215,6 +211,15 @@ void push_alt_only(std::string alt, std::vector<Inline>& inlines) {
 }
 
 }  // namespace
+
+bool odf_is_text_shape(const XmlNode& node) {
+  return odf_in(node, odf_ns::draw) && one_of(std::string_view(node.name), text_shapes);
+}
+
+Result<void> odf_shape_text(const XmlNode& shape, OdfContext& context, std::vector<Block>& blocks) {
+  if (!shape_has_text(shape)) return {};
+  return odf_text_blocks_into(shape, context, blocks);
+}
 
 std::optional<std::string> mathml_children_to_latex(std::span<const XmlNode> children) {
   LatexBuilder builder;

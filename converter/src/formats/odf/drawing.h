@@ -24,6 +24,14 @@ struct OdfPageBlocks {
 // Converts the shapes of a draw:page (or a draw:g group) in document order.
 Result<void> odf_draw_page(const XmlNode& node, OdfContext& context, OdfPageBlocks& page);
 
+// A drawing shape that may carry paragraphs of its own (rectangle, custom
+// shape, ...), as opposed to frames, groups and other drawing elements.
+bool odf_is_text_shape(const XmlNode& node);
+
+// The paragraphs and lists of a text shape, appended to `blocks`; nothing
+// for a shape without them.
+Result<void> odf_shape_text(const XmlNode& shape, OdfContext& context, std::vector<Block>& blocks);
+
 // The paragraphs of a title frame as at most one level-2 heading.
 void odf_title_headings(std::vector<Block> blocks, std::vector<Block>& title);
 

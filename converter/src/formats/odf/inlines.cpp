@@ -140,7 +140,7 @@ constexpr std::uint64_t max_spaces = 20;
 }
 
 enum class InlineKind : std::uint8_t {
-  TextRun, Spaces, Link, Tab, Span, Note, Bookmark, LineBreak, Skipped, Frame, Transparent
+  TextRun, Spaces, Link, Tab, Span, Note, Bookmark, LineBreak, Skipped, Frame, Shape, Transparent
 };
 
 [[gnu::noinline]] InlineKind inline_kind(const XmlNode& child) {
@@ -161,6 +161,9 @@ enum class InlineKind : std::uint8_t {
   // Comments are not part of the text.
   if (odf_is(child, odf_ns::office, "annotation")) return InlineKind::Skipped;
   if (odf_is(child, odf_ns::draw, "frame")) return InlineKind::Frame;
+  // A shape's paragraphs stand apart like a text box's; read in line, their
+  // words would run into the text around the shape.
+  if (odf_is_text_shape(child)) return InlineKind::Shape;
   return InlineKind::Transparent;
 }
 
@@ -177,6 +180,7 @@ enum class InlineKind : std::uint8_t {
     case InlineKind::LineBreak: push_line_break(inlines); break;
     case InlineKind::Skipped: break;
     case InlineKind::Frame: return odf_frame(child, context, inlines, blocks);
+    case InlineKind::Shape: return odf_shape_text(child, context, blocks);
     case InlineKind::Transparent: return odf_inlines(child, context, flags, inlines, blocks);
   }
   return {};

@@ -6,6 +6,7 @@
 #include "formats/odf/bodies.h"
 #include "formats/odf/context.h"
 #include "formats/odf/odf_names.h"
+#include "formats/odf/odf_xml.h"
 #include "formats/odf/styles.h"
 #include "package/package.h"
 #include "shared/assets.h"
@@ -19,6 +20,13 @@ Result<bool> manifest_says_encrypted(Package& package) {
   TRY_ASSIGN(std::optional<XmlNode> manifest, read_xml_part(package, "META-INF/manifest.xml"));
   if (!manifest) return false;
   return xml_find_descendant(manifest->children, odf_ns::manifest, "encryption-data") != nullptr;
+}
+
+XmlNode* child_element(XmlNode& parent, std::string_view ns, std::string_view name) {
+  for (XmlNode& child : parent.children) {
+    if (odf_is(child, ns, name)) return &child;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -36,8 +44,9 @@ Result<Document> parse_odf(ByteView bytes) {
   if (styles_part) odf_parse_styles(styles, styles_part->children);
   odf_parse_styles(styles, content.children);
 
-  const XmlNode* document = xml_child(content.children, odf_ns::office, "document-content");
-  const XmlNode* body = document ? xml_child(document->children, odf_ns::office, "body") : nullptr;
+  // Mutable: a spreadsheet's rows are freed as they are converted.
+  XmlNode* document = child_element(content, odf_ns::office, "document-content");
+  XmlNode* body = document ? child_element(*document, odf_ns::office, "body") : nullptr;
   if (!body) return unexpected(malformed_error("content.xml", "no office:body"));
 
   AssetStore assets;
@@ -45,7 +54,7 @@ Result<Document> parse_odf(ByteView bytes) {
   Document doc;
   if (const XmlNode* text = xml_child(body->children, odf_ns::office, "text")) {
     TRY_ASSIGN(doc.blocks, odf_text_blocks(*text, context));
-  } else if (const XmlNode* sheets = xml_child(body->children, odf_ns::office, "spreadsheet")) {
+  } else if (XmlNode* sheets = child_element(*body, odf_ns::office, "spreadsheet")) {
     TRY_ASSIGN(doc.blocks, odf_spreadsheet_blocks(sheets->children, context));
   } else if (const XmlNode* slides = xml_child(body->children, odf_ns::office, "presentation")) {
     TRY_ASSIGN(doc.blocks, odf_presentation_blocks(slides->children, context));

@@ -163,8 +163,10 @@ Result<void> flush_empty_cells(OdfTableState& state, std::uint64_t& pending) {
   return {};
 }
 
-Result<void> place_row(OdfTableState& state, std::vector<CellEntry>& entries, bool last_copy) {
+Result<void> place_row(OdfTableState& state, std::vector<CellEntry>& entries, std::uint64_t positions,
+                       bool last_copy) {
   start_table_row(state.builder);
+  state.builder.rows.back().reserve(static_cast<std::size_t>(positions));
   state.row_count = sat_add(state.row_count, 1);
   std::uint64_t pending = 0;
   for (CellEntry& entry : entries) {
@@ -236,31 +238,7 @@ namespace {
 
 }  // namespace
 
-Result<void> odf_table_into(const XmlNode& table, OdfContext& context, std::vector<Block>& out) {
-  // On the heap: tables nest inside cells, and the walk must fit small stacks.
-  const std::unique_ptr<OdfTableState> state = start_odf_table(table);
-  Result<void> read = odf_table_rows(table, context, *state, true);
-  if (!read) return read;
-  finish_odf_table(*state, out);
-  return {};
-}
-
-Result<std::vector<Block>> odf_table(const XmlNode& table, OdfContext& context) {
-  std::vector<Block> blocks;
-  TRY(odf_table_into(table, context, blocks));
-  return blocks;
-}
-
 namespace {
-
-[[gnu::noinline]] Result<void> header_rows(const XmlNode& group, OdfContext& context, OdfTableState& state,
-                                           bool top) {
-  const std::uint64_t before = state.row_count;
-  Result<void> read = odf_table_rows(group, context, state, false);
-  if (!read) return read;
-  if (top && state.header_rows == 0) state.header_rows = state.row_count - before;
-  return {};
-}
 
 enum class RowKind : std::uint8_t { Row, Group, Header, Other };
 
@@ -274,25 +252,78 @@ enum class RowKind : std::uint8_t { Row, Group, Header, Other };
 
 [[gnu::noinline]] std::uint64_t row_repeat(const XmlNode& row) { return repeat_attr(row, "number-rows-repeated"); }
 
-[[gnu::noinline]] Result<void> table_child(const XmlNode& child, OdfContext& context, OdfTableState& state,
-                                           bool top) {
+// A row of a sheet the reader owns is freed once its cells are read; a row
+// of a borrowed tree stays as it is.
+void release_row(const XmlNode&) {}
+[[gnu::noinline]] void release_row(XmlNode& row) {
+  std::vector<XmlNode>().swap(row.children);
+  std::vector<XmlAttribute>().swap(row.attributes);
+}
+
+template <class Node>
+Result<void> walk_rows(Node& node, OdfContext& context, OdfTableState& state, bool top);
+
+template <class Node>
+[[gnu::noinline]] Result<void> header_rows(Node& group, OdfContext& context, OdfTableState& state, bool top) {
+  const std::uint64_t before = state.row_count;
+  Result<void> read = walk_rows(group, context, state, false);
+  if (!read) return read;
+  if (top && state.header_rows == 0) state.header_rows = state.row_count - before;
+  return {};
+}
+
+template <class Node>
+[[gnu::noinline]] Result<void> table_child(Node& child, OdfContext& context, OdfTableState& state, bool top) {
   switch (row_kind(child)) {
-    case RowKind::Row: return odf_table_cells(child, context, state, row_repeat(child));
-    case RowKind::Group: return odf_table_rows(child, context, state, false);
+    case RowKind::Row: {
+      Result<void> read = odf_table_cells(child, context, state, row_repeat(child));
+      release_row(child);
+      return read;
+    }
+    case RowKind::Group: return walk_rows(child, context, state, false);
     case RowKind::Header: return header_rows(child, context, state, top);
     case RowKind::Other: break;
   }
   return {};
 }
 
-}  // namespace
-
-Result<void> odf_table_rows(const XmlNode& node, OdfContext& context, OdfTableState& state, bool top) {
-  for (const XmlNode& child : node.children) {
+template <class Node>
+Result<void> walk_rows(Node& node, OdfContext& context, OdfTableState& state, bool top) {
+  for (Node& child : node.children) {
     Result<void> step = table_child(child, context, state, top);
     if (!step) return step;
   }
   return {};
+}
+
+template <class Node>
+Result<void> table_into(Node& table, OdfContext& context, std::vector<Block>& out) {
+  // On the heap: tables nest inside cells, and the walk must fit small stacks.
+  const std::unique_ptr<OdfTableState> state = start_odf_table(table);
+  Result<void> read = walk_rows(table, context, *state, true);
+  if (!read) return read;
+  finish_odf_table(*state, out);
+  return {};
+}
+
+}  // namespace
+
+Result<void> odf_table_rows(const XmlNode& node, OdfContext& context, OdfTableState& state, bool top) {
+  return walk_rows(node, context, state, top);
+}
+
+Result<void> odf_table_into(const XmlNode& table, OdfContext& context, std::vector<Block>& out) {
+  return table_into(table, context, out);
+}
+
+Result<void> odf_sheet_into(XmlNode& table, OdfContext& context, std::vector<Block>& out) {
+  return table_into(table, context, out);
+}
+
+Result<std::vector<Block>> odf_table(const XmlNode& table, OdfContext& context) {
+  std::vector<Block> blocks;
+  TRY(odf_table_into(table, context, blocks));
+  return blocks;
 }
 
 namespace {
@@ -300,7 +331,7 @@ namespace {
 [[gnu::noinline]] Result<void> place_pending_rows(OdfTableState& state) {
   if (state.pending_empty_rows == 0) return {};
   TRY(add_repeat_cells(state, state.pending_empty_rows));
-  state.builder.rows.reserve(state.builder.rows.size() + static_cast<std::size_t>(state.pending_empty_rows));
+  reserve_rows(state.builder, state.pending_empty_rows);
   for (std::uint64_t i = 0; i < state.pending_empty_rows; ++i) {
     start_table_row(state.builder);
     state.row_count = sat_add(state.row_count, 1);
@@ -339,7 +370,7 @@ namespace {
     return add_repeat_cells(state, sat_mul(per_row, row_repeat));
   }
   reserve_rows(state.builder, row_repeat);
-  for (std::uint64_t r = 0; r < row_repeat; ++r) TRY(place_row(state, entries, r + 1 == row_repeat));
+  for (std::uint64_t r = 0; r < row_repeat; ++r) TRY(place_row(state, entries, per_row, r + 1 == row_repeat));
   return {};
 }
 

@@ -32,6 +32,11 @@ Result<std::vector<Block>> odf_table(const XmlNode& table, OdfContext& context);
 // The same, appending the table (if any) to `out`.
 Result<void> odf_table_into(const XmlNode& table, OdfContext& context, std::vector<Block>& out);
 
+// As odf_table_into, for a sheet the caller owns and needs no more: each
+// row's elements are freed once its cells are read, so that the tree of a
+// large sheet shrinks while its table grows.
+Result<void> odf_sheet_into(XmlNode& table, OdfContext& context, std::vector<Block>& out);
+
 // The row-bearing children of a table (top) or of a row group.
 Result<void> odf_table_rows(const XmlNode& node, OdfContext& context, OdfTableState& state, bool top);
 

@@ -1,0 +1,47 @@
+#include "formats/epub/epub_resolver.h"
+
+#include "package/relationships.h"
+#include "shared/fields.h"
+
+namespace converter {
+
+std::optional<LinkTarget> EpubResolver::resolve_link(std::string_view href) {
+  if (href.empty()) return std::nullopt;
+  if (href.front() == '#') {
+    std::string fragment = percent_decode_segment(href.substr(1));
+    if (fragment.empty()) return LinkTarget::internal(chapter_path_);
+    return LinkTarget::internal(chapter_path_ + "#" + fragment);
+  }
+  if (has_uri_scheme(href)) return LinkTarget::url(std::string(href));
+  auto resolved = resolve_reference(chapter_path_, href);
+  if (resolved && spine_paths_.count(resolved->path) != 0) {
+    if (resolved->fragment && !resolved->fragment->empty())
+      return LinkTarget::internal(resolved->path + "#" + *resolved->fragment);
+    return LinkTarget::internal(resolved->path);
+  }
+  return LinkTarget::relative(std::string(href));
+}
+
+Result<std::optional<ImageSource>> EpubResolver::resolve_image(std::string_view src) {
+  if (src.empty()) return std::optional<ImageSource>();
+  if (has_uri_scheme(src)) return std::optional<ImageSource>(ImageSource::from_url(std::string(src)));
+  auto resolved = resolve_reference(chapter_path_, src);
+  if (!resolved) return std::optional<ImageSource>();
+  auto bytes = read_entry(package_, resolved->path);
+  if (!bytes) {
+    if (bytes.error().kind() == ConvertError::Kind::ResourceLimit) return unexpected(std::move(bytes.error()));
+    return std::optional<ImageSource>();
+  }
+  if (!*bytes) return std::optional<ImageSource>();
+  const SharedBytes& data = **bytes;
+  TRY_ASSIGN(std::size_t index, add_asset(asset_store_, mime_type_for_extension(resolved->path), resolved->path,
+                                          std::span<const std::uint8_t>(data->data(), data->size())));
+  return std::optional<ImageSource>(ImageSource::from_asset(index));
+}
+
+std::string EpubResolver::anchor_name(std::string_view id) {
+  if (id.empty()) return chapter_path_;
+  return chapter_path_ + "#" + std::string(id);
+}
+
+}  // namespace converter

@@ -1,0 +1,31 @@
+#pragma once
+// References of one EPUB chapter: chapter links become internal links,
+// pictures are read from the package into the asset store.
+
+#include <set>
+#include <string>
+
+#include "package/package.h"
+#include "shared/assets.h"
+#include "shared/html/html_resolver.h"
+
+namespace converter {
+
+class EpubResolver final : public HtmlResolver {
+ public:
+  EpubResolver(std::string chapter_path, Package& package, AssetStore& asset_store,
+               const std::set<std::string, std::less<>>& spine_paths)
+      : chapter_path_(std::move(chapter_path)), package_(package), asset_store_(asset_store), spine_paths_(spine_paths) {}
+
+  std::optional<LinkTarget> resolve_link(std::string_view href) override;
+  Result<std::optional<ImageSource>> resolve_image(std::string_view src) override;
+  std::string anchor_name(std::string_view id) override;
+
+ private:
+  std::string chapter_path_;
+  Package& package_;
+  AssetStore& asset_store_;
+  const std::set<std::string, std::less<>>& spine_paths_;
+};
+
+}  // namespace converter

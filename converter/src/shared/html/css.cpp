@@ -1,0 +1,227 @@
+#include "shared/html/css.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "shared/inline_utils.h"
+
+namespace converter {
+namespace {
+
+constexpr std::uint8_t kUnset = 2;
+
+bool is_css_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_css_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_css_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool all_unset(const CssProps& p) {
+  return p.bold == kUnset && p.italic == kUnset && p.strike == kUnset && p.code == kUnset && p.hidden == kUnset;
+}
+
+// An optional '+', then ASCII digits only, fitting in 32 bits.
+std::optional<std::uint32_t> parse_weight_number(std::string_view v) {
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    if (n > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(n);
+}
+
+void apply_declaration(CssProps& half, std::string_view name, std::string_view value) {
+  if (name == "display") {
+    half.hidden = value == "none" ? 1 : 0;
+  } else if (name == "font-weight") {
+    if (value == "bold" || value == "bolder") {
+      half.bold = 1;
+    } else if (auto n = parse_weight_number(value)) {
+      half.bold = *n >= 600 ? 1 : 0;
+    } else {
+      half.bold = 0;
+    }
+  } else if (name == "font-style") {
+    half.italic = (value == "italic" || value == "oblique") ? 1 : 0;
+  } else if (name == "text-decoration" || name == "text-decoration-line") {
+    if (value.find("line-through") != std::string_view::npos) {
+      half.strike = 1;
+    } else if (value == "none") {
+      half.strike = 0;
+    }
+  }
+}
+
+std::string strip_comments(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t open = text.find("/*", pos);
+    if (open == std::string_view::npos) {
+      out.append(text.substr(pos));
+      break;
+    }
+    out.append(text.substr(pos, open - pos));
+    std::size_t close = text.find("*/", open + 2);
+    if (close == std::string_view::npos) break;
+    pos = close + 2;
+  }
+  return out;
+}
+
+void override_props(CssProps& into, const CssProps& from) {
+  if (from.bold != kUnset) into.bold = from.bold;
+  if (from.italic != kUnset) into.italic = from.italic;
+  if (from.strike != kUnset) into.strike = from.strike;
+  if (from.code != kUnset) into.code = from.code;
+  if (from.hidden != kUnset) into.hidden = from.hidden;
+}
+
+bool is_unicode_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool has_class_token(std::string_view class_value, std::string_view wanted) {
+  std::size_t pos = 0;
+  std::size_t token_start = 0;
+  while (true) {
+    const std::size_t before = pos;
+    const bool at_end = pos >= class_value.size();
+    const bool space = !at_end && is_unicode_space(next_utf8_char(class_value, pos));
+    if (at_end || space) {
+      if (before > token_start && class_value.substr(token_start, before - token_start) == wanted) return true;
+      if (at_end) return false;
+      token_start = pos;
+    }
+  }
+}
+
+}  // namespace
+
+CssStyle css_parse_declarations(std::string_view text) {
+  CssStyle style;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t semi = text.find(';', pos);
+    std::string_view piece = text.substr(pos, semi == std::string_view::npos ? std::string_view::npos : semi - pos);
+    pos = semi == std::string_view::npos ? text.size() + 1 : semi + 1;
+    std::size_t colon = piece.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string name = ascii_lower(trim(piece.substr(0, colon)));
+    std::string value = ascii_lower(trim(piece.substr(colon + 1)));
+    CssProps* half = &style.normal;
+    std::size_t bang = value.find('!');
+    if (bang != std::string::npos) {
+      if (trim(std::string_view(value).substr(bang + 1)) == "important") half = &style.important;
+      value.resize(bang);
+      while (!value.empty() && is_css_space(value.back())) value.pop_back();
+    }
+    apply_declaration(*half, name, value);
+  }
+  return style;
+}
+
+std::vector<CssRule> css_parse_stylesheet(std::string_view text) {
+  std::vector<CssRule> rules;
+  const std::string clean = strip_comments(text);
+  std::string_view all(clean);
+  std::size_t pos = 0;
+  while (pos <= all.size()) {
+    std::size_t close = all.find('}', pos);
+    std::string_view piece = all.substr(pos, close == std::string_view::npos ? std::string_view::npos : close - pos);
+    pos = close == std::string_view::npos ? all.size() + 1 : close + 1;
+    std::size_t open = piece.find('{');
+    if (open == std::string_view::npos) continue;
+    const CssStyle style = css_parse_declarations(piece.substr(open + 1));
+    if (all_unset(style.normal) && all_unset(style.important)) continue;
+    std::string_view selectors = piece.substr(0, open);
+    std::size_t sp = 0;
+    while (sp <= selectors.size()) {
+      std::size_t comma = selectors.find(',', sp);
+      std::string_view sel =
+          trim(selectors.substr(sp, comma == std::string_view::npos ? std::string_view::npos : comma - sp));
+      sp = comma == std::string_view::npos ? selectors.size() + 1 : comma + 1;
+      if (sel.empty() || sel.find_first_of(" :[") != std::string_view::npos) continue;
+      CssRule rule;
+      std::size_t dot = sel.find('.');
+      std::uint32_t base = 0;
+      if (dot == std::string_view::npos) {
+        rule.element = ascii_lower(sel);
+      } else if (dot == 0) {
+        rule.class_name = std::string(sel.substr(1));
+      } else {
+        rule.element = ascii_lower(sel.substr(0, dot));
+        rule.class_name = std::string(sel.substr(dot + 1));
+      }
+      if (rule.element) base += 1;
+      if (rule.class_name) base += 10;
+      if (!all_unset(style.normal)) {
+        rule.weight = base;
+        rule.props = style.normal;
+        rules.push_back(rule);
+      }
+      if (!all_unset(style.important)) {
+        rule.weight = base + 1000000;
+        rule.props = style.important;
+        rules.push_back(rule);
+      }
+    }
+  }
+  return rules;
+}
+
+CssProps css_cascade(const std::vector<CssRule>& rules, std::string_view name, std::optional<std::string_view> class_value,
+                     std::optional<std::string_view> style_value) {
+  // Most elements meet a handful of rules: those stay off the heap.
+  struct Hit {
+    std::uint32_t weight;
+    CssProps props;
+  };
+  constexpr std::size_t inline_hits = 24;
+  std::array<Hit, inline_hits> local;
+  std::vector<Hit> spill;
+  std::size_t count = 0;
+  auto add = [&](std::uint32_t weight, const CssProps& props) {
+    if (count < inline_hits) {
+      local[count] = Hit{weight, props};
+    } else {
+      if (spill.empty()) spill.assign(local.begin(), local.end());
+      spill.push_back(Hit{weight, props});
+    }
+    ++count;
+  };
+  for (const CssRule& rule : rules) {
+    if (rule.element && *rule.element != name) continue;
+    if (rule.class_name && (!class_value || !has_class_token(*class_value, *rule.class_name))) continue;
+    add(rule.weight, rule.props);
+  }
+  if (style_value) {
+    const CssStyle style = css_parse_declarations(*style_value);
+    add(100000u, style.normal);
+    add(1100000u, style.important);
+  }
+  Hit* begin = spill.empty() ? local.data() : spill.data();
+  Hit* end = begin + count;
+  // Stable: between equal weights the later rule wins.
+  std::stable_sort(begin, end, [](const Hit& a, const Hit& b) { return a.weight < b.weight; });
+  CssProps out;
+  for (Hit* h = begin; h != end; ++h) override_props(out, h->props);
+  return out;
+}
+
+}  // namespace converter

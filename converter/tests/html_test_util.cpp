@@ -1,0 +1,168 @@
+#include "html_test_util.h"
+
+#include "conversion_limits.h"
+#include "shared/html/css.h"
+#include "shared/html/html_to_blocks.h"
+#include "xml/xml_parser.h"
+
+namespace html_test {
+
+using namespace converter;
+
+std::optional<LinkTarget> LoggingResolver::resolve_link(std::string_view href) {
+  log.push_back("link:" + std::string(href));
+  if (href == "nolink") return std::nullopt;
+  if (!href.empty() && href.front() == '#') return LinkTarget::internal("c" + std::string(href));
+  if (href.find(':') != std::string_view::npos) return LinkTarget::url(std::string(href));
+  return LinkTarget::relative(std::string(href));
+}
+
+Result<std::optional<ImageSource>> LoggingResolver::resolve_image(std::string_view src) {
+  log.push_back("image:" + std::string(src));
+  if (src.empty() || src == "missing.png") return std::optional<ImageSource>();
+  if (src == "huge.png")
+    return unexpected(ConvertError::resource_limit(limits::name::max_asset_total_bytes, "too big"));
+  return std::optional<ImageSource>(ImageSource::from_url(std::string(src)));
+}
+
+std::string LoggingResolver::anchor_name(std::string_view id) {
+  log.push_back("anchor:" + std::string(id));
+  return id.empty() ? std::string("c") : "c#" + std::string(id);
+}
+
+Result<std::vector<Block>> walk_blocks(std::string_view body, std::string_view css, LoggingResolver* resolver) {
+  const std::string xml = "<body>" + std::string(body) + "</body>";
+  TRY_ASSIGN(XmlNode root, parse_xml(xml));
+  const std::vector<CssRule> rules = css_parse_stylesheet(css);
+  LoggingResolver own;
+  HtmlContext context;
+  context.stylesheet = &rules;
+  context.resolver = resolver ? resolver : &own;
+  TRY(html_to_blocks(context, root.children.front(), all_flags_unset));
+  return html_finish_context(std::move(context));
+}
+
+std::string walk(std::string_view body, std::string_view css, LoggingResolver* resolver) {
+  auto blocks = walk_blocks(body, css, resolver);
+  if (!blocks) return "error: " + blocks.error().debug_string();
+  return describe(*blocks);
+}
+
+namespace {
+
+std::string target_text(const LinkTarget& t) {
+  const char* kind = t.kind == LinkTarget::Kind::Url ? "U:" : t.kind == LinkTarget::Kind::Relative ? "R:" : "I:";
+  return kind + t.value;
+}
+
+char style_code(ListStyle s) {
+  switch (s) {
+    case ListStyle::Bullet: return '-';
+    case ListStyle::Decimal: return '1';
+    case ListStyle::LowerAlpha: return 'a';
+    case ListStyle::UpperAlpha: return 'A';
+    case ListStyle::LowerRoman: return 'i';
+    case ListStyle::UpperRoman: return 'I';
+  }
+  return '?';
+}
+
+std::string describe_inline(const Inline& in) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, Text>) {
+          std::string flags;
+          if (v.bold) flags += 'b';
+          if (v.italic) flags += 'i';
+          if (v.strike) flags += 's';
+          if (v.code) flags += 'c';
+          return flags + "\"" + v.text + "\"";
+        } else if constexpr (std::is_same_v<T, Link>) {
+          return "L(" + target_text(v.target) + "|" + describe(v.content) + ")";
+        } else if constexpr (std::is_same_v<T, Image>) {
+          std::string out = "IMG(" + v.alt;
+          if (v.src) out += v.src->kind == ImageSource::Kind::Url ? "|U:" + v.src->url : "|A" + std::to_string(v.src->asset);
+          return out + ")";
+        } else if constexpr (std::is_same_v<T, Bookmark>) {
+          return "@" + v.name;
+        } else if constexpr (std::is_same_v<T, LineBreak>) {
+          return "BR";
+        } else if constexpr (std::is_same_v<T, Math>) {
+          return "$" + v.latex + "$";
+        } else if constexpr (std::is_same_v<T, FootnoteRef>) {
+          return "^" + v.id;
+        } else {
+          return v.checked ? "[x]" : "[ ]";
+        }
+      },
+      in.variant());
+}
+
+std::string describe_block(const Block& block) {
+  return std::visit(
+      [](const auto& b) -> std::string {
+        using T = std::decay_t<decltype(b)>;
+        if constexpr (std::is_same_v<T, Heading>) {
+          return "H" + std::to_string(b.level) + (b.anchor ? "#" + *b.anchor : "") + "(" + describe(b.content) + ")";
+        } else if constexpr (std::is_same_v<T, Paragraph>) {
+          return "P(" + describe(b.content) + ")";
+        } else if constexpr (std::is_same_v<T, List>) {
+          std::string out = std::string("L") + style_code(b.style) + "@" + std::to_string(b.start) + "[";
+          for (std::size_t i = 0; i < b.items.size(); ++i) {
+            if (i) out += "; ";
+            if (b.items[i].label) out += "<" + *b.items[i].label + ">";
+            out += describe(b.items[i].blocks);
+          }
+          return out + "]";
+        } else if constexpr (std::is_same_v<T, Table>) {
+          std::string out = "T" + std::to_string(b.header_rows) + "[";
+          for (std::size_t r = 0; r < b.rows.size(); ++r) {
+            if (r) out += " / ";
+            for (std::size_t c = 0; c < b.rows[r].size(); ++c) {
+              if (c) out += "|";
+              const TableCell& cell = b.rows[r][c];
+              if (cell.covered) {
+                out += "^";
+                continue;
+              }
+              out += describe(cell.content);
+              if (cell.col_span > 1 || cell.row_span > 1)
+                out += "{" + std::to_string(cell.col_span) + "x" + std::to_string(cell.row_span) + "}";
+            }
+          }
+          return out + "]";
+        } else if constexpr (std::is_same_v<T, Quote>) {
+          return "Q[" + describe(b.blocks) + "]";
+        } else if constexpr (std::is_same_v<T, Code>) {
+          return "C(" + b.text + ")";
+        } else if constexpr (std::is_same_v<T, DisplayMath>) {
+          return "DM(" + b.latex + ")";
+        } else {
+          return "HR";
+        }
+      },
+      block.variant());
+}
+
+}  // namespace
+
+std::string describe(const std::vector<Block>& blocks) {
+  std::string out;
+  for (const Block& b : blocks) {
+    if (!out.empty()) out += ' ';
+    out += describe_block(b);
+  }
+  return out;
+}
+
+std::string describe(const std::vector<Inline>& inlines) {
+  std::string out;
+  for (const Inline& in : inlines) {
+    if (!out.empty()) out += ' ';
+    out += describe_inline(in);
+  }
+  return out;
+}
+
+}  // namespace html_test
