@@ -23,15 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::string_view names[] = {"META-INF/container.xml", "OEBPS/content.opf",
                                                  "OEBPS/text/ch1.xhtml",   "OEBPS/text/ch2.xhtml",
                                                  "OEBPS/style.css",        "OEBPS/images/a.png"};
-    test_support::ZipWriter zip;
-    std::string_view rest = input;
-    for (std::string_view name : names) {
-      const std::size_t cut = rest.find("\n--part--\n");
-      zip.add(std::string(name), rest.substr(0, cut), false);
-      if (cut == std::string_view::npos) break;
-      rest.remove_prefix(cut + 10);
-    }
-    packed = zip.finish();
+    packed = test_support::zip_split_parts(input, names);
     bytes = converter::ByteView(packed);
   }
   auto doc = converter::epub_parse(bytes);

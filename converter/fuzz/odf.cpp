@@ -21,15 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!input.starts_with("PK")) {
     static constexpr std::string_view names[] = {"content.xml", "styles.xml", "Object 1/content.xml",
                                                  "META-INF/manifest.xml"};
-    test_support::ZipWriter zip;
-    std::string_view rest = input;
-    for (std::string_view name : names) {
-      const std::size_t cut = rest.find("\n--part--\n");
-      zip.add(std::string(name), rest.substr(0, cut), false);
-      if (cut == std::string_view::npos) break;
-      rest.remove_prefix(cut + 10);
-    }
-    packed = zip.finish();
+    packed = test_support::zip_split_parts(input, names);
     bytes = converter::ByteView(packed);
   }
   auto doc = converter::parse_odf(bytes);

@@ -185,4 +185,17 @@ std::string ZipWriter::finish_string() const {
   return std::string(b.begin(), b.end());
 }
 
+ZipBytes zip_split_parts(std::string_view input, std::span<const std::string_view> names) {
+  static constexpr std::string_view separator = "\n--part--\n";
+  ZipWriter zip;
+  std::string_view rest = input;
+  for (std::string_view name : names) {
+    const std::size_t cut = rest.find(separator);
+    zip.add(std::string(name), rest.substr(0, cut), false);
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + separator.size());
+  }
+  return zip.finish();
+}
+
 }  // namespace test_support

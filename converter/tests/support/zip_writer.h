@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -68,5 +69,9 @@ class ZipWriter {
   std::string prefix_;
   std::string comment_;
 };
+
+// For fuzz targets: the input cut at each "\n--part--\n" into stored entries
+// with the given names, in order; names beyond the last piece are left out.
+ZipBytes zip_split_parts(std::string_view input, std::span<const std::string_view> names);
 
 }  // namespace test_support

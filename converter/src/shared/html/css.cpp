@@ -30,26 +30,13 @@ bool all_unset(const CssProps& p) {
   return p.bold == kUnset && p.italic == kUnset && p.strike == kUnset && p.code == kUnset && p.hidden == kUnset;
 }
 
-// An optional '+', then ASCII digits only, fitting in 32 bits.
-std::optional<std::uint32_t> parse_weight_number(std::string_view v) {
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  if (v.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : v) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    if (n > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(n);
-}
-
 void apply_declaration(CssProps& half, std::string_view name, std::string_view value) {
   if (name == "display") {
     half.hidden = value == "none" ? 1 : 0;
   } else if (name == "font-weight") {
     if (value == "bold" || value == "bolder") {
       half.bold = 1;
-    } else if (auto n = parse_weight_number(value)) {
+    } else if (auto n = parse_plain_u32(value)) {
       half.bold = *n >= 600 ? 1 : 0;
     } else {
       half.bold = 0;
@@ -112,6 +99,18 @@ bool has_class_token(std::string_view class_value, std::string_view wanted) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> parse_plain_u32(std::string_view v) {
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    if (n > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(n);
+}
 
 CssStyle css_parse_declarations(std::string_view text) {
   CssStyle style;

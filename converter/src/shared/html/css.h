@@ -33,6 +33,10 @@ struct CssRule {
   bool operator==(const CssRule&) const = default;
 };
 
+// An optional '+', then ASCII digits only, fitting in 32 bits: CSS weights
+// and the table span attributes read numbers this way.
+std::optional<std::uint32_t> parse_plain_u32(std::string_view v);
+
 CssStyle css_parse_declarations(std::string_view text);
 std::vector<CssRule> css_parse_stylesheet(std::string_view text);
 CssProps css_cascade(const std::vector<CssRule>& rules, std::string_view name, std::optional<std::string_view> class_value,

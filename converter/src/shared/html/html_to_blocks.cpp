@@ -188,16 +188,7 @@ std::optional<std::int64_t> parse_i64(std::optional<std::string_view> value) {
 
 std::optional<std::uint32_t> parse_u32(std::optional<std::string_view> value) {
   if (!value) return std::nullopt;
-  std::string_view v = *value;
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  if (v.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : v) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    if (n > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(n);
+  return parse_plain_u32(*value);
 }
 
 std::int64_t step(std::int64_t n, bool reversed) {
