@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "memory_settings.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  converter::keep_freed_memory_for_reuse();  // as the desktop program does
   std::optional<std::filesystem::path> out_dir;
   int repeat = 1;
   std::vector<std::string> files;

@@ -4,6 +4,7 @@
 
 #include "app_window.h"
 #include "convert_job.h"
+#include "memory_settings.h"
 #include "platform/event_loop.h"
 #include "settings.h"
 #include "startup.h"
@@ -35,6 +36,7 @@ app::AppConfig to_config(const app::WindowGeometry& g) {
 }  // namespace
 
 int main() {
+  converter::keep_freed_memory_for_reuse();
   // The display is opened first, so a machine without one binds no port.
   std::string error;
   if (!app::platform::init_display(error)) {

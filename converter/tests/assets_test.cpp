@@ -14,9 +14,27 @@ TEST(Assets, SameNameKeepsTheFirstData) {
   EXPECT_EQ(*add_asset(store, "image/png", "media/b.png", bytes("xy")), 1u);
   EXPECT_EQ(*add_asset(store, "image/gif", "media/a.png", bytes("second!")), 0u);
   ASSERT_EQ(store.assets.size(), 2u);
-  EXPECT_EQ(store.assets[0], (Asset{"image/png", "media/a.png", bytes("first"), 0}));
+  EXPECT_EQ(store.assets[0], (Asset{"image/png", "media/a.png", std::make_shared<const Bytes>(bytes("first")), 0}));
   EXPECT_EQ(store.assets[1].index, 1u);
   EXPECT_EQ(store.total_bytes, 7u);
+}
+
+// Bytes already shared (a package entry) are kept, not copied, and count
+// against the cap like a copy.
+TEST(Assets, SharedBytesAreKeptWithoutACopy) {
+  AssetStore store;
+  const SharedBytes picture = std::make_shared<const Bytes>(bytes("pixels"));
+  EXPECT_EQ(*add_asset(store, "image/png", "media/a.png", picture), 0u);
+  EXPECT_EQ(*add_asset(store, "image/png", "media/a.png", std::make_shared<const Bytes>(bytes("other"))), 0u);
+  EXPECT_EQ(*add_asset(store, "image/png", "media/none.png", SharedBytes()), 1u);
+  ASSERT_EQ(store.assets.size(), 2u);
+  EXPECT_EQ(store.assets[0].data.get(), picture.get());
+  ASSERT_TRUE(store.assets[1].data);
+  EXPECT_TRUE(store.assets[1].data->empty());
+  EXPECT_EQ(store.total_bytes, 6u);
+  store.total_bytes = limits::max_asset_total_bytes - 5;
+  EXPECT_EQ(add_asset(store, "image/png", "media/b.png", picture).error().kind(), ConvertError::Kind::ResourceLimit);
+  EXPECT_EQ(store.assets.size(), 2u);
 }
 
 TEST(Assets, CapAtItsEdge) {
@@ -32,7 +50,7 @@ TEST(Assets, CapAtItsEdge) {
   EXPECT_EQ(store.total_bytes, 134217728u);
   // A known name still answers at the cap; a new byte does not fit.
   EXPECT_EQ(*add_asset(store, "image/png", "p1", bytes("other")), 1u);
-  EXPECT_TRUE(add_asset(store, "image/png", "empty", {}));
+  EXPECT_TRUE(add_asset(store, "image/png", "empty", std::span<const std::uint8_t>()));
   auto over = add_asset(store, "image/png", "one more", bytes("z"));
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error(), cap);

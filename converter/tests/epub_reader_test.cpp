@@ -96,9 +96,9 @@ TEST(EpubReader, PicturesGoToTheAssetStore) {
             "IMG(up|A1) IMG(enc) IMG(bad)) P(@OEBPS/text/ch2.xhtml) P(IMG(|A2) IMG(|A0))");
   ASSERT_EQ(doc->assets.size(), 3u);
   const Asset expected[] = {
-      {"image/png", "OEBPS/images/a.png", Bytes{'P', 'N', 'G', 'D', 'A', 'T', 'A'}, 0},
-      {"image/png", "images/a.png", Bytes{'R', 'O', 'O', 'T'}, 1},
-      {"image/svg+xml", "OEBPS/images/b.svg", Bytes{'<', 's', 'v', 'g', '/', '>'}, 2},
+      {"image/png", "OEBPS/images/a.png", std::make_shared<const Bytes>(Bytes{'P', 'N', 'G', 'D', 'A', 'T', 'A'}), 0},
+      {"image/png", "images/a.png", std::make_shared<const Bytes>(Bytes{'R', 'O', 'O', 'T'}), 1},
+      {"image/svg+xml", "OEBPS/images/b.svg", std::make_shared<const Bytes>(Bytes{'<', 's', 'v', 'g', '/', '>'}), 2},
   };
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(doc->assets[i], expected[i]) << i;
 }

@@ -32,6 +32,8 @@ TEST(HtmlToBlocks, TextAndWhiteSpace) {
       {"<p>a <b> b</b></p>", "P(\"a \" b\"b\")"},
       {"<p>a<br/> b</p>", "P(\"a\" BR \"b\")"},
       {"<p>a&#160; b&#173;c&#x200B;d</p>", "P(\"a bcd\")"},
+      {"<p>one two  three \t four five </p>", "P(\"one two three four five \")"},
+      {"<p>a b&#160;c &#160;d \u00e9 e</p>", "P(\"a b c d \u00e9 e\")"},
       {"<p>a\r\n&#xB;&#x85;&#x3000;b&#x2003;</p>", "P(\"a b \")"},
       {"<p> </p>", ""},
       {"<p id=\"x\"> </p>", "P(@c#x)"},

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,6 +13,9 @@
 namespace converter {
 
 using Bytes = std::vector<std::uint8_t>;
+// Immutable bytes that several owners may hold, such as a picture kept both
+// by the package cache and by the asset store.
+using SharedBytes = std::shared_ptr<const Bytes>;
 
 struct Block;
 struct Inline;
@@ -216,9 +220,12 @@ struct Footnote {
 struct Asset {
   std::string mime;
   std::string name;
-  Bytes data;
+  SharedBytes data;  // never null once stored; compared by content
   std::size_t index = 0;
-  bool operator==(const Asset&) const = default;
+  bool operator==(const Asset& o) const {
+    const bool same_data = data == o.data || (data && o.data && *data == *o.data);
+    return mime == o.mime && name == o.name && same_data && index == o.index;
+  }
 };
 
 struct Document {

@@ -21,7 +21,6 @@
 namespace converter {
 
 // An entry's decompressed bytes: immutable and shared with the cache.
-using SharedBytes = std::shared_ptr<const Bytes>;
 
 // The decompression limits of a package. Readers always use the defaults;
 // smaller values let tests reach the budget edges cheaply.

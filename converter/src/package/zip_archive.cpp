@@ -63,15 +63,21 @@ struct Inflated {
   bool ended = false;  // the stream ended within the limit
 };
 
+// Deflate cannot expand data by more than about 1032 to 1.
+constexpr std::uint64_t max_deflate_ratio = 1032;
+
 // Inflates raw Deflate until the stream ends or more than `limit` bytes are
-// out, whichever comes first. The output goes to chunks that grow with the
-// data (the declared size is never trusted), then into one buffer of exactly
-// the size produced; output over the limit is dropped unkept.
+// out, whichever comes first. The declared size is only a hint: when it is
+// plausible the output goes straight into a buffer of that size, which is
+// kept as is when the stream fills it exactly. Otherwise, and once the hint
+// proves short, the output goes to chunks that grow with the data and then
+// into one buffer of exactly the size produced; output over the limit is
+// dropped unkept.
 kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data, std::uint64_t csize,
-                                                       std::size_t limit, bool may_be_empty) {
+                                                       std::size_t limit, std::uint64_t declared_size) {
   const std::size_t cap = limit + 1;
   Inflated result;
-  if (csize == 0 && may_be_empty) {  // an empty entry written without a stream
+  if (csize == 0 && declared_size == 0) {  // an empty entry written without a stream
     result.ended = true;
     return result;
   }
@@ -82,21 +88,12 @@ kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data,
     ~Guard() { inflateEnd(z); }
   } guard{&zs};
 
-  struct Chunk {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size;
-  };
-  std::vector<Chunk> chunks;
-  std::size_t produced = 0;
-  std::size_t next_chunk = 1 << 16;
   const std::uint8_t* in = data;
   std::uint64_t in_left = csize;
-  while (!result.ended && produced < cap) {
-    const std::size_t size = std::min(next_chunk, cap - produced);
-    next_chunk = std::min<std::size_t>(next_chunk * 2, std::size_t{16} << 20);
-    Chunk chunk{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), 0};
-    advise_huge_pages(chunk.data.get(), size);
-    while (chunk.size < size) {
+  // Fills out[0, size) from where `filled` stands; stops early at the end of
+  // the stream.
+  auto fill = [&](std::uint8_t* out, std::size_t size, std::size_t& filled) -> kolvex::Expected<void, std::string> {
+    while (filled < size) {
       if (zs.avail_in == 0 && in_left > 0) {
         const std::uint64_t step = std::min<std::uint64_t>(in_left, 1u << 30);
         zs.next_in = const_cast<Bytef*>(in);
@@ -104,33 +101,76 @@ kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data,
         in += step;
         in_left -= step;
       }
-      const std::size_t room = size - chunk.size;
-      zs.next_out = chunk.data.get() + chunk.size;
+      const std::size_t room = std::min<std::size_t>(size - filled, 1u << 30);
+      zs.next_out = out + filled;
       zs.avail_out = static_cast<uInt>(room);
       const int rc = inflate(&zs, Z_NO_FLUSH);
-      chunk.size += room - zs.avail_out;
+      filled += room - zs.avail_out;
       if (rc == Z_STREAM_END) {
         result.ended = true;
-        break;
+        return {};
       }
       if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) return err("corrupt deflate stream");
       if (rc == Z_MEM_ERROR) return err("out of memory while inflating");
       if (zs.avail_in == 0 && in_left == 0 && zs.avail_out != 0) return err("deflate stream cut short");
     }
+    return {};
+  };
+
+  std::size_t produced = 0;
+  if (declared_size > 0 && declared_size <= limit && declared_size <= csize * max_deflate_ratio) {
+    result.bytes = exact_buffer(static_cast<std::size_t>(declared_size));
+    if (auto ok = fill(result.bytes.data(), result.bytes.size(), produced); !ok) return kolvex::unexpected(ok.error());
+    if (result.ended) {
+      result.bytes.resize(produced);
+      return result;
+    }
+    // Full: the stream may still end without further output.
+    std::uint8_t probe = 0;
+    std::size_t extra = 0;
+    if (auto ok = fill(&probe, 1, extra); !ok) return kolvex::unexpected(ok.error());
+    if (result.ended && extra == 0) return result;
+    produced += extra;
+    if (produced > limit) {
+      result.ended = false;
+      result.bytes = {};
+      return result;
+    }
+    // Longer than declared: the rest goes through the chunks below, after
+    // what is already out.
+    result.bytes.push_back(probe);
+  }
+
+  struct Chunk {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size;
+  };
+  std::vector<Chunk> chunks;
+  std::size_t next_chunk = 1 << 16;
+  while (!result.ended && produced < cap) {
+    const std::size_t size = std::min(next_chunk, cap - produced);
+    next_chunk = std::min<std::size_t>(next_chunk * 2, std::size_t{16} << 20);
+    Chunk chunk{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), 0};
+    advise_huge_pages(chunk.data.get(), size);
+    if (auto ok = fill(chunk.data.get(), size, chunk.size); !ok) return kolvex::unexpected(ok.error());
     produced += chunk.size;
     chunks.push_back(std::move(chunk));
   }
   if (produced > limit) {
     result.ended = false;
+    result.bytes = {};
     return result;
   }
-  result.bytes = exact_buffer(produced);
-  std::size_t at = 0;
+  std::vector<std::uint8_t> whole = exact_buffer(produced);
+  std::size_t at = result.bytes.size();
+  if (at) std::memcpy(whole.data(), result.bytes.data(), at);
+  result.bytes = {};
   for (auto& c : chunks) {
-    if (c.size) std::memcpy(result.bytes.data() + at, c.data.get(), c.size);
+    if (c.size) std::memcpy(whole.data() + at, c.data.get(), c.size);
     at += c.size;
     c.data.reset();
   }
+  result.bytes = std::move(whole);
   return result;
 }
 
@@ -277,7 +317,7 @@ kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(con
       result.in_place = std::span<const std::uint8_t>(data, static_cast<std::size_t>(csize));
     }
   } else {
-    auto inflated = inflate_capped(data, csize, limit, entry.uncompressed_size == 0);
+    auto inflated = inflate_capped(data, csize, limit, entry.uncompressed_size);
     if (!inflated) return kolvex::unexpected(std::move(inflated).error());
     if (!inflated->ended) {
       result.over_limit = true;

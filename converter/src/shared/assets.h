@@ -28,6 +28,10 @@ struct AssetStore {
 Result<std::size_t> add_asset(AssetStore& store, std::string mime, std::string name,
                               std::span<const std::uint8_t> data);
 
+// The same for bytes that are already immutable and shared (a package
+// entry): the store keeps a reference instead of a second copy.
+Result<std::size_t> add_asset(AssetStore& store, std::string mime, std::string name, SharedBytes data);
+
 // The MIME type of a picture by the extension of its file name.
 std::string mime_type_for_extension(std::string_view file_name);
 

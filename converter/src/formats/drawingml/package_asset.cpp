@@ -13,7 +13,8 @@ Result<std::optional<ImageSource>> add_package_asset(Package& package, const Rel
   }
   TRY_ASSIGN(auto part, resolve_part_target(package, relationships, part_path, id));
   if (!part) return std::optional<ImageSource>{};
-  TRY_ASSIGN(const std::size_t index, add_asset(store, mime_type_for_extension(part->path), part->path, *part->bytes));
+  TRY_ASSIGN(const std::size_t index,
+             add_asset(store, mime_type_for_extension(part->path), part->path, std::move(part->bytes)));
   return std::optional<ImageSource>{ImageSource::from_asset(index)};
 }
 

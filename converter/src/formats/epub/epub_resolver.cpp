@@ -33,9 +33,8 @@ Result<std::optional<ImageSource>> EpubResolver::resolve_image(std::string_view 
     return std::optional<ImageSource>();
   }
   if (!*bytes) return std::optional<ImageSource>();
-  const SharedBytes& data = **bytes;
-  TRY_ASSIGN(std::size_t index, add_asset(asset_store_, mime_type_for_extension(resolved->path), resolved->path,
-                                          std::span<const std::uint8_t>(data->data(), data->size())));
+  TRY_ASSIGN(std::size_t index,
+             add_asset(asset_store_, mime_type_for_extension(resolved->path), resolved->path, std::move(**bytes)));
   return std::optional<ImageSource>(ImageSource::from_asset(index));
 }
 

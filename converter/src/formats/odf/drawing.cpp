@@ -187,7 +187,7 @@ void push_alt_only(std::string alt, std::vector<Inline>& inlines) {
     return {};
   }
   TRY_ASSIGN(const std::size_t index,
-             add_asset(context.assets, mime_type_for_extension(ref->path), ref->path, **bytes));
+             add_asset(context.assets, mime_type_for_extension(ref->path), ref->path, std::move(*bytes)));
   inlines.emplace_back(Image{std::move(alt), ImageSource::from_asset(index)});
   return {};
 }

@@ -1,6 +1,7 @@
 #include "shared/html/html_to_blocks.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -200,6 +201,25 @@ void push_inline(HtmlContext& context, Inline&& in) {
   context.inlines.push_back(std::move(in));
 }
 
+// Where the run of plain ASCII text that starts at pos ends: printable
+// characters (0x21 to 0x7E) and single spaces between them, which white-space
+// collapsing leaves as they are. Starts on a printable character.
+std::size_t plain_ascii_end(std::string_view s, std::size_t pos) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  if (pos >= n || p[pos] - 0x21u >= 0x5Eu) return pos;
+  ++pos;
+  while (pos < n) {
+    const unsigned c = p[pos];
+    if (c - 0x21u < 0x5Eu || (c == 0x20 && p[pos - 1] != 0x20)) {
+      ++pos;
+    } else {
+      break;
+    }
+  }
+  return pos;
+}
+
 // clean_text followed by collapse_whitespace in one pass; with
 // drop_leading, a leading white-space run gives nothing.
 std::string clean_collapsed(std::string_view raw, bool drop_leading) {
@@ -213,6 +233,14 @@ std::string clean_collapsed(std::string_view raw, bool drop_leading) {
   out.reserve(raw.size() - pos);
   bool in_run = drop_leading;
   while (pos < raw.size()) {
+    // Plain ASCII text, most of any text, goes over a run at a time.
+    const std::size_t end = plain_ascii_end(raw, pos);
+    if (end > pos) {
+      out.append(raw.data() + pos, end - pos);
+      in_run = raw[end - 1] == ' ';
+      pos = end;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(raw[pos]);
     char32_t c;
     std::size_t start = pos;
