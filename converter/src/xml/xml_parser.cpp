@@ -66,6 +66,10 @@ DecodedInput choose_encoding(std::span<const std::uint8_t> bytes) {
     else
       d.text = raw;
   }
+  // Tokens end at ASCII delimiters, which never fall inside a UTF-8
+  // sequence: when the whole text is valid, so is every token, and one check
+  // here spares one per name, value and text run.
+  if (!d.valid_utf8) d.valid_utf8 = is_valid_utf8(d.text);
   return d;
 }
 
@@ -140,9 +144,14 @@ SharedString prefix_namespace(const NamespaceScope& scope, std::string_view pref
   return uri ? *uri : nullptr;
 }
 
-std::string take_utf8(std::string_view bytes, bool known_valid) {
-  if (known_valid) return std::string(bytes);
-  return sanitize_utf8(bytes);
+void assign_utf8(std::string& out, std::string_view bytes, bool known_valid) {
+  if (known_valid) {
+    out.assign(bytes);
+  } else {
+    out.clear();
+    out.reserve(bytes.size());
+    append_sanitized_utf8(out, bytes);
+  }
 }
 
 std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
@@ -177,21 +186,32 @@ std::string resolve_mc_requires(std::string_view value, const NamespaceScope& sc
   return out;
 }
 
-// The children of the open elements, outermost first. Nodes sit in fixed
-// blocks, so a long child list grows without moving what it already holds;
-// each list is moved once, into an exactly sized vector, when its element
-// closes. Blocks stay for the whole parse and are reused.
+// The open elements and the children of each, outermost first. Nodes sit
+// in fixed blocks, so a long child list grows without moving what it
+// already holds and an open element stays where it was built; each child
+// list is moved once, into an exactly sized vector, when its element
+// closes. Blocks stay for the whole parse and their slots are reused.
 class PendingNodes {
  public:
   std::size_t size() const { return size_; }
   XmlNode& back() { return at(size_ - 1); }
+  XmlNode& operator[](std::size_t i) { return at(i); }
 
-  void push_back(XmlNode&& node) {
+  // Appends an empty node of the given kind and returns it.
+  XmlNode& push(XmlNode::Kind kind) {
     if (size_ == blocks_.size() * block_nodes) blocks_.push_back(std::make_unique<XmlNode[]>(block_nodes));
-    at(size_++) = std::move(node);
+    XmlNode& node = at(size_++);
+    // A reused slot holds what was moved out of it: make it empty for sure.
+    node.kind = kind;
+    node.name.clear();
+    node.attributes.clear();
+    node.children.clear();
+    node.ns.reset();
+    return node;
   }
 
-  // Moves the nodes from `start` on into `out` and drops them here.
+  // Moves the nodes from `start` on into `out` and drops them here. `out`
+  // may be a node held here before `start`.
   void move_into(std::size_t start, std::vector<XmlNode>& out) {
     out.reserve(out.size() + (size_ - start));
     for (std::size_t i = start; i < size_;) {
@@ -212,9 +232,9 @@ class PendingNodes {
   std::size_t size_ = 0;
 };
 
+// An open element: its node in PendingNodes, its children right after it.
 struct Frame {
-  XmlNode element;
-  std::size_t children_start;
+  std::size_t element;
   std::size_t scope_mark;
 };
 
@@ -246,12 +266,9 @@ class TreeBuilder {
           if (!open_.empty()) close_element();
           break;
         case XmlEventKind::Text:
-          TRY(count_node());
-          append_sanitized_utf8(text_target(), ev.name);
-          break;
         case XmlEventKind::CData:
           TRY(count_node());
-          append_sanitized_utf8(text_target(), ev.name);
+          append_text(text_target(), ev.name);
           break;
         case XmlEventKind::Reference: {
           TRY(count_node());
@@ -287,22 +304,27 @@ class TreeBuilder {
         limits::name::max_xml_nodes, "part exceeds " + std::to_string(limits::max_xml_nodes) + " xml nodes"));
   }
 
-  std::size_t current_start() const { return open_.empty() ? 0 : open_.back().children_start; }
+  std::size_t current_start() const { return open_.empty() ? 0 : open_.back().element + 1; }
 
   // The text of the last node when it is a Text node, else a new Text node
   // (xml_append_text).
   std::string& text_target() {
     if (pending_.size() > current_start() && pending_.back().is_text()) return pending_.back().name;
-    pending_.push_back(XmlNode::text_node(std::string()));
-    return pending_.back().name;
+    return pending_.push(XmlNode::Kind::Text).name;
+  }
+
+  void append_text(std::string& target, std::string_view bytes) const {
+    if (valid_utf8_)
+      target.append(bytes);
+    else
+      append_sanitized_utf8(target, bytes);
   }
 
   void close_element() {
-    Frame& f = open_.back();
-    pending_.move_into(f.children_start, f.element.children);
-    scope_.pop_to(f.scope_mark);
-    pending_.push_back(std::move(f.element));
+    const Frame f = open_.back();
     open_.pop_back();
+    pending_.move_into(f.element + 1, pending_[f.element].children);
+    scope_.pop_to(f.scope_mark);
   }
 
   Result<void> declare(std::string_view prefix, std::string_view raw_value) {
@@ -329,28 +351,28 @@ class TreeBuilder {
         ++plain;
       }
     }
-    XmlNode el;
+    const std::size_t index = pending_.size();
+    XmlNode& el = pending_.push(XmlNode::Kind::Element);
     const std::size_t colon = qname.find(':');
     if (colon == std::string_view::npos) {
-      el.name = take_utf8(qname, valid_utf8_);
+      assign_utf8(el.name, qname, valid_utf8_);
       if (const SharedString* dflt = scope_.lookup("")) el.ns = *dflt;
     } else {
-      el.name = take_utf8(qname.substr(colon + 1), valid_utf8_);
+      assign_utf8(el.name, qname.substr(colon + 1), valid_utf8_);
       el.ns = prefix_namespace(scope_, qname.substr(0, colon));
     }
     el.attributes.reserve(plain);
     for (const auto& a : raw) {
       if (a.qname == "xmlns" || a.qname.starts_with("xmlns:")) continue;
-      XmlAttribute attr;
+      XmlAttribute& attr = el.attributes.emplace_back();
       const std::size_t c = a.qname.find(':');
       if (c == std::string_view::npos) {
-        attr.name = take_utf8(a.qname, valid_utf8_);
+        assign_utf8(attr.name, a.qname, valid_utf8_);
       } else {
-        attr.name = take_utf8(a.qname.substr(c + 1), valid_utf8_);
+        assign_utf8(attr.name, a.qname.substr(c + 1), valid_utf8_);
         attr.ns = prefix_namespace(scope_, a.qname.substr(0, c));
       }
       attr.value = decode_attribute_value(a.value, valid_utf8_);
-      el.attributes.push_back(std::move(attr));
     }
     if (el.name == "Choice" && el.ns && *el.ns == ns::markup_compatibility) {
       for (auto& attr : el.attributes) {
@@ -360,12 +382,10 @@ class TreeBuilder {
         }
       }
     }
-    if (empty) {
+    if (empty)
       scope_.pop_to(mark);
-      pending_.push_back(std::move(el));
-    } else {
-      open_.push_back(Frame{std::move(el), pending_.size(), mark});
-    }
+    else
+      open_.push_back(Frame{index, mark});
     return {};
   }
 

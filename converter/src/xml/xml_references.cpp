@@ -1,5 +1,6 @@
 #include "xml/xml_references.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "text/encoding.h"
@@ -86,7 +87,8 @@ void append_text_reference(std::string& out, std::string_view name) {
 
 std::string decode_attribute_value(std::string_view raw, bool known_valid_utf8) {
   if (!known_valid_utf8 && !is_valid_utf8(raw)) return sanitize_utf8(raw);
-  if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return std::string(raw);
+  if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; }))
+    return std::string(raw);
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
