@@ -144,11 +144,11 @@ SharedString prefix_namespace(const NamespaceScope& scope, std::string_view pref
   return uri ? *uri : nullptr;
 }
 
-void assign_utf8(std::string& out, std::string_view bytes, bool known_valid) {
+void append_utf8_name(std::string& out, std::string_view bytes, bool known_valid) {
+  // `out` is a fresh, empty string.
   if (known_valid) {
-    out.assign(bytes);
+    out.append(bytes);
   } else {
-    out.clear();
     out.reserve(bytes.size());
     append_sanitized_utf8(out, bytes);
   }
@@ -218,7 +218,7 @@ class PendingNodes {
       XmlNode* block = blocks_[i / block_nodes].get();
       const std::size_t first = i % block_nodes;
       const std::size_t count = std::min(block_nodes - first, size_ - i);
-      out.insert(out.end(), std::make_move_iterator(block + first), std::make_move_iterator(block + first + count));
+      for (XmlNode* node = block + first; node != block + first + count; ++node) out.push_back(std::move(*node));
       i += count;
     }
     size_ = start;
@@ -355,10 +355,10 @@ class TreeBuilder {
     XmlNode& el = pending_.push(XmlNode::Kind::Element);
     const std::size_t colon = qname.find(':');
     if (colon == std::string_view::npos) {
-      assign_utf8(el.name, qname, valid_utf8_);
+      append_utf8_name(el.name, qname, valid_utf8_);
       if (const SharedString* dflt = scope_.lookup("")) el.ns = *dflt;
     } else {
-      assign_utf8(el.name, qname.substr(colon + 1), valid_utf8_);
+      append_utf8_name(el.name, qname.substr(colon + 1), valid_utf8_);
       el.ns = prefix_namespace(scope_, qname.substr(0, colon));
     }
     el.attributes.reserve(plain);
@@ -367,9 +367,9 @@ class TreeBuilder {
       XmlAttribute& attr = el.attributes.emplace_back();
       const std::size_t c = a.qname.find(':');
       if (c == std::string_view::npos) {
-        assign_utf8(attr.name, a.qname, valid_utf8_);
+        append_utf8_name(attr.name, a.qname, valid_utf8_);
       } else {
-        assign_utf8(attr.name, a.qname.substr(c + 1), valid_utf8_);
+        append_utf8_name(attr.name, a.qname.substr(c + 1), valid_utf8_);
         attr.ns = prefix_namespace(scope_, a.qname.substr(0, c));
       }
       attr.value = decode_attribute_value(a.value, valid_utf8_);

@@ -35,6 +35,13 @@ std::optional<char32_t> predefined_entity(std::string_view name) {
   return std::nullopt;
 }
 
+// '&', tab, LF and CR: the bytes that attribute value decoding rewrites.
+bool changes_in_attribute(char c) {
+  constexpr std::uint64_t mask = (1ull << '&') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+  const auto b = static_cast<unsigned char>(c);
+  return b <= '&' && ((mask >> b) & 1) != 0;
+}
+
 int digit_value(char c, unsigned base) {
   if (c >= '0' && c <= '9') return c - '0';
   if (base == 16) {
@@ -87,8 +94,7 @@ void append_text_reference(std::string& out, std::string_view name) {
 
 std::string decode_attribute_value(std::string_view raw, bool known_valid_utf8) {
   if (!known_valid_utf8 && !is_valid_utf8(raw)) return sanitize_utf8(raw);
-  if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; }))
-    return std::string(raw);
+  if (std::none_of(raw.begin(), raw.end(), changes_in_attribute)) return std::string(raw);
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {

@@ -1,11 +1,28 @@
 #include "xml/xml_tokenizer.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace converter {
 namespace {
 
-inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Byte classes of the tag scanning loops, looked up instead of compared.
+constexpr std::uint8_t space_byte = 1;     // XML white space
+constexpr std::uint8_t name_stop = 2;      // ends a tag name or unquoted value
+constexpr std::uint8_t attr_name_stop = 4; // ends an attribute name
+
+constexpr std::array<std::uint8_t, 256> byte_classes = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (const unsigned char c : {' ', '\t', '\n', '\r'}) t[c] = space_byte | name_stop | attr_name_stop;
+  t['>'] = name_stop | attr_name_stop;
+  t['/'] = name_stop | attr_name_stop;
+  t['='] = attr_name_stop;
+  return t;
+}();
+
+inline bool has_class(char c, std::uint8_t cls) { return (byte_classes[static_cast<unsigned char>(c)] & cls) != 0; }
+inline bool is_space(char c) { return has_class(c, space_byte); }
 
 }  // namespace
 
@@ -167,11 +184,11 @@ bool XmlTokenizer::read_start_tag(XmlEvent& event) {
   const std::size_t tag_start = pos_;
   std::size_t p = pos_ + 1;
   const std::size_t name_start = p;
-  while (p < n && !is_space(s[p]) && s[p] != '>' && s[p] != '/') ++p;
+  while (p < n && !has_class(s[p], name_stop)) ++p;
   if (p == name_start) return fail("invalid tag name", tag_start);
   const std::string_view qname = in_.substr(name_start, p - name_start);
   attributes_.clear();
-  seen_.clear();
+  if (!seen_.empty()) seen_.clear();
   for (;;) {
     while (p < n && is_space(s[p])) ++p;
     if (p >= n) return fail("unclosed tag", tag_start);
@@ -194,8 +211,7 @@ bool XmlTokenizer::read_start_tag(XmlEvent& event) {
       continue;
     }
     const std::size_t an_start = p;
-    while (p < n && !is_space(s[p]) && s[p] != '=' && s[p] != '>' && !(s[p] == '/' && p + 1 < n && s[p + 1] == '>'))
-      ++p;
+    while (p < n && !(has_class(s[p], attr_name_stop) && (s[p] != '/' || (p + 1 < n && s[p + 1] == '>')))) ++p;
     const std::string_view an = in_.substr(an_start, p - an_start);
     while (p < n && is_space(s[p])) ++p;
     if (p >= n) return fail("unclosed tag", tag_start);
@@ -213,7 +229,7 @@ bool XmlTokenizer::read_start_tag(XmlEvent& event) {
       continue;
     }
     // An unquoted value is dropped with its attribute.
-    while (p < n && !is_space(s[p]) && s[p] != '>' && !(s[p] == '/' && p + 1 < n && s[p + 1] == '>')) ++p;
+    while (p < n && !(has_class(s[p], name_stop) && (s[p] != '/' || (p + 1 < n && s[p + 1] == '>')))) ++p;
   }
 }
 
