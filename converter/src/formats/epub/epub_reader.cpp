@@ -1,5 +1,6 @@
 #include "formats/epub/epub_reader.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,6 +25,15 @@ constexpr std::string_view kContainer = "META-INF/container.xml";
 // Linked style sheets by part path, read and parsed once per book; nothing
 // for a path the package lacks.
 using StylesheetCache = std::map<std::string, std::optional<std::vector<CssRule>>, std::less<>>;
+
+// The rules of the last chapter, kept for the next one when it links the same
+// sheets in the same order and has no "style" element: books link the same
+// sheets from every chapter.
+struct CombinedRules {
+  std::vector<const std::vector<CssRule>*> sheets;
+  std::vector<CssRule> rules;
+  bool reusable = false;
+};
 
 bool is_resource_limit(const ConvertError& e) { return e.kind() == ConvertError::Kind::ResourceLimit; }
 
@@ -56,9 +66,11 @@ bool rel_has_stylesheet(std::string_view rel) {
 }
 
 // Style sheets of one chapter, from "style" and linked sheets in document order.
-Result<std::vector<CssRule>> chapter_rules(const XmlNode& root, std::string_view chapter_path, Package& package,
-                                           StylesheetCache& cache) {
-  std::vector<CssRule> rules;
+Result<const std::vector<CssRule>*> chapter_rules(const XmlNode& root, std::string_view chapter_path,
+                                                  Package& package, StylesheetCache& cache, CombinedRules& combined) {
+  std::vector<const std::vector<CssRule>*> sheets;
+  // Rules of "style" elements; a deque keeps them in place as it grows.
+  std::deque<std::vector<CssRule>> inline_sheets;
   // Explicit stack: chapters may nest as deep as the parser allows.
   std::vector<std::pair<const XmlNode*, std::size_t>> stack{{&root, 0}};
   while (!stack.empty()) {
@@ -70,8 +82,7 @@ Result<std::vector<CssRule>> chapter_rules(const XmlNode& root, std::string_view
     const XmlNode& child = node->children[next++];
     if (!child.is_element()) continue;
     if (child.name == "style") {
-      auto parsed = css_parse_stylesheet(xml_text_content(child.children));
-      rules.insert(rules.end(), parsed.begin(), parsed.end());
+      sheets.push_back(&inline_sheets.emplace_back(css_parse_stylesheet(xml_text_content(child.children))));
       continue;
     }
     if (child.name == "link") {
@@ -92,14 +103,20 @@ Result<std::vector<CssRule>> chapter_rules(const XmlNode& root, std::string_view
             }
             it = cache.emplace(resolved->path, std::move(parsed)).first;
           }
-          if (it->second) rules.insert(rules.end(), it->second->begin(), it->second->end());
+          if (it->second) sheets.push_back(&*it->second);
         }
       }
       continue;
     }
     stack.emplace_back(&child, 0);
   }
-  return rules;
+  if (combined.reusable && inline_sheets.empty() && combined.sheets == sheets) return &combined.rules;
+  combined.rules.clear();
+  for (const std::vector<CssRule>* sheet : sheets)
+    combined.rules.insert(combined.rules.end(), sheet->begin(), sheet->end());
+  combined.sheets = std::move(sheets);
+  combined.reusable = inline_sheets.empty();
+  return &combined.rules;
 }
 
 }  // namespace
@@ -148,6 +165,7 @@ Result<Document> epub_parse(ByteView bytes) {
 
   AssetStore assets;
   StylesheetCache stylesheets;
+  CombinedRules combined_rules;
   std::size_t read = 0;
   for (const std::string& path : chapters) {
     auto part = read_xml_part(package, path);
@@ -171,11 +189,11 @@ Result<Document> epub_parse(ByteView bytes) {
         break;
       }
     if (!body) continue;
-    TRY_ASSIGN(std::vector<CssRule> rules, chapter_rules(root, path, package, stylesheets));
+    TRY_ASSIGN(const std::vector<CssRule>* rules, chapter_rules(root, path, package, stylesheets, combined_rules));
     document.blocks.push_back(Paragraph{{Bookmark{path}}});
     EpubResolver resolver(path, package, assets, spine_paths);
     HtmlContext context;
-    context.stylesheet = &rules;
+    context.stylesheet = rules;
     context.resolver = &resolver;
     TRY(html_to_blocks(context, *body, all_flags_unset));
     for (Block& b : html_finish_context(std::move(context))) document.blocks.push_back(std::move(b));

@@ -13,13 +13,26 @@ std::optional<LinkTarget> EpubResolver::resolve_link(std::string_view href) {
     return LinkTarget::internal(chapter_path_ + "#" + fragment);
   }
   if (has_uri_scheme(href)) return LinkTarget::url(std::string(href));
-  auto resolved = resolve_reference(chapter_path_, href);
-  if (resolved && spine_paths_.count(resolved->path) != 0) {
-    if (resolved->fragment && !resolved->fragment->empty())
-      return LinkTarget::internal(resolved->path + "#" + *resolved->fragment);
-    return LinkTarget::internal(resolved->path);
+  const std::size_t hash = href.find('#');
+  if (const std::optional<std::string>& chapter = spine_chapter(href.substr(0, hash))) {
+    if (hash != std::string_view::npos) {
+      std::string fragment = percent_decode_segment(href.substr(hash + 1));
+      if (!fragment.empty()) return LinkTarget::internal(*chapter + "#" + fragment);
+    }
+    return LinkTarget::internal(*chapter);
   }
   return LinkTarget::relative(std::string(href));
+}
+
+const std::optional<std::string>& EpubResolver::spine_chapter(std::string_view path_part) {
+  auto it = spine_chapters_.find(path_part);
+  if (it == spine_chapters_.end()) {
+    std::optional<std::string> chapter;
+    auto resolved = resolve_reference(chapter_path_, path_part);
+    if (resolved && spine_paths_.count(resolved->path) != 0) chapter = std::move(resolved->path);
+    it = spine_chapters_.emplace(std::string(path_part), std::move(chapter)).first;
+  }
+  return it->second;
 }
 
 Result<std::optional<ImageSource>> EpubResolver::resolve_image(std::string_view src) {

@@ -2,6 +2,8 @@
 // References of one EPUB chapter: chapter links become internal links,
 // pictures are read from the package into the asset store.
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -22,10 +24,15 @@ class EpubResolver final : public HtmlResolver {
   std::string anchor_name(std::string_view id) override;
 
  private:
+  // The spine chapter a link's part before '#' names, if any.
+  const std::optional<std::string>& spine_chapter(std::string_view path_part);
+
   std::string chapter_path_;
   Package& package_;
   AssetStore& asset_store_;
   const std::set<std::string, std::less<>>& spine_paths_;
+  // Chapters link the same files many times: each is resolved once.
+  std::map<std::string, std::optional<std::string>, std::less<>> spine_chapters_;
 };
 
 }  // namespace converter

@@ -83,20 +83,66 @@ bool is_unicode_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool has_class_token(std::string_view class_value, std::string_view wanted) {
-  std::size_t pos = 0;
-  std::size_t token_start = 0;
-  while (true) {
-    const std::size_t before = pos;
-    const bool at_end = pos >= class_value.size();
-    const bool space = !at_end && is_unicode_space(next_utf8_char(class_value, pos));
-    if (at_end || space) {
-      if (before > token_start && class_value.substr(token_start, before - token_start) == wanted) return true;
-      if (at_end) return false;
-      token_start = pos;
+// The tokens of a class attribute, split once per element rather than once
+// per rule. Longer lists than the inline capacity are scanned per rule.
+class ClassTokens {
+ public:
+  explicit ClassTokens(std::optional<std::string_view> class_value) {
+    if (!class_value) return;
+    value_ = *class_value;
+    std::size_t pos = 0;
+    std::size_t token_start = 0;
+    while (true) {
+      const std::size_t before = pos;
+      const bool at_end = pos >= value_.size();
+      const bool space = !at_end && is_unicode_space(next_utf8_char(value_, pos));
+      if (at_end || space) {
+        if (before > token_start) {
+          if (count_ == tokens_.size()) {
+            overflow_ = true;
+            return;
+          }
+          tokens_[count_++] = Token{token_start, before - token_start};
+        }
+        if (at_end) return;
+        token_start = pos;
+      }
     }
   }
-}
+
+  bool contains(std::string_view wanted) const {
+    if (overflow_) return has_class_token(value_, wanted);
+    for (std::size_t i = 0; i < count_; ++i)
+      if (value_.substr(tokens_[i].start, tokens_[i].size) == wanted) return true;
+    return false;
+  }
+
+ private:
+  static bool has_class_token(std::string_view class_value, std::string_view wanted) {
+    std::size_t pos = 0;
+    std::size_t token_start = 0;
+    while (true) {
+      const std::size_t before = pos;
+      const bool at_end = pos >= class_value.size();
+      const bool space = !at_end && is_unicode_space(next_utf8_char(class_value, pos));
+      if (at_end || space) {
+        if (before > token_start && class_value.substr(token_start, before - token_start) == wanted) return true;
+        if (at_end) return false;
+        token_start = pos;
+      }
+    }
+  }
+
+  // Plain offsets: an array of them costs nothing to set up.
+  struct Token {
+    std::size_t start;
+    std::size_t size;
+  };
+  std::string_view value_;
+  std::array<Token, 16> tokens_;
+  std::size_t count_ = 0;
+  bool overflow_ = false;
+};
 
 }  // namespace
 
@@ -186,10 +232,11 @@ std::vector<CssRule> css_parse_stylesheet(std::string_view text) {
 
 CssProps css_cascade(const std::vector<CssRule>& rules, std::string_view name, std::optional<std::string_view> class_value,
                      std::optional<std::string_view> style_value) {
-  // Most elements meet a handful of rules: those stay off the heap.
+  // Most elements meet a handful of rules: those stay off the heap. A hit
+  // points at its properties, so the array needs no setting up.
   struct Hit {
     std::uint32_t weight;
-    CssProps props;
+    const CssProps* props;
   };
   constexpr std::size_t inline_hits = 24;
   std::array<Hit, inline_hits> local;
@@ -197,29 +244,42 @@ CssProps css_cascade(const std::vector<CssRule>& rules, std::string_view name, s
   std::size_t count = 0;
   auto add = [&](std::uint32_t weight, const CssProps& props) {
     if (count < inline_hits) {
-      local[count] = Hit{weight, props};
+      local[count] = Hit{weight, &props};
     } else {
       if (spill.empty()) spill.assign(local.begin(), local.end());
-      spill.push_back(Hit{weight, props});
+      spill.push_back(Hit{weight, &props});
     }
     ++count;
   };
+  const ClassTokens classes(class_value);
   for (const CssRule& rule : rules) {
     if (rule.element && *rule.element != name) continue;
-    if (rule.class_name && (!class_value || !has_class_token(*class_value, *rule.class_name))) continue;
+    if (rule.class_name && !classes.contains(*rule.class_name)) continue;
     add(rule.weight, rule.props);
   }
+  CssStyle style;
   if (style_value) {
-    const CssStyle style = css_parse_declarations(*style_value);
+    style = css_parse_declarations(*style_value);
     add(100000u, style.normal);
     add(1100000u, style.important);
   }
   Hit* begin = spill.empty() ? local.data() : spill.data();
   Hit* end = begin + count;
-  // Stable: between equal weights the later rule wins.
-  std::stable_sort(begin, end, [](const Hit& a, const Hit& b) { return a.weight < b.weight; });
+  // Stable: between equal weights the later rule wins. The few hits most
+  // elements meet are sorted in place, without the buffer a library stable
+  // sort takes.
+  if (spill.empty()) {
+    for (Hit* i = begin; i != end; ++i) {
+      const Hit hit = *i;
+      Hit* j = i;
+      for (; j != begin && (j - 1)->weight > hit.weight; --j) *j = *(j - 1);
+      *j = hit;
+    }
+  } else {
+    std::stable_sort(begin, end, [](const Hit& a, const Hit& b) { return a.weight < b.weight; });
+  }
   CssProps out;
-  for (Hit* h = begin; h != end; ++h) override_props(out, h->props);
+  for (Hit* h = begin; h != end; ++h) override_props(out, *h->props);
   return out;
 }
 

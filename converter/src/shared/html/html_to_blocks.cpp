@@ -76,6 +76,16 @@ struct NameInfo {
   std::uint8_t sets;
 };
 
+// Equality with a literal, compared in line: names are short and checked
+// for every element.
+template <std::size_t N>
+bool is(std::string_view n, const char (&literal)[N]) {
+  if (n.size() != N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if (n[i] != literal[i]) return false;
+  return true;
+}
+
 NameInfo name_info(std::string_view n) {
   using K = ElementKind;
   switch (n.size()) {
@@ -91,49 +101,49 @@ NameInfo name_info(std::string_view n) {
       break;
     case 2:
       if (n[0] == 'h' && n[1] >= '1' && n[1] <= '6') return {K::Heading, 0};
-      if (n == "ul" || n == "ol") return {K::List, 0};
-      if (n == "hr") return {K::Rule, 0};
-      if (n == "br") return {K::Break, 0};
-      if (n == "li" || n == "dl" || n == "dt" || n == "dd") return {K::Container, 0};
-      if (n == "em") return {K::Inline, sets_italic};
-      if (n == "tt") return {K::Inline, sets_code};
+      if (is(n, "ul") || is(n, "ol")) return {K::List, 0};
+      if (is(n, "hr")) return {K::Rule, 0};
+      if (is(n, "br")) return {K::Break, 0};
+      if (is(n, "li") || is(n, "dl") || is(n, "dt") || is(n, "dd")) return {K::Container, 0};
+      if (is(n, "em")) return {K::Inline, sets_italic};
+      if (is(n, "tt")) return {K::Inline, sets_code};
       break;
     case 3:
-      if (n == "pre") return {K::Code, 0};
-      if (n == "div" || n == "nav") return {K::Container, 0};
-      if (n == "img") return {K::Picture, 0};
-      if (n == "del") return {K::Inline, sets_strike};
-      if (n == "var" || n == "dfn") return {K::Inline, sets_italic};
-      if (n == "kbd") return {K::Inline, sets_code};
+      if (is(n, "pre")) return {K::Code, 0};
+      if (is(n, "div") || is(n, "nav")) return {K::Container, 0};
+      if (is(n, "img")) return {K::Picture, 0};
+      if (is(n, "del")) return {K::Inline, sets_strike};
+      if (is(n, "var") || is(n, "dfn")) return {K::Inline, sets_italic};
+      if (is(n, "kbd")) return {K::Inline, sets_code};
       break;
     case 4:
-      if (n == "math") return {K::Math, 0};
-      if (n == "main" || n == "body") return {K::Container, 0};
-      if (n == "head") return {K::Skipped, 0};
-      if (n == "cite") return {K::Inline, sets_italic};
-      if (n == "code" || n == "samp") return {K::Inline, sets_code};
+      if (is(n, "math")) return {K::Math, 0};
+      if (is(n, "main") || is(n, "body")) return {K::Container, 0};
+      if (is(n, "head")) return {K::Skipped, 0};
+      if (is(n, "cite")) return {K::Inline, sets_italic};
+      if (is(n, "code") || is(n, "samp")) return {K::Inline, sets_code};
       break;
     case 5:
-      if (n == "table") return {K::Table, 0};
-      if (n == "aside") return {K::Container, 0};
-      if (n == "style") return {K::Skipped, 0};
-      if (n == "image") return {K::Picture, 0};
+      if (is(n, "table")) return {K::Table, 0};
+      if (is(n, "aside")) return {K::Container, 0};
+      if (is(n, "style")) return {K::Skipped, 0};
+      if (is(n, "image")) return {K::Picture, 0};
       break;
     case 6:
-      if (n == "header" || n == "footer" || n == "figure" || n == "center") return {K::Container, 0};
-      if (n == "strong") return {K::Inline, sets_bold};
-      if (n == "strike") return {K::Inline, sets_strike};
-      if (n == "script") return {K::Skipped, 0};
+      if (is(n, "header") || is(n, "footer") || is(n, "figure") || is(n, "center")) return {K::Container, 0};
+      if (is(n, "strong")) return {K::Inline, sets_bold};
+      if (is(n, "strike")) return {K::Inline, sets_strike};
+      if (is(n, "script")) return {K::Skipped, 0};
       break;
     case 7:
-      if (n == "section" || n == "article" || n == "details" || n == "summary") return {K::Container, 0};
+      if (is(n, "section") || is(n, "article") || is(n, "details") || is(n, "summary")) return {K::Container, 0};
       break;
     case 8:
-      if (n == "template" || n == "noscript") return {K::Skipped, 0};
+      if (is(n, "template") || is(n, "noscript")) return {K::Skipped, 0};
       break;
     case 10:
-      if (n == "blockquote") return {K::Quote, 0};
-      if (n == "figcaption") return {K::Container, 0};
+      if (is(n, "blockquote")) return {K::Quote, 0};
+      if (is(n, "figcaption")) return {K::Container, 0};
       break;
     default:
       break;
@@ -207,15 +217,11 @@ void push_inline(HtmlContext& context, Inline&& in) {
 std::size_t plain_ascii_end(std::string_view s, std::size_t pos) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const std::size_t n = s.size();
-  if (pos >= n || p[pos] - 0x21u >= 0x5Eu) return pos;
-  ++pos;
-  while (pos < n) {
-    const unsigned c = p[pos];
-    if (c - 0x21u < 0x5Eu || (c == 0x20 && p[pos - 1] != 0x20)) {
-      ++pos;
-    } else {
-      break;
-    }
+  auto printable = [p](std::size_t i) { return p[i] - 0x21u < 0x5Eu; };
+  while (pos < n && printable(pos)) {
+    do ++pos;
+    while (pos < n && printable(pos));
+    if (pos < n && p[pos] == 0x20) ++pos;
   }
   return pos;
 }
