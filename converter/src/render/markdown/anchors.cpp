@@ -1,12 +1,18 @@
 #include "render/markdown/anchors.h"
 
+#include <algorithm>
+
 #include "render/markdown/slugs.h"
 #include "render/markdown/walk.h"
 
 namespace converter::md {
 
 void assign_anchors(const DocumentIndex& index, RenderContext& ctx) {
+  // Room for every heading and every linked bookmark, so neither table rehashes as it fills.
+  const std::size_t linked = std::min(index.bookmarks.size(), index.internal_targets.size());
   SlugRegistry reg;
+  reg.next_suffix.reserve(index.body_headings.size() + linked);
+  ctx.anchors.reserve(index.body_headings.size() + linked);
   for (const Heading* h : index.body_headings) {
     const std::string slug = heading_slug(reg, h->content);
     // The first registration of a name wins.

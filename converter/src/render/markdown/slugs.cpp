@@ -1,5 +1,7 @@
 #include "render/markdown/slugs.h"
 
+#include <array>
+
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -117,20 +119,26 @@ std::string heading_slug(SlugRegistry& reg, const std::vector<Inline>& content) 
 }
 
 std::string bookmark_slug(std::string_view name) {
-  // Runs of other bytes become one '-', none at the start; one at the end
+  // Each byte as kept (lower-cased), or 0 for a separator.
+  static constexpr std::array<char, 256> kept = [] {
+    std::array<char, 256> t{};
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<char>(c);
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<char>(c + 32);
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<char>(c);
+    t['_'] = '_';
+    return t;
+  }();
+  // Runs of separators become one '-', none at the start; one at the end
   // is dropped afterwards.
   std::string out(name.size(), '\0');
   char* w = out.data();
   char* const begin = w;
   for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
-      *w++ = static_cast<char>(c);
-    } else if (c >= 'A' && c <= 'Z') {
-      *w++ = static_cast<char>(c + 32);
-    } else if (w != begin && w[-1] != '-') {
+    const char k = kept[static_cast<unsigned char>(ch)];
+    if (k != 0)
+      *w++ = k;
+    else if (w != begin && w[-1] != '-')
       *w++ = '-';
-    }
   }
   if (w != begin && w[-1] == '-') --w;
   if (w == begin) return "anchor";
