@@ -207,10 +207,13 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps) {
 }
 
 std::size_t longest_backtick_run(std::string_view text) {
-  std::size_t best = 0, cur = 0;
-  for (const char c : text) {
-    cur = c == '`' ? cur + 1 : 0;
-    best = std::max(best, cur);
+  std::size_t best = 0;
+  std::size_t i = text.find('`');
+  while (i != std::string_view::npos) {
+    std::size_t j = i + 1;
+    while (j < text.size() && text[j] == '`') ++j;
+    best = std::max(best, j - i);
+    i = text.find('`', j);
   }
   return best;
 }

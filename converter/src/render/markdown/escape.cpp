@@ -389,6 +389,24 @@ constexpr std::array<bool, 256> make_destination_specials() {
 }
 constexpr auto destination_special = make_destination_specials();
 
+std::size_t next_destination_special(std::string_view dest, std::size_t i) {
+  const char* s = dest.data();
+  const std::size_t n = dest.size();
+#if defined(__SSE2__)
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // As signed bytes, controls, space and every byte from 0x80 are below '!'.
+    __m128i hit = _mm_cmplt_epi8(v, _mm_set1_epi8('!'));
+    for (const char c : {'\x7F', '<', '>', '|', '(', ')'}) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (bits != 0) return i + static_cast<std::size_t>(__builtin_ctz(bits));
+    i += 16;
+  }
+#endif
+  while (i < n && !destination_special[static_cast<unsigned char>(s[i])]) ++i;
+  return i;
+}
+
 }  // namespace
 
 void escape_link_destination(std::string_view dest, std::string& out) {
@@ -396,8 +414,7 @@ void escape_link_destination(std::string_view dest, std::string& out) {
   bool wrap = false;
   std::size_t i = 0;
   while (i < dest.size()) {
-    std::size_t j = i;
-    while (j < dest.size() && !destination_special[static_cast<unsigned char>(dest[j])]) ++j;
+    const std::size_t j = next_destination_special(dest, i);
     out.append(dest.data() + i, j - i);
     i = j;
     if (i == dest.size()) break;

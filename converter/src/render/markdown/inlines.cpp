@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/markdown/blocks.h"
+#include "render/markdown/byte_scan.h"
 #include "render/markdown/chars.h"
 #include "shared/inline_utils.h"
 #include "shared/lists/markers.h"
@@ -459,17 +460,23 @@ void render_code_span(std::string_view text, InlineMode mode, std::string& out) 
   const bool pad = !text.empty() && (text.front() == '`' || text.back() == '`');
   out += fence;
   if (pad) out += ' ';
-  std::size_t backslashes = 0;
-  for (const char c : text) {
-    if (c == '\n') {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t j = mode == InlineMode::Cell ? find_any_of<'\n', '|'>(s, i, n) : find_any_of<'\n'>(s, i, n);
+    out.append(s + i, j - i);
+    if (j == n) break;
+    if (s[j] == '\n') {
       out += ' ';
-    } else if (c == '|' && mode == InlineMode::Cell) {
+    } else {
+      // A pipe stays a pipe, and the backslashes before it stay literal.
+      std::size_t backslashes = 0;
+      while (backslashes < j && s[j - backslashes - 1] == '\\') ++backslashes;
       out.append(backslashes + 1, '\\');
       out += '|';
-    } else {
-      out += c;
     }
-    backslashes = c == '\\' ? backslashes + 1 : 0;
+    i = j + 1;
   }
   if (pad) out += ' ';
   out += fence;

@@ -15,6 +15,7 @@ std::string render_markdown(const Document& doc) {
   const md::FootnoteContent content = md::footnote_content(doc.footnotes);
   const std::vector<std::string_view> order =
       md::footnote_order(doc, content, std::move(index.body_footnote_refs));
+  ctx.footnote_numbers.reserve(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) ctx.footnote_numbers.emplace(order[k], k + 1);
   md::assign_anchors(index, ctx);
 

@@ -1,5 +1,7 @@
 #include "render/markdown/slugs.h"
 
+#include <array>
+
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -66,24 +68,24 @@ void lower_and_keep(std::string& out, char32_t c) {
 }  // namespace
 
 std::string unique_slug(SlugRegistry& reg, std::string base) {
-  if (!reg.used.contains(base)) {
-    reg.next_suffix.try_emplace(base, 1);
-    reg.used.insert(base);
+  auto& next = reg.next_suffix;
+  const auto it = next.find(std::string_view(base));
+  if (it == next.end()) {
+    next.emplace(base, 1);
     return base;
   }
-  std::uint64_t n = 1;
-  if (const auto it = reg.next_suffix.find(base); it != reg.next_suffix.end()) n = it->second;
+  std::uint64_t n = it->second;
   std::string cand;
+  cand.reserve(base.size() + 8);
   for (;;) {
-    cand = base;
+    cand.assign(base);
     cand += '-';
     append_decimal(cand, n);
     ++n;
-    if (!reg.used.contains(cand)) break;
+    if (!next.contains(std::string_view(cand))) break;
   }
-  reg.used.insert(cand);
-  reg.next_suffix[base] = n;
-  reg.next_suffix.try_emplace(cand, 1);
+  it->second = n;
+  next.emplace(cand, 1);
   return cand;
 }
 
@@ -92,6 +94,16 @@ std::string heading_slug_base(std::string_view text) {
   std::string out;
   out.reserve(t.size());
   for (std::size_t i = 0; i < t.size();) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) {
+      // The ASCII part of keep_slug_char, without the general tests.
+      if (md::is_ascii_alnum(c) || c == '_')
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      else if (c == ' ' || c == '-')
+        out += '-';
+      ++i;
+      continue;
+    }
     const md::Decoded d = md::decode_at(t, i);
     lower_and_keep(out, d.cp);
     i += d.len;
@@ -107,22 +119,31 @@ std::string heading_slug(SlugRegistry& reg, const std::vector<Inline>& content) 
 }
 
 std::string bookmark_slug(std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
+  // Each byte as kept (lower-cased), or 0 for a separator.
+  static constexpr std::array<char, 256> kept = [] {
+    std::array<char, 256> t{};
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<char>(c);
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<char>(c + 32);
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<char>(c);
+    t['_'] = '_';
+    return t;
+  }();
+  // Runs of separators become one '-', none at the start; one at the end
+  // is dropped afterwards.
+  std::string out(name.size(), '\0');
+  char* w = out.data();
+  char* const begin = w;
   for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
-      out += static_cast<char>(c);
-    } else if (c >= 'A' && c <= 'Z') {
-      out += static_cast<char>(c + 32);
-    } else if (out.empty() || out.back() != '-') {
-      out += '-';
-    }
+    const char k = kept[static_cast<unsigned char>(ch)];
+    if (k != 0)
+      *w++ = k;
+    else if (w != begin && w[-1] != '-')
+      *w++ = '-';
   }
-  const std::size_t b = out.find_first_not_of('-');
-  if (b == std::string::npos) return "anchor";
-  const std::size_t e = out.find_last_not_of('-');
-  return out.substr(b, e - b + 1);
+  if (w != begin && w[-1] == '-') --w;
+  if (w == begin) return "anchor";
+  out.resize(static_cast<std::size_t>(w - begin));
+  return out;
 }
 
 }  // namespace converter

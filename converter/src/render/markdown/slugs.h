@@ -2,19 +2,25 @@
 // Anchor ids of headings and linked bookmarks, unique within one document.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "model/document.h"
 
 namespace converter {
 
+struct SlugHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct SlugRegistry {
-  std::unordered_set<std::string> used;
-  std::unordered_map<std::string, std::uint64_t> next_suffix;
+  // Every slug handed out, with the next suffix to try when it comes again
+  // as a base. Looked up by view, so probing builds no strings.
+  std::unordered_map<std::string, std::uint64_t, SlugHash, std::equal_to<>> next_suffix;
 };
 
 // base, or base-1, base-2, ... when taken.
