@@ -47,6 +47,17 @@ TEST(HtmlCss, StylesheetRules) {
   for (const auto& c : cases) EXPECT_EQ(describe(css_parse_stylesheet(c.css)), c.rules) << c.css;
 }
 
+// Many matching rules: the weight decides, then the later rule.
+TEST(HtmlCss, CascadeOfManyRules) {
+  std::string css;
+  for (int i = 0; i < 20; ++i) css += i % 2 ? "p { font-weight: bold } " : "p { font-weight: normal } ";
+  css += "p.x { font-style: italic; font-weight: normal } ";
+  for (int i = 0; i < 20; ++i) css += i % 2 ? "p { font-style: normal } " : "p { font-style: italic } ";
+  const auto rules = css_parse_stylesheet(css);
+  EXPECT_EQ(css_cascade(rules, "p", std::nullopt, std::nullopt), (CssProps{1, 0, 2, 2, 2}));
+  EXPECT_EQ(css_cascade(rules, "p", "x", std::nullopt), (CssProps{0, 1, 2, 2, 2}));
+}
+
 TEST(HtmlCss, Cascade) {
   const auto rules = css_parse_stylesheet(
       "p { font-weight: bold } .x { font-weight: normal } p.x { font-weight: bold } span.x { font-style: italic }"
@@ -72,6 +83,8 @@ TEST(HtmlCss, Cascade) {
       {"span", std::nullopt, "display: none", {2, 2, 2, 2, 1}},
       {"em", std::nullopt, std::nullopt, {2, 1, 2, 2, 2}},
       {"em", std::nullopt, "", {2, 1, 2, 2, 2}},
+      // Past the sixteen tokens kept per element, the rest is still searched.
+      {"span", "a b c d e f g h i j k l m n o p q x", std::nullopt, {0, 1, 2, 2, 2}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(css_cascade(rules, c.name, c.class_value, c.style), c.expected)

@@ -83,6 +83,24 @@ bool is_unicode_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// Calls f(start, size) for each white-space separated token of a class
+// attribute until f returns true; says whether it did.
+template <class F>
+bool find_class_token(std::string_view class_value, F&& f) {
+  std::size_t pos = 0;
+  std::size_t token_start = 0;
+  while (true) {
+    const std::size_t before = pos;
+    const bool at_end = pos >= class_value.size();
+    const bool space = !at_end && is_unicode_space(next_utf8_char(class_value, pos));
+    if (at_end || space) {
+      if (before > token_start && f(token_start, before - token_start)) return true;
+      if (at_end) return false;
+      token_start = pos;
+    }
+  }
+}
+
 // The tokens of a class attribute, split once per element rather than once
 // per rule. Longer lists than the inline capacity are scanned per rule.
 class ClassTokens {
@@ -90,49 +108,25 @@ class ClassTokens {
   explicit ClassTokens(std::optional<std::string_view> class_value) {
     if (!class_value) return;
     value_ = *class_value;
-    std::size_t pos = 0;
-    std::size_t token_start = 0;
-    while (true) {
-      const std::size_t before = pos;
-      const bool at_end = pos >= value_.size();
-      const bool space = !at_end && is_unicode_space(next_utf8_char(value_, pos));
-      if (at_end || space) {
-        if (before > token_start) {
-          if (count_ == tokens_.size()) {
-            overflow_ = true;
-            return;
-          }
-          tokens_[count_++] = Token{token_start, before - token_start};
-        }
-        if (at_end) return;
-        token_start = pos;
-      }
-    }
+    overflow_ = find_class_token(value_, [this](std::size_t start, std::size_t size) {
+      if (count_ == tokens_.size()) return true;
+      tokens_[count_++] = Token{start, size};
+      return false;
+    });
   }
 
   bool contains(std::string_view wanted) const {
-    if (overflow_) return has_class_token(value_, wanted);
+    if (overflow_) {
+      return find_class_token(value_, [&](std::size_t start, std::size_t size) {
+        return value_.substr(start, size) == wanted;
+      });
+    }
     for (std::size_t i = 0; i < count_; ++i)
       if (value_.substr(tokens_[i].start, tokens_[i].size) == wanted) return true;
     return false;
   }
 
  private:
-  static bool has_class_token(std::string_view class_value, std::string_view wanted) {
-    std::size_t pos = 0;
-    std::size_t token_start = 0;
-    while (true) {
-      const std::size_t before = pos;
-      const bool at_end = pos >= class_value.size();
-      const bool space = !at_end && is_unicode_space(next_utf8_char(class_value, pos));
-      if (at_end || space) {
-        if (before > token_start && class_value.substr(token_start, before - token_start) == wanted) return true;
-        if (at_end) return false;
-        token_start = pos;
-      }
-    }
-  }
-
   // Plain offsets: an array of them costs nothing to set up.
   struct Token {
     std::size_t start;
