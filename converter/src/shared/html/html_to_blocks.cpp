@@ -207,6 +207,13 @@ std::int64_t step(std::int64_t n, bool reversed) {
   return n == std::numeric_limits<std::int64_t>::max() ? n : n + 1;
 }
 
+// Paragraphs make up most of a book's document: their inline lists are
+// kept at their exact size rather than with the slack left by growing.
+Paragraph paragraph_of(std::vector<Inline>&& content) {
+  content.shrink_to_fit();
+  return Paragraph{std::move(content)};
+}
+
 void push_inline(HtmlContext& context, Inline&& in) {
   context.inlines.push_back(std::move(in));
 }
@@ -362,7 +369,7 @@ bool walk_children(HtmlContext& context, const XmlNode& parent, TextFlags flags)
   }
   std::vector<Inline> content = flatten_mixed_content(std::move(mixed));
   content.insert(content.begin(), std::make_move_iterator(anchors.begin()), std::make_move_iterator(anchors.end()));
-  if (worth_a_paragraph(content)) context.blocks.push_back(Paragraph{std::move(content)});
+  if (worth_a_paragraph(content)) context.blocks.push_back(paragraph_of(std::move(content)));
 }
 
 [[gnu::noinline]] std::vector<Inline> paragraph_anchors(HtmlContext& context, const XmlNode& element) {
@@ -551,7 +558,7 @@ struct CellSpans {
 
 [[gnu::noinline]] void finish_caption(HtmlContext& context, MixedContent&& mixed) {
   std::vector<Inline> content = flatten_mixed_content(std::move(mixed));
-  if (worth_a_paragraph(content)) context.blocks.push_back(Paragraph{std::move(content)});
+  if (worth_a_paragraph(content)) context.blocks.push_back(paragraph_of(std::move(content)));
 }
 
 [[gnu::noinline]] bool table_caption(HtmlContext& context, const XmlNode& element, TextFlags flags) {
@@ -789,7 +796,7 @@ void html_flush_inlines(HtmlContext& context) {
   if (!context.inlines.empty()) {
     std::vector<Inline> run = std::move(context.inlines);
     context.inlines.clear();
-    if (worth_a_paragraph(run)) context.blocks.push_back(Paragraph{std::move(run)});
+    if (worth_a_paragraph(run)) context.blocks.push_back(paragraph_of(std::move(run)));
   }
   context.at_block_start = true;
 }
