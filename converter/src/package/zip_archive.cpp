@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include <sys/mman.h>
+#include "shared/fresh_memory.h"
 
 namespace converter {
 namespace {
@@ -35,25 +35,10 @@ std::uint32_t crc_of(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
   return static_cast<std::uint32_t>(crc32_z(crc, p, n));
 }
 
-// Large buffers are asked to live on huge pages: first-touch page faults
-// otherwise dominate the cost of filling them.
-void advise_huge_pages(void* p, std::size_t n) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-  if (n < 2 * huge) return;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(huge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)p;
-  (void)n;
-#endif
-}
-
 std::vector<std::uint8_t> exact_buffer(std::size_t n) {
   std::vector<std::uint8_t> v;
   v.reserve(n);
-  advise_huge_pages(v.data(), v.capacity());
+  prepare_for_filling(v.data(), v.capacity());
   v.resize(n);
   return v;
 }

@@ -5,9 +5,8 @@
 
 namespace converter::md {
 
-// Reserves the output text; a large one is backed by huge pages where the
-// system offers them, since first-touch page faults can cost more than the
-// writing itself.
+// Reserves the output text, ready for filling: first-touch page faults can
+// cost more than the writing itself.
 void reserve_output(std::string& out, std::size_t bytes);
 
 }  // namespace converter::md

@@ -1,0 +1,18 @@
+#pragma once
+// Fresh buffers: the cost of their first touch, which on some machines
+// exceeds the cost of filling them.
+
+#include <cstddef>
+
+namespace converter {
+
+// Asks for huge pages under a large buffer (2 MiB pages, for buffers of
+// 4 MiB or more); a hint that systems without them ignore.
+void advise_huge_pages(void* data, std::size_t bytes);
+
+// For a freshly reserved buffer that is about to be filled whole: huge
+// pages as above, and the pages populated in one request instead of one
+// fault at a time (Linux 5.14 on; a hint elsewhere ignored).
+void prepare_for_filling(void* data, std::size_t bytes);
+
+}  // namespace converter
