@@ -46,6 +46,16 @@ TEST(InlineUtils, ClearEmphasisReachesIntoLinks) {
   }
 }
 
+// An inner link leaves its content in place; other inlines stay in order.
+TEST(InlineUtils, UnwrapLinks) {
+  std::vector<Inline> in{text("a"), Link{LinkTarget::url("u"), {text("b"), LineBreak{}}}, text("c")};
+  unwrap_links(in);
+  EXPECT_EQ(in, (std::vector<Inline>{text("a"), text("b"), LineBreak{}, text("c")}));
+  std::vector<Inline> none{text("a"), Bookmark{"m"}};
+  unwrap_links(none);
+  EXPECT_EQ(none, (std::vector<Inline>{text("a"), Bookmark{"m"}}));
+}
+
 TEST(InlineUtils, MergeTristate) {
   EXPECT_EQ(merge_tristate_flags({2, 0, 2, 1}, {1, 1, 2, 0}), (TextFlags{1, 0, 2, 1}));
 }

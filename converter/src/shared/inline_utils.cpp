@@ -104,6 +104,22 @@ std::string inlines_plain_text(const std::vector<Inline>& inlines) {
   return out;
 }
 
+void unwrap_links(std::vector<Inline>& inlines) {
+  bool any = false;
+  for (const Inline& in : inlines) any = any || std::holds_alternative<Link>(in);
+  if (!any) return;
+  std::vector<Inline> flat;
+  flat.reserve(inlines.size());
+  for (Inline& in : inlines) {
+    if (auto* link = std::get_if<Link>(&in)) {
+      for (Inline& inner : link->content) flat.push_back(std::move(inner));
+    } else {
+      flat.push_back(std::move(in));
+    }
+  }
+  inlines = std::move(flat);
+}
+
 void clear_emphasis(std::vector<Inline>& inlines, TextFlags mask) {
   const bool bold = mask.bold == flag_on;
   const bool italic = mask.italic == flag_on;

@@ -37,6 +37,10 @@ bool inlines_blank(const std::vector<Inline>& inlines);
 void inlines_plain_text(const std::vector<Inline>& inlines, std::string& out);
 std::string inlines_plain_text(const std::vector<Inline>& inlines);
 
+// Links cannot nest in Markdown: a link inside the inlines gives way to its
+// own content (one level; inner links were unwrapped when they were made).
+void unwrap_links(std::vector<Inline>& inlines);
+
 // Turns off the emphasis flags set in mask (read as booleans) on every Text,
 // links included; code is never touched.
 void clear_emphasis(std::vector<Inline>& inlines, TextFlags mask);

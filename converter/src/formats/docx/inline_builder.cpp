@@ -19,22 +19,6 @@ void close_pending(DocxInlineBuilder& b) {
 
 }  // namespace
 
-void unwrap_links(std::vector<Inline>& inlines) {
-  bool any = false;
-  for (const Inline& i : inlines) any = any || std::holds_alternative<Link>(i);
-  if (!any) return;
-  std::vector<Inline> flat;
-  flat.reserve(inlines.size());
-  for (Inline& i : inlines) {
-    if (auto* link = std::get_if<Link>(&i)) {
-      for (Inline& inner : link->content) flat.push_back(std::move(inner));
-    } else {
-      flat.push_back(std::move(i));
-    }
-  }
-  inlines = std::move(flat);
-}
-
 void push_inline(DocxInlineBuilder& b, Inline value) {
   if (!b.open_fields.empty()) {
     OpenField& field = b.open_fields.back();

@@ -48,10 +48,6 @@ void push_blocks(DocxInlineBuilder& builder, std::vector<Block> blocks);
 // What the field's instruction makes of its result, pushed in order.
 void emit_field(DocxInlineBuilder& builder, std::string_view instruction, std::vector<Inline> result);
 
-// Links cannot nest in Markdown: a link inside a link's content gives way
-// to its own content, so the outer target wins.
-void unwrap_links(std::vector<Inline>& inlines);
-
 // Unfinished fields give their results; the builder is consumed.
 std::vector<ParagraphPiece> finish_pieces(DocxInlineBuilder& builder);
 

@@ -71,18 +71,8 @@ constexpr std::uint64_t max_spaces = 20;
     for (Inline& in : content) inlines.push_back(std::move(in));
     return;
   }
-  // Markdown links cannot hold links: an inner one keeps its text only. Its
-  // own content was flattened when it was made, so one level is enough.
-  std::vector<Inline> flat;
-  flat.reserve(content.size());
-  for (Inline& in : content) {
-    if (auto* inner = std::get_if<Link>(&in)) {
-      for (Inline& part : inner->content) flat.push_back(std::move(part));
-    } else {
-      flat.push_back(std::move(in));
-    }
-  }
-  inlines.emplace_back(Link{std::move(*target), std::move(flat)});
+  unwrap_links(content);
+  inlines.emplace_back(Link{std::move(*target), std::move(content)});
 }
 
 [[gnu::noinline]] Result<void> link_element(const XmlNode& element, OdfContext& context, TextFlags flags,

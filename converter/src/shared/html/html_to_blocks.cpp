@@ -640,25 +640,6 @@ struct CellSpans {
   return true;
 }
 
-// Links found inside a link give way to it, leaving their content: Markdown
-// cannot nest links, and nesting as deep as the markup would cost the
-// writer a stack level each.
-void unwrap_links(std::vector<Inline>& inlines) {
-  bool any = false;
-  for (const Inline& in : inlines) any = any || std::holds_alternative<Link>(in);
-  if (!any) return;
-  std::vector<Inline> flat;
-  flat.reserve(inlines.size());
-  for (Inline& in : inlines) {
-    if (auto* inner = std::get_if<Link>(&in)) {
-      for (Inline& x : inner->content) flat.push_back(std::move(x));
-    } else {
-      flat.push_back(std::move(in));
-    }
-  }
-  inlines = std::move(flat);
-}
-
 [[gnu::noinline]] void finish_link(HtmlContext& context, std::optional<LinkTarget>&& target, MixedContent&& mixed) {
   std::vector<Inline> content = flatten_mixed_content(std::move(mixed));
   if (target) {
