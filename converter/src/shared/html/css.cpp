@@ -83,6 +83,19 @@ bool is_unicode_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// Calls f with each piece of text between separators, the last one (maybe
+// empty) included.
+template <class F>
+void for_each_piece(std::string_view text, char separator, F&& f) {
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t end = text.find(separator, pos);
+    f(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+    if (end == std::string_view::npos) return;
+    pos = end + 1;
+  }
+}
+
 // Calls f(start, size) for each white-space separated token of a class
 // attribute until f returns true; says whether it did.
 template <class F>
@@ -154,13 +167,9 @@ std::optional<std::uint32_t> parse_plain_u32(std::string_view v) {
 
 CssStyle css_parse_declarations(std::string_view text) {
   CssStyle style;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t semi = text.find(';', pos);
-    std::string_view piece = text.substr(pos, semi == std::string_view::npos ? std::string_view::npos : semi - pos);
-    pos = semi == std::string_view::npos ? text.size() + 1 : semi + 1;
+  for_each_piece(text, ';', [&](std::string_view piece) {
     std::size_t colon = piece.find(':');
-    if (colon == std::string_view::npos) continue;
+    if (colon == std::string_view::npos) return;
     std::string name = ascii_lower(trim(piece.substr(0, colon)));
     std::string value = ascii_lower(trim(piece.substr(colon + 1)));
     CssProps* half = &style.normal;
@@ -171,31 +180,21 @@ CssStyle css_parse_declarations(std::string_view text) {
       while (!value.empty() && is_css_space(value.back())) value.pop_back();
     }
     apply_declaration(*half, name, value);
-  }
+  });
   return style;
 }
 
 std::vector<CssRule> css_parse_stylesheet(std::string_view text) {
   std::vector<CssRule> rules;
   const std::string clean = strip_comments(text);
-  std::string_view all(clean);
-  std::size_t pos = 0;
-  while (pos <= all.size()) {
-    std::size_t close = all.find('}', pos);
-    std::string_view piece = all.substr(pos, close == std::string_view::npos ? std::string_view::npos : close - pos);
-    pos = close == std::string_view::npos ? all.size() + 1 : close + 1;
+  for_each_piece(clean, '}', [&](std::string_view piece) {
     std::size_t open = piece.find('{');
-    if (open == std::string_view::npos) continue;
+    if (open == std::string_view::npos) return;
     const CssStyle style = css_parse_declarations(piece.substr(open + 1));
-    if (all_unset(style.normal) && all_unset(style.important)) continue;
-    std::string_view selectors = piece.substr(0, open);
-    std::size_t sp = 0;
-    while (sp <= selectors.size()) {
-      std::size_t comma = selectors.find(',', sp);
-      std::string_view sel =
-          trim(selectors.substr(sp, comma == std::string_view::npos ? std::string_view::npos : comma - sp));
-      sp = comma == std::string_view::npos ? selectors.size() + 1 : comma + 1;
-      if (sel.empty() || sel.find_first_of(" :[") != std::string_view::npos) continue;
+    if (all_unset(style.normal) && all_unset(style.important)) return;
+    for_each_piece(piece.substr(0, open), ',', [&](std::string_view selector) {
+      const std::string_view sel = trim(selector);
+      if (sel.empty() || sel.find_first_of(" :[") != std::string_view::npos) return;
       CssRule rule;
       std::size_t dot = sel.find('.');
       std::uint32_t base = 0;
@@ -219,8 +218,8 @@ std::vector<CssRule> css_parse_stylesheet(std::string_view text) {
         rule.props = style.important;
         rules.push_back(rule);
       }
-    }
-  }
+    });
+  });
   return rules;
 }
 
