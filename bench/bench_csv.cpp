@@ -4,7 +4,7 @@
 #include <string>
 
 #include "convert.h"
-#include "formats/csv/parse_csv.h"
+#include "formats/csv/reader.h"
 
 namespace {
 

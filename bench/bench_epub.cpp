@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "convert.h"
-#include "shared/html/html_to_blocks.h"
+#include "html/html_to_blocks.h"
 #include "support/zip_writer.h"
-#include "xml/xml_parser.h"
+#include "containers/xml/xml_parser.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "package/package.h"
+#include "containers/package/package.h"
 #include "support/zip_writer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "xml/xml_parser.h"
+#include "containers/xml/xml_parser.h"
 
 namespace {
 

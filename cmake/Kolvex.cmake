@@ -1,13 +1,22 @@
 # One library per area: sources under DIR/src, GoogleTest sources under
-# DIR/tests, one libFuzzer target per file under DIR/fuzz. Builders shared by
-# the tests, fuzz targets and benchmarks live in DIR/tests/support and form
-# NAME_test_support; they must not need GoogleTest.
+# DIR/tests, one libFuzzer target per file anywhere under DIR/fuzz. Builders
+# shared by the tests, fuzz targets and benchmarks live in DIR/tests/support
+# and form NAME_test_support; they must not need GoogleTest.
+# FLAT: the sources sit in DIR itself (beside tests/ and fuzz/) and are
+# included as "<dir name>/file.h" from DIR's parent.
 
 function(kolvex_library NAME DIR)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${DIR}/src/*.cpp)
+  cmake_parse_arguments(ARG "FLAT" "" "DEPS;TEST_DEPS" ${ARGN})
+  if(ARG_FLAT)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${DIR}/*.cpp)
+    list(FILTER srcs EXCLUDE REGEX "^${DIR}/(tests|fuzz)/")
+    get_filename_component(include_dir ${DIR} DIRECTORY)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${DIR}/src/*.cpp)
+    set(include_dir ${DIR}/src)
+  endif()
   add_library(${NAME} STATIC ${srcs})
-  target_include_directories(${NAME} PUBLIC ${DIR}/src)
+  target_include_directories(${NAME} PUBLIC ${include_dir})
   target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
 
   set(support)
@@ -20,7 +29,7 @@ function(kolvex_library NAME DIR)
   endif()
 
   if(KOLVEX_FUZZ)
-    file(GLOB fuzzers CONFIGURE_DEPENDS ${DIR}/fuzz/*.cpp)
+    file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS ${DIR}/fuzz/*.cpp)
     foreach(f ${fuzzers})
       get_filename_component(fname ${f} NAME_WE)
       add_executable(fuzz_${fname} ${f})

@@ -68,7 +68,9 @@ for bin in build/fuzz/*/fuzz_* build/fuzz/fuzz_*; do
   name=$(basename "$bin")
   name=${name#fuzz_}
   corpus=$(mktemp -d)
-  for seeds in "converter/fuzz/seeds/$name" "build/release/fuzz-seeds/$name"; do
+  # Committed seeds sit beside their target (<library>/fuzz/<area>/seeds/<name>).
+  for seeds in $(find base converter pdf-morvath wexlid -path "*/fuzz/*seeds/$name" -type d 2>/dev/null) \
+      "build/release/fuzz-seeds/$name"; do
     if [ -d "$seeds" ]; then cp -r "$seeds/." "$corpus/"; fi
   done
   echo "-- fuzz $name ($(ls "$corpus" | wc -l) seeds)"

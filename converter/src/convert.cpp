@@ -1,6 +1,6 @@
 #include "convert.h"
 
-#include "dispatch/parse_document.h"
+#include "front/parse_document.h"
 #include "render/markdown/render_markdown.h"
 
 namespace converter {

@@ -1,22 +1,15 @@
 #pragma once
 // The converter's public entry points.
 
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "base/bytes.h"
 #include "convert_error.h"
 #include "document_format.h"
 
 namespace converter {
-
-using ByteView = std::span<const std::uint8_t>;
-
-inline ByteView as_bytes(std::string_view s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 
 // The whole document in, Markdown (UTF-8) or the reason there is none out.
 Result<std::string> to_markdown_bytes(ByteView bytes, DocumentFormat format);

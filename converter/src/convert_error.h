@@ -8,10 +8,14 @@
 #include <system_error>
 #include <variant>
 
-#include "shared/expected.h"
+#include "base/bytes.h"
+#include "base/expected.h"
 
 namespace converter {
 
+// The base vocabulary every part of the converter speaks.
+using kolvex::as_bytes;
+using kolvex::ByteView;
 using kolvex::Expected;
 using kolvex::unexpected;
 

@@ -2,7 +2,7 @@
 
 #include "convert_error.h"
 #include "conversion_limits.h"
-#include "shared/expected.h"
+#include "base/expected.h"
 
 namespace {
 

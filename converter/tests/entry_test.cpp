@@ -71,7 +71,7 @@ TEST(ToMarkdownBytes, RunsOnA512KiBStack) {
 
 // note.docx: two paragraphs saved as Word by LibreOffice, under a wrong name.
 TEST(ToMarkdownBytes, DetectedDocxConverts) {
-  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/fixtures/detect/note.docx", std::ios::binary);
+  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/front/fixtures/note.docx", std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto format = converter::detect_format(bytes);
   ASSERT_EQ(format, F::Docx);

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shared/expected.h"
+#include "base/expected.h"
 
 namespace wexlid {
 

@@ -1,7 +1,7 @@
 #include "utf8_text.h"
 
-#include "text/encoding.h"
-#include "text/utf8.h"
+#include "base/text/encoding.h"
+#include "base/text/utf8.h"
 
 namespace wexlid {
 

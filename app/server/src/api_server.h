@@ -20,7 +20,7 @@
 #include "convert_job.h"
 #include "kit.h"
 #include "settings.h"
-#include "shared/expected.h"
+#include "base/expected.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "shared/expected.h"
+#include "base/expected.h"
 
 namespace app {
 

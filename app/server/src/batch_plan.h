@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/expected.h"
+#include "base/expected.h"
 
 namespace app {
 

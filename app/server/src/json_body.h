@@ -8,7 +8,7 @@
 
 #include <httplib.h>
 
-#include "shared/expected.h"
+#include "base/expected.h"
 #include "strict_json.h"
 
 namespace app {

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "shared/expected.h"
+#include "base/expected.h"
 #include "strict_json.h"
 
 namespace app {

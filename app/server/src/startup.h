@@ -19,7 +19,7 @@
 #include "api_server.h"
 #include "app_state.h"
 #include "settings.h"
-#include "shared/expected.h"
+#include "base/expected.h"
 
 namespace app {
 

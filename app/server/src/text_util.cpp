@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "text/utf8.h"
+#include "base/text/utf8.h"
 #include "utf8_text.h"
 
 namespace app {

@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
+
 namespace converter {
 
-using Bytes = std::vector<std::uint8_t>;
-// Immutable bytes that several owners may hold, such as a picture kept both
-// by the package cache and by the asset store.
-using SharedBytes = std::shared_ptr<const Bytes>;
+using kolvex::Bytes;
+using kolvex::SharedBytes;
 
 struct Block;
 struct Inline;

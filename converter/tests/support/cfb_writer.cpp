@@ -1,4 +1,4 @@
-#include "support/cfb_writer.h"
+#include "cfb_writer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "support/docx_builder.h"
+#include "docx_builder.h"
 
-#include "support/zip_writer.h"
+#include "zip_writer.h"
 
 namespace test_support {
 

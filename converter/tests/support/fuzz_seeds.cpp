@@ -1,4 +1,4 @@
-#include "support/fuzz_seeds.h"
+#include "fuzz_seeds.h"
 
 #include <cstdlib>
 #include <filesystem>

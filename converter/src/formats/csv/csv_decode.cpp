@@ -1,6 +1,6 @@
 #include "formats/csv/csv_decode.h"
 
-#include "text/encoding.h"
+#include "base/text/encoding.h"
 
 namespace converter {
 namespace {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "convert.h"
+#include "base/bytes.h"
+#include "convert_error.h"
 
 namespace converter {
 

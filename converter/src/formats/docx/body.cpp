@@ -4,11 +4,11 @@
 #include <span>
 
 #include "formats/docx/child_walk.h"
-#include "formats/docx/docx_xml.h"
+#include "formats/docx/names.h"
 #include "formats/docx/paragraph.h"
 #include "formats/docx/table.h"
-#include "shared/math/omml.h"
-#include "xml/xml_query.h"
+#include "math/omml.h"
+#include "containers/xml/xml_query.h"
 
 namespace converter {
 namespace {

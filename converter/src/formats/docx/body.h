@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "convert_error.h"
-#include "formats/docx/docx_context.h"
+#include "formats/docx/context.h"
 #include "formats/docx/inline_builder.h"
 #include "model/document.h"
-#include "shared/block_style.h"
-#include "shared/lists/nesting.h"
-#include "xml/xml_node.h"
+#include "builders/block_style.h"
+#include "builders/list_nesting.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "xml/xml_node.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

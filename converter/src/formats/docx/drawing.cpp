@@ -2,13 +2,13 @@
 
 
 #include "formats/docx/body.h"
-#include "formats/docx/docx_xml.h"
-#include "shared/inline_utils.h"
-#include "formats/drawingml/chart.h"
-#include "formats/drawingml/diagram.h"
-#include "formats/drawingml/package_asset.h"
-#include "formats/drawingml/walk.h"
-#include "xml/xml_parser.h"
+#include "formats/docx/names.h"
+#include "model/inlines.h"
+#include "formats/ooxml/drawing/chart.h"
+#include "formats/ooxml/drawing/diagram.h"
+#include "formats/ooxml/drawing/package_asset.h"
+#include "formats/ooxml/drawing/walk.h"
+#include "containers/xml/xml_parser.h"
 
 namespace converter {
 namespace {

@@ -10,8 +10,8 @@
 #include "convert_error.h"
 #include "formats/docx/inline_builder.h"
 #include "model/document.h"
-#include "shared/assets.h"
-#include "xml/xml_node.h"
+#include "builders/assets.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

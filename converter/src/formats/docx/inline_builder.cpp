@@ -1,6 +1,6 @@
 #include "formats/docx/inline_builder.h"
 
-#include "shared/fields.h"
+#include "builders/fields.h"
 
 namespace converter {
 namespace {

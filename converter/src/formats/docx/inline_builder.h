@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "formats/docx/docx_context.h"
+#include "formats/docx/context.h"
 #include "model/document.h"
-#include "shared/inline_utils.h"
+#include "model/inlines.h"
 
 namespace converter {
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "formats/docx/child_walk.h"
-#include "formats/docx/docx_xml.h"
+#include "formats/docx/names.h"
 #include "formats/docx/drawing.h"
 #include "formats/docx/on_off.h"
 #include "formats/docx/run_flags.h"
-#include "shared/symbol_font.h"
-#include "shared/math/omml.h"
-#include "text/utf8.h"
-#include "xml/xml_query.h"
+#include "builders/symbol_font.h"
+#include "math/omml.h"
+#include "base/text/utf8.h"
+#include "containers/xml/xml_query.h"
 
 namespace converter {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "convert_error.h"
 #include "formats/docx/inline_builder.h"
-#include "xml/xml_node.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

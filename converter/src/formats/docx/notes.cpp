@@ -1,7 +1,7 @@
 #include "formats/docx/notes.h"
 
 #include "formats/docx/body.h"
-#include "formats/docx/docx_xml.h"
+#include "formats/docx/names.h"
 
 namespace converter {
 

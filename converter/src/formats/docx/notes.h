@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert_error.h"
-#include "formats/docx/docx_context.h"
+#include "formats/docx/context.h"
 #include "model/document.h"
 
 namespace converter {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "formats/docx/docx_xml.h"
+#include "formats/docx/names.h"
 #include "formats/docx/on_off.h"
 
 namespace converter {

@@ -12,7 +12,7 @@
 
 #include "convert_error.h"
 #include "formats/docx/styles.h"
-#include "xml/xml_node.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -1,6 +1,6 @@
 #include "formats/docx/on_off.h"
 
-#include "formats/docx/docx_xml.h"
+#include "formats/docx/names.h"
 
 namespace converter {
 

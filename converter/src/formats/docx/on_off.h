@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xml/xml_node.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "formats/docx/docx_xml.h"
-#include "shared/inline_utils.h"
+#include "formats/docx/names.h"
+#include "model/inlines.h"
 #include "formats/docx/inlines.h"
 #include "formats/docx/run_flags.h"
-#include "shared/lists/markers.h"
+#include "model/list_numbers.h"
 
 namespace converter {
 namespace {

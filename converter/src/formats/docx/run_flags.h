@@ -7,8 +7,8 @@
 
 #include "convert_error.h"
 #include "formats/docx/styles.h"
-#include "shared/inline_utils.h"
-#include "xml/xml_node.h"
+#include "model/inlines.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -1,6 +1,6 @@
 #include "formats/docx/styles.h"
 
-#include "formats/docx/docx_xml.h"
+#include "formats/docx/names.h"
 #include "formats/docx/on_off.h"
 
 namespace converter {

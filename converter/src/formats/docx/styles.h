@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "xml/xml_node.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -8,10 +8,10 @@
 #include "conversion_limits.h"
 #include "formats/docx/body.h"
 #include "formats/docx/child_walk.h"
-#include "formats/docx/docx_xml.h"
+#include "formats/docx/names.h"
 #include "formats/docx/on_off.h"
-#include "shared/header_rows.h"
-#include "shared/table_builder.h"
+#include "builders/header_rows.h"
+#include "builders/table_builder.h"
 
 namespace converter {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "convert_error.h"
-#include "formats/docx/docx_context.h"
+#include "formats/docx/context.h"
 #include "model/document.h"
-#include "xml/xml_node.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

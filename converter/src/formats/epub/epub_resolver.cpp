@@ -1,7 +1,7 @@
 #include "formats/epub/epub_resolver.h"
 
-#include "package/relationships.h"
-#include "shared/fields.h"
+#include "containers/package/relationships.h"
+#include "builders/fields.h"
 
 namespace converter {
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "package/package.h"
-#include "shared/assets.h"
-#include "shared/html/html_resolver.h"
+#include "containers/package/package.h"
+#include "builders/assets.h"
+#include "html/html_resolver.h"
 
 namespace converter {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "formats/odf/drawing.h"
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
 #include "formats/odf/tables.h"
 #include "formats/odf/text_body.h"
-#include "shared/block_style.h"
+#include "builders/block_style.h"
 
 namespace converter {
 

@@ -7,7 +7,7 @@
 #include "convert_error.h"
 #include "formats/odf/context.h"
 #include "model/document.h"
-#include "xml/xml_node.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

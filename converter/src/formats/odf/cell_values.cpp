@@ -5,8 +5,8 @@
 #include <limits>
 #include <system_error>
 
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
 
 namespace converter {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "formats/odf/styles.h"
 #include "model/document.h"
-#include "package/package.h"
-#include "shared/assets.h"
+#include "containers/package/package.h"
+#include "builders/assets.h"
 
 namespace converter {
 

@@ -4,17 +4,17 @@
 #include <utility>
 
 #include "formats/odf/bodies.h"
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
 #include "formats/odf/tables.h"
-#include "package/package.h"
-#include "package/relationships.h"
-#include "shared/assets.h"
-#include "shared/fields.h"
-#include "shared/inline_utils.h"
-#include "shared/math/latex_builder.h"
-#include "shared/math/mathml.h"
-#include "xml/xml_query.h"
+#include "containers/package/package.h"
+#include "containers/package/relationships.h"
+#include "builders/assets.h"
+#include "builders/fields.h"
+#include "model/inlines.h"
+#include "math/latex_builder.h"
+#include "math/mathml.h"
+#include "containers/xml/xml_query.h"
 
 namespace converter {
 namespace {

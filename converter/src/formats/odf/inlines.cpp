@@ -6,12 +6,12 @@
 
 #include "formats/odf/bodies.h"
 #include "formats/odf/drawing.h"
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
 #include "formats/odf/style_resolution.h"
-#include "package/relationships.h"
-#include "shared/fields.h"
-#include "xml/xml_query.h"
+#include "containers/package/relationships.h"
+#include "builders/fields.h"
+#include "containers/xml/xml_query.h"
 
 // Stack discipline: a span, link or note recurses once per level of element
 // nesting, and content as deep as the XML parser allows must convert on a

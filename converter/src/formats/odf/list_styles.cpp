@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
-#include "shared/lists/markers.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
+#include "model/list_numbers.h"
 
 namespace converter {
 namespace {

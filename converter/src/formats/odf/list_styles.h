@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/document.h"
-#include "xml/xml_node.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "formats/odf/list_styles.h"
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
 #include "formats/odf/text_body.h"
-#include "shared/block_style.h"
-#include "shared/lists/markers.h"
+#include "builders/block_style.h"
+#include "model/list_numbers.h"
 
 // Lists nest once per two levels of elements; the state of one list's walk
 // lives on the heap and the recursive steps are small (see inlines.cpp).

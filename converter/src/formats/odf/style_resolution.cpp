@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
-#include "xml/xml_query.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
+#include "containers/xml/xml_query.h"
 
 namespace converter {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "convert_error.h"
 #include "formats/odf/styles.h"
-#include "shared/block_style.h"
-#include "shared/inline_utils.h"
-#include "xml/xml_node.h"
+#include "builders/block_style.h"
+#include "model/inlines.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -1,7 +1,7 @@
 #include "formats/odf/styles.h"
 
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
 #include "formats/odf/style_resolution.h"
 
 namespace converter {

@@ -8,11 +8,11 @@
 #include "conversion_limits.h"
 #include "formats/odf/bodies.h"
 #include "formats/odf/cell_values.h"
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
-#include "shared/header_rows.h"
-#include "shared/inline_utils.h"
-#include "xml/xml_query.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
+#include "builders/header_rows.h"
+#include "model/inlines.h"
+#include "containers/xml/xml_query.h"
 
 namespace converter {
 namespace {

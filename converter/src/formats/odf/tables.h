@@ -10,8 +10,8 @@
 #include "convert_error.h"
 #include "formats/odf/context.h"
 #include "model/document.h"
-#include "shared/table_builder.h"
-#include "xml/xml_node.h"
+#include "builders/table_builder.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -7,11 +7,11 @@
 #include "formats/odf/bodies.h"
 #include "formats/odf/inlines.h"
 #include "formats/odf/lists.h"
-#include "formats/odf/odf_names.h"
-#include "formats/odf/odf_xml.h"
+#include "formats/odf/names.h"
+#include "formats/odf/xml_helpers.h"
 #include "formats/odf/style_resolution.h"
 #include "formats/odf/tables.h"
-#include "shared/inline_utils.h"
+#include "model/inlines.h"
 
 // The walk re-enters here for every nested container; the steps on that
 // path are kept out of line and small (see inlines.cpp).

@@ -8,8 +8,8 @@
 #include "convert_error.h"
 #include "formats/odf/context.h"
 #include "model/document.h"
-#include "shared/block_style.h"
-#include "xml/xml_node.h"
+#include "builders/block_style.h"
+#include "containers/xml/xml_node.h"
 
 namespace converter {
 

@@ -8,7 +8,7 @@
 #include "render/markdown/escape.h"
 #include "render/markdown/inlines.h"
 #include "render/markdown/table.h"
-#include "shared/lists/markers.h"
+#include "model/list_numbers.h"
 
 namespace converter {
 

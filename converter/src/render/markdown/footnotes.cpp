@@ -5,8 +5,8 @@
 
 #include "render/markdown/blocks.h"
 #include "render/markdown/walk.h"
-#include "shared/inline_utils.h"
-#include "shared/lists/markers.h"
+#include "model/inlines.h"
+#include "model/list_numbers.h"
 
 namespace converter::md {
 

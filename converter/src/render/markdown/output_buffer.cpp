@@ -1,6 +1,6 @@
 #include "render/markdown/output_buffer.h"
 
-#include "shared/fresh_memory.h"
+#include "base/fresh_memory.h"
 
 namespace converter::md {
 

@@ -7,8 +7,8 @@
 #include <unicode/utf16.h>
 
 #include "render/markdown/chars.h"
-#include "shared/inline_utils.h"
-#include "shared/lists/markers.h"
+#include "model/inlines.h"
+#include "model/list_numbers.h"
 
 namespace converter {
 

@@ -8,7 +8,7 @@
 #include "render/markdown/blocks.h"
 #include "render/markdown/chars.h"
 #include "render/markdown/inlines.h"
-#include "shared/lists/markers.h"
+#include "model/list_numbers.h"
 
 namespace converter {
 

@@ -1,0 +1,30 @@
+// The OpenDocument road: package, styles, body readers and the writer.
+// An input that starts like a ZIP archive is read as it is; any other input
+// is split at "\n--part--\n" lines into content.xml, styles.xml,
+// "Object 1/content.xml" and META-INF/manifest.xml, which are packed into a
+// stored archive first, so that mutations reach the XML readers instead of
+// failing the archive's checksums.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/odf/reader.h"
+#include "render/markdown/render_markdown.h"
+#include "support/zip_writer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::uint8_t> packed;
+  converter::ByteView bytes(data, size);
+  if (!input.starts_with("PK")) {
+    static constexpr std::string_view names[] = {"content.xml", "styles.xml", "Object 1/content.xml",
+                                                 "META-INF/manifest.xml"};
+    packed = test_support::zip_split_parts(input, names);
+    bytes = converter::ByteView(packed);
+  }
+  auto doc = converter::parse_odf(bytes);
+  if (doc) (void)converter::render_markdown(*doc);
+  return 0;
+}

@@ -1,0 +1,134 @@
+#include "containers/package/package.h"
+
+#include <algorithm>
+
+#include "conversion_limits.h"
+#include "containers/xml/xml_parser.h"
+
+namespace converter {
+namespace {
+
+std::string_view strip_leading_slashes(std::string_view name) {
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  return name;
+}
+
+kolvex::Unexpected<ConvertError> unreadable(std::string_view name, std::string_view description) {
+  return unexpected(malformed_error(name, "unreadable archive entry: " + std::string(description)));
+}
+
+bool is_resource_limit(const ConvertError& e) { return e.kind() == ConvertError::Kind::ResourceLimit; }
+
+}  // namespace
+
+Result<Package> open_package(std::span<const std::uint8_t> bytes) { return open_package_with_limits(bytes, {}); }
+
+Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits) {
+  auto info = ZipArchive::read_directory_info(bytes);
+  if (!info) return unexpected(malformed_error_no_part("not a readable zip archive: " + info.error()));
+  // The count is tested before the index is built, so a huge directory
+  // costs nothing.
+  if (info->entry_count > limits::max_entry_count)
+    return unexpected(ConvertError::resource_limit(
+        limits::name::max_entry_count, "archive contains " + std::to_string(info->entry_count) + " entries"));
+  auto archive = ZipArchive::open(bytes, *info);
+  if (!archive) return unexpected(malformed_error_no_part("not a readable zip archive: " + archive.error()));
+  return Package(std::move(*archive), limits);
+}
+
+bool has_entry(const Package& package, std::string_view name) {
+  return package.archive_.find(strip_leading_slashes(name)) != nullptr;
+}
+
+Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::string_view name, bool copy_stored) {
+  ZipEntry* entry = archive_.find(name);
+  if (!entry) return std::optional<ZipArchive::ReadResult>();
+  if (entry->encrypted()) return unreadable(name, "unsupported Zip archive: Password required to decrypt file");
+  auto data_offset = archive_.locate_data(*entry);
+  if (!data_offset) return unreadable(name, data_offset.error());
+  if (entry->method != 0 && entry->method != 8)
+    return unreadable(name, "compression method not supported: " + std::to_string(entry->method));
+  if (entry->aes) return unreadable(name, "provided password is incorrect");
+  const std::uint64_t entry_cap = limits_.max_entry_bytes;
+  const std::uint64_t total_cap = limits_.max_total_bytes;
+  if (entry->uncompressed_size > entry_cap)
+    return unexpected(ConvertError::resource_limit(
+        limits::name::max_entry_bytes,
+        std::string(name) + " declares " + std::to_string(entry->uncompressed_size) + " decompressed bytes"));
+
+  // An entry charged before is read again within its own cap only.
+  const bool charged = entry_cache_.contains(name);
+  const std::uint64_t remaining = used_bytes_ >= total_cap ? 0 : total_cap - used_bytes_;
+  const std::uint64_t limit = charged ? entry_cap : std::min(remaining, entry_cap);
+  auto read = archive_.read(*entry, *data_offset, static_cast<std::size_t>(limit), copy_stored);
+  if (!read) return unexpected(malformed_error(name, "corrupt archive entry: " + read.error()));
+  if (read->over_limit) {
+    if (limit == entry_cap)
+      return unexpected(ConvertError::resource_limit(limits::name::max_entry_bytes,
+                                                     std::string(name) + " exceeds the decompression cap"));
+    return unexpected(
+        ConvertError::resource_limit(limits::name::max_total_bytes,
+                                     std::string(name) + " exceeds the archive's remaining decompression budget"));
+  }
+  if (!charged) {
+    used_bytes_ += read->data().size();
+    entry_cache_.emplace(std::string(name), nullptr);
+  }
+  return std::optional<ZipArchive::ReadResult>(std::move(*read));
+}
+
+Result<std::optional<Package::PartBytes>> Package::read_for_parse(std::string_view raw_name) {
+  const std::string_view name = strip_leading_slashes(raw_name);
+  if (auto it = entry_cache_.find(name); it != entry_cache_.end() && it->second)
+    return std::optional<PartBytes>(PartBytes{it->second, {}});
+  TRY_ASSIGN(auto read, read_archive_entry(name, false));
+  if (!read) return std::optional<PartBytes>();
+  return std::optional<PartBytes>(PartBytes{nullptr, std::move(*read)});
+}
+
+Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view raw_name) {
+  const std::string_view name = strip_leading_slashes(raw_name);
+  if (auto it = package.entry_cache_.find(name); it != package.entry_cache_.end() && it->second)
+    return std::optional<SharedBytes>(it->second);
+  TRY_ASSIGN(auto read, package.read_archive_entry(name, true));
+  if (!read) return std::optional<SharedBytes>();
+  auto shared = std::make_shared<const Bytes>(std::move(read->bytes));
+  package.entry_cache_.insert_or_assign(std::string(name), shared);
+  return std::optional<SharedBytes>(std::move(shared));
+}
+
+Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::string_view name) {
+  auto r = read_entry(package, name);
+  if (!r && !is_resource_limit(r.error())) return std::optional<SharedBytes>();
+  return r;
+}
+
+Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name) {
+  auto r = package.read_for_parse(name);
+  if (!r) {
+    if (is_resource_limit(r.error())) return unexpected(std::move(r).error());
+    return std::optional<XmlNode>();
+  }
+  if (!*r) return std::optional<XmlNode>();
+  auto root = parse_xml((*r)->data());
+  if (!root) {
+    if (is_resource_limit(root.error())) return unexpected(std::move(root).error());
+    return std::optional<XmlNode>();
+  }
+  return std::optional<XmlNode>(std::move(*root));
+}
+
+Result<XmlNode> read_required_xml_part(Package& package, std::string_view name) {
+  TRY_ASSIGN(auto part, package.read_for_parse(name));
+  if (!part) return unexpected(ConvertError::missing_part(std::string(name)));
+  return parse_xml(part->data());
+}
+
+std::vector<std::string> package_entry_names(const Package& package) {
+  std::vector<std::string> names;
+  names.reserve(package.archive_.entry_count());
+  for (const auto& e : package.archive_.entries()) names.emplace_back(e.name);
+  return names;
+}
+
+}  // namespace converter

@@ -1,0 +1,104 @@
+#pragma once
+// A ZIP package held in memory: entry lookup, decompression under the
+// entry, size and budget limits, and a cache of the entries read. Parsed
+// XML parts are not kept: their trees are what callers hold on to.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion_limits.h"
+#include "convert_error.h"
+#include "model/document.h"
+#include "containers/package/zip_archive.h"
+#include "containers/xml/xml_node.h"
+
+namespace converter {
+
+// An entry's decompressed bytes: immutable and shared with the cache.
+
+// The decompression limits of a package. Readers always use the defaults;
+// smaller values let tests reach the budget edges cheaply.
+struct PackageLimits {
+  std::uint64_t max_entry_bytes = limits::max_entry_bytes;
+  std::uint64_t max_total_bytes = limits::max_total_bytes;
+};
+
+// One opened package. It borrows the caller's buffer, which must outlive it.
+// Used by one thread at a time; reads change the cache and the budget.
+class Package {
+ public:
+  Package(Package&&) = default;
+  Package& operator=(Package&&) = default;
+
+  std::uint64_t used_bytes() const { return used_bytes_; }
+
+ private:
+  Package(ZipArchive archive, PackageLimits limits) : archive_(std::move(archive)), limits_(limits) {}
+
+  // An entry's bytes for one parse: the cached buffer, or bytes read for
+  // this call only.
+  struct PartBytes {
+    SharedBytes cached;
+    ZipArchive::ReadResult read;
+    std::span<const std::uint8_t> data() const { return cached ? std::span<const std::uint8_t>(*cached) : read.data(); }
+  };
+
+  // Reads an entry from the archive under every test and limit, charging
+  // it unless it was charged before. A stored entry is viewed in place
+  // unless `copy_stored`.
+  Result<std::optional<ZipArchive::ReadResult>> read_archive_entry(std::string_view name, bool copy_stored);
+  Result<std::optional<PartBytes>> read_for_parse(std::string_view name);
+
+  ZipArchive archive_;
+  PackageLimits limits_;
+  // Every entry read and charged; a null buffer for a part that was parsed
+  // and let go (read again, it is decompressed again but not charged again).
+  // used_bytes_ is the sum of their sizes.
+  std::map<std::string, SharedBytes, std::less<>> entry_cache_;
+  std::uint64_t used_bytes_ = 0;
+
+  friend Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits);
+  friend bool has_entry(const Package& package, std::string_view name);
+  friend Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
+  friend Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
+  friend Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
+  friend std::vector<std::string> package_entry_names(const Package& package);
+};
+
+// Opens an archive. Malformed "not a readable zip archive: ..." or
+// ResourceLimit max_entry_count.
+Result<Package> open_package(std::span<const std::uint8_t> bytes);
+
+// open_package with other decompression limits (for tests).
+Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits);
+
+// Whether the archive holds the name (leading '/' removed). Reads nothing.
+bool has_entry(const Package& package, std::string_view name);
+
+// The entry's bytes, nothing when the archive has no such entry, or the
+// error (Malformed for unreadable or corrupt entries, ResourceLimit for the
+// limits). Names lose their leading '/' characters.
+Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
+
+// As read_entry, but every error other than a ResourceLimit counts as absent.
+Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::string_view name);
+
+// The parsed part; a missing, unreadable or malformed part is absent, and
+// only ResourceLimit errors are returned. The part's bytes are charged to
+// the package once but not kept after the parse.
+Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
+
+// The parsed part or any error; a missing part is MissingPart with the name
+// as passed.
+Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
+
+// Every entry name in central-directory order (names as stored).
+std::vector<std::string> package_entry_names(const Package& package);
+
+}  // namespace converter

@@ -1,0 +1,15 @@
+#pragma once
+// OpenDocument text, spreadsheet and presentation packages to a document.
+
+#include "base/bytes.h"
+#include "convert_error.h"
+#include "model/document.h"
+
+namespace converter {
+
+// Opens the package, refuses encrypted documents, reads the styles and the
+// content, and converts the body that content.xml holds (text, spreadsheet
+// or presentation, whatever the file's format code says).
+Result<Document> parse_odf(ByteView bytes);
+
+}  // namespace converter

@@ -1,0 +1,18 @@
+#pragma once
+// The one place that decides which reader handles a document.
+
+#include "base/bytes.h"
+#include "convert_error.h"
+#include "document_format.h"
+#include "model/document.h"
+
+namespace converter {
+
+// Runs the reader of `format` (any code but Pdf, which never reaches the
+// document model) over the whole input.
+Result<Document> parse_document(ByteView bytes, DocumentFormat format);
+
+// The error of a route whose reader is not part of this build yet.
+ConvertError reader_not_available(std::string_view format_label);
+
+}  // namespace converter

@@ -1,0 +1,193 @@
+#include "model/inlines.h"
+
+namespace converter {
+
+char32_t next_utf8_char(std::string_view s, std::size_t& pos) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  int len = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2; c = b0 & 0x1F; min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3; c = b0 & 0x0F; min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4; c = b0 & 0x07; min = 0x10000;
+  } else {
+    ++pos;
+    return 0xFFFD;
+  }
+  if (pos + len > s.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
+  for (int i = 1; i < len; ++i) {
+    const auto b = static_cast<unsigned char>(s[pos + i]);
+    if ((b & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++pos;
+    return 0xFFFD;
+  }
+  pos += len;
+  return c;
+}
+
+std::string_view trim_unicode_whitespace(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t p = begin;
+    if (!is_unicode_whitespace(next_utf8_char(text, p))) break;
+    begin = p;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    // Step back to the start of the last character.
+    std::size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+    std::size_t p = start;
+    const char32_t c = next_utf8_char(text, p);
+    if (p != end || !is_unicode_whitespace(c)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+bool inlines_blank(const Inline& in) {
+  if (const auto* t = std::get_if<Text>(&in)) return trim_unicode_whitespace(t->text).empty();
+  if (const auto* m = std::get_if<Math>(&in)) return trim_unicode_whitespace(m->latex).empty();
+  if (const auto* l = std::get_if<Link>(&in)) return l->target.value.empty() && inlines_blank(l->content);
+  return std::holds_alternative<Bookmark>(in) || std::holds_alternative<LineBreak>(in);
+}
+
+bool inlines_blank(const std::vector<Inline>& inlines) {
+  for (const auto& in : inlines) {
+    if (!inlines_blank(in)) return false;
+  }
+  return true;
+}
+
+void inlines_plain_text(const std::vector<Inline>& inlines, std::string& out) {
+  for (const auto& in : inlines) {
+    std::visit(
+        [&out](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, Text>) {
+            out += v.text;
+          } else if constexpr (std::is_same_v<T, Image>) {
+            out += v.alt;
+          } else if constexpr (std::is_same_v<T, Math>) {
+            out += v.latex;
+          } else if constexpr (std::is_same_v<T, LineBreak>) {
+            out += '\n';
+          } else if constexpr (std::is_same_v<T, Checkbox>) {
+            out += v.checked ? "[x]" : "[ ]";
+          } else if constexpr (std::is_same_v<T, Link>) {
+            inlines_plain_text(v.content, out);
+          }
+        },
+        in.variant());
+  }
+}
+
+std::string inlines_plain_text(const std::vector<Inline>& inlines) {
+  std::string out;
+  inlines_plain_text(inlines, out);
+  return out;
+}
+
+void unwrap_links(std::vector<Inline>& inlines) {
+  bool any = false;
+  for (const Inline& in : inlines) any = any || std::holds_alternative<Link>(in);
+  if (!any) return;
+  std::vector<Inline> flat;
+  flat.reserve(inlines.size());
+  for (Inline& in : inlines) {
+    if (auto* link = std::get_if<Link>(&in)) {
+      for (Inline& inner : link->content) flat.push_back(std::move(inner));
+    } else {
+      flat.push_back(std::move(in));
+    }
+  }
+  inlines = std::move(flat);
+}
+
+void clear_emphasis(std::vector<Inline>& inlines, TextFlags mask) {
+  const bool bold = mask.bold == flag_on;
+  const bool italic = mask.italic == flag_on;
+  const bool strike = mask.strike == flag_on;
+  if (!bold && !italic && !strike) return;
+  for (auto& in : inlines) {
+    if (auto* t = std::get_if<Text>(&in)) {
+      if (bold) t->bold = false;
+      if (italic) t->italic = false;
+      if (strike) t->strike = false;
+    } else if (auto* l = std::get_if<Link>(&in)) {
+      clear_emphasis(l->content, mask);
+    }
+  }
+}
+
+TextFlags merge_tristate_flags(TextFlags own, TextFlags parent) {
+  auto pick = [](std::uint8_t o, std::uint8_t p) { return o == flag_unset ? p : o; };
+  return {pick(own.bold, parent.bold), pick(own.italic, parent.italic), pick(own.strike, parent.strike),
+          pick(own.code, parent.code)};
+}
+
+std::string collapse_whitespace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool in_run = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const char32_t c = next_utf8_char(text, pos);
+    if (is_unicode_whitespace(c)) {
+      if (!in_run) out += ' ';
+      in_run = true;
+    } else {
+      in_run = false;
+      if (c == 0xFFFD && pos - start == 1) {
+        append_utf8(out, 0xFFFD);
+      } else {
+        out.append(text.substr(start, pos - start));
+      }
+    }
+  }
+  return out;
+}
+
+std::string clean_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const char32_t c = next_utf8_char(text, pos);
+    if (c == 0x09) {
+      out += '\t';
+    } else if (c == 0x0A || c == 0xA0) {
+      out += ' ';
+    } else if (c == 0x0D) {
+      out += ' ';
+      if (pos < text.size() && text[pos] == '\n') ++pos;
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x200B || c == 0xFEFF) {
+      // dropped
+    } else if (c == 0xFFFD && pos - start == 1) {
+      append_utf8(out, 0xFFFD);
+    } else {
+      out.append(text.substr(start, pos - start));
+    }
+  }
+  return out;
+}
+
+}  // namespace converter

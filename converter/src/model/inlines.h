@@ -1,0 +1,65 @@
+#pragma once
+// Small operations on inline content and source text shared by every reader
+// and the writer, so that all of them agree on blankness and plain text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/document.h"
+#include "base/text/utf8.h"
+
+namespace converter {
+
+// The four flags of a Text inline. While styles are merged each is
+// tri-state: flag_off, flag_on or flag_unset (inherit from the parent).
+struct TextFlags {
+  std::uint8_t bold = 0;
+  std::uint8_t italic = 0;
+  std::uint8_t strike = 0;
+  std::uint8_t code = 0;
+  bool operator==(const TextFlags&) const = default;
+};
+
+inline constexpr std::uint8_t flag_off = 0;
+inline constexpr std::uint8_t flag_on = 1;
+inline constexpr std::uint8_t flag_unset = 2;
+
+inline constexpr TextFlags all_flags_unset{flag_unset, flag_unset, flag_unset, flag_unset};
+
+// True when the inline shows nothing.
+bool inlines_blank(const Inline& inline_);
+// True when every inline of the sequence is blank (an empty one included).
+bool inlines_blank(const std::vector<Inline>& inlines);
+
+// Appends the plain text of the inlines to out.
+void inlines_plain_text(const std::vector<Inline>& inlines, std::string& out);
+std::string inlines_plain_text(const std::vector<Inline>& inlines);
+
+// Links cannot nest in Markdown: a link inside the inlines gives way to its
+// own content (one level; inner links were unwrapped when they were made).
+void unwrap_links(std::vector<Inline>& inlines);
+
+// Turns off the emphasis flags set in mask (read as booleans) on every Text,
+// links included; code is never touched.
+void clear_emphasis(std::vector<Inline>& inlines, TextFlags mask);
+
+// Each flag is own's value unless own is unset, then the parent's.
+TextFlags merge_tristate_flags(TextFlags own, TextFlags parent);
+
+// Every run of Unicode white space becomes one space; not trimmed.
+std::string collapse_whitespace(std::string_view text);
+
+// Line ends and no-break spaces become spaces; control characters, soft
+// hyphens, zero-width spaces and byte-order marks are dropped; tabs stay.
+std::string clean_text(std::string_view text);
+
+// Unicode White_Space at both ends removed.
+std::string_view trim_unicode_whitespace(std::string_view text);
+
+// Decodes one UTF-8 character at text[pos], advancing pos; an invalid byte
+// yields U+FFFD and advances by one.
+char32_t next_utf8_char(std::string_view text, std::size_t& pos);
+
+}  // namespace converter
