@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace converter {
+namespace kolvex {
 namespace {
 
 constexpr std::uintptr_t page = 4096;
@@ -46,4 +46,4 @@ void prepare_for_filling(void* data, std::size_t bytes) {
   if (bytes >= 16 * page) advise_inner(data, bytes, page, populate_write);
 }
 
-}  // namespace converter
+}  // namespace kolvex

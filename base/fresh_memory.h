@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace converter {
+namespace kolvex {
 
 // Asks for huge pages under a large buffer (2 MiB pages, for buffers of
 // 4 MiB or more); a hint that systems without them ignore.
@@ -15,4 +15,4 @@ void advise_huge_pages(void* data, std::size_t bytes);
 // fault at a time (Linux 5.14 on; a hint elsewhere ignored).
 void prepare_for_filling(void* data, std::size_t bytes);
 
-}  // namespace converter
+}  // namespace kolvex

@@ -11,7 +11,7 @@
 
 #include "base/text/utf8.h"
 
-namespace converter {
+namespace kolvex {
 namespace {
 
 enum class Kind : std::uint8_t { Utf8, Utf16Le, Utf16Be, Replacement, UserDefined, SingleByte, MultiByte };
@@ -386,4 +386,4 @@ std::string decode_to_utf8(std::span<const std::uint8_t> bytes, TextEncoding enc
   return sanitize_utf8(view);
 }
 
-}  // namespace converter
+}  // namespace kolvex

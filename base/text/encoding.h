@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace converter {
+namespace kolvex {
 
 // One WHATWG encoding, by its canonical name ("UTF-8", "windows-1252",
 // "UTF-16LE", "GBK", "replacement", ...).
@@ -24,9 +24,4 @@ std::optional<TextEncoding> encoding_for_label(std::string_view label);
 // "replacement" encoding gives one U+FFFD for non-empty input.
 std::string decode_to_utf8(std::span<const std::uint8_t> bytes, TextEncoding encoding);
 
-// Copies bytes taken as UTF-8, each invalid sequence replaced by U+FFFD.
-std::string sanitize_utf8(std::string_view bytes);
-
-bool is_valid_utf8(std::string_view bytes);
-
-}  // namespace converter
+}  // namespace kolvex

@@ -5,7 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-namespace converter {
+namespace kolvex {
 
 std::string lower_case_full(std::string_view text) {
   bool ascii = true;
@@ -40,4 +40,4 @@ std::string lower_case_full(std::string_view text) {
   return out;
 }
 
-}  // namespace converter
+}  // namespace kolvex

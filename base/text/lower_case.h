@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace converter {
+namespace kolvex {
 
 std::string lower_case_full(std::string_view text);
 
-}  // namespace converter
+}  // namespace kolvex

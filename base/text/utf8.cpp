@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/text/encoding.h"
 
-namespace converter {
+namespace kolvex {
 namespace {
 
 // Length of the well-formed sequence starting at s[i], or 0 when the bytes
@@ -126,33 +125,47 @@ std::string sanitize_utf8(std::string_view bytes) {
   return out;
 }
 
-bool is_unicode_whitespace(char32_t cp) {
-  if (cp <= 0x20) return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
-  switch (cp) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
+namespace {
+inline bool is_cont(unsigned char b) { return (b & 0xC0) == 0x80; }
+}  // namespace
+
+Utf8Char decode_utf8(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return {b0, 1};
+  const std::size_t left = s.size() - i;
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (left >= 2 && is_cont(at(1))) return {char32_t((b0 & 0x1F) << 6 | (at(1) & 0x3F)), 2};
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (left >= 3 && is_cont(at(1)) && is_cont(at(2))) {
+      const char32_t cp = (b0 & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
+      if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) return {cp, 3};
+    }
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (left >= 4 && is_cont(at(1)) && is_cont(at(2)) && is_cont(at(3))) {
+      const char32_t cp = (b0 & 0x07) << 18 | (at(1) & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F);
+      if (cp >= 0x10000 && cp <= 0x10FFFF) return {cp, 4};
+    }
   }
+  return {0xFFFD, 1};
 }
 
-char32_t next_utf8(std::string_view bytes, std::size_t& pos) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char c = s[pos];
-  if (c < 0x80) {
-    ++pos;
-    return c;
-  }
-  std::size_t bad = 0;
-  const std::size_t len = sequence_length(s, bytes.size(), pos, &bad);
-  if (len == 0) {
-    pos += bad;
-    return 0xFFFD;
-  }
-  char32_t cp = c & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[pos + k] & 0x3F);
-  pos += len;
-  return cp;
+Utf8Char decode_utf8_before(std::string_view s, std::size_t i) {
+  const auto last = static_cast<unsigned char>(s[i - 1]);
+  if (last < 0x80) return {last, 1};
+  // Step back over at most three continuation bytes to a lead byte and check
+  // that its sequence ends exactly at i.
+  std::size_t start = i - 1;
+  for (int k = 0; k < 3 && start > 0 && is_cont(static_cast<unsigned char>(s[start])); ++k) --start;
+  const Utf8Char c = decode_utf8(s, start);
+  if (c.len > 1 && start + c.len == i) return c;
+  return {0xFFFD, 1};
 }
 
-}  // namespace converter
+std::size_t count_code_points(std::string_view s, std::size_t limit) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size() && n < limit; ++n) i += decode_utf8(s, i).len;
+  return n;
+}
+
+}  // namespace kolvex

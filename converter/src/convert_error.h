@@ -13,11 +13,8 @@
 
 namespace converter {
 
-// The base vocabulary every part of the converter speaks.
-using kolvex::as_bytes;
-using kolvex::ByteView;
-using kolvex::Expected;
-using kolvex::unexpected;
+// The base library is the vocabulary every part of the converter speaks.
+using namespace kolvex;
 
 namespace errors {
 struct Unsupported {

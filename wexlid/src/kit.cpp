@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "utf8_text.h"
+#include "base/text/utf8.h"
 #include "wexlid_assets_embedded.h"
 
 namespace wexlid {
@@ -38,7 +38,7 @@ std::optional<ToolsManifest> Kit::fetch_remote_manifest(const std::string& url) 
   // other requests.
   auto body = fetch_url_text(url, limits);
   if (!body) return std::nullopt;
-  std::string text = sanitize_utf8(*body);
+  std::string text = kolvex::sanitize_utf8(*body);
   auto manifest = parse_tools_manifest(text);
   if (!manifest) return std::nullopt;
   const std::uint64_t now = clock();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "strict_json.h"
-#include "utf8_text.h"
+#include "base/text/utf8.h"
 
 namespace wexlid {
 namespace {
@@ -19,9 +19,9 @@ TEST(Utf8Text, SanitizeReplacesEachBrokenSequenceOnce) {
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(sanitize_utf8(c.in), c.out);
-    EXPECT_TRUE(is_valid_utf8(sanitize_utf8(c.in)));
-    EXPECT_EQ(is_valid_utf8(c.in), c.in == c.out);
+    EXPECT_EQ(kolvex::sanitize_utf8(c.in), c.out);
+    EXPECT_TRUE(kolvex::is_valid_utf8(kolvex::sanitize_utf8(c.in)));
+    EXPECT_EQ(kolvex::is_valid_utf8(c.in), c.in == c.out);
   }
 }
 

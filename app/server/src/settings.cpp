@@ -9,7 +9,7 @@
 
 #include "atomic_write.h"
 #include "os_error.h"
-#include "utf8_text.h"
+#include "base/text/utf8.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -70,7 +70,7 @@ SettingsPaths SettingsPaths::from_environment() { return {settings_base_folder()
 
 AppConfig load_config(const SettingsPaths& paths) {
   const auto text = read_whole(paths.config_path());
-  if (!text || !wexlid::is_valid_utf8(*text)) return {};
+  if (!text || !kolvex::is_valid_utf8(*text)) return {};
   const auto parsed = wexlid::parse_json_strict(*text);
   if (!parsed || !parsed->is_object()) return {};
   const auto& j = *parsed;

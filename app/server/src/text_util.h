@@ -6,14 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/text/utf8.h"
+#include "base/text/white_space.h"
+
 namespace app {
 
-// Removes leading and trailing characters with the Unicode White_Space
-// property; s is taken as UTF-8.
-std::string_view trim_white_space(std::string_view s);
-
-// Unicode scalar values in valid UTF-8 text.
-std::size_t count_code_points(std::string_view s);
+using kolvex::count_code_points;
+using kolvex::trim_white_space;
 
 // A path as UTF-8 text; bytes that are not UTF-8 become U+FFFD.
 std::string path_text(const std::filesystem::path& p);

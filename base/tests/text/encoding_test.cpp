@@ -7,9 +7,9 @@
 
 namespace {
 
-using converter::decode_to_utf8;
-using converter::encoding_for_label;
-using converter::TextEncoding;
+using kolvex::decode_to_utf8;
+using kolvex::encoding_for_label;
+using kolvex::TextEncoding;
 
 std::span<const std::uint8_t> bytes_of(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -142,12 +142,12 @@ TEST(Utf8, SanitizeReplacesMaximalSubparts) {
   };
   for (const auto& c : cases) {
     const std::string expected = c.out ? c.out : c.in;
-    EXPECT_EQ(converter::sanitize_utf8(c.in), expected);
-    EXPECT_EQ(converter::is_valid_utf8(c.in), c.in == expected);
+    EXPECT_EQ(kolvex::sanitize_utf8(c.in), expected);
+    EXPECT_EQ(kolvex::is_valid_utf8(c.in), c.in == expected);
   }
   const std::string long_ascii(1000, 'x');
-  EXPECT_TRUE(converter::is_valid_utf8(long_ascii + "\u00E9" + long_ascii));
-  EXPECT_FALSE(converter::is_valid_utf8(long_ascii + "\xE9" + long_ascii));
+  EXPECT_TRUE(kolvex::is_valid_utf8(long_ascii + "\u00E9" + long_ascii));
+  EXPECT_FALSE(kolvex::is_valid_utf8(long_ascii + "\xE9" + long_ascii));
 }
 
 TEST(Utf8, SequenceLengthAtTheStart) {
@@ -167,7 +167,7 @@ TEST(Utf8, SequenceLengthAtTheStart) {
       {"\x80" "a", 0},               // continuation byte
   };
   for (std::size_t k = 0; k < std::size(cases); ++k) {
-    EXPECT_EQ(converter::utf8_sequence_length(cases[k].in), cases[k].length) << "case " << k;
+    EXPECT_EQ(kolvex::utf8_sequence_length(cases[k].in), cases[k].length) << "case " << k;
   }
 }
 

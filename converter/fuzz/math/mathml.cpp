@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   converter::LatexBuilder builder;
   converter::mathml_to_latex(*root, builder);
   const std::string latex = converter::normalize_latex(builder.latex);
-  if (converter::valid_utf8_prefix(latex) != latex.size()) __builtin_trap();
+  if (kolvex::valid_utf8_prefix(latex) != latex.size()) __builtin_trap();
   if (converter::normalize_latex(latex) != latex) __builtin_trap();
   return 0;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 void check(const std::string& latex) {
-  if (converter::valid_utf8_prefix(latex) != latex.size()) __builtin_trap();
+  if (kolvex::valid_utf8_prefix(latex) != latex.size()) __builtin_trap();
   if (converter::normalize_latex(latex) != latex) __builtin_trap();
 }
 

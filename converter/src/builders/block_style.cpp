@@ -19,7 +19,7 @@ BlockStyle block_style_from_style_name(std::string_view style_name) {
       name += style_name[i++];
     }
   }
-  std::string key(trim_unicode_whitespace(name));
+  std::string key(trim_white_space(name));
   for (char& c : key) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -57,7 +57,7 @@ void flush_block_style(BlockStyleGrouper& grouper, std::vector<Block>& target) {
     target.push_back(Quote{std::move(grouper.paragraphs_)});
   } else if (grouper.state_ == BlockStyleGrouper::State::Code) {
     auto& lines = grouper.lines_;
-    const auto shows = [](const std::string& l) { return !trim_unicode_whitespace(l).empty(); };
+    const auto shows = [](const std::string& l) { return !trim_white_space(l).empty(); };
     const auto first = std::find_if(lines.begin(), lines.end(), shows);
     if (first != lines.end()) {
       const auto last = std::find_if(lines.rbegin(), lines.rend(), shows).base();

@@ -16,7 +16,7 @@ char32_t ascii_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' :
 
 bool white_at(std::string_view text, std::size_t pos, std::size_t& next) {
   next = pos;
-  return is_unicode_whitespace(next_utf8_char(text, next));
+  return is_white_space(next_utf8_char(text, next));
 }
 
 bool equals_ascii_ci(std::string_view a, std::string_view b) {
@@ -87,7 +87,7 @@ std::vector<Inline> parse_field_instruction(std::string_view instruction, std::v
     const FieldToken& token = tokens[i];
     if (token.kind == FieldToken::Kind::Text) {
       if (!target) {
-        const std::string_view trimmed = trim_unicode_whitespace(token.text);
+        const std::string_view trimmed = trim_white_space(token.text);
         if (!trimmed.empty()) target.emplace(trimmed);
       }
       continue;
@@ -98,7 +98,7 @@ std::vector<Inline> parse_field_instruction(std::string_view instruction, std::v
     if (tokens[i + 1].kind != FieldToken::Kind::Text) continue;  // no argument
     ++i;
     if (sw == 'l') {
-      const std::string_view trimmed = trim_unicode_whitespace(tokens[i].text);
+      const std::string_view trimmed = trim_white_space(tokens[i].text);
       if (!trimmed.empty()) anchor.emplace(trimmed);
     }
   }

@@ -80,7 +80,7 @@ std::size_t char_count(std::string_view text) {
   return n;
 }
 
-bool blank(std::string_view text) { return trim_unicode_whitespace(text).empty(); }
+bool blank(std::string_view text) { return trim_white_space(text).empty(); }
 
 // 1 + the position of the last text that is not blank; 0 when all are.
 std::size_t used_width(const std::vector<std::string>& texts) {
@@ -122,7 +122,7 @@ std::size_t numeric_field_count(std::string_view text, std::string_view separato
 }
 
 CellClass classify_cell_text(std::string_view text) {
-  const std::string_view trimmed = trim_unicode_whitespace(text);
+  const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty()) return CellClass::Empty;
   if (is_number(trimmed)) return CellClass::Number;
   // Only short texts can be one of the four words.
@@ -197,7 +197,7 @@ std::size_t infer_header_rows(const std::vector<TableRow>& rows, std::size_t dec
   std::unordered_set<std::string> seen;
   for (std::size_t c = 0; c < n; ++c) {
     const std::string& text = header[c];
-    const std::string_view trimmed = trim_unicode_whitespace(text);
+    const std::string_view trimmed = trim_white_space(text);
     if (trimmed.empty()) {
       if (c != 0) return 0;
       continue;
@@ -212,7 +212,7 @@ std::size_t infer_header_rows(const std::vector<TableRow>& rows, std::size_t dec
     std::vector<std::string_view> values;
     for (const auto& texts : body) {
       if (c >= texts.size()) continue;
-      const std::string_view v = trim_unicode_whitespace(texts[c]);
+      const std::string_view v = trim_white_space(texts[c]);
       if (!v.empty()) values.push_back(v);
     }
     if (values.empty()) continue;
@@ -229,7 +229,7 @@ std::size_t infer_header_rows(const std::vector<TableRow>& rows, std::size_t dec
     const std::size_t k = values.size();
     const bool typed = 10 * numbers >= 9 * k || 10 * booleans >= 9 * k || 10 * dates >= 9 * k;
     if (typed) {
-      if (classify_cell_text(trim_unicode_whitespace(header[c])) == CellClass::Text) {
+      if (classify_cell_text(trim_white_space(header[c])) == CellClass::Text) {
         ++header_votes;
       } else {
         ++data_votes;

@@ -108,7 +108,7 @@ std::optional<DocumentFormat> detect_zip_format(ByteView bytes) {
   if (auto mt = read_entry(package, "mimetype"); mt && *mt) {
     const std::string_view text = as_text(***mt);
     if (!is_valid_utf8(text)) return std::nullopt;
-    return format_from_mimetype(trim_unicode_whitespace(text));
+    return format_from_mimetype(trim_white_space(text));
   }
 
   if (auto main = main_part_name(package)) return detect_ooxml(package, *main);
@@ -132,7 +132,7 @@ std::optional<DocumentFormat> detect_zip_format(ByteView bytes) {
       if (!n.is_element() || n.name != "file-entry" || !has_ns(n, manifest_ns)) continue;
       if (xml_attr_ns(n.attributes, manifest_ns, "full-path") != std::optional<std::string_view>("/")) continue;
       if (auto type = xml_attr_ns(n.attributes, manifest_ns, "media-type")) {
-        return format_from_mimetype(trim_unicode_whitespace(*type));
+        return format_from_mimetype(trim_white_space(*type));
       }
       break;
     }

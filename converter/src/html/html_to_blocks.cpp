@@ -269,7 +269,7 @@ std::string clean_collapsed(std::string_view raw, bool drop_leading) {
       in_run = true;
     } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x200B || c == 0xFEFF) {
       // dropped without ending a white-space run
-    } else if (byte >= 0x80 && is_unicode_whitespace(c)) {
+    } else if (byte >= 0x80 && is_white_space(c)) {
       if (!in_run) out += ' ';
       in_run = true;
     } else {
@@ -484,7 +484,7 @@ ListStyle ol_style(std::optional<std::string_view> type) {
 [[gnu::noinline]] void code_block(HtmlContext& context, const XmlNode& element) {
   flush_inlines(context);
   std::string text = xml_text_content(element.children);
-  if (trim_unicode_whitespace(text).empty()) return;
+  if (trim_white_space(text).empty()) return;
   context.blocks.push_back(Code{std::move(text), std::nullopt});
 }
 
@@ -671,7 +671,7 @@ struct CellSpans {
   if (!src) src = attr(element, "href");
   auto source = context.resolver->resolve_image(src.value_or(""));
   if (!source) return fail(context, std::move(source).error());
-  if (!*source && trim_unicode_whitespace(alt).empty()) return true;
+  if (!*source && trim_white_space(alt).empty()) return true;
   push_inline(context, Image{std::move(alt), std::move(*source)});
   return true;
 }

@@ -47,8 +47,8 @@ void latex_push_raw(LatexBuilder& builder, std::string_view text) {
 }
 
 void latex_push_char(LatexBuilder& builder, char32_t c) {
-  if (builder.after_control_word && math_text::is_ascii_letter(c)) builder.latex.push_back(' ');
-  math_text::append_utf8(builder.latex, c);
+  if (builder.after_control_word && is_ascii_letter(c)) builder.latex.push_back(' ');
+  append_utf8(builder.latex, c);
   builder.after_control_word = false;
 }
 
@@ -66,7 +66,7 @@ void latex_push_group(LatexBuilder& builder, const LatexBuilder& argument) {
 
 void latex_push_operand(LatexBuilder& builder, const LatexBuilder& argument) {
   const std::string_view text = argument.latex;
-  if (math_text::count_code_points(text, 2) == 1 || is_lone_control_word(text)) {
+  if (count_code_points(text, 2) == 1 || is_lone_control_word(text)) {
     latex_push_builder(builder, argument);
   } else {
     latex_push_group(builder, argument);
@@ -81,7 +81,7 @@ void latex_push_builder(LatexBuilder& builder, const LatexBuilder& part) {
 }
 
 std::string normalize_latex(std::string_view text) {
-  std::string_view trimmed = math_text::trim_white_space(text);
+  std::string_view trimmed = trim_white_space(text);
   // A formula must not end in a lone backslash: it would escape whatever
   // follows it (the closing "$"). Trimming leaves one behind when the text
   // ends in a control space ("\\ "); a space at the end of a formula is
@@ -90,7 +90,7 @@ std::string normalize_latex(std::string_view text) {
     std::size_t backslashes = 0;
     while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\') ++backslashes;
     if (backslashes % 2 == 0) break;
-    trimmed = math_text::trim_white_space(trimmed.substr(0, trimmed.size() - 1));
+    trimmed = trim_white_space(trimmed.substr(0, trimmed.size() - 1));
   }
   std::string out;
   out.reserve(trimmed.size());

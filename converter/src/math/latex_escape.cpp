@@ -149,7 +149,7 @@ void latex_escape_math(LatexBuilder& builder, char32_t c) {
     latex_push_raw(builder, "\\sim");
   } else if (c == 0xA0) {
     latex_push(builder, "\\ ");
-  } else if (math_text::is_white_space(c)) {
+  } else if (is_white_space(c)) {
     latex_push_char(builder, U' ');
   } else if (!is_control(c)) {
     latex_push_char(builder, c);
@@ -160,7 +160,7 @@ void latex_escape_text(LatexBuilder& builder, std::string_view text) {
   LatexBuilder escaped;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const char32_t c = math_text::next_code_point(text, pos);
+    const char32_t c = next_utf8_char(text, pos);
     if (needs_backslash(c)) {
       latex_push_raw(escaped, "\\");
       latex_push_char(escaped, c);
@@ -172,7 +172,7 @@ void latex_escape_text(LatexBuilder& builder, std::string_view text) {
       latex_push(escaped, "\\textasciitilde{}");
     } else if (c == 0xA0) {
       latex_push_char(escaped, U'~');
-    } else if (math_text::is_white_space(c)) {
+    } else if (is_white_space(c)) {
       latex_push_char(escaped, U' ');
     } else if (!is_control(c)) {
       latex_push_char(escaped, c);
@@ -185,7 +185,7 @@ void greek_letter_command(LatexBuilder& builder, std::string_view text) {
   std::optional<StyledRun> run;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const Classified ch = classify(math_text::next_code_point(text, pos));
+    const Classified ch = classify(next_utf8_char(text, pos));
     if (!ch.styled) {
       flush_styled_run(builder, run);
       latex_escape_math(builder, ch.plain);
@@ -193,7 +193,7 @@ void greek_letter_command(LatexBuilder& builder, std::string_view text) {
     }
     if (run && run->style != ch.style) flush_styled_run(builder, run);
     if (!run) run.emplace().style = ch.style;
-    math_text::append_utf8(run->letters, ch.plain);
+    append_utf8(run->letters, ch.plain);
   }
   flush_styled_run(builder, run);
 }

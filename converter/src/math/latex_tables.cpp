@@ -384,10 +384,10 @@ std::string_view delimiter_command(char32_t c) { return look_up(delimiter_table,
 std::optional<std::string_view> accent_command(char32_t c) { return look_up(accent_table, c); }
 
 std::optional<std::string> function_name_command(std::string_view text) {
-  const std::string_view word = math_text::trim_white_space(text);
+  const std::string_view word = trim_white_space(text);
   if (word.empty()) return std::nullopt;
   for (const char c : word) {
-    if (!math_text::is_ascii_letter(static_cast<unsigned char>(c))) return std::nullopt;
+    if (!is_ascii_letter(static_cast<unsigned char>(c))) return std::nullopt;
   }
   const bool known = std::binary_search(std::begin(known_functions), std::end(known_functions), word);
   std::string command(known ? "\\" : "\\operatorname{");
@@ -400,7 +400,7 @@ bool big_operator_command(const XmlNode& node) {
   if (!node.is_element() || node.name != "mo") return false;
   const std::string text = xml_text_content(node.children);
   char32_t c = 0;
-  if (!math_text::single_code_point(math_text::trim_white_space(text), c)) return false;
+  if (!math_text::single_code_point(trim_white_space(text), c)) return false;
   const std::optional<std::string_view> command = symbol_command(c);
   return command && std::find(std::begin(big_operators), std::end(big_operators), *command) !=
                         std::end(big_operators);

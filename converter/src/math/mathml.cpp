@@ -26,7 +26,6 @@ namespace converter {
 
 namespace {
 
-using math_text::trim_white_space;
 
 // Elements deeper than the XML parser can produce (its limit, plus empty
 // elements one level below it) come only from other tree builders; they are
@@ -115,13 +114,13 @@ bool is_tex_encoding(std::string_view value) {
 bool all_code_points(std::string_view text, bool (*test)(char32_t)) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    if (!test(math_text::next_code_point(text, pos))) return false;
+    if (!test(next_utf8_char(text, pos))) return false;
   }
   return true;
 }
 
 bool is_identifier_letter(char32_t c) {
-  return math_text::is_ascii_letter(c) || (c >= 0xAA && math_text::is_alphabetic(c));
+  return is_ascii_letter(c) || (c >= 0xAA && is_alphabetic(c));
 }
 
 // An mi or mo holding a word that names a function (lim, sin, foo).
@@ -129,7 +128,7 @@ MATHML_HELPER bool is_function_name_token(const XmlNode& node) {
   if (node.name != "mi" && node.name != "mo") return false;
   const std::string text = xml_text_content(node.children);
   const std::string_view word = trim_white_space(text);
-  return math_text::count_code_points(word, 2) > 1 && function_name_command(word).has_value();
+  return count_code_points(word, 2) > 1 && function_name_command(word).has_value();
 }
 
 bool is_zero_thickness(std::string_view value) {
@@ -142,8 +141,8 @@ std::u32string parse_fence_separators(std::string_view text) {
   std::u32string out;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const char32_t c = math_text::next_code_point(text, pos);
-    if (!math_text::is_white_space(c)) out.push_back(c);
+    const char32_t c = next_utf8_char(text, pos);
+    if (!is_white_space(c)) out.push_back(c);
   }
   return out;
 }
@@ -151,7 +150,7 @@ std::u32string parse_fence_separators(std::string_view text) {
 std::string_view fence(std::string_view text) {
   if (text.empty()) return ".";
   std::size_t pos = 0;
-  return delimiter_command(math_text::next_code_point(text, pos));
+  return delimiter_command(next_utf8_char(text, pos));
 }
 
 // ---- token elements ------------------------------------------------------
@@ -165,7 +164,7 @@ MATHML_HELPER bool push_tex_annotation(const XmlNode& node, LatexBuilder& builde
     const std::string text = xml_text_content(child.children);
     const std::string_view tex = trim_white_space(text);
     if (tex.empty()) return false;
-    latex_push(builder, math_text::valid_utf8(tex));
+    latex_push(builder, sanitize_utf8(tex));
     return true;
   }
   return false;
@@ -205,11 +204,11 @@ MATHML_RULE void identifier(const XmlNode& node, LatexBuilder& builder) {
   const std::string_view text = trim_white_space(content);
   if (text.empty()) return;
   const std::optional<std::string_view> variant = xml_attr(node.attributes, "mathvariant");
-  const bool single = math_text::count_code_points(text, 2) == 1;
+  const bool single = count_code_points(text, 2) == 1;
   LatexBuilder letters;
   if (!single && (!variant || *variant == "normal") &&
       all_code_points(text, is_identifier_letter)) {
-    if (all_code_points(text, math_text::is_ascii_letter)) {
+    if (all_code_points(text, is_ascii_letter)) {
       latex_push_raw(builder, function_name_command(text).value_or(std::string()));
     } else {
       greek_letter_command(letters, text);
@@ -231,7 +230,7 @@ MATHML_RULE void identifier(const XmlNode& node, LatexBuilder& builder) {
 MATHML_RULE void operator_token(const XmlNode& node, LatexBuilder& builder) {
   const std::string content = xml_text_content(node.children);
   const std::string_view text = trim_white_space(content);
-  if (math_text::count_code_points(text, 2) > 1 && all_code_points(text, math_text::is_ascii_letter)) {
+  if (count_code_points(text, 2) > 1 && all_code_points(text, is_ascii_letter)) {
     latex_push_raw(builder, function_name_command(text).value_or(std::string()));
     return;
   }
@@ -489,7 +488,7 @@ MATHML_HELPER const char* enclose_command(const XmlNode& node) {
   std::size_t pos = 0;
   std::size_t end = 0;
   while (pos < trimmed.size()) {
-    if (math_text::is_white_space(math_text::next_code_point(trimmed, pos))) break;
+    if (is_white_space(next_utf8_char(trimmed, pos))) break;
     end = pos;
   }
   const std::string_view word = trimmed.substr(0, end);

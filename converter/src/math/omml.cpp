@@ -393,7 +393,7 @@ std::string run_text(const XmlNode& run) {
   for (const XmlNode& child : run.children) {
     if (child.is_text()) text += child.text();
   }
-  if (math_text::is_blank(text)) text.clear();
+  if (is_blank(text)) text.clear();
   return text;
 }
 

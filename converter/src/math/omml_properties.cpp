@@ -16,7 +16,7 @@ std::string property_value(const XmlNode& property) {
   for (const XmlNode& c : property.children) {
     if (c.is_text()) text += c.text();
   }
-  return std::string(math_text::trim_white_space(text));
+  return std::string(trim_white_space(text));
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ bool is_top_position(std::optional<std::string> value) { return value && *value 
 std::optional<char32_t> first_code_point(std::optional<std::string> value) {
   if (!value || value->empty()) return std::nullopt;
   std::size_t pos = 0;
-  return math_text::next_code_point(*value, pos);
+  return next_utf8_char(*value, pos);
 }
 
 namespace omml_detail {

@@ -14,8 +14,7 @@
 
 namespace converter {
 
-using kolvex::Bytes;
-using kolvex::SharedBytes;
+using namespace kolvex;
 
 struct Block;
 struct Inline;

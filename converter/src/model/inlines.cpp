@@ -2,68 +2,9 @@
 
 namespace converter {
 
-char32_t next_utf8_char(std::string_view s, std::size_t& pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  }
-  int len = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2; c = b0 & 0x1F; min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3; c = b0 & 0x0F; min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4; c = b0 & 0x07; min = 0x10000;
-  } else {
-    ++pos;
-    return 0xFFFD;
-  }
-  if (pos + len > s.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  for (int i = 1; i < len; ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++pos;
-    return 0xFFFD;
-  }
-  pos += len;
-  return c;
-}
-
-std::string_view trim_unicode_whitespace(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t p = begin;
-    if (!is_unicode_whitespace(next_utf8_char(text, p))) break;
-    begin = p;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    // Step back to the start of the last character.
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
-    std::size_t p = start;
-    const char32_t c = next_utf8_char(text, p);
-    if (p != end || !is_unicode_whitespace(c)) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
-}
-
 bool inlines_blank(const Inline& in) {
-  if (const auto* t = std::get_if<Text>(&in)) return trim_unicode_whitespace(t->text).empty();
-  if (const auto* m = std::get_if<Math>(&in)) return trim_unicode_whitespace(m->latex).empty();
+  if (const auto* t = std::get_if<Text>(&in)) return trim_white_space(t->text).empty();
+  if (const auto* m = std::get_if<Math>(&in)) return trim_white_space(m->latex).empty();
   if (const auto* l = std::get_if<Link>(&in)) return l->target.value.empty() && inlines_blank(l->content);
   return std::holds_alternative<Bookmark>(in) || std::holds_alternative<LineBreak>(in);
 }
@@ -150,7 +91,7 @@ std::string collapse_whitespace(std::string_view text) {
   while (pos < text.size()) {
     const std::size_t start = pos;
     const char32_t c = next_utf8_char(text, pos);
-    if (is_unicode_whitespace(c)) {
+    if (is_white_space(c)) {
       if (!in_run) out += ' ';
       in_run = true;
     } else {

@@ -9,6 +9,7 @@
 
 #include "model/document.h"
 #include "base/text/utf8.h"
+#include "base/text/white_space.h"
 
 namespace converter {
 
@@ -55,11 +56,6 @@ std::string collapse_whitespace(std::string_view text);
 // hyphens, zero-width spaces and byte-order marks are dropped; tabs stay.
 std::string clean_text(std::string_view text);
 
-// Unicode White_Space at both ends removed.
-std::string_view trim_unicode_whitespace(std::string_view text);
 
-// Decodes one UTF-8 character at text[pos], advancing pos; an invalid byte
-// yields U+FFFD and advances by one.
-char32_t next_utf8_char(std::string_view text, std::size_t& pos);
 
 }  // namespace converter

@@ -20,7 +20,7 @@ using converter::XmlNode;
 // UTF-8 of one code point, for writing test inputs and expectations.
 inline std::string u8(char32_t c) {
   std::string out;
-  converter::math_text::append_utf8(out, c);
+  converter::append_utf8(out, c);
   return out;
 }
 

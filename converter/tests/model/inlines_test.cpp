@@ -81,9 +81,9 @@ TEST(InlineUtils, TextCleanups) {
 }
 
 TEST(InlineUtils, TrimUnicodeWhitespace) {
-  EXPECT_EQ(trim_unicode_whitespace("\xE3\x80\x80 ab c\xC2\xA0\n"), "ab c");
-  EXPECT_EQ(trim_unicode_whitespace("\xC3\xA9"), "\xC3\xA9");
-  EXPECT_EQ(trim_unicode_whitespace("  "), "");
+  EXPECT_EQ(trim_white_space("\xE3\x80\x80 ab c\xC2\xA0\n"), "ab c");
+  EXPECT_EQ(trim_white_space("\xC3\xA9"), "\xC3\xA9");
+  EXPECT_EQ(trim_white_space("  "), "");
 }
 
 }  // namespace

@@ -17,23 +17,23 @@ std::string cfb_name_to_utf8(std::u16string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char16_t u = name[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
-      append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (name[i + 1] - 0xDC00));
+      kolvex::append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (name[i + 1] - 0xDC00));
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      append_utf8(out, 0xFFFD);
+      kolvex::append_utf8(out, 0xFFFD);
     } else {
-      append_utf8(out, u);
+      kolvex::append_utf8(out, u);
     }
   }
   return out;
 }
 
 std::optional<std::vector<std::u16string>> split_cfb_path(std::string_view path) {
-  if (!is_valid_utf8(path)) return std::nullopt;
+  if (!kolvex::is_valid_utf8(path)) return std::nullopt;
   std::vector<std::u16string> parts;
   std::u16string cur;
   for (std::size_t pos = 0; pos < path.size();) {
-    const char32_t c = next_utf8(path, pos);
+    const char32_t c = kolvex::next_utf8_char(path, pos);
     if (c == U'/' || c == U'\\') {
       if (!cur.empty()) parts.push_back(std::move(cur));
       cur.clear();

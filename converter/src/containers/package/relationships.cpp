@@ -43,7 +43,7 @@ std::string quoted(std::string_view raw) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t at = pos;
-    const char32_t cp = next_utf8(text, pos);
+    const char32_t cp = next_utf8_char(text, pos);
     switch (cp) {
       case '\\': out += "\\\\"; break;
       case '"': out += "\\\""; break;

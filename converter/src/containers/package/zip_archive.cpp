@@ -38,7 +38,7 @@ std::uint32_t crc_of(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
 std::vector<std::uint8_t> exact_buffer(std::size_t n) {
   std::vector<std::uint8_t> v;
   v.reserve(n);
-  prepare_for_filling(v.data(), v.capacity());
+  kolvex::prepare_for_filling(v.data(), v.capacity());
   v.resize(n);
   return v;
 }
@@ -136,7 +136,7 @@ kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data,
     const std::size_t size = std::min(next_chunk, cap - produced);
     next_chunk = std::min<std::size_t>(next_chunk * 2, std::size_t{16} << 20);
     Chunk chunk{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), 0};
-    advise_huge_pages(chunk.data.get(), size);
+    kolvex::advise_huge_pages(chunk.data.get(), size);
     if (auto ok = fill(chunk.data.get(), size, chunk.size); !ok) return kolvex::unexpected(ok.error());
     produced += chunk.size;
     chunks.push_back(std::move(chunk));

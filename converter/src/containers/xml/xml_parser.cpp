@@ -14,6 +14,7 @@
 #include "containers/xml/namespaces.h"
 #include "containers/xml/xml_references.h"
 #include "containers/xml/xml_tokenizer.h"
+#include "base/text/white_space.h"
 
 namespace converter {
 namespace {
@@ -159,8 +160,8 @@ std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
   std::size_t pos = 0, start = std::string_view::npos;
   while (pos < text.size()) {
     const std::size_t at = pos;
-    const char32_t cp = next_utf8(text, pos);
-    if (is_unicode_whitespace(cp)) {
+    const char32_t cp = next_utf8_char(text, pos);
+    if (kolvex::is_white_space(cp)) {
       if (start != std::string_view::npos) tokens.push_back(text.substr(start, at - start));
       start = std::string_view::npos;
     } else if (start == std::string_view::npos) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text/utf8.h"
+#include "base/text/white_space.h"
 
 namespace converter {
 namespace {
@@ -76,7 +77,7 @@ const XmlNode* select_alternate_content(std::span<const XmlNode> nodes, std::spa
     };
     while (pos < v.size()) {
       const std::size_t at = pos;
-      if (is_unicode_whitespace(next_utf8(v, pos))) {
+      if (kolvex::is_white_space(kolvex::next_utf8_char(v, pos))) {
         if (start != std::string_view::npos) check(v.substr(start, at - start));
         start = std::string_view::npos;
       } else if (start == std::string_view::npos) {

@@ -76,13 +76,13 @@ std::optional<char32_t> parse_character_reference(std::string_view body, bool le
 void append_text_reference(std::string& out, std::string_view name) {
   if (!name.empty() && name[0] == '#') {
     if (auto cp = parse_character_reference(name.substr(1), true)) {
-      append_utf8(out, *cp);
+      kolvex::append_utf8(out, *cp);
       return;
     }
   } else {
     for (const auto& e : named_entities) {
       if (e.name == name) {
-        append_utf8(out, e.cp);
+        kolvex::append_utf8(out, e.cp);
         return;
       }
     }
@@ -93,7 +93,7 @@ void append_text_reference(std::string& out, std::string_view name) {
 }
 
 std::string decode_attribute_value(std::string_view raw, bool known_valid_utf8) {
-  if (!known_valid_utf8 && !is_valid_utf8(raw)) return sanitize_utf8(raw);
+  if (!known_valid_utf8 && !kolvex::is_valid_utf8(raw)) return kolvex::sanitize_utf8(raw);
   if (std::none_of(raw.begin(), raw.end(), changes_in_attribute)) return std::string(raw);
   std::string out;
   out.reserve(raw.size());
@@ -114,7 +114,7 @@ std::string decode_attribute_value(std::string_view raw, bool known_valid_utf8) 
       else
         cp = predefined_entity(name);
       if (!cp) return std::string(raw);
-      append_utf8(out, *cp);
+      kolvex::append_utf8(out, *cp);
       i = semi;
     } else {
       out += c;

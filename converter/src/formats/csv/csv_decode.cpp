@@ -1,13 +1,14 @@
 #include "formats/csv/csv_decode.h"
 
 #include "base/text/encoding.h"
+#include "base/text/utf8.h"
 
 namespace converter {
 namespace {
 
 std::string decode_as(ByteView bytes, std::string_view label) {
   if (auto enc = encoding_for_label(label)) return decode_to_utf8(bytes, *enc);
-  return sanitize_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return kolvex::sanitize_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool begins(ByteView b, std::uint8_t x, std::uint8_t y) { return b.size() >= 2 && b[0] == x && b[1] == y; }
@@ -20,9 +21,9 @@ std::string decode_csv_text(ByteView bytes) {
   if (begins(bytes, 0xFF, 0xFE)) return decode_as(bytes.subspan(2), "utf-16le");
   if (begins_utf8_bom(bytes)) bytes = bytes.subspan(3);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (is_valid_utf8(text)) return std::string(text);
+  if (kolvex::is_valid_utf8(text)) return std::string(text);
   // A second mark after the first one still names the encoding.
-  if (begins_utf8_bom(bytes)) return sanitize_utf8(text.substr(3));
+  if (begins_utf8_bom(bytes)) return kolvex::sanitize_utf8(text.substr(3));
   if (begins(bytes, 0xFF, 0xFE)) return decode_as(bytes.subspan(2), "utf-16le");
   if (begins(bytes, 0xFE, 0xFF)) return decode_as(bytes.subspan(2), "utf-16be");
   return decode_as(bytes, "windows-1252");

@@ -49,7 +49,7 @@ std::optional<std::string_view> attr_ns(const XmlNode& element, std::string_view
   return std::nullopt;
 }
 
-bool blank(std::string_view s) { return trim_unicode_whitespace(s).empty(); }
+bool blank(std::string_view s) { return trim_white_space(s).empty(); }
 
 // A related XML part (chart or diagram data) turned into blocks; nothing
 // when the part is missing or not well-formed.

@@ -38,7 +38,7 @@ std::optional<bool> form_checkbox_state(const XmlNode& fld_char) {
 }
 
 bool is_form_checkbox(std::string_view instruction) {
-  instruction = trim_unicode_whitespace(instruction);
+  instruction = trim_white_space(instruction);
   constexpr std::string_view word = "FORMCHECKBOX";
   if (instruction.size() < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {

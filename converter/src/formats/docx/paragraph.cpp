@@ -55,7 +55,7 @@ std::optional<HeadingAnswer> heading_test(const DocxStyleEntry& entry) {
   if (const auto name = w_child_val(entry.element, "name")) {
     const std::string lower = ascii_lower(*name);
     if (lower.size() >= 8 && lower.compare(0, 8, "heading ") == 0) {
-      if (const auto level = parse_decimal_u8(trim_unicode_whitespace(std::string_view(lower).substr(8)))) {
+      if (const auto level = parse_decimal_u8(trim_white_space(std::string_view(lower).substr(8)))) {
         return HeadingAnswer{true, true, *level};
       }
     } else if (lower == "title") {

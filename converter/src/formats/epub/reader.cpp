@@ -133,7 +133,7 @@ Result<Document> epub_parse(ByteView bytes) {
 
   Document document;
   if (const XmlNode* title = first_element(opf.children, "title")) {
-    std::string text(trim_unicode_whitespace(xml_text_content(title->children)));
+    std::string text(trim_white_space(xml_text_content(title->children)));
     if (!text.empty()) document.blocks.push_back(Heading{{Text{std::move(text)}}, std::nullopt, 1});
   }
 

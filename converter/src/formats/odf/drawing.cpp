@@ -156,7 +156,7 @@ std::string frame_alt_text(const XmlNode& frame) {
   const XmlNode* source = xml_find_descendant(frame.children, odf_ns::svg, "title");
   if (!source) source = xml_find_descendant(frame.children, odf_ns::svg, "desc");
   if (!source) return {};
-  return std::string(trim_unicode_whitespace(xml_text_content(source->children)));
+  return std::string(trim_white_space(xml_text_content(source->children)));
 }
 
 void push_alt_only(std::string alt, std::vector<Inline>& inlines) {

@@ -168,7 +168,7 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps) {
     if (region.find('\n') == std::string_view::npos) continue;
     body.assign(region);
     out.resize(q);
-    const std::size_t width = char_count(marker);
+    const std::size_t width = count_code_points(marker);
     bool first = true;
     for_each_line(body, [&](std::string_view line) {
       if (first) {

@@ -15,10 +15,10 @@ namespace converter {
 
 namespace {
 
-using md::decode_at;
-using md::decode_before;
-using md::is_alphanumeric;
-using md::is_white_space;
+using kolvex::decode_utf8;
+using kolvex::decode_utf8_before;
+using kolvex::is_alphanumeric;
+using kolvex::is_white_space;
 
 // Indices into CloserPositions::last.
 enum Kind : std::uint8_t { kStar, kUnderscore, kTilde, kBacktick, kBracket, kDollar, kNone };
@@ -86,8 +86,8 @@ Kind run_kind(std::string_view text, std::size_t start, std::size_t end) {
   if (k == kBacktick || k == kBracket || k == kNone) return k;
   const bool has_before = start > 0;
   const bool has_after = end < text.size();
-  const char32_t before = has_before ? decode_before(text, start).cp : 0;
-  const char32_t after = has_after ? decode_at(text, end).cp : 0;
+  const char32_t before = has_before ? decode_utf8_before(text, start).cp : 0;
+  const char32_t after = has_after ? decode_utf8(text, end).cp : 0;
   if (k == kDollar) {
     const bool ok_before = !has_before || !is_white_space(before);
     const bool ok_after = !has_after || !(after >= '0' && after <= '9');
@@ -167,7 +167,7 @@ class Escaper {
       }
       const auto c = static_cast<unsigned char>(s_[i]);
       if (c >= 0x80) {  // only reached at a line start
-        const md::Decoded d = decode_at(s_, i);
+        const kolvex::Utf8Char d = decode_utf8(s_, i);
         if (!is_white_space(d.cp)) line_start = false;
         out_.append(s_.data() + i, d.len);
         i += d.len;
@@ -188,7 +188,7 @@ class Escaper {
         if (line_start) {
           std::size_t j = i;
           while (j < n && s_[j] >= '0' && s_[j] <= '9') ++j;
-          if (j < n && (s_[j] == '.' || s_[j] == ')') && (j + 1 == n || is_white_space(decode_at(s_, j + 1).cp))) {
+          if (j < n && (s_[j] == '.' || s_[j] == ')') && (j + 1 == n || is_white_space(decode_utf8(s_, j + 1).cp))) {
             out_.append(s_.data() + i, j - i);
             out_ += '\\';
             out_ += s_[j];
@@ -235,7 +235,7 @@ class Escaper {
   }
 
   bool followed_by_visible(std::size_t i) const {
-    if (i + 1 < s_.size()) return !is_white_space(decode_at(s_, i + 1).cp);
+    if (i + 1 < s_.size()) return !is_white_space(decode_utf8(s_, i + 1).cp);
     return ctx_.before_nonspace || ctx_.before_markup;
   }
 
@@ -243,7 +243,7 @@ class Escaper {
     if (i + 1 >= s_.size()) return false;
     if (s_[i + 1] == '#') return true;
     std::size_t j = i + 1;
-    while (j < s_.size() && md::is_ascii_alnum(static_cast<unsigned char>(s_[j]))) ++j;
+    while (j < s_.size() && kolvex::is_ascii_alnum(static_cast<unsigned char>(s_[j]))) ++j;
     return j > i + 1 && j < s_.size() && s_[j] == ';';
   }
 
@@ -257,7 +257,7 @@ class Escaper {
       case '#': {
         if (!line_start) return false;
         const std::size_t j = run_end(s_, i);
-        return j == n || is_white_space(decode_at(s_, j).cp);
+        return j == n || is_white_space(decode_utf8(s_, j).cp);
       }
       case '$':
         return followed_by_visible(i) && closer_follows(kDollar, i);
@@ -283,8 +283,8 @@ class Escaper {
       case '_': {
         if (ctx_.in_emphasis) return true;
         if (i + 1 < n) {
-          const char32_t after = decode_at(s_, i + 1).cp;
-          if (i > 0 && is_alphanumeric(decode_before(s_, i).cp) && is_alphanumeric(after)) return false;
+          const char32_t after = decode_utf8(s_, i + 1).cp;
+          if (i > 0 && is_alphanumeric(decode_utf8_before(s_, i).cp) && is_alphanumeric(after)) return false;
           if (is_white_space(after)) return false;
           return closer_follows(kUnderscore, i);
         }
@@ -359,7 +359,7 @@ namespace {
 bool has_backtick_bounded(const Inline& in, unsigned depth) {
   if (const auto* t = std::get_if<Text>(&in)) {
     if (t->text.find('`') != std::string::npos) return true;
-    return t->code && !md::is_blank(t->text);
+    return t->code && !kolvex::is_blank(t->text);
   }
   if (const auto* img = std::get_if<Image>(&in)) return img->alt.find('`') != std::string::npos;
   if (const auto* link = std::get_if<Link>(&in)) {
@@ -439,7 +439,7 @@ void escape_link_destination(std::string_view dest, std::string& out) {
       wrap = true;  // space or parenthesis
       out += static_cast<char>(c);
     } else {
-      const md::Decoded d = decode_at(dest, i);
+      const kolvex::Utf8Char d = decode_utf8(dest, i);
       if (is_white_space(d.cp)) wrap = true;
       out.append(dest.data() + i, d.len);
       i += d.len - 1;

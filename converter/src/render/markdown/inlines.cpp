@@ -99,7 +99,7 @@ CloserFlags emphasised_text_flags(const InlineRun& r, std::string_view text) {
   // not white space (or at the start) can still close.
   for (std::size_t i = 0; i < text.size() && !f.dollar; ++i) {
     if (text[i] != '$' || (i > 0 && text[i - 1] == '$')) continue;
-    f.dollar = i == 0 || !is_white_space(decode_before(text, i).cp);
+    f.dollar = i == 0 || !is_white_space(decode_utf8_before(text, i).cp);
   }
   return f;
 }
@@ -125,7 +125,7 @@ bool has_backtick(const Inline& in, RenderState& st, unsigned depth) {
   return inline_has_backtick(in);
 }
 
-bool starts_with_white_space(std::string_view s) { return !s.empty() && is_white_space(decode_at(s, 0).cp); }
+bool starts_with_white_space(std::string_view s) { return !s.empty() && is_white_space(decode_utf8(s, 0).cp); }
 
 struct RunsLease {
   explicit RunsLease(RenderState& st) : st_(st), runs(st.take_runs()) {}

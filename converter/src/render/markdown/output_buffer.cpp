@@ -6,7 +6,7 @@ namespace converter::md {
 
 void reserve_output(std::string& out, std::size_t bytes) {
   out.reserve(bytes);
-  prepare_for_filling(out.data(), out.capacity());
+  kolvex::prepare_for_filling(out.data(), out.capacity());
 }
 
 }  // namespace converter::md

@@ -34,7 +34,7 @@ bool is_connector(char32_t c) {
 void keep_slug_char(std::string& out, char32_t c) {
   if (c == ' ' || c == '-') {
     out += '-';
-  } else if (md::is_alphanumeric(c) || in_ranges(c) || is_connector(c)) {
+  } else if (kolvex::is_alphanumeric(c) || in_ranges(c) || is_connector(c)) {
     append_utf8(out, c);
   }
 }
@@ -90,21 +90,21 @@ std::string unique_slug(SlugRegistry& reg, std::string base) {
 }
 
 std::string heading_slug_base(std::string_view text) {
-  const std::string_view t = md::trim_white_space(text);
+  const std::string_view t = kolvex::trim_white_space(text);
   std::string out;
   out.reserve(t.size());
   for (std::size_t i = 0; i < t.size();) {
     const auto c = static_cast<unsigned char>(t[i]);
     if (c < 0x80) {
       // The ASCII part of keep_slug_char, without the general tests.
-      if (md::is_ascii_alnum(c) || c == '_')
+      if (kolvex::is_ascii_alnum(c) || c == '_')
         out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
       else if (c == ' ' || c == '-')
         out += '-';
       ++i;
       continue;
     }
-    const md::Decoded d = md::decode_at(t, i);
+    const kolvex::Utf8Char d = kolvex::decode_utf8(t, i);
     lower_and_keep(out, d.cp);
     i += d.len;
   }

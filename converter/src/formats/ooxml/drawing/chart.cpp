@@ -52,7 +52,7 @@ std::string title_text(const XmlNode& title) {
   walk_elements(title.children, [&](const XmlNode& n) {
     if (!n.ns) return true;
     if (*n.ns == drawingml_ns::a && n.name == "p") {
-      if (!trim_unicode_whitespace(xml_text_content(n.children)).empty()) paragraphs = true;
+      if (!trim_white_space(xml_text_content(n.children)).empty()) paragraphs = true;
       return false;
     }
     if (*n.ns == drawingml_ns::c && n.name == "v") {
@@ -129,7 +129,7 @@ std::vector<Block> chart_to_table(const std::vector<XmlNode>& nodes) {
   std::vector<Block> out;
   if (const XmlNode* title = find_element(nodes, drawingml_ns::c, "title")) {
     std::string text = title_text(*title);
-    if (!trim_unicode_whitespace(text).empty()) out.push_back(Paragraph{{Text{std::move(text), true, false, false, false}}});
+    if (!trim_white_space(text).empty()) out.push_back(Paragraph{{Text{std::move(text), true, false, false, false}}});
   }
 
   std::uint64_t budget = limits::max_expansion;

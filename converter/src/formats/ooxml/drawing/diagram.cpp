@@ -26,7 +26,7 @@ std::string drawingml_text(const std::vector<XmlNode>& nodes) {
   walk_elements(nodes, [&](const XmlNode& n) {
     if (n.name == "p" && n.ns && *n.ns == drawingml_ns::a) {
       std::string text = xml_text_content(n.children);
-      if (!trim_unicode_whitespace(text).empty()) {
+      if (!trim_white_space(text).empty()) {
         if (any) joined += ' ';
         joined += text;
         any = true;
@@ -51,7 +51,7 @@ std::vector<Block> diagram_text(const std::vector<XmlNode>& nodes) {
     }
     if (!t) return true;
     std::string text = clean_text(xml_text_content(t->children));
-    if (trim_unicode_whitespace(text).empty()) return true;
+    if (trim_white_space(text).empty()) return true;
     Text run;
     run.text = std::move(text);
     Paragraph p;
