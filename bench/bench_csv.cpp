@@ -20,7 +20,7 @@ std::string make_csv(std::size_t rows) {
 void BM_ParseCsv(benchmark::State& state) {
   const std::string csv = make_csv(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    auto doc = converter::parse_csv(converter::as_bytes(csv));
+    auto doc = converter::read_csv(converter::as_bytes(csv));
     benchmark::DoNotOptimize(doc);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(csv.size()));

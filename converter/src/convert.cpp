@@ -6,10 +6,6 @@
 namespace converter {
 
 Result<std::string> to_markdown_bytes(ByteView bytes, DocumentFormat format) {
-  if (format == DocumentFormat::Pdf) {
-    // The PDF front door and its engine join here.
-    return unexpected(reader_not_available("PDF"));
-  }
   TRY_ASSIGN(const Document document, parse_document(bytes, format));
   return render_markdown(document);
 }

@@ -30,7 +30,7 @@ struct Encrypted {
   bool operator==(const Encrypted&) const = default;
 };
 struct ResourceLimit {
-  std::string_view limit;  // always one of the names in limits.h
+  std::string_view limit;  // always one of the names in conversion_limits.h
   std::string detail;
   bool operator==(const ResourceLimit&) const = default;
 };

@@ -54,12 +54,12 @@ std::string mime_type_for_extension(std::string_view file_name) {
   struct Entry {
     std::string_view ext, mime;
   };
-  static constexpr Entry kTable[] = {
+  static constexpr Entry mime_by_extension[] = {
       {"png", "image/png"},     {"jpg", "image/jpeg"},     {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
       {"bmp", "image/bmp"},     {"tif", "image/tiff"},     {"tiff", "image/tiff"}, {"svg", "image/svg+xml"},
       {"webp", "image/webp"},   {"emf", "image/emf"},      {"wmf", "image/wmf"},
   };
-  for (const Entry& e : kTable) {
+  for (const Entry& e : mime_by_extension) {
     if (e.ext == ext) return std::string(e.mime);
   }
   return "application/octet-stream";

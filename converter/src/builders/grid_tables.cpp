@@ -12,7 +12,7 @@ namespace converter {
 namespace {
 
 // Borders closer than this to a kept boundary fall onto it.
-constexpr std::int64_t kSnap = 10;
+constexpr std::int64_t snap = 10;
 
 struct PlacedCell {
   std::vector<Block> blocks;
@@ -52,7 +52,7 @@ std::vector<std::int64_t> column_boundaries(const std::vector<GridRow>& rows) {
   for (std::int64_t e : edges) {
     // Unsigned difference: exact for e >= last whatever the magnitudes.
     if (kept.empty() ||
-        static_cast<std::uint64_t>(e) - static_cast<std::uint64_t>(kept.back()) > static_cast<std::uint64_t>(kSnap)) {
+        static_cast<std::uint64_t>(e) - static_cast<std::uint64_t>(kept.back()) > static_cast<std::uint64_t>(snap)) {
       kept.push_back(e);
     }
   }
@@ -61,9 +61,9 @@ std::vector<std::int64_t> column_boundaries(const std::vector<GridRow>& rows) {
 
 std::size_t end_column(const std::vector<std::int64_t>& boundaries, std::int64_t right_edge) {
   if (boundaries.empty()) return 1;
-  const std::int64_t limit = right_edge < std::numeric_limits<std::int64_t>::min() + kSnap
+  const std::int64_t limit = right_edge < std::numeric_limits<std::int64_t>::min() + snap
                                  ? std::numeric_limits<std::int64_t>::min()
-                                 : right_edge - kSnap;
+                                 : right_edge - snap;
   return 1 + static_cast<std::size_t>(std::lower_bound(boundaries.begin(), boundaries.end(), limit) -
                                       boundaries.begin());
 }

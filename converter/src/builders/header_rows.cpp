@@ -10,8 +10,8 @@
 namespace converter {
 namespace {
 
-constexpr std::size_t kSampleRows = 50;
-constexpr std::size_t kLongText = 65;
+constexpr std::size_t sample_rows = 50;
+constexpr std::size_t long_text = 65;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -159,7 +159,7 @@ bool any_long_text(const std::vector<std::string>& texts, std::size_t n) {
   n = std::min(n, texts.size());
   for (std::size_t i = 0; i < n; ++i) {
     // A text of fewer than 65 bytes has fewer than 65 characters.
-    if (texts[i].size() >= kLongText && char_count(texts[i]) >= kLongText) return true;
+    if (texts[i].size() >= long_text && char_count(texts[i]) >= long_text) return true;
   }
   return false;
 }
@@ -170,7 +170,7 @@ std::size_t infer_header_rows(const std::vector<TableRow>& rows, std::size_t dec
   const TableRow& first = rows.front();
   if (!plain_first_row(first)) return 0;
 
-  const std::size_t sample_end = std::min(rows.size(), kSampleRows + 1);
+  const std::size_t sample_end = std::min(rows.size(), sample_rows + 1);
 
   // Modal slot count of the sample; ties go to the wider rows.
   std::map<std::size_t, std::size_t> widths;

@@ -28,15 +28,15 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
       if (begins_with_rtf(bytes)) return unexpected(reader_not_available("RTF"));
       return unexpected(reader_not_available("Word 97-2003 (DOC)"));
     case DocumentFormat::Docx:
-      return docx_parse(bytes);
+      return read_docx(bytes);
     case DocumentFormat::Odt:
     case DocumentFormat::Ods:
     case DocumentFormat::Odp:
       // The office:body inside content.xml decides the kind, not the code.
-      return parse_odf(bytes);
+      return read_odf(bytes);
     case DocumentFormat::Pdf:
-      return unexpected(
-          ConvertError::unsupported("PDF converts directly to Markdown; use to_markdown or to_markdown_bytes"));
+      // The PDF engine writes Markdown itself; it joins the route here.
+      return unexpected(reader_not_available("PDF"));
     case DocumentFormat::Ppt:
       return unexpected(reader_not_available("PowerPoint 97-2003 (PPT)"));
     case DocumentFormat::Pptx:
@@ -44,11 +44,11 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
     case DocumentFormat::Rtf:
       return unexpected(reader_not_available("RTF"));
     case DocumentFormat::Epub:
-      return epub_parse(bytes);
+      return read_epub(bytes);
     case DocumentFormat::Spreadsheet:
-      return parse_workbook(bytes);
+      return read_spreadsheet(bytes);
     case DocumentFormat::Csv:
-      return parse_csv(bytes);
+      return read_csv(bytes);
   }
   return unexpected(ConvertError::unsupported("unknown format code " +
                                               std::to_string(static_cast<unsigned>(format))));

@@ -8,8 +8,8 @@
 
 namespace converter {
 
-// Runs the reader of `format` (any code but Pdf, which never reaches the
-// document model) over the whole input.
+// Runs the reader of `format` over the whole input. PDF never reaches the
+// document model: its engine writes Markdown itself and joins the route here.
 Result<Document> parse_document(ByteView bytes, DocumentFormat format);
 
 // The error of a route whose reader is not part of this build yet.

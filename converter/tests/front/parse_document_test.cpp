@@ -28,7 +28,7 @@ TEST(Dispatch, PdfNeverReachesTheDocumentModel) {
     auto doc = converter::parse_document(b, F::Pdf);
     ASSERT_FALSE(doc);
     EXPECT_EQ(doc.error(),
-              ConvertError::unsupported("PDF converts directly to Markdown; use to_markdown or to_markdown_bytes"));
+              ConvertError::unsupported("PDF conversion is not available yet"));
   }
 }
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto header = converter::read_officeart_header(view, r.begin);
       if (!header) break;
       ++records;
-      const std::size_t start = r.begin + converter::kOfficeArtHeaderSize;
+      const std::size_t start = r.begin + converter::officeart_header_size;
       const std::size_t end = header->rec_len > r.end - start ? r.end : start + header->rec_len;
       const auto payload = input.subspan(start, end - start);
       if (header->is_container() && r.depth < 64) {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else if (header->rec_type == 0xF007 && payload.size() >= 36) {
         const std::size_t blip = 36 + payload[33];
         if (const auto inner = converter::read_officeart_header(payload, blip)) {
-          const auto rest = payload.subspan(blip + converter::kOfficeArtHeaderSize);
+          const auto rest = payload.subspan(blip + converter::officeart_header_size);
           const auto inner_payload = rest.first(inner->rec_len > rest.size() ? rest.size() : inner->rec_len);
           check(converter::decode_blip(inner->ver_instance, inner->rec_type, inner_payload), inner_payload);
         }

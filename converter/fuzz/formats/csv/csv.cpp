@@ -5,7 +5,7 @@
 #include "formats/csv/reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto doc = converter::parse_csv(converter::ByteView(data, size));
+  auto doc = converter::read_csv(converter::ByteView(data, size));
   (void)doc;
   return 0;
 }

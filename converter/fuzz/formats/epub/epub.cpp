@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     packed = test_support::zip_split_parts(input, names);
     bytes = converter::ByteView(packed);
   }
-  auto doc = converter::epub_parse(bytes);
+  auto doc = converter::read_epub(bytes);
   if (doc) (void)converter::render_markdown(*doc);
   return 0;
 }

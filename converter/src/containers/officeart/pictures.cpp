@@ -18,15 +18,15 @@ std::uint16_t read_u16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-constexpr std::uint16_t kBlipEmf = 0xF01A;
-constexpr std::uint16_t kBlipWmf = 0xF01B;
-constexpr std::uint16_t kBlipJpeg = 0xF01D;
-constexpr std::uint16_t kBlipPng = 0xF01E;
+constexpr std::uint16_t blip_emf = 0xF01A;
+constexpr std::uint16_t blip_wmf = 0xF01B;
+constexpr std::uint16_t blip_jpeg = 0xF01D;
+constexpr std::uint16_t blip_png = 0xF01E;
 
-constexpr std::size_t kMetafileHeaderSize = 34;
+constexpr std::size_t metafile_header_size = 34;
 // An inflated metafile never grows beyond its declared size nor this.
-constexpr std::uint64_t kMaxMetafileBytes = 134217728;
-constexpr std::size_t kMetafileCompressionAt = 32;
+constexpr std::uint64_t max_metafile_bytes = 134217728;
+constexpr std::size_t metafile_compression_at = 32;
 
 class InflateStream {
  public:
@@ -47,7 +47,7 @@ class InflateStream {
 }  // namespace
 
 std::optional<OfficeArtHeader> read_officeart_header(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  if (offset > bytes.size() || bytes.size() - offset < kOfficeArtHeaderSize) return std::nullopt;
+  if (offset > bytes.size() || bytes.size() - offset < officeart_header_size) return std::nullopt;
   OfficeArtHeader h;
   h.ver_instance = read_u16(bytes, offset);
   h.rec_type = read_u16(bytes, offset + 2);
@@ -97,14 +97,14 @@ std::optional<BlipPicture> decode_blip(std::uint16_t ver_instance, std::uint16_t
                                        std::span<const std::uint8_t> payload) {
   const std::uint16_t instance = static_cast<std::uint16_t>(ver_instance >> 4);
   switch (rec_type) {
-    case kBlipJpeg:
-    case kBlipPng: {
+    case blip_jpeg:
+    case blip_png: {
       const bool two_ids = instance == 0x46B || instance == 0x6E1 || instance == 0x6E3;
       const std::size_t skip = two_ids ? 33 : 17;
       if (payload.size() < skip) return std::nullopt;
       BlipPicture pic;
       pic.data = payload.subspan(skip);
-      if (rec_type == kBlipJpeg) {
+      if (rec_type == blip_jpeg) {
         pic.mime = "image/jpeg";
         pic.extension = "jpg";
       } else {
@@ -113,25 +113,25 @@ std::optional<BlipPicture> decode_blip(std::uint16_t ver_instance, std::uint16_t
       }
       return pic;
     }
-    case kBlipEmf:
-    case kBlipWmf: {
-      const bool two_ids = rec_type == kBlipEmf ? instance == 0x3D5 : instance == 0x217;
+    case blip_emf:
+    case blip_wmf: {
+      const bool two_ids = rec_type == blip_emf ? instance == 0x3D5 : instance == 0x217;
       const std::size_t ids = two_ids ? 32 : 16;
-      if (payload.size() < ids + kMetafileHeaderSize) return std::nullopt;
+      if (payload.size() < ids + metafile_header_size) return std::nullopt;
       const std::uint32_t declared = read_u32(payload, ids);
-      const std::uint8_t compression = payload[ids + kMetafileCompressionAt];
-      const auto body = payload.subspan(ids + kMetafileHeaderSize);
+      const std::uint8_t compression = payload[ids + metafile_compression_at];
+      const auto body = payload.subspan(ids + metafile_header_size);
       BlipPicture pic;
       if (compression == 0) {
         const std::size_t bound =
-            static_cast<std::size_t>(std::min<std::uint64_t>(declared, kMaxMetafileBytes));
+            static_cast<std::size_t>(std::min<std::uint64_t>(declared, max_metafile_bytes));
         auto inflated = inflate_raw_capped(body, bound);
         if (!inflated) return std::nullopt;
         pic.data = std::move(*inflated);
       } else {
         pic.data = body;  // 0xFE: stored as it is
       }
-      if (rec_type == kBlipEmf) {
+      if (rec_type == blip_emf) {
         pic.mime = "image/emf";
         pic.extension = "emf";
       } else {

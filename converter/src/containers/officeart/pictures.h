@@ -24,7 +24,7 @@ struct OfficeArtHeader {
   bool is_container() const { return version() == 0x0F; }
 };
 
-inline constexpr std::size_t kOfficeArtHeaderSize = 8;
+inline constexpr std::size_t officeart_header_size = 8;
 
 // The header at `offset`, or nothing when fewer than 8 bytes remain there.
 std::optional<OfficeArtHeader> read_officeart_header(std::span<const std::uint8_t> bytes, std::size_t offset);

@@ -48,7 +48,7 @@ TableCell csv_field_to_cell(std::string field) {
   return cell;
 }
 
-Result<Document> parse_csv(ByteView bytes) {
+Result<Document> read_csv(ByteView bytes) {
   const std::string text = decode_csv_text(bytes);
   const char sep = choose_csv_delimiter(text);
 

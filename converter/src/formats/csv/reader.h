@@ -12,7 +12,7 @@ namespace converter {
 // Decodes the bytes, guesses the separator and reads every record into one
 // table whose header row is inferred. Fails only when the file holds more
 // than max_grid_slots cells.
-Result<Document> parse_csv(ByteView bytes);
+Result<Document> read_csv(ByteView bytes);
 
 // The separator among ",", ";", TAB and "|" that gives the most records of
 // the most common field count within the first 20 records; "," when none

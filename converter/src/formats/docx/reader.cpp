@@ -48,7 +48,7 @@ XmlNode* docx_find_body(std::vector<XmlNode>& children) {
   return const_cast<XmlNode*>(docx_find_body(std::as_const(children)));
 }
 
-Result<Document> docx_parse(ByteView bytes) {
+Result<Document> read_docx(ByteView bytes) {
   auto opened = open_package(bytes);
   if (!opened) {
     if (auto ole = ole_in_ooxml_error(bytes)) return unexpected(std::move(*ole));

@@ -8,7 +8,7 @@
 
 namespace converter {
 
-Result<Document> docx_parse(ByteView bytes);
+Result<Document> read_docx(ByteView bytes);
 
 // The first w:body among the children of w:document.
 const XmlNode* docx_find_body(const std::vector<XmlNode>& document_children);

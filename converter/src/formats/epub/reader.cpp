@@ -121,7 +121,7 @@ Result<const std::vector<CssRule>*> chapter_rules(const XmlNode& root, std::stri
 
 }  // namespace
 
-Result<Document> epub_parse(ByteView bytes) {
+Result<Document> read_epub(ByteView bytes) {
   TRY_ASSIGN(Package package, open_package(bytes));
   TRY_ASSIGN(XmlNode container, read_required_xml_part(package, kContainer));
   const XmlNode* rootfile = first_element(container.children, "rootfile");

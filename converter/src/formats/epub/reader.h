@@ -8,6 +8,6 @@
 
 namespace converter {
 
-Result<Document> epub_parse(ByteView bytes);
+Result<Document> read_epub(ByteView bytes);
 
 }  // namespace converter

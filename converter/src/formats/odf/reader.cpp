@@ -31,7 +31,7 @@ XmlNode* child_element(XmlNode& parent, std::string_view ns, std::string_view na
 
 }  // namespace
 
-Result<Document> parse_odf(ByteView bytes) {
+Result<Document> read_odf(ByteView bytes) {
   TRY_ASSIGN(Package package, open_package(bytes));
   TRY_ASSIGN(const bool encrypted, manifest_says_encrypted(package));
   if (encrypted) return unexpected(ConvertError::encrypted());

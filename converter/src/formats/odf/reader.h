@@ -10,6 +10,6 @@ namespace converter {
 // Opens the package, refuses encrypted documents, reads the styles and the
 // content, and converts the body that content.xml holds (text, spreadsheet
 // or presentation, whatever the file's format code says).
-Result<Document> parse_odf(ByteView bytes);
+Result<Document> read_odf(ByteView bytes);
 
 }  // namespace converter

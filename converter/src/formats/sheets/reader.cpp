@@ -39,7 +39,7 @@ Result<Document> read_xlsb(Package&, const std::string&) {
 
 ConvertError unreadable_workbook_error() { return malformed_error_no_part("not a readable workbook container"); }
 
-Result<Document> parse_workbook(ByteView bytes) {
+Result<Document> read_spreadsheet(ByteView bytes) {
   if (has_cfb_signature(bytes)) {
     // An encrypted XLSX is stored in a compound file; any other compound
     // file is read as an Excel 97-2003 workbook.

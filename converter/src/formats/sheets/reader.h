@@ -8,7 +8,7 @@
 
 namespace converter {
 
-Result<Document> parse_workbook(ByteView bytes);
+Result<Document> read_spreadsheet(ByteView bytes);
 
 // Malformed, no part: "not a readable workbook container".
 ConvertError unreadable_workbook_error();

@@ -21,19 +21,19 @@ using kolvex::is_alphanumeric;
 using kolvex::is_white_space;
 
 // Indices into CloserPositions::last.
-enum Kind : std::uint8_t { kStar, kUnderscore, kTilde, kBacktick, kBracket, kDollar, kNone };
+enum Kind : std::uint8_t { Star, Underscore, Tilde, Backtick, Bracket, Dollar, None };
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 Kind delimiter_kind(char c) {
   switch (c) {
-    case '*': return kStar;
-    case '_': return kUnderscore;
-    case '~': return kTilde;
-    case '`': return kBacktick;
-    case ']': return kBracket;
-    case '$': return kDollar;
-    default: return kNone;
+    case '*': return Star;
+    case '_': return Underscore;
+    case '~': return Tilde;
+    case '`': return Backtick;
+    case ']': return Bracket;
+    case '$': return Dollar;
+    default: return None;
   }
 }
 
@@ -83,46 +83,46 @@ std::size_t next_special(std::string_view text, std::size_t i) {
 Kind run_kind(std::string_view text, std::size_t start, std::size_t end) {
   const char c = text[start];
   const Kind k = delimiter_kind(c);
-  if (k == kBacktick || k == kBracket || k == kNone) return k;
+  if (k == Backtick || k == Bracket || k == None) return k;
   const bool has_before = start > 0;
   const bool has_after = end < text.size();
   const char32_t before = has_before ? decode_utf8_before(text, start).cp : 0;
   const char32_t after = has_after ? decode_utf8(text, end).cp : 0;
-  if (k == kDollar) {
+  if (k == Dollar) {
     const bool ok_before = !has_before || !is_white_space(before);
     const bool ok_after = !has_after || !(after >= '0' && after <= '9');
-    return ok_before && ok_after ? kDollar : kNone;
+    return ok_before && ok_after ? Dollar : None;
   }
   if (!has_before) return k;
-  if (is_white_space(before)) return kNone;
-  if (has_after && md::is_ascii_punct(before) && is_alphanumeric(after)) return kNone;
-  if (k == kUnderscore && has_after && is_alphanumeric(before) && is_alphanumeric(after)) return kNone;
+  if (is_white_space(before)) return None;
+  if (has_after && md::is_ascii_punct(before) && is_alphanumeric(after)) return None;
+  if (k == Underscore && has_after && is_alphanumeric(before) && is_alphanumeric(after)) return None;
   return k;
 }
 
 CloserFlags flags_of(Kind k) {
   CloserFlags f;
   switch (k) {
-    case kStar: f.star = true; break;
-    case kUnderscore: f.underscore = true; break;
-    case kTilde: f.tilde = true; break;
-    case kBacktick: f.backtick = true; break;
-    case kBracket: f.bracket = true; break;
-    case kDollar: f.dollar = true; break;
-    case kNone: break;
+    case Star: f.star = true; break;
+    case Underscore: f.underscore = true; break;
+    case Tilde: f.tilde = true; break;
+    case Backtick: f.backtick = true; break;
+    case Bracket: f.bracket = true; break;
+    case Dollar: f.dollar = true; break;
+    case None: break;
   }
   return f;
 }
 
 bool flag_of(const CloserFlags& f, Kind k) {
   switch (k) {
-    case kStar: return f.star;
-    case kUnderscore: return f.underscore;
-    case kTilde: return f.tilde;
-    case kBacktick: return f.backtick;
-    case kBracket: return f.bracket;
-    case kDollar: return f.dollar;
-    case kNone: return false;
+    case Star: return f.star;
+    case Underscore: return f.underscore;
+    case Tilde: return f.tilde;
+    case Backtick: return f.backtick;
+    case Bracket: return f.bracket;
+    case Dollar: return f.dollar;
+    case None: return false;
   }
   return false;
 }
@@ -223,8 +223,8 @@ class Escaper {
   // character that needs it.
   bool closer_follows(Kind k, std::size_t p) {
     if (ctx_.before_markup) return true;
-    if (k == kBracket && ctx_.in_link_text) return true;
-    if (k == kBacktick && ctx_.in_emphasis) return true;
+    if (k == Bracket && ctx_.in_link_text) return true;
+    if (k == Backtick && ctx_.in_emphasis) return true;
     if (!own_known_) {
       last_ = md::scan_closer_positions(s_).last;
       own_known_ = true;
@@ -260,9 +260,9 @@ class Escaper {
         return j == n || is_white_space(decode_utf8(s_, j).cp);
       }
       case '$':
-        return followed_by_visible(i) && closer_follows(kDollar, i);
+        return followed_by_visible(i) && closer_follows(Dollar, i);
       case '*':
-        return ctx_.in_emphasis || line_start || (followed_by_visible(i) && closer_follows(kStar, i));
+        return ctx_.in_emphasis || line_start || (followed_by_visible(i) && closer_follows(Star, i));
       case '+':
         return line_start && !followed_by_visible(i);
       case '-':
@@ -277,7 +277,7 @@ class Escaper {
       case '>':
         return line_start;
       case '[':
-        return closer_follows(kBracket, i);
+        return closer_follows(Bracket, i);
       case ']':
         return ctx_.in_link_text;
       case '_': {
@@ -286,16 +286,16 @@ class Escaper {
           const char32_t after = decode_utf8(s_, i + 1).cp;
           if (i > 0 && is_alphanumeric(decode_utf8_before(s_, i).cp) && is_alphanumeric(after)) return false;
           if (is_white_space(after)) return false;
-          return closer_follows(kUnderscore, i);
+          return closer_follows(Underscore, i);
         }
-        return followed_by_visible(i) && closer_follows(kUnderscore, i);
+        return followed_by_visible(i) && closer_follows(Underscore, i);
       }
       case '`':
-        return closer_follows(kBacktick, i);
+        return closer_follows(Backtick, i);
       case '|':
         return mode_ == InlineMode::Cell;
       case '~':
-        return ctx_.in_emphasis || (followed_by_visible(i) && closer_follows(kTilde, i));
+        return ctx_.in_emphasis || (followed_by_visible(i) && closer_follows(Tilde, i));
       default:
         return false;
     }
@@ -334,7 +334,7 @@ CloserPositions scan_closer_positions(std::string_view text) {
   while (i < text.size()) {
     const std::size_t j = run_end(text, i);
     const Kind k = run_kind(text, i, j);
-    if (k != kNone) p.last[k] = j - 1;
+    if (k != None) p.last[k] = j - 1;
     i = next_delimiter(text, j);
   }
   return p;

@@ -104,7 +104,7 @@ std::string cell_text(const converter::TableCell& cell) {
 }
 
 TEST(ParseCsv, BuildsOneTable) {
-  auto doc = converter::parse_csv(as_bytes("name,age\nAnn,31\nBob\nCid,50\n"));
+  auto doc = converter::read_csv(as_bytes("name,age\nAnn,31\nBob\nCid,50\n"));
   ASSERT_TRUE(doc);
   const auto& t = only_table(*doc);
   ASSERT_EQ(t.rows.size(), 4u);
@@ -112,11 +112,11 @@ TEST(ParseCsv, BuildsOneTable) {
   EXPECT_EQ(cell_text(t.rows[3][0]), "Cid");
   EXPECT_EQ(t.header_rows, 1u);
 
-  auto numbers = converter::parse_csv(as_bytes("2019,2020\n5,7\n"));
+  auto numbers = converter::read_csv(as_bytes("2019,2020\n5,7\n"));
   ASSERT_TRUE(numbers);
   EXPECT_EQ(only_table(*numbers).header_rows, 0u);
 
-  auto empty = converter::parse_csv(as_bytes(""));
+  auto empty = converter::read_csv(as_bytes(""));
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->blocks.empty());
 
@@ -130,7 +130,7 @@ TEST(ParseCsv, CellCountIsCapped) {
   // Each cell costs far more memory than its bytes: huge files are refused
   // before the table is built.
   const std::string many(4000000, ',');
-  auto doc = converter::parse_csv(as_bytes(many));
+  auto doc = converter::read_csv(as_bytes(many));
   ASSERT_FALSE(doc);
   EXPECT_EQ(doc.error(),
             converter::ConvertError::resource_limit("max_grid_slots", "csv data holds more than 4000000 cells"));

@@ -9,7 +9,7 @@ namespace {
 using namespace docx_test;
 using test_support::relationship;
 
-Result<Document> parse_bytes(const std::vector<std::uint8_t>& bytes) { return docx_parse(ByteView(bytes.data(), bytes.size())); }
+Result<Document> parse_bytes(const std::vector<std::uint8_t>& bytes) { return read_docx(ByteView(bytes.data(), bytes.size())); }
 
 TEST(DocxPackage, MainPartFoundWithAndWithoutRelationships) {
   DocxSpec no_rels;
@@ -90,7 +90,7 @@ TEST(DocxPackage, FailuresAreErrorValues) {
   // Not a package at all, and a main part that is not XML.
   {
     const std::string junk = "not a zip";
-    EXPECT_EQ(docx_parse(as_bytes(junk)).error().kind(), ConvertError::Kind::Malformed);
+    EXPECT_EQ(read_docx(as_bytes(junk)).error().kind(), ConvertError::Kind::Malformed);
     test_support::ZipWriter zip;
     zip.add("word/document.xml", "<w:document");
     EXPECT_FALSE(parse_bytes(zip.finish()).has_value());

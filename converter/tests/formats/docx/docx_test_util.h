@@ -38,7 +38,7 @@ inline Result<Document> read(const DocxSpec& spec) {
                               test_support::docx_part("footnotes", spec.footnotes.value_or(""));
     converter::testing::write_fuzz_seed("docx_parts", name, parts);
   }
-  return docx_parse(ByteView(bytes.data(), bytes.size()));
+  return read_docx(ByteView(bytes.data(), bytes.size()));
 }
 
 inline Document read_ok(const DocxSpec& spec) {

@@ -20,7 +20,7 @@ using epub_test::package_document;
 using epub_test::simple_book;
 using html_test::describe;
 
-Result<Document> parse(const Book& book) { return epub_parse(book.build()); }
+Result<Document> parse(const Book& book) { return read_epub(book.build()); }
 
 std::string blocks_of(const Book& book) {
   auto doc = parse(book);
@@ -167,7 +167,7 @@ TEST(EpubReader, BrokenBooksGiveTheirErrors) {
       {"chapters that resolve nowhere", book_with(epub_test::container_xml, opf_one, {}), no_chapter},
   };
   for (const auto& c : cases) {
-    auto doc = epub_parse(c.bytes);
+    auto doc = read_epub(c.bytes);
     ASSERT_FALSE(doc) << c.what;
     EXPECT_EQ(doc.error(), c.error) << c.what;
   }
@@ -187,7 +187,7 @@ TEST(EpubReader, BrokenBooksGiveTheirErrors) {
        ConvertError::Kind::Malformed, ""},
   };
   for (const auto& k : kinds) {
-    auto doc = epub_parse(k.bytes);
+    auto doc = read_epub(k.bytes);
     ASSERT_FALSE(doc) << k.what;
     EXPECT_EQ(doc.error().kind(), k.kind) << k.what << ": " << doc.error().debug_string();
     EXPECT_NE(doc.error().debug_string().find(k.text), std::string::npos) << doc.error().debug_string();

@@ -62,11 +62,11 @@ test_support::ZipBytes text_document(std::string_view body, std::string_view aut
 }
 
 converter::Result<converter::Document> parse(const test_support::ZipBytes& bytes) {
-  return converter::parse_odf(bytes);
+  return converter::read_odf(bytes);
 }
 
 std::string markdown(const test_support::ZipBytes& bytes) {
-  auto doc = converter::parse_odf(bytes);
+  auto doc = converter::read_odf(bytes);
   if (!doc) return "error: " + doc.error().debug_string();
   return converter::render_markdown(*doc);
 }
