@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build's
-# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# Installs what is missing, checks the include rules, builds, and runs every
+# test: the normal build's tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the browser and window tests, and each fuzz target over its seeds.
 set -euo pipefail
 
@@ -35,6 +35,14 @@ run_ctest() {
     exit 1
   fi
 }
+
+echo "== include rules"
+if python3 scripts/check-includes.py; then
+  passed=$((passed + 1))
+else
+  echo "summary: $passed passed, 1 failed"
+  exit 1
+fi
 
 echo "== normal build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

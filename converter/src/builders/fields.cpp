@@ -137,4 +137,9 @@ bool has_uri_scheme(std::string_view text) {
   return true;
 }
 
+LinkTarget link_target_from_relationship(bool external, std::string target) {
+  if (!external) return LinkTarget::relative(std::move(target));
+  return link_target_from_string(std::move(target));
+}
+
 }  // namespace converter

@@ -29,6 +29,10 @@ std::vector<Inline> parse_field_instruction(std::string_view instruction, std::v
 // "#name" is Internal, a text with a URI scheme Url, anything else Relative.
 LinkTarget link_target_from_string(std::string text);
 
+// The link target of a package relationship: external targets are classified
+// like any link text, internal ones stay relative exactly as written.
+LinkTarget link_target_from_relationship(bool external, std::string target);
+
 // True when the text starts with a URI scheme ("tel:", "http:"); drive
 // paths such as "C:\" or "C:/" are not schemes.
 bool has_uri_scheme(std::string_view text);

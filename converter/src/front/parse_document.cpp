@@ -16,10 +16,6 @@ bool begins_with_rtf(ByteView bytes) { return bytes.size() >= 5 && std::memcmp(b
 
 }  // namespace
 
-ConvertError reader_not_available(std::string_view format_label) {
-  return ConvertError::unsupported(std::string(format_label) + " conversion is not available yet");
-}
-
 // Each route is one call; readers replace their placeholder as they land.
 Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
   switch (format) {

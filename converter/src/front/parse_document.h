@@ -12,7 +12,4 @@ namespace converter {
 // document model: its engine writes Markdown itself and joins the route here.
 Result<Document> parse_document(ByteView bytes, DocumentFormat format);
 
-// The error of a route whose reader is not part of this build yet.
-ConvertError reader_not_available(std::string_view format_label);
-
 }  // namespace converter

@@ -85,5 +85,18 @@ TEST(Fields, HyperlinkInstructions) {
   for (const Case& c : cases) EXPECT_EQ(parse_field_instruction(c.instruction, c.result), c.expected) << c.name;
 }
 
+
+// Package relationships give strings; the readers turn them into links.
+TEST(Fields, RelationshipLinkTargets) {
+  EXPECT_EQ(link_target_from_relationship(false, "../media/x.png"), LinkTarget::relative("../media/x.png"));
+  EXPECT_EQ(link_target_from_relationship(false, "http://x"), LinkTarget::relative("http://x"));
+  EXPECT_EQ(link_target_from_relationship(true, "https://example.com/a b"), LinkTarget::url("https://example.com/a b"));
+  EXPECT_EQ(link_target_from_relationship(true, "#bookmark"), LinkTarget::internal("bookmark"));
+  EXPECT_EQ(link_target_from_relationship(true, "#"), LinkTarget::internal(""));
+  EXPECT_EQ(link_target_from_relationship(true, "C:\\docs\\a.docx"), LinkTarget::relative("C:\\docs\\a.docx"));
+  EXPECT_EQ(link_target_from_relationship(true, "mailto:a@b"), LinkTarget::url("mailto:a@b"));
+  EXPECT_EQ(link_target_from_relationship(true, "other.docx"), LinkTarget::relative("other.docx"));
+}
+
 }  // namespace
 }  // namespace converter

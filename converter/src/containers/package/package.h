@@ -14,7 +14,7 @@
 
 #include "conversion_limits.h"
 #include "convert_error.h"
-#include "model/document.h"
+#include "base/bytes.h"
 #include "containers/package/zip_archive.h"
 #include "containers/xml/xml_node.h"
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "builders/fields.h"
 #include "base/text/encoding.h"
 #include "base/text/utf8.h"
 #include "containers/xml/namespaces.h"
@@ -205,11 +204,6 @@ Result<std::optional<PartTarget>> resolve_part_target(Package& package, const Re
   }
   if (!*entry) return std::optional<PartTarget>();
   return std::optional<PartTarget>(PartTarget{std::move(ref->path), std::move(**entry)});
-}
-
-LinkTarget link_target_from_relationship(bool external, std::string target) {
-  if (!external) return LinkTarget::relative(std::move(target));
-  return link_target_from_string(std::move(target));
 }
 
 }  // namespace converter

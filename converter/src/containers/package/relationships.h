@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "convert_error.h"
-#include "model/document.h"
+#include "base/bytes.h"
 #include "containers/package/package.h"
 
 namespace converter {
@@ -66,9 +66,5 @@ std::string resolve_relationship_target(const Relationships& relationships, std:
 // part give nothing; only ResourceLimit errors are returned.
 Result<std::optional<PartTarget>> resolve_part_target(Package& package, const Relationships& relationships,
                                                       std::string_view source_part, std::string_view id);
-
-// The link target of a relationship: external targets are classified like
-// any link text, internal ones stay relative exactly as written.
-LinkTarget link_target_from_relationship(bool external, std::string target);
 
 }  // namespace converter

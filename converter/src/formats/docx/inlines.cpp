@@ -9,6 +9,7 @@
 #include "formats/docx/drawing.h"
 #include "formats/docx/on_off.h"
 #include "formats/docx/run_flags.h"
+#include "builders/fields.h"
 #include "builders/symbol_font.h"
 #include "math/omml.h"
 #include "base/text/utf8.h"

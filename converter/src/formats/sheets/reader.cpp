@@ -1,7 +1,6 @@
 #include "formats/sheets/reader.h"
 
 #include "containers/cfb/cfb_stream.h"
-#include "front/parse_document.h"
 #include "containers/package/package.h"
 #include "containers/package/relationships.h"
 
