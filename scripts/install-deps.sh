@@ -7,7 +7,10 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git python3
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libicu-dev libre2-dev libqpdf-dev libfreetype-dev
+  zlib1g-dev libicu-dev
+  # For the PDF engine still to come (pdf-morvath/): PDF objects, font
+  # programs and its regular expressions.
+  libqpdf-dev libfreetype-dev libre2-dev
   nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth chromium
