@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "formats/docx/numbering.h"
+#include "formats/docx/style_chains.h"
 #include "formats/docx/styles.h"
 #include "containers/package/package.h"
 #include "containers/package/relationships.h"
@@ -28,6 +29,7 @@ struct DocxContext {
   Package& package;
   Relationships relationships;
   const DocxStyleMap& styles;
+  DocxStyleChains& style_chains;  // shared by the body and the notes
   const DocxNumbering& numbering;
   DocxListCounters& list_counters;  // shared by the body and the notes
   AssetStore& asset_store;

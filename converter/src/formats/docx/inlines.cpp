@@ -337,7 +337,8 @@ Result<TextFlags> docx_run_flags(const DocxInlineBuilder& b, const XmlNode& run)
   if (!rpr) return b.base_flags;
   DocxChainFlags style;
   if (const auto style_id = w_child_val(rpr, "rStyle")) {
-    TRY_ASSIGN(style, docx_style_run_flags(b.context.styles, *style_id));
+    TRY_ASSIGN(const DocxResolvedStyle* resolved, b.context.style_chains.resolve(*style_id));
+    style = resolved->toggles;
   }
   const TextFlags base = apply_style_toggles(style, b.base_flags);
   return merge_tristate_flags(docx_direct_run_flags(rpr->children), base);

@@ -7,77 +7,11 @@
 #include "model/inlines.h"
 #include "formats/docx/inlines.h"
 #include "formats/docx/run_flags.h"
+#include "formats/docx/style_chains.h"
 #include "model/list_numbers.h"
 
 namespace converter {
 namespace {
-
-// A heading opinion: no answer, a level, or explicitly not a heading.
-struct HeadingAnswer {
-  bool answered = false;
-  bool heading = false;
-  std::uint8_t level = 0;
-};
-
-HeadingAnswer outline_answer(std::uint8_t v) {
-  if (v < 9) return {true, true, static_cast<std::uint8_t>(v + 1)};
-  return {true, false, 0};
-}
-
-std::optional<std::uint8_t> outline_level(const XmlNode* ppr) {
-  const auto raw = w_child_val(ppr, "outlineLvl");
-  return raw ? parse_decimal_u8(*raw) : std::nullopt;
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
-}
-
-// Walks the basedOn chain from style_id and returns the first answer of
-// `test`; a chain that returns to a style fails.
-template <class Answer, class Test>
-Result<std::optional<Answer>> walk_styles(const DocxStyleMap& styles, std::string_view style_id, Test test) {
-  std::size_t steps = 0;
-  const DocxStyleEntry* entry = styles.find(style_id);
-  while (entry) {
-    if (++steps > styles.styles.size()) return unexpected(style_cycle_error(docx_repeated_style(styles, style_id)));
-    if (std::optional<Answer> answer = test(*entry)) return answer;
-    entry = entry->based_on ? styles.find(*entry->based_on) : nullptr;
-  }
-  return std::optional<Answer>{};
-}
-
-std::optional<HeadingAnswer> heading_test(const DocxStyleEntry& entry) {
-  if (const auto name = w_child_val(entry.element, "name")) {
-    const std::string lower = ascii_lower(*name);
-    if (lower.size() >= 8 && lower.compare(0, 8, "heading ") == 0) {
-      if (const auto level = parse_decimal_u8(trim_white_space(std::string_view(lower).substr(8)))) {
-        return HeadingAnswer{true, true, *level};
-      }
-    } else if (lower == "title") {
-      return HeadingAnswer{true, true, 1};
-    }
-  }
-  if (const auto v = outline_level(w_child(entry.element, "pPr"))) return outline_answer(*v);
-  return std::nullopt;
-}
-
-std::optional<BlockStyle> block_style_test(const DocxStyleEntry& entry) {
-  const auto name = w_child_val(entry.element, "name");
-  if (!name) return std::nullopt;
-  const BlockStyle style = block_style_from_style_name(*name);
-  if (style == BlockStyle::None) return std::nullopt;
-  return style;
-}
-
-std::optional<std::uint64_t> style_num_id(const DocxStyleEntry& entry) {
-  const auto raw = w_child_val(w_child(w_child(entry.element, "pPr"), "numPr"), "numId");
-  return raw ? parse_decimal_u64(*raw) : std::nullopt;
-}
 
 std::uint64_t saturating_increment(std::uint64_t v) {
   return v == std::numeric_limits<std::uint64_t>::max() ? v : v + 1;
@@ -118,20 +52,17 @@ struct NumberedEntry {
 // The paragraph's kind and base flags. Its frame is gone before the
 // content is read, which may re-enter the walker through text boxes.
 [[gnu::noinline]] Result<DocxParagraphKind> paragraph_kind(const XmlNode& p, DocxContext& ctx) {
-  const DocxStyleMap& styles = ctx.styles;
   const XmlNode* ppr = w_child(p, "pPr");
   const auto style_id = w_child_val(ppr, "pStyle");
-
-  HeadingAnswer heading;
-  if (const auto v = outline_level(ppr)) heading = outline_answer(*v);
-
-  BlockStyle block_style = BlockStyle::None;
+  const DocxResolvedStyle no_style;
+  const DocxResolvedStyle* styled = &no_style;
   if (style_id) {
-    TRY_ASSIGN(const auto walked, walk_styles<HeadingAnswer>(styles, *style_id, heading_test));
-    if (!heading.answered && walked) heading = *walked;
-    TRY_ASSIGN(const auto styled, walk_styles<BlockStyle>(styles, *style_id, block_style_test));
-    if (styled) block_style = *styled;
+    TRY_ASSIGN(styled, ctx.style_chains.resolve(*style_id));
   }
+
+  DocxHeadingAnswer heading = docx_outline_answer(ppr);
+  if (!heading.answered) heading = styled->heading;
+  const BlockStyle block_style = styled->block_style;
 
   // Numbering instance and level.
   const XmlNode* num_pr = w_child(ppr, "numPr");
@@ -139,26 +70,13 @@ struct NumberedEntry {
   if (const auto raw = w_child_val(num_pr, "numId")) num_id = parse_decimal_u64(*raw);
   std::optional<std::uint64_t> own_level;
   if (const auto raw = w_child_val(num_pr, "ilvl")) own_level = parse_decimal_u64(*raw);
-  if (!num_id && style_id) {
-    TRY_ASSIGN(num_id, walk_styles<std::uint64_t>(styles, *style_id, style_num_id));
-  }
+  if (!num_id) num_id = styled->num_id;
   const ConcreteNumbering* def = nullptr;
   if (num_id && *num_id != 0) {
     if (const auto it = ctx.numbering.find(*num_id); it != ctx.numbering.end()) def = &it->second;
   }
   std::uint64_t level = own_level.value_or(0);
-  if (def && !own_level && style_id) {
-    auto linked = [def](const DocxStyleEntry& entry) -> std::optional<std::uint64_t> {
-      const auto id = w_attr(*entry.element, "styleId");
-      if (!id) return std::nullopt;
-      for (std::size_t k = 0; k < numbering_level_count; ++k) {
-        if (def->level_styles[k] && *def->level_styles[k] == *id) return k;
-      }
-      return std::nullopt;
-    };
-    TRY_ASSIGN(const auto found, walk_styles<std::uint64_t>(styles, *style_id, linked));
-    level = found.value_or(0);
-  }
+  if (def && !own_level && style_id) level = ctx.style_chains.linked_level(*style_id, *def).value_or(0);
 
   std::optional<NumberedEntry> entry;
   if (def) {
@@ -184,11 +102,7 @@ struct NumberedEntry {
     }
   }
 
-  DocxChainFlags chain;
-  if (style_id) {
-    TRY_ASSIGN(chain, docx_style_run_flags(styles, *style_id));
-  }
-  const TextFlags base = apply_style_toggles(chain, docx_default_flags(styles));
+  const TextFlags base = apply_style_toggles(styled->toggles, docx_default_flags(ctx.styles));
 
   DocxParagraphKind kind;
   kind.base_flags = base;

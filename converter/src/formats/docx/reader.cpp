@@ -91,7 +91,8 @@ Result<Document> read_docx(ByteView bytes) {
       resolve_relationship_target(main_rels, main_path, rel_type("endnotes"), "endnotes.xml");
 
   Document doc;
-  DocxContext ctx{main_path, package, std::move(main_rels), styles, numbering, counters, store};
+  DocxStyleChains style_chains(styles);
+  DocxContext ctx{main_path, package, std::move(main_rels), styles, style_chains, numbering, counters, store};
   TRY_ASSIGN(doc.blocks, docx_body_to_blocks_releasing(*body, ctx));
   main_root = XmlNode();
   TRY(docx_read_notes(ctx, footnotes_path, docx_footnote_kind, doc.footnotes));

@@ -1,7 +1,6 @@
 #include "formats/docx/run_flags.h"
 
 #include <string>
-#include <unordered_set>
 
 #include "formats/docx/names.h"
 #include "formats/docx/on_off.h"
@@ -12,33 +11,13 @@ ConvertError style_cycle_error(std::string_view style_id) {
   return ConvertError::malformed(std::nullopt, "style inheritance cycle at " + std::string(style_id));
 }
 
-std::string_view docx_repeated_style(const DocxStyleMap& styles, std::string_view style_id) {
-  std::unordered_set<std::string_view> visited;
-  std::string_view current = style_id;
-  for (;;) {
-    const DocxStyleEntry* entry = styles.find(current);
-    if (!entry) return {};
-    if (!visited.insert(current).second) return current;
-    if (!entry->based_on) return {};
-    current = *entry->based_on;
-  }
-}
-
-Result<DocxChainFlags> docx_style_run_flags(const DocxStyleMap& styles, std::string_view style_id) {
+DocxChainFlags docx_style_toggles(const XmlNode& style) {
   DocxChainFlags flags;
-  const DocxStyleEntry* entry = styles.find(style_id);
-  std::size_t steps = 0;
-  while (entry) {
-    // A chain with more links than the map has styles repeats one.
-    if (++steps > styles.styles.size()) return unexpected(style_cycle_error(docx_repeated_style(styles, style_id)));
-    if (const XmlNode* rpr = w_child(*entry->element, "rPr")) {
-      if (docx_on_off(rpr->children, "b") == on_off_on) flags.bold = !flags.bold;
-      if (docx_on_off(rpr->children, "i") == on_off_on) flags.italic = !flags.italic;
-      if (docx_on_off(rpr->children, "strike") == on_off_on || docx_on_off(rpr->children, "dstrike") == on_off_on) {
-        flags.strike = !flags.strike;
-      }
-    }
-    entry = entry->based_on ? styles.find(*entry->based_on) : nullptr;
+  if (const XmlNode* rpr = w_child(style, "rPr")) {
+    flags.bold = docx_on_off(rpr->children, "b") == on_off_on;
+    flags.italic = docx_on_off(rpr->children, "i") == on_off_on;
+    flags.strike =
+        docx_on_off(rpr->children, "strike") == on_off_on || docx_on_off(rpr->children, "dstrike") == on_off_on;
   }
   return flags;
 }

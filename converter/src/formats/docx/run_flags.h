@@ -19,9 +19,8 @@ struct DocxChainFlags {
   bool strike = false;
 };
 
-// Fails with Malformed "style inheritance cycle at {id}" on a basedOn loop;
-// an unknown id gives all off.
-Result<DocxChainFlags> docx_style_run_flags(const DocxStyleMap& styles, std::string_view style_id);
+// The toggles that one style's own w:rPr switches on.
+DocxChainFlags docx_style_toggles(const XmlNode& style);
 
 // Each toggle flips the base value; code is kept.
 TextFlags apply_style_toggles(DocxChainFlags toggles, TextFlags base);
@@ -31,10 +30,6 @@ TextFlags docx_direct_run_flags(const std::vector<XmlNode>& rpr_children);
 
 // The document defaults as settled flags (code off).
 TextFlags docx_default_flags(const DocxStyleMap& styles);
-
-// The first style id that a basedOn walk from style_id meets twice (empty
-// when the chain ends).
-std::string_view docx_repeated_style(const DocxStyleMap& styles, std::string_view style_id);
 
 // The style chain error shared by every style walk.
 ConvertError style_cycle_error(std::string_view style_id);

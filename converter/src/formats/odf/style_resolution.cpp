@@ -1,5 +1,6 @@
 #include "formats/odf/style_resolution.h"
 
+#include <cstdio>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -10,6 +11,30 @@
 
 namespace converter {
 namespace {
+
+// Control characters spelled out: a detail is read as one line.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// A style key as the document names the style: family, then name.
+std::string style_label(std::string_view key) {
+  const std::size_t cut = key.find('\0');
+  const std::string_view family = cut == std::string_view::npos ? std::string_view() : key.substr(0, cut);
+  const std::string_view name = cut == std::string_view::npos ? key : key.substr(cut + 1);
+  return (family.empty() ? "style \"" : printable(family) + " style \"") + printable(name) + "\"";
+}
 
 std::uint8_t weight_flag(std::string_view weight) {
   if (weight.empty()) return flag_off;
@@ -50,7 +75,7 @@ Result<TextFlags> odf_resolve_text_style(const OdfStyles& styles, std::string_vi
   auto it = styles.styles.find(key);
   while (it != styles.styles.end()) {
     if (!seen.insert(it->first).second) {
-      return unexpected(malformed_error_no_part("style inheritance cycle at \"" + it->first + "\""));
+      return unexpected(malformed_error_no_part("style inheritance cycle at " + style_label(it->first)));
     }
     chain.emplace_back(&it->first, &it->second);
     if (!it->second.parent) break;
@@ -78,32 +103,32 @@ Result<TextFlags> odf_paragraph_style_flags(const XmlNode& element, const OdfSty
   return odf_resolve_text_style(styles, "paragraph", odf_attr(element, odf_ns::text, "style-name").value_or(""));
 }
 
-namespace {
-
-BlockStyle walk_paragraph_kind(const OdfStyles& styles, const std::string& start) {
-  std::unordered_set<std::string_view> visited;
-  auto it = styles.styles.find(start);
-  while (it != styles.styles.end()) {
-    if (!visited.insert(it->first).second) return BlockStyle::None;
-    if (auto own = odf_attr(*it->second.element, odf_ns::style, "name")) {
-      const BlockStyle kind = block_style_from_style_name(*own);
-      if (kind != BlockStyle::None) return kind;
-    }
-    if (!it->second.parent) return BlockStyle::None;
-    it = styles.styles.find(*it->second.parent);
-  }
-  return BlockStyle::None;
-}
-
-}  // namespace
-
 BlockStyle odf_paragraph_kind(const OdfStyles& styles, std::string_view name) {
   std::string key = style_key("paragraph", name);
-  if (auto hit = styles.resolved_paragraph_kinds.find(key); hit != styles.resolved_paragraph_kinds.end()) {
-    return hit->second;
+  auto& resolved = styles.resolved_paragraph_kinds;
+  if (auto hit = resolved.find(key); hit != resolved.end()) return hit->second;
+
+  // Up to the first style that answers, is known, ends the chain or
+  // returns into the walk; every style met then answers as the walk did.
+  std::vector<const std::string*> walked;
+  std::unordered_set<std::string_view> on_walk;
+  BlockStyle kind = BlockStyle::None;
+  auto it = styles.styles.find(key);
+  while (it != styles.styles.end() && on_walk.insert(it->first).second) {
+    walked.push_back(&it->first);
+    if (auto own = odf_attr(*it->second.element, odf_ns::style, "name")) {
+      kind = block_style_from_style_name(*own);
+      if (kind != BlockStyle::None) break;
+    }
+    if (!it->second.parent) break;
+    if (auto hit = resolved.find(*it->second.parent); hit != resolved.end()) {
+      kind = hit->second;
+      break;
+    }
+    it = styles.styles.find(*it->second.parent);
   }
-  const BlockStyle kind = walk_paragraph_kind(styles, key);
-  styles.resolved_paragraph_kinds.emplace(std::move(key), kind);
+  for (const std::string* met : walked) resolved.emplace(*met, kind);
+  resolved.emplace(std::move(key), kind);
   return kind;
 }
 

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "formats/odf/style_resolution.h"
 #include "formats/odf/styles.h"
 #include "odf_test_util.h"
+#include "support/hostile_styles.h"
 #include "containers/xml/xml_parser.h"
 
 namespace {
@@ -103,8 +108,40 @@ TEST(OdfStyles, ParentChains) {
   EXPECT_EQ(*odf_resolve_text_style(styles, "text", "Z"), flags(U, 0, U));
   auto cycle = odf_resolve_text_style(styles, "text", "X");
   ASSERT_FALSE(cycle);
-  constexpr char detail[] = "style inheritance cycle at \"text\0X\"";
-  EXPECT_EQ(cycle.error(), malformed_error_no_part(std::string(detail, sizeof detail - 1)));
+  EXPECT_EQ(cycle.error(), malformed_error_no_part("style inheritance cycle at text style \"X\""));
+}
+
+// The loop is named as the document names the style, with its family, and
+// nothing of the internal key.
+TEST(OdfStyles, CycleErrorsNameTheStyle) {
+  const struct {
+    const char* styles;
+    const char* family;
+    const char* name;
+    const char* detail;
+  } cases[] = {
+      {"<style:style style:name=\"A\" style:family=\"paragraph\" style:parent-style-name=\"B\"/>"
+       "<style:style style:name=\"B\" style:family=\"paragraph\" style:parent-style-name=\"A\"/>",
+       "paragraph", "A", "style inheritance cycle at paragraph style \"A\""},
+      {"<style:style style:name=\"Lone\" style:parent-style-name=\"Lone\"/>", "", "Lone",
+       "style inheritance cycle at style \"Lone\""},
+      {"<style:style style:name=\"Tab&#9;Name\" style:family=\"text\" style:parent-style-name=\"Tab&#9;Name\"/>",
+       "text", "Tab\tName", "style inheritance cycle at text style \"Tab\\u{9}Name\""},
+  };
+  for (const auto& c : cases) {
+    XmlNode root = parse(styles_part(c.styles));
+    OdfStyles styles;
+    odf_parse_styles(styles, root.children);
+    auto cycle = odf_resolve_text_style(styles, c.family, c.name);
+    ASSERT_FALSE(cycle) << c.styles;
+    EXPECT_EQ(cycle.error(), malformed_error_no_part(c.detail)) << c.styles;
+  }
+  const auto doc = odf_test::parse(odf_test::text_document(
+      "<text:p text:style-name=\"A\">x</text:p>",
+      "<style:style style:name=\"A\" style:family=\"paragraph\" style:parent-style-name=\"B\"/>"
+      "<style:style style:name=\"B\" style:family=\"paragraph\" style:parent-style-name=\"A\"/>"));
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error(), malformed_error_no_part("style inheritance cycle at paragraph style \"A\""));
 }
 
 TEST(OdfStyles, ParagraphKinds) {
@@ -122,6 +159,54 @@ TEST(OdfStyles, ParagraphKinds) {
   EXPECT_EQ(odf_paragraph_kind(styles, "L1"), BlockStyle::None);
   EXPECT_EQ(odf_paragraph_kind(styles, "Source_20_Code"), BlockStyle::None);  // a text style
   EXPECT_EQ(odf_paragraph_kind(styles, "Nobody"), BlockStyle::None);
+}
+
+// The nearest style of the chain that names a quote or code decides; each
+// style keeps its own answer whichever was asked first, on loops too.
+TEST(OdfStyles, ParagraphKindsInAnyOrder) {
+  // A chain with two answers, a tail into a loop without one, and a loop
+  // with two answers (R1 > Quote > R2 > Preformatted > R1).
+  const std::pair<const char*, const char*> parents[] = {
+      {"Quotations", ""}, {"A", "Quotations"}, {"B", "A"},      {"Source_20_Code", "B"}, {"C", "Source_20_Code"},
+      {"D", "Missing"},   {"L1", "L2"},        {"L2", "L1"},    {"T", "L1"},             {"R1", "Quote"},
+      {"Quote", "R2"},    {"R2", "Preformatted_20_Text"},       {"Preformatted_20_Text", "R1"},
+      {"R3", "R2"},
+  };
+  std::string xml;
+  for (const auto& [name, parent] : parents) xml += style("paragraph", name, "", parent);
+  XmlNode root = parse(styles_part(xml));
+  const std::pair<const char*, BlockStyle> expected[] = {
+      {"C", BlockStyle::Code},   {"Source_20_Code", BlockStyle::Code},       {"B", BlockStyle::Quote},
+      {"A", BlockStyle::Quote},  {"Quotations", BlockStyle::Quote},          {"D", BlockStyle::None},
+      {"T", BlockStyle::None},   {"L1", BlockStyle::None},                   {"L2", BlockStyle::None},
+      {"R1", BlockStyle::Quote}, {"Quote", BlockStyle::Quote},               {"R2", BlockStyle::Code},
+      {"R3", BlockStyle::Code},  {"Preformatted_20_Text", BlockStyle::Code}, {"Missing", BlockStyle::None},
+  };
+  std::vector<std::size_t> order(std::size(expected));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    OdfStyles styles;
+    odf_parse_styles(styles, root.children);
+    for (const std::size_t i : order) {
+      EXPECT_EQ(odf_paragraph_kind(styles, expected[i].first), expected[i].second)
+          << expected[i].first << " in round " << round;
+    }
+    std::shuffle(order.begin(), order.end(), rng);
+  }
+}
+
+// The full-size chain that used to take a minute: every paragraph quoted
+// and bold from the top style.
+TEST(OdfStyles, FullSizeChainConvertsQuickly) {
+  const test_support::ZipBytes bytes = test_support::make_odf_style_chain(20000);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string markdown = odf_test::markdown(bytes);
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(markdown.starts_with("> **p0**\n>\n> **p1**\n")) << markdown.substr(0, 200);
+  EXPECT_TRUE(markdown.ends_with("> **p19999**\n"))
+      << markdown.substr(markdown.size() - std::min<std::size_t>(200, markdown.size()));
+  EXPECT_LT(seconds, 20.0);
 }
 
 }  // namespace
