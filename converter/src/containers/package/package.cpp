@@ -121,7 +121,13 @@ Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view 
 Result<XmlNode> read_required_xml_part(Package& package, std::string_view name) {
   TRY_ASSIGN(auto part, package.read_for_parse(name));
   if (!part) return unexpected(ConvertError::missing_part(std::string(name)));
-  return parse_xml(part->data());
+  auto root = parse_xml(part->data());
+  // The parser does not know which part it reads: a syntax error names it here.
+  if (!root) {
+    if (const auto* m = root.error().get_if<errors::Malformed>(); m && !m->part)
+      return unexpected(malformed_error(strip_leading_slashes(name), m->detail));
+  }
+  return root;
 }
 
 std::vector<std::string> package_entry_names(const Package& package) {

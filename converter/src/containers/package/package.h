@@ -95,7 +95,7 @@ Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::st
 Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
 
 // The parsed part or any error; a missing part is MissingPart with the name
-// as passed.
+// as passed, a part that is not well-formed Malformed with the entry name.
 Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
 
 // Every entry name in central-directory order (names as stored).

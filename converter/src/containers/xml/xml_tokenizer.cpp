@@ -61,9 +61,14 @@ XmlTokenizer::Step XmlTokenizer::read_one(XmlEvent& event) {
     pos_ = p + 1;
     return Step::Event;
   }
-  // Character data up to the next '<' or '&'.
-  const char* lt = static_cast<const char*>(std::memchr(s + pos_, '<', n - pos_));
-  std::size_t end = lt ? static_cast<std::size_t>(lt - s) : n;
+  // Character data up to the next '<' or '&'. The next '<' is kept between
+  // calls: text split by many references is then read once, not searched to
+  // its end again for every piece.
+  if (next_lt_ <= pos_) {
+    const void* lt = std::memchr(s + pos_, '<', n - pos_);
+    next_lt_ = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - s) : n;
+  }
+  std::size_t end = next_lt_;
   if (const void* amp = std::memchr(s + pos_, '&', end - pos_)) end = static_cast<std::size_t>(static_cast<const char*>(amp) - s);
   event.kind = XmlEventKind::Text;
   event.name = in_.substr(pos_, end - pos_);

@@ -60,6 +60,9 @@ class XmlTokenizer {
   std::string_view in_;
   std::size_t pos_ = 0;
   std::size_t open_ = 0;
+  // The first '<' at or after pos_ when greater than pos_ (or the input
+  // size when there is none); stale, and searched again, otherwise.
+  std::size_t next_lt_ = 0;
   std::vector<XmlRawAttribute> attributes_;
   std::unordered_set<std::string_view> seen_;  // duplicate test on large tags
   std::string error_;

@@ -1,5 +1,7 @@
 #include "formats/docx/inline_builder.h"
 
+#include <iterator>
+
 #include "builders/fields.h"
 
 namespace converter {
@@ -45,11 +47,21 @@ void emit_field(DocxInlineBuilder& b, std::string_view instruction, std::vector<
 }
 
 std::vector<ParagraphPiece> finish_pieces(DocxInlineBuilder& b) {
-  while (!b.open_fields.empty()) {
-    std::vector<Inline> result = std::move(b.open_fields.back().result);
-    b.open_fields.pop_back();
-    for (Inline& i : result) push_inline(b, std::move(i));
+  // Handed outwards one field at a time, a result lands after what its
+  // parent holds and is dropped by a parent never separated. The pending
+  // inlines thus get the results of the fields up to the first unseparated
+  // one, outermost first: each moved once, not once per enclosing field.
+  std::size_t kept = 0;
+  while (kept < b.open_fields.size() && b.open_fields[kept].separated) ++kept;
+  if (kept < b.open_fields.size()) ++kept;
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < kept; ++k) count += b.open_fields[k].result.size();
+  b.pending.reserve(b.pending.size() + count);
+  for (std::size_t k = 0; k < kept; ++k) {
+    std::vector<Inline>& result = b.open_fields[k].result;
+    b.pending.insert(b.pending.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
   }
+  b.open_fields.clear();
   close_pending(b);
   return std::move(b.pieces);
 }

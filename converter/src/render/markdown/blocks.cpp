@@ -123,12 +123,15 @@ void list_marker(const List& list, const ListItem& item, std::size_t k, RenderSt
   }
 }
 
-// Inserts a line feed at each recorded separator: items of a loose list are
-// parted by blank lines.
-void loosen(std::string& out, const std::vector<std::size_t>& seps) {
+// Inserts a line feed and the empty line's prefix at each recorded
+// separator: items of a loose list are parted by blank lines.
+void loosen(std::string& out, const std::vector<std::size_t>& seps, LinePrefixes& lines) {
   if (seps.empty()) return;
+  std::string gap = "\n";
+  lines.append_empty_line(gap);
+  lines.note_empty_line();
   std::size_t old_size = out.size();
-  out.resize(old_size + seps.size());
+  out.resize(old_size + seps.size() * gap.size());
   char* d = out.data();
   std::size_t dst = out.size();
   std::size_t src = old_size;
@@ -137,7 +140,8 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps) {
     const std::size_t len = src - s;
     dst -= len;
     std::memmove(d + dst, d + s, len);
-    d[--dst] = '\n';
+    dst -= gap.size();
+    std::memcpy(d + dst, gap.data(), gap.size());
     src = s;
   }
 }
@@ -146,9 +150,7 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps) {
   if (list.items.empty()) return false;
   bool loose = false;
   for (const ListItem& item : list.items) loose = loose || item.blocks.size() >= 2;
-  BufferLease body_lease(st);
   BufferLease marker_lease(st);
-  std::string& body = body_lease.get();
   std::string& marker = marker_lease.get();
   std::vector<std::size_t> seps;
   seps.reserve(list.items.size());
@@ -158,51 +160,30 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps) {
     if (k > 0) {
       seps.push_back(out.size());
       out += '\n';
+      st.lines.append_line(out);
     }
     out += marker;
-    // Most items are one line: write them in place and indent only when
-    // the body turns out to have further lines.
-    const std::size_t q = out.size();
+    // The item's further lines are indented as they are written.
+    st.lines.push_item(count_code_points(marker));
     render_blocks_joined(item.blocks, st, out);
-    const std::string_view region = std::string_view(out).substr(q);
-    if (region.find('\n') == std::string_view::npos) continue;
-    body.assign(region);
-    out.resize(q);
-    const std::size_t width = count_code_points(marker);
-    bool first = true;
-    for_each_line(body, [&](std::string_view line) {
-      if (first) {
-        first = false;
-      } else {
-        out += '\n';
-        if (line.empty()) {
-          loose = true;
-          return;
-        }
-        out.append(width, ' ');
-      }
-      out += line;
-    });
+    if (st.lines.pop()) loose = true;
   }
-  if (loose) loosen(out, seps);
+  if (loose) loosen(out, seps, st.lines);
   return true;
 }
 
 [[gnu::noinline]] bool render_quote(const Quote& q, RenderState& st, std::string& out) {
-  BufferLease body_lease(st);
-  std::string& body = body_lease.get();
-  if (!render_blocks_joined(q.blocks, st, body) || body.empty()) return false;
-  bool first = true;
-  for_each_line(body, [&](std::string_view line) {
-    if (!first) out += '\n';
-    first = false;
-    if (line.empty()) {
-      out += '>';
-    } else {
-      out += "> ";
-      out += line;
-    }
-  });
+  // A block's first line is never empty, so the quote's first line has
+  // content.
+  const std::size_t p = out.size();
+  out += "> ";
+  st.lines.push_quote();
+  const bool any = render_blocks_joined(q.blocks, st, out);
+  st.lines.pop();
+  if (!any || out.size() == p + 2) {
+    out.resize(p);
+    return false;
+  }
   return true;
 }
 
@@ -254,10 +235,25 @@ std::size_t longest_backtick_run(std::string_view text) {
   return true;
 }
 
+[[gnu::noinline]] void prefix_leaf_lines(RenderState& st, std::string& out, std::size_t from) {
+  BufferLease scratch(st);
+  st.lines.prefix_lines(out, from, scratch.get());
+}
+
+// A block written in one go: the lines after its first get the prefixes of
+// the quotes and items around it.
+template <class Render>
+bool render_leaf(RenderState& st, std::string& out, Render&& render) {
+  const std::size_t p = out.size();
+  if (!render()) return false;
+  if (!st.lines.empty()) prefix_leaf_lines(st, out, p);
+  return true;
+}
+
 [[gnu::noinline]] bool render_table_block(const Table& t, RenderState& st, std::string& out) {
   if (t.unwrap_single_cell && t.rows.size() == 1 && t.rows[0].size() == 1 && !t.rows[0][0].covered)
     return render_blocks_joined(t.rows[0][0].content, st, out);
-  return render_table(t, st, out);
+  return render_leaf(st, out, [&] { return render_table(t, st, out); });
 }
 
 }  // namespace
@@ -266,14 +262,14 @@ bool render_block(const Block& block, RenderState& st, std::string& out) {
   DepthGuard guard(st);
   if (!guard.ok()) return false;
   switch (block.index()) {
-    case 0: return render_heading(std::get<Heading>(block), st, out);
-    case 1: return render_paragraph(std::get<Paragraph>(block), st, out);
+    case 0: return render_leaf(st, out, [&] { return render_heading(std::get<Heading>(block), st, out); });
+    case 1: return render_leaf(st, out, [&] { return render_paragraph(std::get<Paragraph>(block), st, out); });
     case 2: return render_list(std::get<List>(block), st, out);
     case 3: return render_table_block(std::get<Table>(block), st, out);
     case 4: return render_quote(std::get<Quote>(block), st, out);
-    case 5: return render_code(std::get<Code>(block), out);
+    case 5: return render_leaf(st, out, [&] { return render_code(std::get<Code>(block), out); });
     case 6: out += "---"; return true;
-    case 7: return render_display_math(std::get<DisplayMath>(block), out);
+    case 7: return render_leaf(st, out, [&] { return render_display_math(std::get<DisplayMath>(block), out); });
     default: return false;
   }
 }
@@ -282,11 +278,18 @@ bool render_blocks_joined(const std::vector<Block>& blocks, RenderState& st, std
   bool any = false;
   for (const Block& b : blocks) {
     const std::size_t p = out.size();
-    if (any) out += "\n\n";
-    if (render_block(b, st, out))
+    if (any) {
+      out += '\n';
+      st.lines.append_empty_line(out);
+      out += '\n';
+      st.lines.append_line(out);
+    }
+    if (render_block(b, st, out)) {
+      if (any) st.lines.note_empty_line();
       any = true;
-    else
+    } else {
       out.resize(p);
+    }
   }
   return any;
 }

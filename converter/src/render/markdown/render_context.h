@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/markdown/inline_run.h"
+#include "render/markdown/line_prefixes.h"
 #include "render/markdown/render_limits.h"
 
 namespace converter {
@@ -55,6 +56,9 @@ class RenderState {
     return true;
   }
   void leave() { --depth_; }
+
+  // The quotes and list items around the block being written.
+  LinePrefixes lines;
 
   // Per-link results that nested links would otherwise recompute once per
   // enclosing level.

@@ -151,6 +151,50 @@ TEST(DocxInline, HyperlinksAndFields) {
   for (const Case& c : cases) EXPECT_EQ(inlines_of(c.content, base), c.expected) << c.name;
 }
 
+TEST(DocxInline, UnfinishedFieldsHandOnTheirResults) {
+  // Each unfinished field's result goes to the field around it, and none
+  // past a field that was never separated.
+  const std::string begin = fld("begin");
+  const std::string sep = fld("separate");
+  const std::string end = fld("end");
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"text before two separated fields",
+       run("p") + begin + instr("REF a") + sep + run("a") + begin + instr("REF b") + sep + run("b") + run("c"), "[p][a][b][c]"},
+      {"finished inner field stays in the outer result",
+       begin + sep + run("a") + begin + instr("PAGE") + sep + run("9") + end + run("b") + begin + sep + run("c"),
+       "[a][9][b][c]"},
+      {"unseparated outer field drops everything inside",
+       run("p") + begin + instr("REF a") + run("hidden") + begin + sep + run("inner"), "[p]"},
+      {"unseparated middle field cuts off the fields inside it",
+       begin + sep + run("a") + begin + run("x") + begin + sep + run("c") + begin + sep + run("d"), "[a]"},
+      {"unseparated innermost field", begin + sep + run("a") + begin + sep + run("b") + begin + run("x"), "[a][b]"},
+      {"inside a hyperlink",
+       R"(<w:hyperlink w:anchor="h">)" + begin + sep + run("in") + begin + sep + run("deeper") + "</w:hyperlink>" + run("out"),
+       "<#:h indeeper>[out]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inlines_of(c.content), c.expected) << c.name;
+}
+
+TEST(DocxInline, ManyUnfinishedFieldsKeepEveryResult) {
+  // Results once moved once per enclosing field: 100000 fields never finished.
+  std::string content;
+  constexpr int n = 20000;
+  for (int k = 0; k < n; ++k)
+    content += R"(<w:r><w:fldChar w:fldCharType="begin"/><w:fldChar w:fldCharType="separate"/><w:t>a</w:t></w:r>)";
+  DocxSpec spec;
+  spec.body = "<w:p>" + content + "</w:p>";
+  const Document doc = read_ok(spec);
+  ASSERT_EQ(doc.blocks.size(), 1u);
+  const auto* p = std::get_if<Paragraph>(&doc.blocks[0]);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(plain(p->content), std::string(n, 'a'));
+}
+
 TEST(DocxInline, FieldSpanningParagraphs) {
   const Document doc = read_body("<w:p>" + fld("begin") + instr("REF a") + fld("separate") + run("first") + "</w:p><w:p>" +
                                  run("second") + fld("end") + "</w:p>");

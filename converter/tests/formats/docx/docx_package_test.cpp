@@ -97,6 +97,35 @@ TEST(DocxPackage, FailuresAreErrorValues) {
   }
 }
 
+TEST(DocxPackage, SyntaxErrorsNameTheMainPart) {
+  struct Case {
+    const char* what;
+    std::string main_path;
+    std::string document;
+    std::string part;
+    const char* detail;
+  } cases[] = {
+      {"document.xml cut short", "word/document.xml", "<w:document", "word/document.xml",
+       "unparseable xml: unclosed tag at byte 0"},
+      {"stray ampersand", "word/document.xml",
+       test_support::docx_part("document", "<w:body><w:p><w:r><w:t>a & b</w:t></w:r></w:p></w:body>"),
+       "word/document.xml", "unparseable xml: unescaped '&' in character data at byte "},
+      {"main part named by the relationships", "doc/main.xml", "<w:document><w:body></w:document", "doc/main.xml",
+       "unparseable xml: unclosed end tag at byte "},
+  };
+  for (const Case& c : cases) {
+    test_support::ZipWriter zip;
+    zip.add("_rels/.rels", test_support::package_rels("/" + c.main_path));
+    zip.add(c.main_path, c.document);
+    const auto r = parse_bytes(zip.finish());
+    ASSERT_FALSE(r.has_value()) << c.what;
+    const auto* m = r.error().get_if<converter::errors::Malformed>();
+    ASSERT_NE(m, nullptr) << c.what << ": " << r.error().debug_string();
+    EXPECT_EQ(m->part, c.part) << c.what;
+    EXPECT_TRUE(m->detail.starts_with(c.detail)) << c.what << ": " << m->detail;
+  }
+}
+
 TEST(DocxPackage, DamagedOptionalPartsCountAsAbsent) {
   DocxSpec spec;
   spec.body = para("text", R"(<w:pStyle w:val="S"/>)");

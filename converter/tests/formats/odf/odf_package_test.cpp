@@ -71,6 +71,18 @@ TEST(OdfPackage, PreambleOutcomes) {
   EXPECT_EQ(not_zip.error().kind(), ConvertError::Kind::Malformed);
 }
 
+TEST(OdfPackage, SyntaxErrorsNameTheirPart) {
+  const auto cut = package_of({{"content.xml", "<office:document-content"}});
+  const auto broken = odf_test::parse(cut);
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(broken.error(), malformed_error("content.xml", "unparseable xml: unclosed tag at byte 0"));
+  // A damaged optional part is passed over, as before.
+  const auto styles = odf_test::parse(package_of(
+      {{"styles.xml", "<<<"}, {"content.xml", "<office:document-content><office:body></office:document-content"}}));
+  ASSERT_FALSE(styles);
+  EXPECT_EQ(styles.error(), malformed_error("content.xml", "unparseable xml: unclosed end tag at byte 38"));
+}
+
 TEST(OdfPackage, TheBodyDecidesNotTheCode) {
   odf_test::Package sheet;
   sheet.mimetype = "application/vnd.oasis.opendocument.spreadsheet";

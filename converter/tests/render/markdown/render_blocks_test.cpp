@@ -89,4 +89,64 @@ TEST(RenderBlocks, Quotes) {
   });
 }
 
+TEST(RenderBlocks, QuotesAndItemsInsideEachOther) {
+  // Each line is written once with the prefixes of every quote and item
+  // around it: "> " or ">" for quotes, the marker's width for items.
+  expect_rendered({
+      {"item in a quote in an item",
+       doc({bullets({item({p("a"), quote({p("b"), bullets({item({p("c"), p("d")}), item("e")})})}), item("f")})}),
+       "- a\n\n  > b\n  >\n  > - c\n  >\n  >   d\n  >\n  > - e\n\n- f\n"},
+      {"quoted blank lines keep the list tight",
+       doc({bullets({item({quote({p("a"), p("b")})}), item("c")})}),
+       "- > a\n  >\n  > b\n- c\n"},
+      {"loose list in a quote in an item",
+       doc({bullets({item({quote({bullets({item({p("a"), p("b")}), item("c")})})}), item("d")})}),
+       "- > - a\n  >\n  >   b\n  >\n  > - c\n- d\n"},
+      {"loose inner list makes the outer loose",
+       doc({bullets({item({bullets({item({code_block("x\n\ny")}), item("z")})}), item("w")})}),
+       "- - ```\n    x\n\n    y\n    ```\n\n  - z\n\n- w\n"},
+      {"blank code line under a quote and an item",
+       doc({quote({bullets({item({code_block("x\n\ny")}), item("z")})})}),
+       "> - ```\n>   x\n>\n>   y\n>   ```\n>\n> - z\n"},
+      {"carriage returns dropped once per level",
+       doc({quote({quote({code_block("a\r\r\nb\r\n\r\nc\r\r\r\nd\r\n\r\r\ne")})}),
+            bullets({item({code_block("a\r\r\nb\r\r\n\r\r\nc")})}),
+            quote({bullets({item({code_block("\r\r\n\r\nq")})})})}),
+       "> > ```\n> > a\n> > b\n> >\n> > c\r\n> > d\n> > \n> > e\n> > ```\n\n"
+       "- ```\n  a\r\n  b\r\n  \r\n  c\n  ```\n\n"
+       "> - ```\n>   \n>\n>   q\n>   ```\n"},
+      {"carriage return that ends no line",
+       doc({quote({code_block("a\rb\r")})}),
+       "> ```\n> a\rb\n> ```\n"},
+      {"table in a quote in an item",
+       doc({bullets({item({p("x"), quote({table({{cell("a"), cell("b")}, {cell("c"), cell("d")}}, 1)})})})}),
+       "- x\n\n  > | a | b |\n  > | --- | --- |\n  > | c | d |\n"},
+      {"single-cell table unwrapped in a quote",
+       doc({quote({table({{cell({p("a"), quote({p("b"), p("c")})})}}, 0, true)})}),
+       "> a\n>\n> > b\n> >\n> > c\n"},
+      {"footnote with a quote",
+       doc({p(Inlines{t("x"), fref("1")})},
+           {note("1", {p("n"), quote({p("q1"), bullets({item({p("i1"), p("i2")})})})})}),
+       "x[^1]\n\n[^1]: n\n\n    > q1\n    >\n    > - i1\n    >\n    >   i2\n"},
+      {"heading, rule and display math in an item in a quote",
+       doc({quote({bullets({item({h(2, "T"), hr(), dmath("a\n\nb")}), item("u")})})}),
+       "> - ## T\n>\n>   ---\n>\n>   $$\n>   a\n>\n>   b\n>   $$\n>\n> - u\n"},
+      {"wide markers nested",
+       doc({list(ListStyle::Decimal, 9,
+                 {item({p("a"), list(ListStyle::Decimal, 99, {item({p("b"), code_block("c\n\nd")}), item("e")})}),
+                  item("f")})}),
+       "9. a\n\n   99. b\n\n       ```\n       c\n\n       d\n       ```\n\n   100. e\n\n10. f\n"},
+      {"paragraph lines in nested quotes",
+       doc({quote({p(Inlines{t("a"), br(), t("b"), br(), br(), t("c")}), quote({quote({p(Inlines{t("d"), br(), t("e")})})}),
+                  p("f")})}),
+       "> a\\\n> b\\\n>\n> c\n>\n> > > d\\\n> > > e\n>\n> f\n"},
+      {"empty items and labels in a quote",
+       doc({quote({bullets({item(Blocks{}), item({p("x")}, "(a)"), item({p("y"), p("z")})})})}),
+       "> - \n>\n> - (a) x\n>\n> - y\n>\n>   z\n"},
+      {"blank blocks skipped between quoted blocks",
+       doc({quote({p(" "), p("a"), quote({p(" ")}), p("b"), bullets({}), p("c")})}),
+       "> a\n>\n> b\n>\n> c\n"},
+  });
+}
+
 }  // namespace
