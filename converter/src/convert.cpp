@@ -2,6 +2,7 @@
 
 #include "dispatch/parse_document.h"
 #include "render/markdown/render_markdown.h"
+#include "shared/output_budget.h"
 
 namespace converter {
 
@@ -10,8 +11,11 @@ Result<std::string> to_markdown_bytes(ByteView bytes, DocumentFormat format) {
     // The PDF front door and its engine join here.
     return unexpected(reader_not_available("PDF"));
   }
-  TRY_ASSIGN(const Document document, parse_document(bytes, format));
-  return render_markdown(document);
+  // One budget for the reading and the writing: a document may only grow
+  // so far beyond its input.
+  OutputBudget budget = OutputBudget::for_input(bytes.size());
+  TRY_ASSIGN(const Document document, parse_document(bytes, format, budget));
+  return render_markdown(document, budget);
 }
 
 }  // namespace converter

@@ -3,6 +3,7 @@
 
 #include "convert.h"
 #include "model/document.h"
+#include "shared/output_budget.h"
 
 namespace converter {
 
@@ -10,5 +11,7 @@ namespace converter {
 // content, and converts the body that content.xml holds (text, spreadsheet
 // or presentation, whatever the file's format code says).
 Result<Document> parse_odf(ByteView bytes);
+// The same, charging the content that a document can repeat to the budget.
+Result<Document> parse_odf(ByteView bytes, OutputBudget& budget);
 
 }  // namespace converter

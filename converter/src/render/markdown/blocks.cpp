@@ -263,6 +263,7 @@ std::size_t longest_backtick_run(std::string_view text) {
 }  // namespace
 
 bool render_block(const Block& block, RenderState& st, std::string& out) {
+  if (!st.output_room.fits(out.size())) return false;
   DepthGuard guard(st);
   if (!guard.ok()) return false;
   switch (block.index()) {

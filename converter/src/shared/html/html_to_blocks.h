@@ -11,6 +11,7 @@
 #include "shared/html/css.h"
 #include "shared/html/html_resolver.h"
 #include "shared/inline_utils.h"
+#include "shared/output_budget.h"
 #include "xml/xml_node.h"
 
 namespace converter {
@@ -23,6 +24,8 @@ struct HtmlContext {
   bool at_block_start = true;
   // Where a running walk keeps the error that ends it; set by the walk.
   std::optional<ConvertError>* failure = nullptr;
+  // What the walk makes is charged to it when there is one.
+  OutputBudget* budget = nullptr;
 };
 
 // Walks the children of parent (not parent itself) into context.
