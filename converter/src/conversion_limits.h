@@ -21,6 +21,18 @@ inline constexpr std::uint64_t max_record_depth = 64;
 inline constexpr std::uint64_t max_asset_total_bytes = std::uint64_t{1} << 27;
 inline constexpr std::uint64_t max_grid_slots = 4000000;
 
+// Text the readers put into the document where a small input can expand
+// (reused parts, labels, link targets, the XHTML walk) and the Markdown
+// the writer emits, together: 64 MiB plus 64 bytes per input byte. Real
+// documents give far less Markdown than their size.
+inline constexpr std::uint64_t max_output_base_bytes = std::uint64_t{1} << 26;
+inline constexpr std::uint64_t max_output_bytes_per_input_byte = 64;
+constexpr std::uint64_t max_output_bytes(std::uint64_t input_bytes) {
+  constexpr std::uint64_t room = ~std::uint64_t{0} - max_output_base_bytes;
+  if (input_bytes > room / max_output_bytes_per_input_byte) return ~std::uint64_t{0};
+  return max_output_base_bytes + input_bytes * max_output_bytes_per_input_byte;
+}
+
 // The names carried by ResourceLimit errors.
 namespace name {
 inline constexpr std::string_view max_entry_count = "max_entry_count";
@@ -34,6 +46,7 @@ inline constexpr std::string_view max_records = "max_records";
 inline constexpr std::string_view max_record_depth = "max_record_depth";
 inline constexpr std::string_view max_asset_total_bytes = "max_asset_total_bytes";
 inline constexpr std::string_view max_grid_slots = "max_grid_slots";
+inline constexpr std::string_view max_output_bytes = "max_output_bytes";
 }  // namespace name
 
 }  // namespace converter::limits

@@ -2,12 +2,16 @@
 
 #include "front/parse_document.h"
 #include "render/markdown/render_markdown.h"
+#include "model/output_budget.h"
 
 namespace converter {
 
 Result<std::string> to_markdown_bytes(ByteView bytes, DocumentFormat format) {
-  TRY_ASSIGN(const Document document, parse_document(bytes, format));
-  return render_markdown(document);
+  // One budget for the reading and the writing: a document may only grow
+  // so far beyond its input.
+  OutputBudget budget = OutputBudget::for_input(bytes.size());
+  TRY_ASSIGN(const Document document, parse_document(bytes, format, budget));
+  return render_markdown(document, budget);
 }
 
 }  // namespace converter

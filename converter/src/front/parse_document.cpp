@@ -16,20 +16,26 @@ bool begins_with_rtf(ByteView bytes) { return bytes.size() >= 5 && std::memcmp(b
 
 }  // namespace
 
-// Each route is one call; readers replace their placeholder as they land.
 Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
+  OutputBudget budget = OutputBudget::for_input(bytes.size());
+  return parse_document(bytes, format, budget);
+}
+
+// Each route is one call; readers replace their placeholder as they land.
+// Delimited text has nothing to repeat: its Markdown is charged by the writer.
+Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBudget& budget) {
   switch (format) {
     case DocumentFormat::Doc:
       // RTF saved under a .doc name is read as RTF.
       if (begins_with_rtf(bytes)) return unexpected(reader_not_available("RTF"));
       return unexpected(reader_not_available("Word 97-2003 (DOC)"));
     case DocumentFormat::Docx:
-      return read_docx(bytes);
+      return read_docx(bytes, budget);
     case DocumentFormat::Odt:
     case DocumentFormat::Ods:
     case DocumentFormat::Odp:
       // The office:body inside content.xml decides the kind, not the code.
-      return read_odf(bytes);
+      return read_odf(bytes, budget);
     case DocumentFormat::Pdf:
       // The PDF engine writes Markdown itself; it joins the route here.
       return unexpected(reader_not_available("PDF"));
@@ -40,7 +46,7 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
     case DocumentFormat::Rtf:
       return unexpected(reader_not_available("RTF"));
     case DocumentFormat::Epub:
-      return read_epub(bytes);
+      return read_epub(bytes, budget);
     case DocumentFormat::Spreadsheet:
       return read_spreadsheet(bytes);
     case DocumentFormat::Csv:

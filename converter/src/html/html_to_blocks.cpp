@@ -33,6 +33,7 @@ HtmlContext sub_context(const HtmlContext& parent) {
   sub.stylesheet = parent.stylesheet;
   sub.resolver = parent.resolver;
   sub.failure = parent.failure;
+  sub.budget = parent.budget;
   return sub;
 }
 
@@ -214,8 +215,34 @@ Paragraph paragraph_of(std::vector<Inline>&& content) {
   return Paragraph{std::move(content)};
 }
 
+// Everything the walk makes is charged as it is made; once the budget is
+// spent it is left out and the walk ends at the next child.
 void push_inline(HtmlContext& context, Inline&& in) {
+  if (context.budget && !context.budget->add(inline_output_bytes(in), "text")) return;
   context.inlines.push_back(std::move(in));
+}
+
+void push_block(HtmlContext& context, Block&& block) {
+  if (context.budget) {
+    std::uint64_t own = output_item_bytes;
+    if (const auto* code = std::get_if<Code>(&block)) {
+      own += code->text.size();
+    } else if (const auto* math = std::get_if<DisplayMath>(&block)) {
+      own += math->latex.size();
+    }
+    if (!context.budget->add(own, "blocks")) return;
+  }
+  context.blocks.push_back(std::move(block));
+}
+
+bool charge_items(const HtmlContext& context, std::size_t items, std::string_view producing) {
+  return !context.budget || context.budget->add(items * output_item_bytes, producing);
+}
+
+// Ends the walk, as any failure does: false.
+[[gnu::noinline]] bool out_of_budget(const HtmlContext& context) {
+  auto status = context.budget->status();
+  return fail(context, std::move(status).error());
 }
 
 // Where the run of plain ASCII text that starts at pos ends: printable
@@ -369,7 +396,7 @@ bool walk_children(HtmlContext& context, const XmlNode& parent, TextFlags flags)
   }
   std::vector<Inline> content = flatten_mixed_content(std::move(mixed));
   content.insert(content.begin(), std::make_move_iterator(anchors.begin()), std::make_move_iterator(anchors.end()));
-  if (worth_a_paragraph(content)) context.blocks.push_back(paragraph_of(std::move(content)));
+  if (worth_a_paragraph(content)) push_block(context, paragraph_of(std::move(content)));
 }
 
 [[gnu::noinline]] std::vector<Inline> paragraph_anchors(HtmlContext& context, const XmlNode& element) {
@@ -398,7 +425,7 @@ bool walk_children(HtmlContext& context, const XmlNode& parent, TextFlags flags)
   std::optional<std::string> anchor;
   if (auto id = attr(element, "id")) anchor = context.resolver->anchor_name(*id);
   if (!inlines_blank(content)) {
-    context.blocks.push_back(Heading{std::move(content), std::move(anchor), level});
+    push_block(context, Heading{std::move(content), std::move(anchor), level});
     return;
   }
   // Nothing to show: the anchors survive on their own.
@@ -406,7 +433,7 @@ bool walk_children(HtmlContext& context, const XmlNode& parent, TextFlags flags)
   if (anchor) marks.push_back(Bookmark{std::move(*anchor)});
   for (Inline& in : content)
     if (std::holds_alternative<Bookmark>(in)) marks.push_back(std::move(in));
-  if (!marks.empty()) context.blocks.push_back(Paragraph{std::move(marks)});
+  if (!marks.empty()) push_block(context, Paragraph{std::move(marks)});
 }
 
 [[gnu::noinline]] bool heading(HtmlContext& context, const XmlNode& element, TextFlags flags) {
@@ -433,7 +460,7 @@ ListStyle ol_style(std::optional<std::string_view> type) {
 [[gnu::noinline]] void finish_list(HtmlContext& context, const XmlNode& element,
                                    const std::vector<const XmlNode*>& items, std::vector<ListItem>&& built) {
   if (element.name == "ul") {
-    context.blocks.push_back(List{std::move(built), 1, ListStyle::Bullet});
+    push_block(context, List{std::move(built), 1, ListStyle::Bullet});
     return;
   }
   const ListStyle style = ol_style(attr(element, "type"));
@@ -452,7 +479,7 @@ ListStyle ol_style(std::optional<std::string_view> type) {
   if (!all_positive) {
     // Numbers a list cannot start from are written out as labels.
     for (std::size_t i = 0; i < built.size(); ++i) built[i].label = std::to_string(numbers[i]) + ".";
-    context.blocks.push_back(List{std::move(built), 1, style});
+    push_block(context, List{std::move(built), 1, style});
     return;
   }
   // Runs of consecutive numbers, one list each.
@@ -463,7 +490,7 @@ ListStyle ol_style(std::optional<std::string_view> type) {
     if (!breaks) continue;
     List l{{}, static_cast<std::uint64_t>(numbers[run_start]), style};
     for (std::size_t k = run_start; k < i; ++k) l.items.push_back(std::move(built[k]));
-    context.blocks.push_back(std::move(l));
+    push_block(context, std::move(l));
     run_start = i;
   }
 }
@@ -474,6 +501,7 @@ ListStyle ol_style(std::optional<std::string_view> type) {
   for (const XmlNode& child : element.children)
     if (child.is_element() && child.name == "li") items.push_back(&child);
   if (items.empty()) return true;
+  if (!charge_items(context, items.size(), "list items")) return out_of_budget(context);
   std::vector<ListItem> built(items.size());
   for (std::size_t i = 0; i < items.size(); ++i)
     if (!child_blocks(context, *items[i], flags, built[i].blocks)) return false;
@@ -485,7 +513,7 @@ ListStyle ol_style(std::optional<std::string_view> type) {
   flush_inlines(context);
   std::string text = xml_text_content(element.children);
   if (trim_white_space(text).empty()) return;
-  context.blocks.push_back(Code{std::move(text), std::nullopt});
+  push_block(context, Code{std::move(text), std::nullopt});
 }
 
 [[gnu::noinline]] void math(HtmlContext& context, const XmlNode& element) {
@@ -496,7 +524,7 @@ ListStyle ol_style(std::optional<std::string_view> type) {
   if (latex.empty()) return;
   if (attr(element, "display") == std::optional<std::string_view>("block")) {
     flush_inlines(context);
-    context.blocks.push_back(DisplayMath{std::move(latex)});
+    push_block(context, DisplayMath{std::move(latex)});
   } else {
     push_inline(context, Math{std::move(latex)});
   }
@@ -558,7 +586,7 @@ struct CellSpans {
 
 [[gnu::noinline]] void finish_caption(HtmlContext& context, MixedContent&& mixed) {
   std::vector<Inline> content = flatten_mixed_content(std::move(mixed));
-  if (worth_a_paragraph(content)) context.blocks.push_back(paragraph_of(std::move(content)));
+  if (worth_a_paragraph(content)) push_block(context, paragraph_of(std::move(content)));
 }
 
 [[gnu::noinline]] bool table_caption(HtmlContext& context, const XmlNode& element, TextFlags flags) {
@@ -576,11 +604,12 @@ struct CellSpans {
   Table t = finish_table(std::move(builder));
   if (t.rows.empty()) return;
   t.header_rows = infer_header_rows(t.rows, header);
-  context.blocks.push_back(std::move(t));
+  push_block(context, std::move(t));
 }
 
 [[gnu::noinline]] bool place_cell(const HtmlContext& context, TableBuilder& builder, std::vector<Block>&& content,
                                   CellSpans spans) {
+  if (!charge_items(context, 1, "table cells")) return out_of_budget(context);
   auto placed = place_table_cell(builder, std::move(content), spans.cols, spans.rows);
   if (!placed) return fail(context, std::move(placed).error());
   return true;
@@ -614,7 +643,7 @@ struct CellSpans {
 }
 
 [[gnu::noinline]] void finish_quote(HtmlContext& context, std::vector<Block>&& blocks) {
-  if (!blocks.empty()) context.blocks.push_back(Quote{std::move(blocks)});
+  if (!blocks.empty()) push_block(context, Quote{std::move(blocks)});
 }
 
 [[gnu::noinline]] bool quote(HtmlContext& context, const XmlNode& element, TextFlags flags) {
@@ -646,7 +675,8 @@ struct CellSpans {
     unwrap_links(content);
     push_inline(context, Link{std::move(*target), std::move(content)});
   } else {
-    for (Inline& in : content) push_inline(context, std::move(in));
+    // Charged as they were read.
+    for (Inline& in : content) context.inlines.push_back(std::move(in));
   }
 }
 
@@ -678,7 +708,7 @@ struct CellSpans {
 
 [[gnu::noinline]] void rule(HtmlContext& context) {
   flush_inlines(context);
-  context.blocks.push_back(ThematicBreak{});
+  push_block(context, ThematicBreak{});
 }
 
 [[gnu::noinline]] void line_break(HtmlContext& context) { push_inline(context, LineBreak{}); }
@@ -737,6 +767,7 @@ struct ElementStyle {
     } else if (!walk_element(context, child, flags)) {
       return false;
     }
+    if (context.budget && context.budget->exhausted()) return out_of_budget(context);
   }
   return true;
 }
@@ -777,7 +808,7 @@ void html_flush_inlines(HtmlContext& context) {
   if (!context.inlines.empty()) {
     std::vector<Inline> run = std::move(context.inlines);
     context.inlines.clear();
-    if (worth_a_paragraph(run)) context.blocks.push_back(paragraph_of(std::move(run)));
+    if (worth_a_paragraph(run)) push_block(context, paragraph_of(std::move(run)));
   }
   context.at_block_start = true;
 }

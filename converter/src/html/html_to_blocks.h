@@ -12,6 +12,7 @@
 #include "html/html_resolver.h"
 #include "model/inlines.h"
 #include "containers/xml/xml_node.h"
+#include "model/output_budget.h"
 
 namespace converter {
 
@@ -23,6 +24,8 @@ struct HtmlContext {
   bool at_block_start = true;
   // Where a running walk keeps the error that ends it; set by the walk.
   std::optional<ConvertError>* failure = nullptr;
+  // What the walk makes is charged to it when there is one.
+  OutputBudget* budget = nullptr;
 };
 
 // Walks the children of parent (not parent itself) into context.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/docx/numbering.h"
 #include "formats/docx/style_chains.h"
@@ -12,6 +13,7 @@
 #include "containers/package/package.h"
 #include "containers/package/relationships.h"
 #include "builders/assets.h"
+#include "model/output_budget.h"
 
 namespace converter {
 
@@ -24,6 +26,16 @@ struct ListCounters {
 
 using DocxListCounters = std::unordered_map<std::uint64_t, ListCounters>;
 
+// A related part (a chart, diagram data) as blocks, converted at its first
+// reference; every reference places a copy.
+struct DocxRelatedPart {
+  std::vector<Block> blocks;
+  std::uint64_t output_bytes = 0;  // blocks_output_bytes(blocks), charged at each reference
+};
+
+// By the kind of conversion and the part's name.
+using DocxRelatedParts = std::unordered_map<std::string, DocxRelatedPart>;
+
 struct DocxContext {
   std::string part_path;
   Package& package;
@@ -33,6 +45,8 @@ struct DocxContext {
   const DocxNumbering& numbering;
   DocxListCounters& list_counters;  // shared by the body and the notes
   AssetStore& asset_store;
+  DocxRelatedParts& related_parts;  // shared by the body and the notes
+  OutputBudget& budget;
 };
 
 }  // namespace converter

@@ -51,19 +51,45 @@ std::optional<std::string_view> attr_ns(const XmlNode& element, std::string_view
 
 bool blank(std::string_view s) { return trim_white_space(s).empty(); }
 
-// A related XML part (chart or diagram data) turned into blocks; nothing
-// when the part is missing or not well-formed.
-Result<void> related_part_blocks(DocxInlineBuilder& b, std::string_view id,
-                                 std::vector<Block> (*convert)(const std::vector<XmlNode>&)) {
-  DocxContext& ctx = b.context;
+using PartConverter = std::vector<Block> (*)(const std::vector<XmlNode>&, OutputBudget&);
+
+// A related XML part turned into blocks; nothing when the part is missing
+// or not well-formed.
+Result<std::vector<Block>> convert_related_part(DocxContext& ctx, std::string_view id, PartConverter convert) {
   TRY_ASSIGN(auto part, resolve_part_target(ctx.package, ctx.relationships, ctx.part_path, id));
-  if (!part) return {};
+  if (!part) return std::vector<Block>{};
   auto root = parse_xml(*part->bytes);
   if (!root) {
     if (root.error().kind() == ConvertError::Kind::ResourceLimit) return unexpected(std::move(root).error());
-    return {};
+    return std::vector<Block>{};
   }
-  push_blocks(b, convert(root->children));
+  return convert(root->children, ctx.budget);
+}
+
+// The blocks of a related part (chart or diagram data). A document may draw
+// one part many times: it is read and converted at its first reference, and
+// each reference is charged for the copy it places.
+Result<void> related_part_blocks(DocxInlineBuilder& b, std::string_view kind, std::string_view id,
+                                 PartConverter convert) {
+  DocxContext& ctx = b.context;
+  const auto rel = ctx.relationships.find(id);
+  if (rel == ctx.relationships.end() || rel->second.external) return {};
+  auto ref = resolve_reference(ctx.part_path, rel->second.target);
+  if (!ref) return {};
+  std::string key(kind);
+  key += ':';
+  key += ref->path;
+  auto hit = ctx.related_parts.find(key);
+  if (hit == ctx.related_parts.end()) {
+    TRY_ASSIGN(std::vector<Block> blocks, convert_related_part(ctx, id, convert));
+    TRY(ctx.budget.status());
+    const std::uint64_t bytes = blocks_output_bytes(blocks);
+    hit = ctx.related_parts.emplace(std::move(key), DocxRelatedPart{std::move(blocks), bytes}).first;
+  }
+  const DocxRelatedPart& part = hit->second;
+  if (part.blocks.empty()) return {};
+  TRY(ctx.budget.charge(part.output_bytes, kind));
+  push_blocks(b, part.blocks);
   return {};
 }
 
@@ -104,10 +130,14 @@ Result<std::size_t> add_ole_asset(AssetStore& store, std::string mime, std::stri
   }
 
   if (const RelRef chart = find_with_rel(element, docx_ns::c, "chart", {"id"}); chart.element) {
-    return related_part_blocks(b, chart.id, &chart_to_table);
+    PartConverter convert = [](const std::vector<XmlNode>& nodes, OutputBudget& budget) {
+      return chart_to_table(nodes, budget);
+    };
+    return related_part_blocks(b, "charts", chart.id, convert);
   }
   if (const RelRef diagram = find_with_rel(element, docx_ns::dgm, "relIds", {"dm"}); diagram.element) {
-    return related_part_blocks(b, diagram.id, &diagram_text);
+    PartConverter convert = [](const std::vector<XmlNode>& nodes, OutputBudget&) { return diagram_text(nodes); };
+    return related_part_blocks(b, "diagrams", diagram.id, convert);
   }
 
   if (const XmlNode* ole = find_element(element.children, docx_ns::o, "OLEObject")) {

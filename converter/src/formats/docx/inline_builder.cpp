@@ -27,6 +27,10 @@ void push_inline(DocxInlineBuilder& b, Inline value) {
     if (field.separated) field.result.push_back(std::move(value));
     return;
   }
+  // Charged where it lands, so a field's result counts once. Past the
+  // budget it is left out and the paragraph fails.
+  const bool link = std::holds_alternative<Link>(value);
+  if (!b.context.budget.add(inline_output_bytes(value), link ? "link targets" : "text")) return;
   b.pending.push_back(std::move(value));
 }
 

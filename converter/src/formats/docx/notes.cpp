@@ -12,8 +12,9 @@ Result<void> docx_read_notes(const DocxContext& shared, const std::string& path,
   const XmlNode* top = w_child(*root, kind.top_element);
   if (!top) return {};
   TRY_ASSIGN(Relationships rels, parse_relationships(shared.package, relationships_part_path(path)));
-  DocxContext ctx{path, shared.package, std::move(rels), shared.styles, shared.style_chains, shared.numbering,
-                  shared.list_counters, shared.asset_store};
+  DocxContext ctx{path,          shared.package,    std::move(rels),      shared.styles,
+                  shared.style_chains, shared.numbering, shared.list_counters, shared.asset_store,
+                  shared.related_parts, shared.budget};
   for (const XmlNode& item : top->children) {
     if (!is_w(item, kind.item_element)) continue;
     if (const auto type = w_attr(item, "type")) {

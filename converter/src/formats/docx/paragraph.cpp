@@ -99,6 +99,8 @@ struct NumberedEntry {
       }
       const std::uint64_t number = counters.values[l];
       entry = NumberedEntry{*num_id, level, list_style(lvl.style), number, level_label(*def, counters, l, number), true};
+      // A level's text is written out again on every item.
+      if (entry->label) TRY(ctx.budget.charge(entry->label->size(), "list labels"));
     }
   }
 
@@ -135,6 +137,7 @@ Result<DocxParagraph> docx_paragraph(const XmlNode& p, DocxContext& ctx) {
   DocxInlineBuilder builder(ctx, out.kind.base_flags);
   TRY(docx_paragraph_inlines(builder, p));
   out.pieces = finish_pieces(builder);
+  TRY(ctx.budget.status());
   return out;
 }
 

@@ -49,6 +49,11 @@ XmlNode* docx_find_body(std::vector<XmlNode>& children) {
 }
 
 Result<Document> read_docx(ByteView bytes) {
+  OutputBudget budget = OutputBudget::for_input(bytes.size());
+  return read_docx(bytes, budget);
+}
+
+Result<Document> read_docx(ByteView bytes, OutputBudget& budget) {
   auto opened = open_package(bytes);
   if (!opened) {
     if (auto ole = ole_in_ooxml_error(bytes)) return unexpected(std::move(*ole));
@@ -85,6 +90,7 @@ Result<Document> read_docx(ByteView bytes) {
 
   DocxListCounters counters;
   AssetStore store;
+  DocxRelatedParts related_parts;
   const std::string footnotes_path =
       resolve_relationship_target(main_rels, main_path, rel_type("footnotes"), "footnotes.xml");
   const std::string endnotes_path =
@@ -92,11 +98,14 @@ Result<Document> read_docx(ByteView bytes) {
 
   Document doc;
   DocxStyleChains style_chains(styles);
-  DocxContext ctx{main_path, package, std::move(main_rels), styles, style_chains, numbering, counters, store};
+  DocxContext ctx{main_path, package,  std::move(main_rels), styles, style_chains, numbering, counters, store,
+                  related_parts, budget};
   TRY_ASSIGN(doc.blocks, docx_body_to_blocks_releasing(*body, ctx));
   main_root = XmlNode();
   TRY(docx_read_notes(ctx, footnotes_path, docx_footnote_kind, doc.footnotes));
   TRY(docx_read_notes(ctx, endnotes_path, docx_endnote_kind, doc.footnotes));
+  // Content left out once the budget ran out must not pass for a result.
+  TRY(budget.status());
   doc.assets = std::move(store.assets);
   return doc;
 }

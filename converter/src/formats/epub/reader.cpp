@@ -122,6 +122,11 @@ Result<const std::vector<CssRule>*> chapter_rules(const XmlNode& root, std::stri
 }  // namespace
 
 Result<Document> read_epub(ByteView bytes) {
+  OutputBudget budget = OutputBudget::for_input(bytes.size());
+  return read_epub(bytes, budget);
+}
+
+Result<Document> read_epub(ByteView bytes, OutputBudget& budget) {
   TRY_ASSIGN(Package package, open_package(bytes));
   TRY_ASSIGN(XmlNode container, read_required_xml_part(package, kContainer));
   const XmlNode* rootfile = first_element(container.children, "rootfile");
@@ -195,8 +200,10 @@ Result<Document> read_epub(ByteView bytes) {
     HtmlContext context;
     context.stylesheet = rules;
     context.resolver = &resolver;
+    context.budget = &budget;
     TRY(html_to_blocks(context, *body, all_flags_unset));
     for (Block& b : html_finish_context(std::move(context))) document.blocks.push_back(std::move(b));
+    TRY(budget.status());
     ++read;
   }
   if (spine_count != 0 && read == 0) return unexpected(malformed_error_no_part("no chapter in the book could be read"));

@@ -15,6 +15,7 @@
 #include "model/document.h"
 #include "containers/package/package.h"
 #include "builders/assets.h"
+#include "model/output_budget.h"
 
 namespace converter {
 
@@ -26,12 +27,13 @@ struct OdfOutlineCounters {
 };
 
 struct OdfContext {
-  OdfContext(const OdfStyles& styles_, Package& package_, AssetStore& assets_)
-      : styles(styles_), package(package_), assets(assets_) {}
+  OdfContext(const OdfStyles& styles_, Package& package_, AssetStore& assets_, OutputBudget& budget_)
+      : styles(styles_), package(package_), assets(assets_), budget(budget_) {}
 
   const OdfStyles& styles;
   Package& package;
   AssetStore& assets;
+  OutputBudget& budget;
   std::vector<Footnote> footnotes;  // in the order the notes finish
   // Next number by (list style name, nesting level).
   std::map<std::pair<std::string, std::uint64_t>, std::uint64_t> list_counters_by_style;
@@ -41,7 +43,8 @@ struct OdfContext {
   // Notes met so far, the nested ones included: numbers the notes without
   // an id, each taking its number before its body is read.
   std::uint64_t notes_met = 0;
-  // The LaTeX of each formula sub-document read so far, by part name.
+  // The LaTeX of each formula sub-document read so far, by part name;
+  // charged again at every frame that shows it.
   std::unordered_map<std::string, std::optional<std::string>> formula_parts;
 };
 

@@ -231,7 +231,9 @@ std::optional<std::string> mathml_children_to_latex(std::span<const XmlNode> chi
   return latex;
 }
 
-Result<std::optional<std::string>> odf_formula_object(OdfContext& context, const XmlNode& object) {
+namespace {
+
+Result<std::optional<std::string>> formula_latex(OdfContext& context, const XmlNode& object) {
   if (const XmlNode* math = xml_child(object.children, odf_ns::mathml, "math")) {
     return mathml_children_to_latex(math->children);
   }
@@ -249,6 +251,15 @@ Result<std::optional<std::string>> odf_formula_object(OdfContext& context, const
     }
   }
   context.formula_parts.emplace(std::move(ref->path), latex);
+  return latex;
+}
+
+}  // namespace
+
+// Every frame that shows a formula is charged for its copy of the LaTeX.
+Result<std::optional<std::string>> odf_formula_object(OdfContext& context, const XmlNode& object) {
+  TRY_ASSIGN(std::optional<std::string> latex, formula_latex(context, object));
+  if (latex) TRY(context.budget.charge(latex->size() + output_item_bytes, "formulas"));
   return latex;
 }
 

@@ -123,7 +123,8 @@ struct ListWalk {
   walk.content.clear();
 }
 
-[[gnu::noinline]] void end_item(ListWalk& walk, bool is_item, std::vector<Block>& out) {
+[[gnu::noinline]] Result<void> end_item(ListWalk& walk, bool is_item, OdfContext& context,
+                                      std::vector<Block>& out) {
   flush_block_style(walk.grouper, walk.content);
   if (!is_item) {
     // A header stands outside the list and splits it; numbering goes on.
@@ -132,15 +133,18 @@ struct ListWalk {
     walk.base = saturating_add(walk.base, walk.count);
     walk.pending.start = walk.base;
     walk.count = 0;
-    return;
+    return {};
   }
   ListItem item;
   item.blocks = std::move(walk.content);
   item.label = item_label(walk.style, walk.level, walk.numbers);
-  walk.pending.items.push_back(std::move(item));
   walk.content = {};
+  // A level's prefix and suffix are written out again on every item.
+  if (item.label) TRY(context.budget.charge(item.label->size(), "list labels"));
+  walk.pending.items.push_back(std::move(item));
   ++walk.count;
   walk.first_item = false;
+  return {};
 }
 
 [[gnu::noinline]] void end_walk(ListWalk& walk, const XmlNode& list, OdfContext& context, std::size_t out_before,
@@ -196,8 +200,8 @@ Result<void> odf_list_into(const XmlNode& list, OdfContext& context, std::uint64
     const bool is_item = kind == ItemKind::Item;
     begin_item(*walk, child, is_item, out);
     Result<void> read = item_content(*walk, child, context);
+    if (read) read = end_item(*walk, is_item, context, out);
     if (!read) return read;
-    end_item(*walk, is_item, out);
   }
   end_walk(*walk, list, context, out_before, out);
   return {};

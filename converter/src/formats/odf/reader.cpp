@@ -32,6 +32,11 @@ XmlNode* child_element(XmlNode& parent, std::string_view ns, std::string_view na
 }  // namespace
 
 Result<Document> read_odf(ByteView bytes) {
+  OutputBudget budget = OutputBudget::for_input(bytes.size());
+  return read_odf(bytes, budget);
+}
+
+Result<Document> read_odf(ByteView bytes, OutputBudget& budget) {
   TRY_ASSIGN(Package package, open_package(bytes));
   TRY_ASSIGN(const bool encrypted, manifest_says_encrypted(package));
   if (encrypted) return unexpected(ConvertError::encrypted());
@@ -50,7 +55,7 @@ Result<Document> read_odf(ByteView bytes) {
   if (!body) return unexpected(malformed_error("content.xml", "no office:body"));
 
   AssetStore assets;
-  OdfContext context(styles, package, assets);
+  OdfContext context(styles, package, assets, budget);
   Document doc;
   if (const XmlNode* text = xml_child(body->children, odf_ns::office, "text")) {
     TRY_ASSIGN(doc.blocks, odf_text_blocks(*text, context));
@@ -62,6 +67,7 @@ Result<Document> read_odf(ByteView bytes) {
     return unexpected(
         malformed_error("content.xml", "no recognized office body (text, spreadsheet, or presentation)"));
   }
+  TRY(budget.status());
   doc.footnotes = std::move(context.footnotes);
   doc.assets = std::move(assets.assets);
   return doc;

@@ -4,6 +4,7 @@
 #include "base/bytes.h"
 #include "convert_error.h"
 #include "model/document.h"
+#include "model/output_budget.h"
 
 namespace converter {
 
@@ -11,5 +12,7 @@ namespace converter {
 // content, and converts the body that content.xml holds (text, spreadsheet
 // or presentation, whatever the file's format code says).
 Result<Document> read_odf(ByteView bytes);
+// The same, charging the content that a document can repeat to the budget.
+Result<Document> read_odf(ByteView bytes, OutputBudget& budget);
 
 }  // namespace converter

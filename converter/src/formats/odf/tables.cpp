@@ -83,8 +83,10 @@ bool cell_blank(const std::vector<Block>& blocks) {
   return true;
 }
 
-// A cell's controls that the table declares as checkboxes.
-void add_controls(const XmlNode& cell, const OdfTableState& state, std::vector<Block>& blocks) {
+// A cell's controls that the table declares as checkboxes. Many cells may
+// show one control: each copy of its label is charged.
+void add_controls(const XmlNode& cell, const OdfTableState& state, OutputBudget& budget,
+                  std::vector<Block>& blocks) {
   if (state.checkboxes.empty()) return;
   for (const XmlNode& child : cell.children) {
     if (!odf_is(child, odf_ns::draw, "control")) continue;
@@ -92,6 +94,9 @@ void add_controls(const XmlNode& cell, const OdfTableState& state, std::vector<B
     if (!id) continue;
     const auto hit = state.checkboxes.find(std::string(*id));
     if (hit == state.checkboxes.end()) continue;
+    std::uint64_t bytes = 0;
+    for (const Inline& in : hit->second) bytes = sat_add(bytes, inline_output_bytes(in));
+    if (!budget.add(bytes, "form controls")) return;
     auto* last = blocks.empty() ? nullptr : std::get_if<Paragraph>(&blocks.back());
     if (last) {
       last->content.emplace_back(Text{" "});
@@ -108,12 +113,13 @@ void add_controls(const XmlNode& cell, const OdfTableState& state, std::vector<B
   entry.row_span = span_attr(cell, "number-rows-spanned");
 }
 
-[[gnu::noinline]] void finish_cell(const XmlNode& cell, const OdfTableState& state, CellEntry& entry) {
+[[gnu::noinline]] void finish_cell(const XmlNode& cell, const OdfTableState& state, OutputBudget& budget,
+                                   CellEntry& entry) {
   if (cell_blank(entry.blocks)) {
     entry.blocks.clear();
     if (auto value = odf_value_text(cell)) entry.blocks.emplace_back(Paragraph{{Text{std::move(*value)}}});
   }
-  add_controls(cell, state, entry.blocks);
+  add_controls(cell, state, budget, entry.blocks);
   entry.text_bytes = blocks_text_bytes(entry.blocks);
 }
 
@@ -122,8 +128,8 @@ void add_controls(const XmlNode& cell, const OdfTableState& state, std::vector<B
   start_cell(cell, entry);
   Result<void> read = odf_text_blocks_into(cell, context, entry.blocks);
   if (!read) return read;
-  finish_cell(cell, state, entry);
-  return {};
+  finish_cell(cell, state, context.budget, entry);
+  return context.budget.status();
 }
 
 [[gnu::noinline]] void add_covered(const XmlNode& cell, std::vector<CellEntry>& entries) {
@@ -340,13 +346,15 @@ namespace {
   return {};
 }
 
-[[gnu::noinline]] Result<void> place_entries(OdfTableState& state, std::vector<CellEntry>& entries,
-                                             std::uint64_t row_repeat) {
+[[gnu::noinline]] Result<void> place_entries(OdfTableState& state, OutputBudget& budget,
+                                             std::vector<CellEntry>& entries, std::uint64_t row_repeat) {
   TRY(add_repeat_cells(state, row_repeat - 1));
   // The duplicated text is counted before a single copy is made.
+  std::uint64_t copied_text = 0;
   for (const CellEntry& entry : entries) {
     if (entry.covered) continue;
     const std::uint64_t copies = sat_mul(entry.repeat, row_repeat);
+    copied_text = sat_add(copied_text, sat_mul(copies - 1, entry.text_bytes));
     state.repeat_text_bytes = sat_add(state.repeat_text_bytes, sat_mul(copies - 1, entry.text_bytes));
     if (state.repeat_text_bytes > limits::max_expansion_text_bytes) {
       return unexpected(ConvertError::resource_limit(limits::name::max_expansion_text_bytes,
@@ -369,6 +377,9 @@ namespace {
   if (sat_add(state.repeat_cells, sat_mul(per_row, row_repeat)) > limits::max_expansion) {
     return add_repeat_cells(state, sat_mul(per_row, row_repeat));
   }
+  // The budgets above are the table's; the conversion's output bounds the
+  // copies of all its tables together.
+  TRY(budget.charge(sat_add(copied_text, sat_mul(sat_mul(per_row, row_repeat), output_item_bytes)), "table cells"));
   reserve_rows(state.builder, row_repeat);
   for (std::uint64_t r = 0; r < row_repeat; ++r) TRY(place_row(state, entries, per_row, r + 1 == row_repeat));
   return {};
@@ -385,7 +396,7 @@ Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableSt
   std::vector<CellEntry> entries;
   Result<void> step = place_pending_rows(state);
   if (step) step = read_entries(row, context, state, entries);
-  if (step) step = place_entries(state, entries, row_repeat);
+  if (step) step = place_entries(state, context.budget, entries, row_repeat);
   return step;
 }
 

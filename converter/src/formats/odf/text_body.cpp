@@ -68,6 +68,7 @@ constexpr std::array<std::string_view, 7> container_names = {
   heading.anchor = inlines_plain_text(para.inlines);
   heading.level = level;
   if (auto number = odf_heading_number(element, level, context)) {
+    TRY(context.budget.charge(number->size(), "heading numbers"));
     heading.content.reserve(para.inlines.size() + 1);
     heading.content.emplace_back(Text{std::move(*number)});
   }

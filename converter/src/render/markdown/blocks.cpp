@@ -259,6 +259,7 @@ bool render_leaf(RenderState& st, std::string& out, Render&& render) {
 }  // namespace
 
 bool render_block(const Block& block, RenderState& st, std::string& out) {
+  if (!st.output_room.fits(out.size())) return false;
   DepthGuard guard(st);
   if (!guard.ok()) return false;
   switch (block.index()) {

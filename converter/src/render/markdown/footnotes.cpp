@@ -83,6 +83,7 @@ void write_footnote_definitions(const Document& doc, RenderState& st, std::strin
   BufferLease body_lease(st);
   std::string& body = body_lease.get();
   for (const auto& [number, fn] : pairs) {
+    if (!st.output_room.fits(out.size())) return;
     if (number >= written.size() || written[number]) continue;
     body.clear();
     render_blocks_joined(fn->blocks, st, body);

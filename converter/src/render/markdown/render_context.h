@@ -11,6 +11,7 @@
 
 #include "render/markdown/inline_run.h"
 #include "render/markdown/line_prefixes.h"
+#include "render/markdown/output_buffer.h"
 #include "render/markdown/render_limits.h"
 
 namespace converter {
@@ -64,6 +65,8 @@ class RenderState {
   // enclosing level.
   std::unordered_map<const void*, CloserFlags> link_closers;
   std::unordered_map<const void*, bool> link_backticks;
+
+  OutputRoom output_room;
 
  private:
   const RenderContext& ctx_;

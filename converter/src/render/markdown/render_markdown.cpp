@@ -1,5 +1,7 @@
 #include "render/markdown/render_markdown.h"
 
+#include <algorithm>
+
 #include "render/markdown/anchors.h"
 #include "render/markdown/blocks.h"
 #include "render/markdown/document_index.h"
@@ -10,6 +12,11 @@
 namespace converter {
 
 std::string render_markdown(const Document& doc) {
+  OutputBudget budget(OutputBudget::unlimited);
+  return *render_markdown(doc, budget);
+}
+
+Result<std::string> render_markdown(const Document& doc, OutputBudget& budget) {
   RenderContext ctx;
   md::DocumentIndex index = md::index_document(doc);
   const md::FootnoteContent content = md::footnote_content(doc.footnotes);
@@ -20,11 +27,13 @@ std::string render_markdown(const Document& doc) {
   md::assign_anchors(index, ctx);
 
   md::RenderState st(ctx);
+  st.output_room.set(budget.remaining());
   std::string out;
-  md::reserve_output(out, index.size_estimate);
+  md::reserve_output(out, static_cast<std::size_t>(std::min<std::uint64_t>(index.size_estimate, budget.remaining())));
   bool any = md::render_blocks_joined(doc.blocks, st, out);
   md::write_footnote_definitions(doc, st, out, any);
   if (!out.empty()) out += '\n';
+  TRY(budget.charge(st.output_room.full() ? st.output_room.wanted() : out.size(), "Markdown"));
   return out;
 }
 

@@ -183,6 +183,7 @@ bool render_table(const Table& table, RenderState& st, std::string& out) {
   std::vector<std::size_t> row_start;
   row_start.reserve(table.rows.size() + 1);
   for (const TableRow& row : table.rows) {
+    if (!st.output_room.fits(texts.size())) return false;
     row_start.push_back(cells.size());
     for (const TableCell& cell : row) {
       CellText ct;
@@ -230,6 +231,7 @@ bool render_table(const Table& table, RenderState& st, std::string& out) {
   out += "\n|";
   for (std::size_t c = 0; c < cols; ++c) out += " --- |";
   for (std::size_t r = body_from; r < nrows; ++r) {
+    if (!st.output_room.fits(out.size())) return false;
     out += '\n';
     write_row(out, texts, row_cells(r), row_len(r), cols, pad);
   }

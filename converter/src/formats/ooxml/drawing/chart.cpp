@@ -1,5 +1,6 @@
 #include "formats/ooxml/drawing/chart.h"
 
+#include <algorithm>
 #include <string>
 
 #include "conversion_limits.h"
@@ -66,29 +67,51 @@ std::string title_text(const XmlNode& title) {
   return clean_text(drawingml_text(title.children));
 }
 
+// One more than the largest point index below the count, over every level
+// of a cache; 0 when no point is there.
+std::uint64_t slots_present(const std::vector<const XmlNode*>& groups, std::uint64_t count) {
+  std::uint64_t slots = 0;
+  for (const XmlNode* g : groups) {
+    for (const XmlNode& pt : g->children) {
+      if (!is_c(pt, "pt")) continue;
+      const auto idx = decimal_attr(pt, "idx");
+      if (idx && *idx < count && *idx >= slots) slots = *idx + 1;
+    }
+  }
+  return slots;
+}
+
 // Fills one level of a cache: each point goes to the slot its index names.
-void fill_slots(const XmlNode& group, std::uint64_t count, std::vector<std::string>& out) {
+void fill_slots(const XmlNode& group, std::uint64_t slots, std::vector<std::string>& out) {
   const std::size_t base = out.size();
-  out.resize(base + count);
+  out.resize(base + slots);
   for (const XmlNode& pt : group.children) {
     if (!is_c(pt, "pt")) continue;
     const auto idx = decimal_attr(pt, "idx");
-    if (!idx || *idx >= count) continue;
+    if (!idx || *idx >= slots) continue;
     if (const XmlNode* v = c_child(pt, "v")) out[base + *idx] = point_text(*v);
   }
 }
 
-// The texts of a category or value reference. Cached points are placed by
-// their index, so a missing point leaves an empty slot instead of moving
-// every later value up; a point count the budget cannot hold drops the
-// cache. Values outside any counted cache are taken in document order.
-std::vector<std::string> cache_texts(const XmlNode* element, std::uint64_t& budget) {
+// The texts of a category or value reference, and how many the cache
+// declares. Cached points are placed by their index, so a missing point
+// leaves an empty slot instead of moving every later value up; slots run
+// to the last point present, not to the declared count, which costs
+// nothing to write. A point count the budget cannot hold drops the cache.
+// Values outside any counted cache are taken in document order.
+struct CacheTexts {
   std::vector<std::string> texts;
-  if (!element) return texts;
+  std::uint64_t declared = 0;
+};
+
+CacheTexts cache_texts(const XmlNode* element, std::uint64_t& budget) {
+  CacheTexts out;
+  if (!element) return out;
   walk_elements(element->children, [&](const XmlNode& n) {
     if (!n.ns || *n.ns != drawingml_ns::c) return true;
     if (n.name == "v") {
-      texts.push_back(point_text(n));
+      out.texts.push_back(point_text(n));
+      ++out.declared;
       return false;
     }
     const XmlNode* pt_count = c_child(n, "ptCount");
@@ -100,12 +123,15 @@ std::vector<std::string> cache_texts(const XmlNode* element, std::uint64_t& budg
       if (is_c(ch, "lvl")) groups.push_back(&ch);
     }
     if (groups.empty()) groups.push_back(&n);
-    if (*count > limits::max_expansion || *count * groups.size() > budget) return false;
-    budget -= *count * groups.size();
-    for (const XmlNode* g : groups) fill_slots(*g, *count, texts);
+    if (*count > limits::max_expansion) return false;
+    const std::uint64_t slots = slots_present(groups, *count);
+    if (slots * groups.size() > budget) return false;
+    budget -= slots * groups.size();
+    for (const XmlNode* g : groups) fill_slots(*g, slots, out.texts);
+    out.declared += *count * groups.size();
     return false;
   });
-  return texts;
+  return out;
 }
 
 struct Series {
@@ -126,6 +152,11 @@ TableCell text_cell(std::string text) {
 }  // namespace
 
 std::vector<Block> chart_to_table(const std::vector<XmlNode>& nodes) {
+  OutputBudget unlimited(OutputBudget::unlimited);
+  return chart_to_table(nodes, unlimited);
+}
+
+std::vector<Block> chart_to_table(const std::vector<XmlNode>& nodes, OutputBudget& output) {
   std::vector<Block> out;
   if (const XmlNode* title = find_element(nodes, drawingml_ns::c, "title")) {
     std::string text = title_text(*title);
@@ -134,20 +165,26 @@ std::vector<Block> chart_to_table(const std::vector<XmlNode>& nodes) {
 
   std::uint64_t budget = limits::max_expansion;
   std::vector<Series> series;
-  std::vector<std::string> categories;
+  CacheTexts categories;
   walk_elements(nodes, [&](const XmlNode& n) {
     if (!is_c(n, "ser")) return true;
     Series s;
     if (const XmlNode* tx = c_child(n, "tx")) {
       if (const XmlNode* v = find_element(tx->children, drawingml_ns::c, "v")) s.name = point_text(*v);
     }
-    std::vector<std::string> cats = cache_texts(c_child(n, "cat"), budget);
-    s.values = cache_texts(c_child(n, "val"), budget);
-    if (categories.empty()) categories = std::move(cats);
+    CacheTexts cats = cache_texts(c_child(n, "cat"), budget);
+    s.values = std::move(cache_texts(c_child(n, "val"), budget).texts);
+    if (categories.declared == 0) categories = std::move(cats);
     series.push_back(std::move(s));
     return true;
   });
-  if (series.empty() || categories.empty()) return out;
+  if (series.empty() || categories.declared == 0) return out;
+
+  // A row per declared category, up to the last one with a category or a
+  // value: the rows after it are empty.
+  std::uint64_t rows_present = categories.texts.size();
+  for (const Series& s : series) rows_present = std::max<std::uint64_t>(rows_present, s.values.size());
+  const std::uint64_t row_count = std::min(categories.declared, rows_present);
 
   std::string axis_title;
   if (const XmlNode* cat_ax = find_element(nodes, drawingml_ns::c, "catAx")) {
@@ -157,8 +194,15 @@ std::vector<Block> chart_to_table(const std::vector<XmlNode>& nodes) {
   // A table wider than the cell budget allows keeps as many rows as fit.
   const std::uint64_t width = series.size() + 1;
   std::uint64_t rows_fit = limits::max_expansion / width;
-  std::size_t shown = categories.size();
+  std::size_t shown = static_cast<std::size_t>(row_count);
   if (rows_fit <= shown) shown = rows_fit == 0 ? 0 : static_cast<std::size_t>(rows_fit - 1);
+
+  // Each cell holds a paragraph of one text: three records before any text.
+  const std::uint64_t cost = (shown + std::uint64_t{1}) * width * 3 * output_item_bytes;
+  if (cost > output.remaining()) {
+    output.add(cost, "charts");
+    return out;
+  }
 
   std::vector<TableRow> rows;
   rows.reserve(shown + 1);
@@ -170,7 +214,7 @@ std::vector<Block> chart_to_table(const std::vector<XmlNode>& nodes) {
   for (std::size_t i = 0; i < shown; ++i) {
     TableRow row;
     row.reserve(width);
-    row.push_back(text_cell(std::move(categories[i])));
+    row.push_back(text_cell(i < categories.texts.size() ? std::move(categories.texts[i]) : std::string()));
     for (Series& s : series) row.push_back(text_cell(i < s.values.size() ? std::move(s.values[i]) : std::string()));
     rows.push_back(std::move(row));
   }

@@ -78,6 +78,30 @@ TEST(Chart, PointsAreTakenByTheirIndex) {
   }
 }
 
+TEST(Chart, RowsRunToTheLastPointPresent) {
+  struct Case {
+    const char* name;
+    std::string cat;
+    std::string val;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a count past the points adds no rows", cache("strCache", "5", {{"0", "a"}, {"1", "b"}, {"2", "c"}}),
+       cache("numCache", "5", {{"0", "1"}, {"1", "2"}, {"2", "3"}}), "T1[P()|P(S) / P(a)|P(1) / P(b)|P(2) / P(c)|P(3)]"},
+      {"a value past the last category keeps its row", cache("strCache", "4", {{"0", "a"}, {"1", "b"}}),
+       cache("numCache", "4", {{"0", "1"}, {"3", "4"}}), "T1[P()|P(S) / P(a)|P(1) / P(b)|P() / P()|P() / P()|P(4)]"},
+      {"values add no rows past the declared categories", cache("strCache", "2", {{"0", "a"}, {"1", "b"}}),
+       cache("numCache", "3", {{"0", "1"}, {"1", "2"}, {"2", "3"}}), "T1[P()|P(S) / P(a)|P(1) / P(b)|P(2)]"},
+      {"counts without points give the header alone", cache("strCache", "1999999", {}),
+       cache("numCache", "1999999", {}), "T1[P()|P(S)]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(describe(chart("<c:plotArea><c:lineChart>" + ser("S", c.cat, c.val) + "</c:lineChart></c:plotArea>")),
+              c.expected)
+        << c.name;
+  }
+}
+
 TEST(Chart, CategoriesTitlesAndEmptyCharts) {
   const std::string vals = cache("numCache", "2", {{"0", "1"}, {"1", "2"}});
   // Categories come from the first series that has any.
