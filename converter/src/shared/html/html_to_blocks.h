@@ -8,7 +8,7 @@
 #include "convert_error.h"
 #include "model/document.h"
 #include "shared/expected.h"
-#include "shared/html/css.h"
+#include "shared/html/css_index.h"
 #include "shared/html/html_resolver.h"
 #include "shared/inline_utils.h"
 #include "xml/xml_node.h"
@@ -18,7 +18,7 @@ namespace converter {
 struct HtmlContext {
   std::vector<Block> blocks;
   std::vector<Inline> inlines;  // the pending run
-  const std::vector<CssRule>* stylesheet = nullptr;
+  const CssIndex* stylesheet = nullptr;
   HtmlResolver* resolver = nullptr;
   bool at_block_start = true;
   // Where a running walk keeps the error that ends it; set by the walk.
