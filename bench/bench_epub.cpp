@@ -103,7 +103,7 @@ void run_walk(benchmark::State& state) {
   static const std::string xml = chapter_xhtml(0, big_chapter);
   std::string css = stylesheet;
   css += "p.body { font-style: normal }";
-  const auto rules = converter::css_parse_stylesheet(css);
+  const converter::CssIndex rules(converter::css_parse_stylesheet(css));
   for (auto _ : state) {
     auto root = converter::parse_xml(xml);
     if (!root) {

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view xml = cut == std::string_view::npos ? text : text.substr(cut + 1);
   auto root = converter::parse_xml(xml);
   if (!root) return 0;
-  const auto rules = converter::css_parse_stylesheet(css);
+  const converter::CssIndex rules(converter::css_parse_stylesheet(css));
   const converter::XmlNode* body = &*root;
   for (const converter::XmlNode& n : converter::xml_descendants(root->children))
     if (n.is_element() && n.name == "body") {

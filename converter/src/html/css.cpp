@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/inlines.h"
+#include "html/css_index.h"
 
 namespace converter {
 namespace {
@@ -70,19 +71,6 @@ std::string strip_comments(std::string_view text) {
   return out;
 }
 
-void override_props(CssProps& into, const CssProps& from) {
-  if (from.bold != kUnset) into.bold = from.bold;
-  if (from.italic != kUnset) into.italic = from.italic;
-  if (from.strike != kUnset) into.strike = from.strike;
-  if (from.code != kUnset) into.code = from.code;
-  if (from.hidden != kUnset) into.hidden = from.hidden;
-}
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 // Calls f with each piece of text between separators, the last one (maybe
 // empty) included.
 template <class F>
@@ -95,61 +83,6 @@ void for_each_piece(std::string_view text, char separator, F&& f) {
     pos = end + 1;
   }
 }
-
-// Calls f(start, size) for each white-space separated token of a class
-// attribute until f returns true; says whether it did.
-template <class F>
-bool find_class_token(std::string_view class_value, F&& f) {
-  std::size_t pos = 0;
-  std::size_t token_start = 0;
-  while (true) {
-    const std::size_t before = pos;
-    const bool at_end = pos >= class_value.size();
-    const bool space = !at_end && is_unicode_space(next_utf8_char(class_value, pos));
-    if (at_end || space) {
-      if (before > token_start && f(token_start, before - token_start)) return true;
-      if (at_end) return false;
-      token_start = pos;
-    }
-  }
-}
-
-// The tokens of a class attribute, split once per element rather than once
-// per rule. Longer lists than the inline capacity are scanned per rule.
-class ClassTokens {
- public:
-  explicit ClassTokens(std::optional<std::string_view> class_value) {
-    if (!class_value) return;
-    value_ = *class_value;
-    overflow_ = find_class_token(value_, [this](std::size_t start, std::size_t size) {
-      if (count_ == tokens_.size()) return true;
-      tokens_[count_++] = Token{start, size};
-      return false;
-    });
-  }
-
-  bool contains(std::string_view wanted) const {
-    if (overflow_) {
-      return find_class_token(value_, [&](std::size_t start, std::size_t size) {
-        return value_.substr(start, size) == wanted;
-      });
-    }
-    for (std::size_t i = 0; i < count_; ++i)
-      if (value_.substr(tokens_[i].start, tokens_[i].size) == wanted) return true;
-    return false;
-  }
-
- private:
-  // Plain offsets: an array of them costs nothing to set up.
-  struct Token {
-    std::size_t start;
-    std::size_t size;
-  };
-  std::string_view value_;
-  std::array<Token, 16> tokens_;
-  std::size_t count_ = 0;
-  bool overflow_ = false;
-};
 
 }  // namespace
 
@@ -225,55 +158,7 @@ std::vector<CssRule> css_parse_stylesheet(std::string_view text) {
 
 CssProps css_cascade(const std::vector<CssRule>& rules, std::string_view name, std::optional<std::string_view> class_value,
                      std::optional<std::string_view> style_value) {
-  // Most elements meet a handful of rules: those stay off the heap. A hit
-  // points at its properties, so the array needs no setting up.
-  struct Hit {
-    std::uint32_t weight;
-    const CssProps* props;
-  };
-  constexpr std::size_t inline_hits = 24;
-  std::array<Hit, inline_hits> local;
-  std::vector<Hit> spill;
-  std::size_t count = 0;
-  auto add = [&](std::uint32_t weight, const CssProps& props) {
-    if (count < inline_hits) {
-      local[count] = Hit{weight, &props};
-    } else {
-      if (spill.empty()) spill.assign(local.begin(), local.end());
-      spill.push_back(Hit{weight, &props});
-    }
-    ++count;
-  };
-  const ClassTokens classes(class_value);
-  for (const CssRule& rule : rules) {
-    if (rule.element && *rule.element != name) continue;
-    if (rule.class_name && !classes.contains(*rule.class_name)) continue;
-    add(rule.weight, rule.props);
-  }
-  CssStyle style;
-  if (style_value) {
-    style = css_parse_declarations(*style_value);
-    add(100000u, style.normal);
-    add(1100000u, style.important);
-  }
-  Hit* begin = spill.empty() ? local.data() : spill.data();
-  Hit* end = begin + count;
-  // Stable: between equal weights the later rule wins. The few hits most
-  // elements meet are sorted in place, without the buffer a library stable
-  // sort takes.
-  if (spill.empty()) {
-    for (Hit* i = begin; i != end; ++i) {
-      const Hit hit = *i;
-      Hit* j = i;
-      for (; j != begin && (j - 1)->weight > hit.weight; --j) *j = *(j - 1);
-      *j = hit;
-    }
-  } else {
-    std::stable_sort(begin, end, [](const Hit& a, const Hit& b) { return a.weight < b.weight; });
-  }
-  CssProps out;
-  for (Hit* h = begin; h != end; ++h) override_props(out, *h->props);
-  return out;
+  return CssIndex(rules).cascade(name, class_value, style_value);
 }
 
 }  // namespace converter

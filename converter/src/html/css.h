@@ -39,6 +39,8 @@ std::optional<std::uint32_t> parse_plain_u32(std::string_view v);
 
 CssStyle css_parse_declarations(std::string_view text);
 std::vector<CssRule> css_parse_stylesheet(std::string_view text);
+// One element's cascade over a rule list; readers build a CssIndex once
+// instead.
 CssProps css_cascade(const std::vector<CssRule>& rules, std::string_view name, std::optional<std::string_view> class_value,
                      std::optional<std::string_view> style_value);
 

@@ -721,7 +721,7 @@ struct ElementStyle {
 };
 
 [[gnu::noinline]] ElementStyle element_style(const HtmlContext& context, const XmlNode& node, TextFlags flags) {
-  const CssProps props = css_cascade(*context.stylesheet, node.name, attr(node, "class"), attr(node, "style"));
+  const CssProps props = context.stylesheet->cascade(node.name, attr(node, "class"), attr(node, "style"));
   if (props.hidden == kOn) return {true, ElementKind::Skipped, flags};
   const NameInfo info = name_info(node.name);
   if (info.sets & sets_bold) flags.bold = kOn;

@@ -13,13 +13,14 @@
 #include "model/inlines.h"
 #include "containers/xml/xml_node.h"
 #include "model/output_budget.h"
+#include "html/css_index.h"
 
 namespace converter {
 
 struct HtmlContext {
   std::vector<Block> blocks;
   std::vector<Inline> inlines;  // the pending run
-  const std::vector<CssRule>* stylesheet = nullptr;
+  const CssIndex* stylesheet = nullptr;
   HtmlResolver* resolver = nullptr;
   bool at_block_start = true;
   // Where a running walk keeps the error that ends it; set by the walk.

@@ -34,7 +34,7 @@ std::string LoggingResolver::anchor_name(std::string_view id) {
 Result<std::vector<Block>> walk_blocks(std::string_view body, std::string_view css, LoggingResolver* resolver) {
   const std::string xml = "<body>" + std::string(body) + "</body>";
   TRY_ASSIGN(XmlNode root, parse_xml(xml));
-  const std::vector<CssRule> rules = css_parse_stylesheet(css);
+  const CssIndex rules(css_parse_stylesheet(css));
   LoggingResolver own;
   HtmlContext context;
   context.stylesheet = &rules;

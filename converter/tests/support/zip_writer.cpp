@@ -28,6 +28,21 @@ std::uint32_t clamp32(std::uint64_t v, bool zip64) {
   return (zip64 || v >= 0xFFFFFFFFu) ? 0xFFFFFFFFu : static_cast<std::uint32_t>(v);
 }
 
+void write_central(ZipBytes& central, const ZipEntrySpec& e, std::uint16_t flags, std::uint16_t method,
+                   std::uint32_t crc, std::uint64_t usize, std::uint64_t csize, std::uint64_t offset, bool zip64) {
+  Fields z64;  // ZIP64 extra field
+  if (zip64) z64.u16(0x0001).u16(24).u64(usize).u64(csize).u64(offset);
+  Fields rec;
+  rec.u32(0x02014B50).u16(zip64 ? 45 : 20).u16(zip64 ? 45 : 20).u16(flags).u16(method).u32(0).u32(crc);
+  rec.u32(clamp32(csize, zip64)).u32(clamp32(usize, zip64));
+  rec.u16(static_cast<std::uint32_t>(e.name.size())).u16(static_cast<std::uint32_t>(e.extra.size() + z64.n));
+  rec.u16(0).u16(0).u16(0).u32(0).u32(clamp32(offset, zip64));
+  rec.to(central);
+  put(central, e.name);
+  z64.to(central);
+  put(central, e.extra);
+}
+
 }  // namespace
 
 ZipBytes deflate_raw(std::string_view data, int level) {
@@ -88,6 +103,13 @@ ZipEntrySpec zip_entry(std::string name, std::string data, bool deflate) {
   return s;
 }
 
+ZipEntrySpec zip_alias(std::string name, std::size_t entry) {
+  ZipEntrySpec s;
+  s.name = std::move(name);
+  s.same_data_as = entry;
+  return s;
+}
+
 ZipWriter& ZipWriter::add(std::string name, std::string_view data, bool deflate) {
   entries_.push_back(zip_entry(std::move(name), std::string(data), deflate));
   return *this;
@@ -108,7 +130,22 @@ ZipBytes ZipWriter::finish() const {
   for (const auto& e : entries_) estimate += 2 * e.name.size() + e.data.size() + 150;
   out.reserve(estimate);
   central.reserve(estimate / 2);
+  // What each entry's local record says, for the central records that name it again.
+  struct Written {
+    std::uint16_t flags, method;
+    std::uint32_t crc;
+    std::uint64_t usize, csize, offset;
+  };
+  std::vector<Written> written;
+  written.reserve(entries_.size());
   for (const auto& e : entries_) {
+    if (e.same_data_as) {
+      if (*e.same_data_as >= written.size()) throw std::logic_error("zip alias of a later entry");
+      const Written w = written[*e.same_data_as];
+      written.push_back(w);
+      write_central(central, e, w.flags, w.method, w.crc, w.usize, w.csize, w.offset, zip64);
+      continue;
+    }
     ZipBytes compressed;
     if (!e.raw_data && e.deflate) compressed = deflate_raw(e.data);
     const std::string_view data =
@@ -123,8 +160,6 @@ ZipBytes ZipWriter::finish() const {
     const std::uint64_t offset = out.size() - base;
     const std::uint16_t flags = static_cast<std::uint16_t>(e.flags | (e.data_descriptor ? 8 : 0));
 
-    Fields z64;  // ZIP64 extra field
-    if (zip64) z64.u16(0x0001).u16(24).u64(usize).u64(csize).u64(offset);
     // Local header.
     Fields local;
     local.u32(0x04034B50).u16(zip64 ? 45 : 20).u16(flags).u16(method).u32(0);
@@ -145,16 +180,8 @@ ZipBytes ZipWriter::finish() const {
         dd.u32(static_cast<std::uint32_t>(csize)).u32(static_cast<std::uint32_t>(usize));
       dd.to(out);
     }
-    // Central record.
-    Fields rec;
-    rec.u32(0x02014B50).u16(zip64 ? 45 : 20).u16(zip64 ? 45 : 20).u16(flags).u16(method).u32(0).u32(crc);
-    rec.u32(clamp32(csize, zip64)).u32(clamp32(usize, zip64));
-    rec.u16(static_cast<std::uint32_t>(e.name.size())).u16(static_cast<std::uint32_t>(e.extra.size() + z64.n));
-    rec.u16(0).u16(0).u16(0).u32(0).u32(clamp32(offset, zip64));
-    rec.to(central);
-    put(central, e.name);
-    z64.to(central);
-    put(central, e.extra);
+    written.push_back(Written{flags, method, crc, usize, csize, offset});
+    write_central(central, e, flags, method, crc, usize, csize, offset, zip64);
   }
   const std::uint64_t cd_offset = out.size() - base;
   out.insert(out.end(), central.begin(), central.end());

@@ -36,10 +36,16 @@ struct ZipEntrySpec {
   std::uint16_t flags = 0;                        // general-purpose flags (bit 0: encrypted)
   std::string extra;                              // extra field, both headers
   bool data_descriptor = false;                   // sizes and CRC after the data (flag bit 3)
+  // A central record only, naming the local record (and data) of that
+  // earlier entry: many names for one stored copy.
+  std::optional<std::size_t> same_data_as;
 };
 
 // A plain entry spec, to be adjusted field by field.
 ZipEntrySpec zip_entry(std::string name, std::string data, bool deflate = true);
+
+// Another name for the data of the entry at that index.
+ZipEntrySpec zip_alias(std::string name, std::size_t entry);
 
 class ZipWriter {
  public:

@@ -40,6 +40,34 @@ bool has_entry(const Package& package, std::string_view name) {
   return package.archive_.find(strip_leading_slashes(name)) != nullptr;
 }
 
+std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_view name) {
+  const ZipEntry* entry = package.archive_.find(strip_leading_slashes(name));
+  if (!entry) return std::nullopt;
+  return EntryDataKey{entry->local_header_offset, entry->compressed_size, entry->uncompressed_size, entry->crc32,
+                      entry->flags, entry->method, entry->aes};
+}
+
+Result<void> charge_like_read(Package& package, std::string_view raw_name) {
+  const std::string_view name = strip_leading_slashes(raw_name);
+  const ZipEntry* entry = package.archive_.find(name);
+  if (!entry || package.entry_cache_.contains(name)) return {};
+  const std::uint64_t size = entry->uncompressed_size;
+  const std::uint64_t entry_cap = package.limits_.max_entry_bytes;
+  const std::uint64_t total_cap = package.limits_.max_total_bytes;
+  if (size > entry_cap)
+    return unexpected(ConvertError::resource_limit(
+        limits::name::max_entry_bytes,
+        std::string(name) + " declares " + std::to_string(size) + " decompressed bytes"));
+  const std::uint64_t remaining = package.used_bytes_ >= total_cap ? 0 : total_cap - package.used_bytes_;
+  if (size > remaining)
+    return unexpected(
+        ConvertError::resource_limit(limits::name::max_total_bytes,
+                                     std::string(name) + " exceeds the archive's remaining decompression budget"));
+  package.used_bytes_ += size;
+  package.entry_cache_.emplace(std::string(name), nullptr);
+  return {};
+}
+
 Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::string_view name, bool copy_stored) {
   ZipEntry* entry = archive_.find(name);
   if (!entry) return std::optional<ZipArchive::ReadResult>();

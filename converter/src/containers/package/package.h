@@ -29,6 +29,20 @@ struct PackageLimits {
   std::uint64_t max_total_bytes = limits::max_total_bytes;
 };
 
+// What an entry's central record says about its data. Names with equal keys
+// read alike (one stored copy listed under many names), apart from each
+// name being charged to the budget on its own.
+struct EntryDataKey {
+  std::uint64_t local_header_offset = 0;
+  std::uint64_t compressed_size = 0;
+  std::uint64_t uncompressed_size = 0;
+  std::uint32_t crc32 = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  bool aes = false;
+  auto operator<=>(const EntryDataKey&) const = default;
+};
+
 // One opened package. It borrows the caller's buffer, which must outlive it.
 // Used by one thread at a time; reads change the cache and the budget.
 class Package {
@@ -65,6 +79,8 @@ class Package {
 
   friend Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits);
   friend bool has_entry(const Package& package, std::string_view name);
+  friend std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_view name);
+  friend Result<void> charge_like_read(Package& package, std::string_view name);
   friend Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
   friend Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
   friend Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
@@ -80,6 +96,15 @@ Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, Pa
 
 // Whether the archive holds the name (leading '/' removed). Reads nothing.
 bool has_entry(const Package& package, std::string_view name);
+
+// The data key of the entry (leading '/' removed), nothing when the archive
+// has no such entry. Reads nothing.
+std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_view name);
+
+// Charges the entry to the budget as reading it would, without reading it,
+// for a name whose data key is that of an entry read in full (so its size is
+// the declared one). The ResourceLimit errors are those of a read.
+Result<void> charge_like_read(Package& package, std::string_view name);
 
 // The entry's bytes, nothing when the archive has no such entry, or the
 // error (Malformed for unreadable or corrupt entries, ResourceLimit for the
