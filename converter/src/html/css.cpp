@@ -10,7 +10,6 @@
 namespace converter {
 namespace {
 
-constexpr std::uint8_t kUnset = 2;
 
 bool is_css_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -28,7 +27,7 @@ std::string ascii_lower(std::string_view s) {
 }
 
 bool all_unset(const CssProps& p) {
-  return p.bold == kUnset && p.italic == kUnset && p.strike == kUnset && p.code == kUnset && p.hidden == kUnset;
+  return p.bold == flag_unset && p.italic == flag_unset && p.strike == flag_unset && p.code == flag_unset && p.hidden == flag_unset;
 }
 
 void apply_declaration(CssProps& half, std::string_view name, std::string_view value) {

@@ -8,7 +8,6 @@
 namespace converter {
 namespace {
 
-constexpr std::uint8_t kUnset = 2;
 
 // Weights of a style attribute's declarations; its position is past every rule.
 constexpr CssOrder style_normal{100000u, std::numeric_limits<std::uint64_t>::max()};
@@ -48,7 +47,7 @@ void CssWinners::add(const CssProps& props, CssOrder at) {
   const std::array<std::uint8_t, 5> values = values_of(props);
   for (std::size_t i = 0; i < values.size(); ++i) {
     // Between equal orders the later declaration wins.
-    if (values[i] == kUnset || (value[i] != kUnset && at < order[i])) continue;
+    if (values[i] == flag_unset || (value[i] != flag_unset && at < order[i])) continue;
     value[i] = values[i];
     order[i] = at;
   }
@@ -56,7 +55,7 @@ void CssWinners::add(const CssProps& props, CssOrder at) {
 
 void CssWinners::add(const CssWinners& other) {
   for (std::size_t i = 0; i < value.size(); ++i) {
-    if (other.value[i] == kUnset || (value[i] != kUnset && other.order[i] < order[i])) continue;
+    if (other.value[i] == flag_unset || (value[i] != flag_unset && other.order[i] < order[i])) continue;
     value[i] = other.value[i];
     order[i] = other.order[i];
   }

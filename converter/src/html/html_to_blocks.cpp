@@ -1,4 +1,5 @@
 #include "html/html_to_blocks.h"
+#include "model/inlines.h"
 
 #include <cstdint>
 #include <cstring>
@@ -18,11 +19,7 @@
 namespace converter {
 namespace {
 
-constexpr std::uint8_t kOn = 1;
-constexpr std::uint8_t kOff = 0;
-constexpr std::uint8_t kUnset = 2;
-
-bool on(std::uint8_t flag) { return flag == kOn; }
+bool on(std::uint8_t flag) { return flag == flag_on; }
 
 std::optional<std::string_view> attr(const XmlNode& node, std::string_view name) {
   return xml_attr(node.attributes, name);
@@ -420,7 +417,7 @@ bool walk_children(HtmlContext& context, const XmlNode& parent, TextFlags flags)
   std::vector<Inline> content = flatten_mixed_content(std::move(mixed));
   const auto level = static_cast<std::uint8_t>(element.name[1] - '0');
   TextFlags mask{static_cast<std::uint8_t>(on(flags.bold)), static_cast<std::uint8_t>(on(flags.italic)),
-                 static_cast<std::uint8_t>(on(flags.strike)), kOff};
+                 static_cast<std::uint8_t>(on(flags.strike)), flag_off};
   clear_emphasis(content, mask);
   std::optional<std::string> anchor;
   if (auto id = attr(element, "id")) anchor = context.resolver->anchor_name(*id);
@@ -722,16 +719,16 @@ struct ElementStyle {
 
 [[gnu::noinline]] ElementStyle element_style(const HtmlContext& context, const XmlNode& node, TextFlags flags) {
   const CssProps props = context.stylesheet->cascade(node.name, attr(node, "class"), attr(node, "style"));
-  if (props.hidden == kOn) return {true, ElementKind::Skipped, flags};
+  if (props.hidden == flag_on) return {true, ElementKind::Skipped, flags};
   const NameInfo info = name_info(node.name);
-  if (info.sets & sets_bold) flags.bold = kOn;
-  if (info.sets & sets_italic) flags.italic = kOn;
-  if (info.sets & sets_strike) flags.strike = kOn;
-  if (info.sets & sets_code) flags.code = kOn;
+  if (info.sets & sets_bold) flags.bold = flag_on;
+  if (info.sets & sets_italic) flags.italic = flag_on;
+  if (info.sets & sets_strike) flags.strike = flag_on;
+  if (info.sets & sets_code) flags.code = flag_on;
   // The cascade overrides what the name set; it never sets code.
-  if (props.bold != kUnset) flags.bold = props.bold;
-  if (props.italic != kUnset) flags.italic = props.italic;
-  if (props.strike != kUnset) flags.strike = props.strike;
+  if (props.bold != flag_unset) flags.bold = props.bold;
+  if (props.italic != flag_unset) flags.italic = props.italic;
+  if (props.strike != flag_unset) flags.strike = props.strike;
   return {false, info.kind, flags};
 }
 

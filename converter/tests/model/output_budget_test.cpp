@@ -16,6 +16,7 @@
 #include "support/convert_error_printer.h"
 #include "support/docx_builder.h"
 #include "support/hostile_budget.h"
+#include "support/hostile_epub.h"
 
 namespace {
 
@@ -194,8 +195,8 @@ TEST(OutputBudget, RepeatedContentStopsAtTheBudget) {
       {"repeated table cells", test_support::make_odf_many_repeated_tables, 60000, DocumentFormat::Odt, "table cells",
        "|  |  |"},
       // Its paragraph or its text, whichever comes first.
-      {"paragraphs of a book", test_support::make_epub_many_paragraphs, 999000, DocumentFormat::Epub, "while producing",
-       "a\n\na"},
+      {"paragraphs of a book", [](std::size_t n) { return test_support::make_epub_many_paragraphs(16, n); }, 999000,
+       DocumentFormat::Epub, "while producing", "# Hostile\n\nx\n\nx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,7 +231,7 @@ TEST(OutputBudget, ReadersChargeTheCallersBudget) {
   EXPECT_TRUE(read_odf(odt_view, odt_room));
   EXPECT_GE(odt_room.used(), 300000u);
 
-  const Bytes epub = test_support::make_epub_many_paragraphs(1000);
+  const Bytes epub = test_support::make_epub_many_paragraphs(16, 1000);
   const ByteView epub_view(epub.data(), epub.size());
   ASSERT_TRUE(read_epub(epub_view));
   OutputBudget epub_budget(16 * 1000 * 2 * output_item_bytes);

@@ -170,26 +170,4 @@ Bytes make_odf_many_repeated_tables(std::size_t n) {
   return odf_text_package("", repeated(table, n));
 }
 
-Bytes make_epub_many_paragraphs(std::size_t n) {
-  constexpr std::size_t chapters = 16;
-  std::string manifest, spine;
-  for (std::size_t i = 1; i <= chapters; ++i) {
-    const std::string k = std::to_string(i);
-    manifest += "<item id=\"c" + k + "\" href=\"c" + k + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
-    spine += "<itemref idref=\"c" + k + "\"/>";
-  }
-  ZipWriter zip;
-  zip.add("mimetype", "application/epub+zip", false);
-  zip.add("META-INF/container.xml",
-          "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-          "<rootfiles><rootfile full-path=\"content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles>"
-          "</container>");
-  zip.add("content.opf", "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\">"
-                         "<manifest>" + manifest + "</manifest><spine>" + spine + "</spine></package>");
-  const std::string chapter = "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" +
-                              repeated("<p>a</p>", n) + "</body></html>";
-  for (std::size_t i = 1; i <= chapters; ++i) zip.add("c" + std::to_string(i) + ".xhtml", chapter);
-  return zip.finish();
-}
-
 }  // namespace test_support

@@ -57,9 +57,4 @@ Bytes make_odf_shared_control_label(std::size_t n);
 // size n = 60,000: 60 GB of cell text, out of memory.
 Bytes make_odf_many_repeated_tables(std::size_t n);
 
-// EPUB: 16 chapters of n one-letter paragraphs each. Full size
-// n = 999,000 (each chapter just inside the XML node limit): 16 million
-// paragraphs (130 s, 3.3 GB).
-Bytes make_epub_many_paragraphs(std::size_t n);
-
 }  // namespace test_support

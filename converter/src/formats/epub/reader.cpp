@@ -25,7 +25,7 @@
 namespace converter {
 namespace {
 
-constexpr std::string_view kContainer = "META-INF/container.xml";
+constexpr std::string_view container_path = "META-INF/container.xml";
 
 bool is_resource_limit(const ConvertError& e) { return e.kind() == ConvertError::Kind::ResourceLimit; }
 
@@ -220,11 +220,11 @@ Result<Document> read_epub(ByteView bytes) {
 
 Result<Document> read_epub(ByteView bytes, OutputBudget& budget) {
   TRY_ASSIGN(Package package, open_package(bytes));
-  TRY_ASSIGN(XmlNode container, read_required_xml_part(package, kContainer));
+  TRY_ASSIGN(XmlNode container, read_required_xml_part(package, container_path));
   const XmlNode* rootfile = first_element(container.children, "rootfile");
   std::optional<std::string_view> full_path;
   if (rootfile) full_path = xml_attr(rootfile->attributes, "full-path");
-  if (!full_path) return unexpected(ConvertError::malformed(std::string(kContainer), "no rootfile entry"));
+  if (!full_path) return unexpected(ConvertError::malformed(std::string(container_path), "no rootfile entry"));
   const std::string opf_path(*full_path);
   TRY_ASSIGN(XmlNode opf, read_required_xml_part(package, opf_path));
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,17 +195,14 @@ TEST(OdfStyles, ParagraphKindsInAnyOrder) {
   }
 }
 
-// The full-size chain that used to take a minute: every paragraph quoted
-// and bold from the top style.
-TEST(OdfStyles, FullSizeChainConvertsQuickly) {
-  const test_support::ZipBytes bytes = test_support::make_odf_style_chain(20000);
-  const auto start = std::chrono::steady_clock::now();
+// A long chain (the hang guard runs it at full size): every paragraph
+// quoted and bold from the top style.
+TEST(OdfStyles, LongChainInheritsFromItsTop) {
+  const test_support::ZipBytes bytes = test_support::make_odf_style_chain(2000);
   const std::string markdown = odf_test::markdown(bytes);
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_TRUE(markdown.starts_with("> **p0**\n>\n> **p1**\n")) << markdown.substr(0, 200);
-  EXPECT_TRUE(markdown.ends_with("> **p19999**\n"))
+  EXPECT_TRUE(markdown.ends_with("> **p1999**\n"))
       << markdown.substr(markdown.size() - std::min<std::size_t>(200, markdown.size()));
-  EXPECT_LT(seconds, 20.0);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "support/hostile_cases.h"
+
+#include "support/hostile_budget.h"
+#include "support/hostile_epub.h"
+#include "support/hostile_styles.h"
+#include "support/hostile_xml.h"
+
+namespace test_support {
+
+std::span<const HostileCase> hostile_cases() {
+  using F = converter::DocumentFormat;
+  using O = HostileCase::Outcome;
+  static const HostileCase cases[] = {
+      {"xml text of 900k references", F::Docx, [] { return make_xml_references(900000); }, O::Converts, 0.2},
+      {"100k fields never ended", F::Docx, [] { return make_docx_unclosed_fields(100000); }, O::Converts, 1.1},
+      {"20k paragraphs in 250 quotes", F::Epub, [] { return make_nested_quotes(20000); }, O::Converts, 0.7},
+      {"100k paragraphs in 120 list items", F::Epub, [] { return make_nested_list_items(100000); }, O::Converts, 1.2},
+      {"20k paragraph styles in one chain", F::Docx, [] { return make_docx_style_chain(20000); }, O::Converts, 0.4},
+      {"20k character styles in one chain", F::Docx, [] { return make_docx_run_style_chain(20000); }, O::Converts, 0.4},
+      {"20k OpenDocument styles in one chain", F::Odt, [] { return make_odf_style_chain(20000); }, O::Converts, 0.2},
+      {"200k selectors over 20k elements", F::Epub, [] { return make_epub_css_selectors(200000, 20000); }, O::Converts,
+       0.25},
+      {"100k class tokens under 100k rules", F::Epub, [] { return make_epub_long_class_list(100000, 100000); },
+       O::Converts, 0.15},
+      {"20k chapters with style elements", F::Epub, [] { return make_epub_style_chapters(20000, 100000); },
+       O::Converts, 0.5},
+      {"one chapter under 99,990 names", F::Epub, [] { return make_epub_repeated_spine(99990); }, O::Converts, 2.0},
+      {"one chart drawn 10k times", F::Docx, [] { return make_chart_many_refs(10000); }, O::Converts, 0.4},
+      {"chart declaring 2M points, none held", F::Docx, [] { return make_chart_huge_ptcount(1999999); }, O::Converts,
+       0.1},
+      {"chart declaring 2M points, the last held", F::Docx, [] { return make_chart_sparse_point(1999999); },
+       O::OutputLimit, 0.6},
+      {"30k-character list label on 20k items", F::Docx, [] { return make_docx_long_lvltext(20000); },
+       O::OutputLimit, 0.8},
+      {"100 KB link target on 20k links", F::Docx, [] { return make_docx_shared_long_link(20000); }, O::OutputLimit,
+       0.5},
+      {"100 KB number prefix on 20k items", F::Odt, [] { return make_odf_long_num_prefix(20000); }, O::OutputLimit,
+       0.6},
+      {"100 KB outline prefix on 20k headings", F::Odt, [] { return make_odf_long_outline_prefix(20000); },
+       O::OutputLimit, 0.5},
+      {"one formula in 5k frames", F::Odt, [] { return make_odf_formula_many_frames(5000); }, O::OutputLimit, 0.5},
+      {"100 KB control label in 20k cells", F::Odt, [] { return make_odf_shared_control_label(20000); },
+       O::OutputLimit, 0.5},
+      {"60k tables of repeated cells", F::Odt, [] { return make_odf_many_repeated_tables(60000); }, O::OutputLimit,
+       1.5},
+      {"16 chapters of a million paragraphs", F::Epub, [] { return make_epub_many_paragraphs(16, 999990); },
+       O::OutputLimit, 2.8},
+  };
+  return cases;
+}
+
+}  // namespace test_support

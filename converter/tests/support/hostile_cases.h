@@ -1,0 +1,30 @@
+#pragma once
+// Every hostile document of the test builders at the full size that once took
+// minutes or gigabytes, for the hang guard and the hostile-input benchmark.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "document_format.h"
+
+namespace test_support {
+
+struct HostileCase {
+  enum class Outcome : std::uint8_t {
+    Converts,     // slow path: the whole document converts
+    OutputLimit,  // amplification: ResourceLimit max_output_bytes
+  };
+  std::string_view name;
+  converter::DocumentFormat format;
+  std::vector<std::uint8_t> (*make)();
+  Outcome outcome;
+  // Release-build seconds measured here at full size; tests bound each case
+  // at ten times this.
+  double seconds;
+};
+
+std::span<const HostileCase> hostile_cases();
+
+}  // namespace test_support
