@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "support/docx_builder.h"
+#include "support/odf_builder.h"
 #include "support/zip_writer.h"
 
 namespace test_support {
@@ -60,28 +61,9 @@ std::string points(std::initializer_list<std::string_view> texts) {
   return out;
 }
 
-constexpr std::string_view odf_namespaces =
-    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
-    " xmlns:form=\"urn:oasis:names:tc:opendocument:xmlns:form:1.0\""
-    " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
-
+// The automatic styles first, as the cases read best.
 Bytes odf_text_package(std::string_view automatic_styles, std::string_view body, const Parts& parts = {}) {
-  std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content";
-  content += odf_namespaces;
-  content += " office:version=\"1.3\"><office:automatic-styles>";
-  content += automatic_styles;
-  content += "</office:automatic-styles><office:body><office:text>";
-  content += body;
-  content += "</office:text></office:body></office:document-content>";
-  ZipWriter zip;
-  zip.add("mimetype", "application/vnd.oasis.opendocument.text", false);
-  zip.add("content.xml", content);
-  for (const auto& [name, data] : parts) zip.add(name, data);
-  return zip.finish();
+  return odf_text_document(body, automatic_styles, "", parts);
 }
 
 }  // namespace

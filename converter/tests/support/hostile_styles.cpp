@@ -1,4 +1,5 @@
 #include "support/hostile_styles.h"
+#include "support/odf_builder.h"
 
 #include <string>
 
@@ -56,13 +57,7 @@ ZipBytes make_docx_run_style_chain(std::size_t n) {
 }
 
 ZipBytes make_odf_style_chain(std::size_t n) {
-  const std::string namespaces =
-      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-      " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-      " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
-  std::string styles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles" + namespaces +
-                       " office:version=\"1.3\"><office:styles>";
+  std::string styles;
   styles.reserve(n * 110 + 256);
   for (std::size_t i = 0; i < n; ++i) {
     styles += "<style:style style:family=\"paragraph\" style:name=\"";
@@ -74,22 +69,14 @@ ZipBytes make_odf_style_chain(std::size_t n) {
     }
     styles += "</style:style>";
   }
-  styles += "</office:styles></office:document-styles>";
 
-  std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content" + namespaces +
-                        " office:version=\"1.3\"><office:body><office:text>";
+  std::string content;
   content.reserve(n * 60 + 256);
   for (std::size_t i = 0; i < n; ++i) {
     content += "<text:p text:style-name=\"" + (i == 0 ? std::string("Quotations") : "P" + number(i)) + "\">p" +
                number(i) + "</text:p>";
   }
-  content += "</office:text></office:body></office:document-content>";
-
-  ZipWriter zip;
-  zip.add("mimetype", "application/vnd.oasis.opendocument.text", false);
-  zip.add("content.xml", content);
-  zip.add("styles.xml", styles);
-  return zip.finish();
+  return odf_text_document(content, "", styles);
 }
 
 }  // namespace test_support

@@ -3,48 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "formats/odf/reader.h"
+#include "support/odf_builder.h"
 #include "render/markdown/render_markdown.h"
 
 namespace odf_test {
 
-const char* const namespaces =
-    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
-    " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\""
-    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
-    " xmlns:form=\"urn:oasis:names:tc:opendocument:xmlns:form:1.0\""
-    " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-    " xmlns:math=\"http://www.w3.org/1998/Math/MathML\"";
+const char* const namespaces = test_support::odf_namespaces;
 
 std::string content_xml(std::string_view body_kind, std::string_view body, std::string_view automatic_styles,
                         std::string_view forms) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content";
-  xml += namespaces;
-  xml += " office:version=\"1.3\"><office:automatic-styles>";
-  xml += automatic_styles;
-  xml += "</office:automatic-styles><office:body><office:";
-  xml += body_kind;
-  xml += ">";
-  xml += forms;
-  xml += body;
-  xml += "</office:";
-  xml += body_kind;
-  xml += "></office:body></office:document-content>";
-  return xml;
+  return test_support::odf_content_xml(body_kind, body, automatic_styles, forms);
 }
 
-std::string styles_xml(std::string_view styles) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
-  xml += namespaces;
-  xml += " office:version=\"1.3\"><office:styles>";
-  xml += styles;
-  xml += "</office:styles></office:document-styles>";
-  return xml;
-}
+std::string styles_xml(std::string_view styles) { return test_support::odf_styles_xml(styles); }
 
 test_support::ZipBytes Package::build() const {
   test_support::ZipWriter zip;
@@ -55,10 +26,7 @@ test_support::ZipBytes Package::build() const {
 
 test_support::ZipBytes text_document(std::string_view body, std::string_view automatic_styles,
                                      std::string_view styles) {
-  Package package;
-  package.add("content.xml", content_xml("text", body, automatic_styles));
-  if (!styles.empty()) package.add("styles.xml", styles_xml(styles));
-  return package.build();
+  return test_support::odf_text_document(body, automatic_styles, styles);
 }
 
 converter::Result<converter::Document> parse(const test_support::ZipBytes& bytes) {
