@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct Outcome {
   bool ok = false;
   std::string text;   // Markdown, or the error's diagnostic form
   double millis = 0;  // per conversion
+  bool out_of_memory = false;
 };
 
 struct Job {
@@ -43,26 +45,35 @@ struct Job {
 };
 
 // Detection and conversion both run on the worker, as in the program.
-void* run_job(void* arg) {
-  auto* job = static_cast<Job*>(arg);
+void convert_repeatedly(Job& job) {
   double total = 0;
-  for (int i = 0; i < job->repeat; ++i) {
+  for (int i = 0; i < job.repeat; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    auto format = converter::detect_format(*job->bytes);
-    if (!format) format = converter::format_from_extension(*job->path);
-    if (!format) {
-      job->outcome.format.reset();
-      return nullptr;
-    }
-    auto result = converter::to_markdown_bytes(*job->bytes, *format);
+    auto format = converter::detect_format(*job.bytes);
+    if (!format) format = converter::format_from_extension(*job.path);
+    job.outcome.format = format;
+    if (!format) return;
+    auto result = converter::to_markdown_bytes(*job.bytes, *format);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (i + 1 == job->repeat || !result) {
-      job->outcome.format = format;
-      job->outcome.ok = bool(result);
-      job->outcome.text = result ? std::move(*result) : result.error().debug_string();
-      job->outcome.millis = total / (i + 1);
+    if (i + 1 == job.repeat || !result) {
+      job.outcome.ok = bool(result);
+      job.outcome.text = result ? std::move(*result) : result.error().debug_string();
+      job.outcome.millis = total / (i + 1);
       break;
     }
+  }
+}
+
+void* run_job(void* arg) {
+  auto* job = static_cast<Job*>(arg);
+  // An exception leaving the thread would end the whole run: one file that
+  // exhausts memory is that file's error line.
+  try {
+    convert_repeatedly(*job);
+  } catch (const std::bad_alloc&) {
+    job->outcome.ok = false;
+    job->outcome.out_of_memory = true;
+    job->outcome.text.clear();
   }
   return nullptr;
 }
@@ -147,7 +158,15 @@ int main(int argc, char** argv) {
   double millis = 0;
   for (const auto& path : files) {
     std::vector<std::uint8_t> bytes;
-    if (!read_file(path, bytes)) {
+    bool read = false;
+    try {
+      read = read_file(path, bytes);
+    } catch (const std::bad_alloc&) {
+      std::cout << path << "\t-\terror\t0\t0\tout of memory (std::bad_alloc) reading the file\n";
+      ++failed;
+      continue;
+    }
+    if (!read) {
       std::cout << path << "\t-\terror\t0\t0\tcannot read the file\n";
       ++failed;
       continue;
@@ -155,6 +174,12 @@ int main(int argc, char** argv) {
     Job job{&path, &bytes, repeat, {}};
     if (!convert_on_thread(job)) {
       std::cout << path << "\t-\terror\t0\t0\tcannot start a thread\n";
+      ++failed;
+      continue;
+    }
+    if (job.outcome.out_of_memory) {
+      const auto name = job.outcome.format ? converter::format_name(*job.outcome.format) : "-";
+      std::cout << path << "\t" << name << "\terror\t0\t0\tout of memory (std::bad_alloc)\n";
       ++failed;
       continue;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the include rules, builds, and runs every
-# test: the normal build's tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the browser and window tests, and each fuzz target over its seeds.
+# test: the normal build's tests and the hardening of its programs, the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the browser and
+# window tests, and each fuzz target over its seeds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,6 +49,14 @@ echo "== normal build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$jobs"
 run_ctest build/release
+
+echo "== hardening of the release programs"
+if bash scripts/check-hardening.sh build/release; then
+  passed=$((passed + 1))
+else
+  echo "summary: $passed passed, $((failed + 1)) failed"
+  exit 1
+fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \

@@ -121,7 +121,7 @@ describe('single conversion', () => {
     await page.close();
   });
 
-  it('converts a document and writes the output file', async (t) => {
+  it('converts a document and writes the output file', async () => {
     const { page } = await openPage(browser.context, server);
     const src = writeFile('single/表格.csv', '名称,数量\n苹果,3\n梨,5\n');
     const out = path.join(work, 'single', 'out', '表格.md');
@@ -130,13 +130,7 @@ describe('single conversion', () => {
     await page.fill('#output', out);
     await page.click('#btn-convert');
     await page.waitForFunction(() => document.getElementById('status-msg').textContent !== '转换中…');
-    const status = await statusText(page);
-    if (/^✘ .*(no reader for|unrecognized file content)/.test(status)) {
-      t.skip('the converter has no CSV reader yet');
-      await page.close();
-      return;
-    }
-    assert.equal(status, '完成，已写入 ' + out);
+    assert.equal(await statusText(page), '完成，已写入 ' + out);
     const result = await page.inputValue('#result');
     assert.match(result, /苹果/);
     assert.equal(fs.readFileSync(out, 'utf8'), result);
@@ -268,36 +262,11 @@ describe('dialogs and drops', () => {
 });
 
 describe('folder conversion', () => {
-  // Folder conversion takes only files whose extension the converter knows.
-  let knowsCsv = true;
-  before(async () => {
-    const dir = path.join(work, 'probe');
-    writeFile('probe/p.csv', 'a\n');
-    const r = await fetch(server.origin + '/batch/start', {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json', 'X-Kolvex-Secret': server.secret },
-      body: JSON.stringify({ source: dir, output: '', recursive: false }),
-    });
-    const reply = await r.json();
-    knowsCsv = reply.ok === true;
-    for (let i = 0; i < 100; i++) {
-      const st = await (await fetch(server.origin + '/batch/status', { headers: { 'X-Kolvex-Secret': server.secret } })).json();
-      if (st.state !== 'running') break;
-      await new Promise((res) => setTimeout(res, 50));
-    }
-  });
-  const needCsv = (t) => {
-    if (knowsCsv) return false;
-    t.skip('the converter does not know the .csv extension yet');
-    return true;
-  };
-
   async function waitForEnd(page) {
     await page.waitForFunction(() => /^(完成|已取消|失败) /.test(document.getElementById('batch-progress').textContent), null, { timeout: 30000 });
   }
 
-  it('runs a batch with progress rows, names shown as text, and a final toast', async (t) => {
-    if (needCsv(t)) return;
+  it('runs a batch with progress rows, names shown as text, and a final toast', async () => {
     const { page } = await openPage(browser.context, server);
     const dir = path.join(work, 'batch1');
     writeFile('batch1/a.csv', 'x,y\n1,2\n');
@@ -309,7 +278,7 @@ describe('folder conversion', () => {
     await page.click('#batch-start');
     await waitForEnd(page);
     const progress = await text(page, '#batch-progress');
-    assert.match(progress, /^完成 2\/2 · 成功 \d · 失败 \d · 跳过 1 个临时文件 · \d+(\.\d)? m?s$/);
+    assert.match(progress, /^完成 2\/2 · 成功 2 · 失败 0 · 跳过 1 个临时文件 · \d+(\.\d)? m?s$/);
     assert.equal(await page.getAttribute('#batch-progress', 'title'), progress);
     assert.equal(await page.locator('#batch-list .brow').count(), 2);
     const rows = await page.locator('#batch-list .brow').allTextContents();
@@ -317,7 +286,7 @@ describe('folder conversion', () => {
     assert.equal(await page.locator('#batch-list img').count(), 0);
     assert.equal(await page.evaluate(() => window.__pwned), undefined);
     assert.equal(await text(page, '#batch-hint'), '写在源文件旁边：' + dir);
-    assert.match(await text(page, '#toast'), /^批量转换完成：2\/2，成功 \d，失败 \d$/);
+    assert.equal(await text(page, '#toast'), '批量转换完成：2/2，成功 2，失败 0');
     assert.equal(await text(page, '#btn-batch'), '批量转换…');
     assert.equal(await page.isDisabled('#batch-start'), false);
     assert.equal(await page.isDisabled('#batch-cancel'), true);
@@ -353,7 +322,6 @@ describe('folder conversion', () => {
   });
 
   it('cancels a running batch', async (t) => {
-    if (needCsv(t)) return;
     const { page } = await openPage(browser.context, server);
     // Sparse files: large to read, nothing on disk.
     const dir = path.join(work, 'batch-cancel');

@@ -12,6 +12,7 @@
 #include "http_reply.h"
 #include "kit_routes.h"
 #include "request_guard.h"
+#include "request_screen.h"
 
 namespace app {
 namespace {
@@ -72,12 +73,48 @@ void mount(httplib::Server& server, const std::vector<Route>& routes, std::share
   }
 }
 
+// Host, Origin, the secret and the body's framing are checked on the head
+// alone, before the library reads any body; a refused request also ends its
+// connection, so its body is never read.
+void screen_requests(httplib::Server& server, std::shared_ptr<const RequestScreen> screen) {
+  // A client that waits for "100 Continue" is refused before it sends.
+  server.set_expect_100_continue_handler([screen](const httplib::Request& req, httplib::Response& res) {
+    const auto refusal = screen->check(req);
+    if (!refusal) return 100;
+    reply_text(res, refusal->status, refusal->text);
+    end_connection_after_reply();
+    return refusal->status;
+  });
+  server.set_pre_routing_handler([screen](const httplib::Request& req, httplib::Response& res) {
+    // HTTP/1.1 reads a POST without Content-Length or Transfer-Encoding as
+    // having no body; the library would refuse it with 400 instead.
+    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+      // The request object the library hands in is its own, not a const one.
+      const_cast<httplib::Request&>(req).headers.emplace("Content-Length", "0");
+    }
+    if (const auto refusal = screen->check(req)) {
+      reply_text(res, refusal->status, refusal->text);
+      end_connection_after_reply();
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (leaves_body_unread(req)) end_connection_after_reply();
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+}
+
+HubLimits hub_limits(const ServerOptions& options) {
+  HubLimits limits;
+  limits.workers = options.server_threads;
+  return limits;
+}
+
 }  // namespace
 
 ApiServer::ApiServer(ServerOptions options, std::shared_ptr<AppState> state)
     : options_(std::move(options)),
       state_(std::move(state)),
-      pool_(std::make_shared<BlockingPool>(options_.blocking_threads)) {}
+      pool_(std::make_shared<BlockingPool>(options_.blocking_threads)),
+      server_(hub_limits(options_)) {}
 
 kolvex::Expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(ServerOptions options,
                                                                            std::shared_ptr<AppState> state) {
@@ -90,8 +127,6 @@ kolvex::Expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(Serve
   // Replies go out in pieces; without this each small reply can wait for
   // the client's delayed acknowledgement (tens of milliseconds).
   server.set_tcp_nodelay(true);
-  const std::size_t threads = self->options_.server_threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(max_body_bytes);
   server.set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request&, httplib::Response& res) {
@@ -101,16 +136,6 @@ kolvex::Expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(Serve
         }
         return httplib::Server::HandlerResponse::Unhandled;
       }));
-
-  // HTTP/1.1 reads a POST without Content-Length or Transfer-Encoding as
-  // having no body; the library would refuse it with 400 instead.
-  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
-      // The request object the library hands in is its own, not a const one.
-      const_cast<httplib::Request&>(req).headers.emplace("Content-Length", "0");
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
 
   // The port is bound inside the scan: the first bind that succeeds keeps
   // its socket, so nothing can take the port between test and use.
@@ -127,6 +152,7 @@ kolvex::Expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(Serve
                               std::to_string(self->options_.last_port));
   }
   self->port_ = static_cast<std::uint16_t>(bound);
+  (void)self->server_.deepen_listen_backlog();
 
   auto guard = std::make_shared<const RequestGuard>(self->port_, self->options_.secret);
   auto ctx = std::make_shared<ApiContext>(
@@ -137,6 +163,13 @@ kolvex::Expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(Serve
     for (auto& r : group) routes.push_back({r.method, r.path, r.static_asset, std::move(r.handler)});
   }
   mount(server, routes, guard);
+  std::set<std::string> open_paths, paths;
+  for (const auto& r : routes) {
+    paths.insert(r.path);
+    if (r.static_asset && r.method == "GET") open_paths.insert(r.path);
+  }
+  screen_requests(server, std::make_shared<const RequestScreen>(guard, std::move(open_paths), std::move(paths),
+                                                                max_body_bytes));
 
   self->thread_ = std::thread([&server] {
     if (!server.listen_after_bind()) std::fprintf(stderr, "[server] the HTTP server stopped accepting connections\n");

@@ -7,6 +7,9 @@
 // Every route but the page and the kit's script and style needs the
 // per-run secret in the X-Kolvex-Secret header (see RequestGuard); the host
 // hands the secret to its own page only, as window.__KOLVEX_SECRET__.
+// Requests are screened on their head before any body is read (see
+// RequestScreen), and connections wait for their requests without holding a
+// thread (see ConnectionHub).
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "app_state.h"
 #include "blocking_pool.h"
 #include "convert_job.h"
+#include "hub_server.h"
 #include "kit.h"
 #include "settings.h"
 #include "base/expected.h"
@@ -37,7 +41,7 @@ struct ServerOptions {
   std::uint16_t last_port = app::last_port;
   std::shared_ptr<wexlid::Kit> kit;  // null: the process-wide kit configuration
   ConvertFn convert = run_convert_job;
-  std::size_t server_threads = 32;
+  std::size_t server_threads = 32;  // requests served at once
   std::size_t blocking_threads = 16;
 };
 
@@ -67,7 +71,7 @@ class ApiServer {
   ServerOptions options_;
   std::shared_ptr<AppState> state_;
   std::shared_ptr<BlockingPool> pool_;
-  httplib::Server server_;
+  HubServer server_;
   std::thread thread_;
   std::uint16_t port_ = 0;
   bool stopped_ = false;

@@ -46,24 +46,21 @@ WriteResult write_file_replacing(const fs::path& target, std::string_view bytes)
   if (raw.empty()) return kolvex::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
   if (raw.find('\0') != std::string::npos) return kolvex::unexpected(std::make_error_code(std::errc::invalid_argument));
 
-  fs::path real = target;
+  // The entry at the target itself, never what a link there points to: the
+  // rename below replaces a link, so its target is never written.
   std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) real = resolved;
-  }
-  const auto st = fs::status(real, ec);
-  if (fs::is_directory(st) || !real.has_filename()) {
+  const auto st = fs::symlink_status(target, ec);
+  if (fs::is_directory(st) || !target.has_filename()) {
     return kolvex::unexpected(std::make_error_code(std::errc::is_a_directory));
   }
 
-  fs::path folder = real.parent_path();
+  fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     temp = folder / (".kolvex-" + random_hex(8) + ".tmp");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return kolvex::unexpected(last_error());
   }
   if (fd < 0) return kolvex::unexpected(std::make_error_code(std::errc::file_exists));
@@ -72,14 +69,14 @@ WriteResult write_file_replacing(const fs::path& target, std::string_view bytes)
   if (!failure && fs::is_regular_file(st)) {
     // Replacing a file keeps its permissions rather than the defaults.
     struct stat old {};
-    if (::stat(real.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
   }
   // Flushing matters when a previous file is at stake: after a power cut
   // the rename must not leave an empty file in its place. A new file risks
   // nothing, and batches write thousands of them.
   if (!failure && fs::exists(st) && ::fsync(fd) != 0) failure = last_error();
   if (::close(fd) != 0 && !failure) failure = last_error();
-  if (!failure && ::rename(temp.c_str(), real.c_str()) != 0) failure = last_error();
+  if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) failure = last_error();
   if (failure) {
     ::unlink(temp.c_str());
     return kolvex::unexpected(failure);

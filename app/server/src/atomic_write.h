@@ -15,8 +15,9 @@ using WriteResult = kolvex::Expected<void, std::error_code>;
 
 // Creates or replaces the file at `target`. A target that is a folder, an
 // empty path or one holding a NUL character fails without touching
-// anything; on failure the temporary file is removed. A symbolic link is
-// written through (the link stays), and an existing file keeps its mode.
+// anything; on failure the temporary file is removed. A symbolic link at the
+// target is replaced by the file (what it points to is never written), and
+// an existing file keeps its mode.
 WriteResult write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
 
 // Creates the target's parent folder with its missing ancestors; the error

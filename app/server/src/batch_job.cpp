@@ -25,6 +25,11 @@ BatchItem process_one(const PlannedItem& planned, const ConvertFn& convert) {
   const auto start = BatchJob::Clock::now();
   BatchItem item;
   item.input = planned.name;
+  if (planned.refusal) {
+    item.error = *planned.refusal;
+    item.elapsed_ms = millis_since(start);
+    return item;
+  }
   auto markdown = convert(planned.input);
   if (!markdown) {
     item.error = convert_error_message(markdown.error());

@@ -83,6 +83,31 @@ std::string name_extension(const fs::path& p) {
   return name.substr(dot + 1);
 }
 
+bool is_link(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(p, ec));
+}
+
+// Both paths canonical: `p` is `root` or lies below it.
+bool is_within(const fs::path& root, const fs::path& p) {
+  auto r = root.begin();
+  auto q = p.begin();
+  for (; r != root.end(); ++r, ++q) {
+    if (r->empty()) continue;  // the trailing empty element of "dir/"
+    if (q == p.end() || *r != *q) return false;
+  }
+  return true;
+}
+
+// Why a collected document is not read, if it is a link out of `root`.
+std::optional<std::string> link_refusal(const fs::path& root, const fs::path& input) {
+  if (!is_link(input)) return std::nullopt;
+  std::error_code ec;
+  const fs::path real = fs::canonical(input, ec);
+  if (ec || !is_within(root, real)) return std::string(outside_link_message);
+  return std::nullopt;
+}
+
 }  // namespace
 
 kolvex::Expected<BatchPlan, std::string> plan_batch(const fs::path& source, const std::optional<fs::path>& output,
@@ -116,24 +141,29 @@ kolvex::Expected<BatchPlan, std::string> plan_batch(const fs::path& source, cons
   }
 
   std::unordered_set<std::string> taken;
+  const auto claim = [&taken](const fs::path& p) { return !is_link(p) && taken.insert(collision_key(p)).second; };
   plan.items.reserve(files.size());
   for (auto& input : files) {
     const fs::path rel = input.lexically_relative(src);
+    if (auto refusal = link_refusal(src, input)) {
+      plan.items.push_back(PlannedItem{std::move(input), {}, path_text(rel), std::move(refusal)});
+      continue;  // writes nothing, so claims no output name
+    }
     fs::path chosen = plan.output_root / rel;
     chosen.replace_extension("md");
-    if (!taken.insert(collision_key(chosen)).second) {
+    if (!claim(chosen)) {
       // Report.docx took Report.md: Report.pdf becomes Report.pdf.md, and
       // should that be taken too, Report.pdf (2).md and so on.
       const std::string stem = chosen.stem().native();
       const std::string ext = lower_ascii(name_extension(input));
       fs::path alternative = chosen;
       alternative.replace_filename(stem + "." + ext + ".md");
-      for (unsigned n = 2; !taken.insert(collision_key(alternative)).second; ++n) {
+      for (unsigned n = 2; !claim(alternative); ++n) {
         alternative.replace_filename(stem + "." + ext + " (" + std::to_string(n) + ").md");
       }
       chosen = std::move(alternative);
     }
-    plan.items.push_back(PlannedItem{std::move(input), std::move(chosen), path_text(rel)});
+    plan.items.push_back(PlannedItem{std::move(input), std::move(chosen), path_text(rel), std::nullopt});
   }
   return plan;
 }

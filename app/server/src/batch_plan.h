@@ -14,8 +14,9 @@ namespace app {
 
 struct PlannedItem {
   std::filesystem::path input;   // absolute: source folder / relative path
-  std::filesystem::path output;  // the Markdown file to write
+  std::filesystem::path output;  // the Markdown file to write; empty when refused
   std::string name;              // relative path as UTF-8 text, shown to the user
+  std::optional<std::string> refusal = std::nullopt;  // set: never read, recorded as failed with this text
 };
 
 struct BatchPlan {
@@ -39,7 +40,12 @@ void collect_convertible_files(const std::filesystem::path& folder, bool recursi
 // Output paths are compared by this key: the path's text in Unicode lower case.
 std::string collision_key(const std::filesystem::path& path);
 
-// A plan, or the Chinese message to show.
+// The failure text of a document that is a link leading out of the folder.
+inline constexpr const char* outside_link_message = "已跳过：该文件是指向所选目录之外的链接";
+
+// A plan, or the Chinese message to show. Documents that are links are read
+// only when they lead to a file inside the source folder; an output that is
+// a link on disk counts as taken, so nothing is written through it.
 kolvex::Expected<BatchPlan, std::string> plan_batch(const std::filesystem::path& source,
                                                     const std::optional<std::filesystem::path>& output,
                                                     bool recursive);

@@ -108,6 +108,38 @@ TEST(ApiBatch, OutputFolderMirrorsTheTree) {
   EXPECT_TRUE(fs::exists(s.dir / "out" / "2024" / "q1" / "plan.md"));
 }
 
+TEST(ApiBatch, NeverWritesOrReadsThroughLinks) {
+  TestServer s;
+  const fs::path src = s.dir / "docs";
+  testing::write_file(s.dir / "home" / ".bashrc", "export PATH=/usr/bin\n");
+  testing::write_file(s.dir / "home" / "secret.csv", "token,value\nk,hunter2\n");
+  testing::write_file(src / "notes.csv", "a,b\n1,2\n");
+  fs::create_symlink("../home/.bashrc", src / "notes.md");
+  fs::create_symlink(s.dir / "home" / "secret.csv", src / "key.csv");
+  const auto start = s.post_json("/batch/start", {{"source", src.native()}, {"output", ""}});
+  ASSERT_EQ(testing::body_json(start)["ok"], true) << start->body;
+  const Json end = wait_until_ended(s, testing::body_json(s.get("/batch/status"))["id"]);
+  ASSERT_EQ(end["state"], "done") << end.dump();
+  EXPECT_EQ(end["total"], 2);
+  EXPECT_EQ(end["ok"], 1);
+  EXPECT_EQ(end["failed"], 1);
+  EXPECT_EQ(end["items"][0], (Json{{"input", "key.csv"},
+                                   {"output", nullptr},
+                                   {"ok", false},
+                                   {"error", "已跳过：该文件是指向所选目录之外的链接"},
+                                   {"elapsed_ms", end["items"][0]["elapsed_ms"]}}));
+  EXPECT_EQ(end["items"][1]["output"], (fs::canonical(src) / "notes.csv.md").native());
+
+  EXPECT_EQ(testing::read_file(s.dir / "home" / ".bashrc"), "export PATH=/usr/bin\n");
+  EXPECT_TRUE(fs::is_symlink(src / "notes.md"));
+  EXPECT_NE(testing::read_file(src / "notes.csv.md").find("| a | b |"), std::string::npos);
+  EXPECT_FALSE(fs::exists(src / "key.md"));
+  for (const auto& entry : fs::directory_iterator(src)) {
+    if (fs::is_symlink(entry.symlink_status())) continue;
+    EXPECT_EQ(testing::read_file(entry.path()).find("hunter2"), std::string::npos) << entry.path();
+  }
+}
+
 TEST(ApiBatch, RunningJobRefusesSecondStartAndCancelStopsBeforeNextFile) {
   Gate gate;
   ServerOptions options;

@@ -61,15 +61,46 @@ TEST(BatchPlan, CollectsSortsAndSkipsLockFiles) {
   EXPECT_EQ(deep->items.back().output, fs::canonical(src) / "sub" / "deep" / "x.md");
 }
 
-TEST(BatchPlan, LinksToFoldersAreNotEnteredLinksToFilesAreTaken) {
+TEST(BatchPlan, LinksToFoldersAreNotEnteredLinksOutOfTheFolderAreRefused) {
   TempDir dir;
   write_file(dir / "elsewhere" / "far.docx", "x");
   write_file(dir / "src" / "own.csv", "x");
+  write_file(dir / "src" / "sub" / "real.docx", "x");
   fs::create_directory_symlink(dir / "elsewhere", dir / "src" / "linked");
   fs::create_symlink(dir / "elsewhere" / "far.docx", dir / "src" / "alias.docx");
+  fs::create_symlink("../src/sub/real.docx", dir / "src" / "inside.docx");
+  fs::create_symlink("../../src/../elsewhere/far.docx", dir / "src" / "sub" / "climb.docx");
+  fs::create_symlink(dir / "src" / "linked" / "far.docx", dir / "src" / "via.docx");
   auto plan = plan_batch(dir / "src", std::nullopt, true);
   ASSERT_TRUE(plan);
-  EXPECT_EQ(names(*plan), (std::vector<std::string>{"alias.docx", "own.csv"}));
+  EXPECT_EQ(names(*plan), (std::vector<std::string>{"alias.docx", "inside.docx", "own.csv", "sub/climb.docx",
+                                                    "sub/real.docx", "via.docx"}));
+  std::vector<std::string> refused;
+  for (const auto& i : plan->items) {
+    if (!i.refusal) continue;
+    refused.push_back(i.name);
+    EXPECT_EQ(*i.refusal, outside_link_message);
+    EXPECT_TRUE(i.output.empty()) << i.name;
+  }
+  EXPECT_EQ(refused, (std::vector<std::string>{"alias.docx", "sub/climb.docx", "via.docx"}));
+  EXPECT_EQ(plan->items[1].output, fs::canonical(dir / "src") / "inside.md");
+}
+
+TEST(BatchPlan, OutputsThatAreLinksCountAsTaken) {
+  TempDir dir;
+  write_file(dir / "outside.txt", "keep");
+  write_file(dir / "src" / "notes.docx", "x");
+  write_file(dir / "src" / "plan.csv", "x");
+  write_file(dir / "src" / "plan.md", "an earlier output");
+  fs::create_symlink("../outside.txt", dir / "src" / "notes.md");
+  fs::create_symlink("../outside.txt", dir / "src" / "notes.docx.md");
+  fs::create_symlink("missing.md", dir / "src" / "gone.md");
+  write_file(dir / "src" / "gone.csv", "x");
+  auto plan = plan_batch(dir / "src", std::nullopt, false);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(names(*plan), (std::vector<std::string>{"gone.csv", "notes.docx", "plan.csv"}));
+  // A dangling link is taken too; a plain earlier output is replaced as before.
+  EXPECT_EQ(outputs(*plan), (std::vector<std::string>{"gone.csv.md", "notes.docx (2).md", "plan.md"}));
 }
 
 TEST(BatchPlan, CollidingOutputsGetDistinctNames) {

@@ -56,13 +56,26 @@ TEST(AtomicWrite, ReplacesContentAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST(AtomicWrite, WritesThroughSymbolicLink) {
+TEST(AtomicWrite, ReplacesASymbolicLinkNeverItsTarget) {
   TempDir dir;
   testing::write_file(dir / "real.md", "old");
+  ::chmod((dir / "real.md").c_str(), 0604);
+  fs::create_directories(dir / "folder");
   fs::create_symlink(dir / "real.md", dir / "link.md");
-  ASSERT_TRUE(write_file_replacing(dir / "link.md", "new"));
-  EXPECT_TRUE(fs::is_symlink(dir / "link.md"));
-  EXPECT_EQ(testing::read_file(dir / "real.md"), "new");
+  fs::create_symlink(dir / "folder", dir / "to-folder.md");
+  fs::create_symlink(dir / "nowhere.md", dir / "dangling.md");
+  for (const char* name : {"link.md", "to-folder.md", "dangling.md"}) {
+    ASSERT_TRUE(write_file_replacing(dir / name, "new")) << name;
+    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(testing::read_file(dir / name), "new") << name;
+  }
+  EXPECT_EQ(testing::read_file(dir / "real.md"), "old");
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere.md"));
+  // The new file has its own mode, not the link target's.
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "link.md").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0777, 0604u);
 }
 
 TEST(AtomicWrite, RefusesWithoutTouchingAnything) {
