@@ -24,19 +24,6 @@ std::size_t resident_bytes() {
   return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-int connect_to(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 struct Exchange {
   int status = 0;
   std::size_t sent = 0;         // bytes out when the reply came
@@ -48,7 +35,7 @@ struct Exchange {
 // replies does.
 Exchange send_until_answered(std::uint16_t port, const std::string& head, const std::string& piece, std::size_t total) {
   Exchange out;
-  const int fd = connect_to(port);
+  const int fd = testing::connect_loopback(port);
   if (fd < 0) return out;
   ::fcntl(fd, F_SETFL, O_NONBLOCK);
   const std::size_t rss_before = resident_bytes();
@@ -157,10 +144,10 @@ TEST(ApiLimits, IdleAndSlowConnectionsDoNotDelayThePage) {
   const std::uint16_t port = s.server->port();
   std::vector<int> held;
   // More idle connections than the server keeps, and heads that never end.
-  for (int i = 0; i < 300; ++i) held.push_back(connect_to(port));
+  for (int i = 0; i < 300; ++i) held.push_back(testing::connect_loopback(port));
   const std::string partial = "GET /version HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
   for (int i = 0; i < 64; ++i) {
-    const int fd = connect_to(port);
+    const int fd = testing::connect_loopback(port);
     (void)::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
     held.push_back(fd);
   }

@@ -96,10 +96,8 @@ inline wexlid::Json body_json(const httplib::Result& r) { return wexlid::Json::p
 
 namespace app::testing {
 
-// Sends raw bytes to 127.0.0.1:port and returns everything the server
-// answers until it closes the connection; for requests a client library
-// would not send (no Host header, two of a header).
-inline std::string raw_exchange(std::uint16_t port, const std::string& request) {
+// A TCP connection to 127.0.0.1:port; -1 when none could be made.
+inline int connect_loopback(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -107,8 +105,17 @@ inline std::string raw_exchange(std::uint16_t port, const std::string& request) 
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     ::close(fd);
-    return {};
+    return -1;
   }
+  return fd;
+}
+
+// Sends raw bytes to 127.0.0.1:port and returns everything the server
+// answers until it closes the connection; for requests a client library
+// would not send (no Host header, two of a header).
+inline std::string raw_exchange(std::uint16_t port, const std::string& request) {
+  const int fd = connect_loopback(port);
+  if (fd < 0) return {};
   std::size_t sent = 0;
   while (sent < request.size()) {
     const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
