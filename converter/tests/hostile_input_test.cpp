@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "convert.h"
 #include "support/convert_error_printer.h"
 #include "support/hostile_cases.h"
+
+namespace test_support {
+
+// Test names and failures show the case's name, not its bytes.
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace test_support
 
 namespace {
 
