@@ -22,6 +22,8 @@ class FontFile {
   // first font; anything else gives none. Tables that lie outside the data
   // are left out of the directory.
   static std::optional<FontFile> parse(kolvex::ByteView data);
+  // The font would outlive a temporary buffer.
+  static std::optional<FontFile> parse(const kolvex::Bytes&&) = delete;
 
   std::uint32_t version() const { return version_; }
   const std::vector<TableRecord>& tables() const { return tables_; }

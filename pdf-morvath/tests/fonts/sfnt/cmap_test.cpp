@@ -9,17 +9,24 @@ namespace {
 
 using namespace test_support;
 
-std::vector<CmapSubtable> subtables_of(const kolvex::Bytes& font_bytes) {
-  const auto font = FontFile::parse(font_bytes);
-  if (!font) return {};
-  return read_cmap(*font).value_or(std::vector<CmapSubtable>{});
+// Subtables borrow the font's bytes, so both are kept together.
+struct ReadCmap {
+  kolvex::Bytes bytes;
+  std::vector<CmapSubtable> subtables;
+};
+
+ReadCmap read_font_cmap(kolvex::Bytes font_bytes) {
+  ReadCmap out{std::move(font_bytes), {}};
+  if (const auto font = FontFile::parse(out.bytes)) out.subtables = read_cmap(*font).value_or(out.subtables);
+  return out;
 }
 
 TEST(Cmap, SubtablesInStoredOrder) {
   const auto bytes = make_font_with_cmap({{1, 0, cmap_format0({0, 3})},
                                           {3, 1, cmap_format4({{0x41, 0x43, 10, {}}, {0xFFFF, 0xFFFF, 1, {}}})},
                                           {3, 10, cmap_groups(12, {{0x1F600, 0x1F601, 50}})}});
-  const auto subtables = subtables_of(bytes);
+  const auto read = read_font_cmap(bytes);
+  const auto& subtables = read.subtables;
   ASSERT_EQ(subtables.size(), 3u);
   EXPECT_EQ(subtables[0].platform_id, 1);
   EXPECT_EQ(subtables[0].format, 0);
@@ -70,7 +77,8 @@ TEST(Cmap, GlyphsByFormat) {
       {"format 14", cmap_header_only(14), 0x41, 0},
   };
   for (const auto& c : cases) {
-    const auto subtables = subtables_of(make_font_with_cmap({{3, 1, c.subtable}}));
+    const auto read = read_font_cmap(make_font_with_cmap({{3, 1, c.subtable}}));
+    const auto& subtables = read.subtables;
     ASSERT_EQ(subtables.size(), 1u) << c.name;
     EXPECT_EQ(cmap_glyph(subtables[0], c.code), c.glyph) << c.name;
   }
@@ -99,7 +107,8 @@ TEST(Cmap, MapsAnyCode) {
       {"format 14", cmap_header_only(14), false},
   };
   for (const auto& c : cases) {
-    const auto subtables = subtables_of(make_font_with_cmap({{3, 1, c.subtable}}));
+    const auto read = read_font_cmap(make_font_with_cmap({{3, 1, c.subtable}}));
+    const auto& subtables = read.subtables;
     ASSERT_EQ(subtables.size(), 1u) << c.name;
     EXPECT_EQ(cmap_maps_any_code(subtables[0]), c.maps) << c.name;
   }
@@ -116,7 +125,8 @@ TEST(Cmap, CountsBeyondTheTableReadNothing) {
   kolvex::Bytes f0 = cmap_format0({1});
   f0.resize(100);
   for (const kolvex::Bytes& subtable : {f4, f6, f12, f0}) {
-    const auto subtables = subtables_of(make_font_with_cmap({{3, 1, subtable}}));
+    const auto read = read_font_cmap(make_font_with_cmap({{3, 1, subtable}}));
+    const auto& subtables = read.subtables;
     ASSERT_EQ(subtables.size(), 1u);
     EXPECT_FALSE(cmap_maps_any_code(subtables[0])) << subtables[0].format;
     for (std::uint32_t code : {0x00u, 0x20u, 0x41u, 0xFFFFu}) EXPECT_EQ(cmap_glyph(subtables[0], code), 0u);
@@ -126,17 +136,20 @@ TEST(Cmap, CountsBeyondTheTableReadNothing) {
 TEST(Cmap, BrokenTablesAndRecords) {
   const auto font_of = [](kolvex::Bytes cmap) { return make_sfnt(0x00010000, {{"cmap", std::move(cmap)}}); };
   // No cmap table at all.
-  const auto no_cmap = FontFile::parse(make_sfnt(0x00010000, {{"head", kolvex::Bytes(54, 0)}}));
+  const kolvex::Bytes no_cmap_bytes = make_sfnt(0x00010000, {{"head", kolvex::Bytes(54, 0)}});
+  const auto no_cmap = FontFile::parse(no_cmap_bytes);
   ASSERT_TRUE(no_cmap);
   EXPECT_FALSE(read_cmap(*no_cmap));
   // Records that do not fit.
-  const auto short_records = FontFile::parse(font_of({0, 0, 0, 5, 0, 3, 0, 1}));
+  const kolvex::Bytes short_bytes = font_of({0, 0, 0, 5, 0, 3, 0, 1});
+  const auto short_records = FontFile::parse(short_bytes);
   ASSERT_TRUE(short_records);
   EXPECT_FALSE(read_cmap(*short_records));
   // A record pointing past the table is left out, the next one kept.
   kolvex::Bytes cmap = make_cmap({{3, 1, cmap_format0({0, 1})}, {3, 1, cmap_format6(0, {1})}});
   cmap[8] = 0x7F;  // first record's offset
-  const auto skipping = FontFile::parse(font_of(cmap));
+  const kolvex::Bytes skipping_bytes = font_of(cmap);
+  const auto skipping = FontFile::parse(skipping_bytes);
   ASSERT_TRUE(skipping);
   const auto subtables = read_cmap(*skipping);
   ASSERT_TRUE(subtables);
