@@ -1,6 +1,7 @@
 #include "document/raw_content_scan.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,24 @@
 
 namespace morvath {
 namespace {
+
+// Runs work on a thread with a 512 KiB stack, the least callers give.
+void run_on_small_stack(void (*work)()) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void* fn) -> void* {
+                  reinterpret_cast<void (*)()>(fn)();
+                  return nullptr;
+                },
+                reinterpret_cast<void*>(work)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
 
 struct Scan {
   ContentCounts counts;
@@ -156,16 +175,19 @@ TEST(RawContentScan, FontOperandsMatchTheFullBackwardSearch) {
 
 TEST(RawContentScan, IgnoredFontOperatorsDoNotSearchAgain) {
   // Every Tf is ignored (the search meets "(" first) and leaves the floor at
-  // the start, so each used to walk back over everything before it.
-  std::string content = "(";
-  for (int i = 0; i < 400000; ++i) content += "aTf[";
-  content += "(A) Tj /F1 12 Tf";
-  const auto start = std::chrono::steady_clock::now();
-  const Scan s = scan(content);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(s.counts.font_ops, 1u);
-  EXPECT_EQ(s.counts.text_ops, 1u);
-  EXPECT_EQ(s.names, FontNames{"F1"});
+  // the start, so each used to walk back over everything before it: 400,000
+  // of them took over a minute.
+  run_on_small_stack([] {
+    std::string content = "(";
+    for (int i = 0; i < 400000; ++i) content += "aTf[";
+    content += "(A) Tj /F1 12 Tf";
+    const auto start = std::chrono::steady_clock::now();
+    const Scan s = scan(content);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(s.counts.font_ops, 1u);
+    EXPECT_EQ(s.counts.text_ops, 1u);
+    EXPECT_EQ(s.names, FontNames{"F1"});
+  });
 }
 
 TEST(RawContentScan, LongOperandTailsStayLinear) {
