@@ -134,6 +134,18 @@ kolvex::Bytes cmap_format6(std::uint16_t first, const std::vector<std::uint16_t>
   return out;
 }
 
+kolvex::Bytes cmap_format10(std::uint32_t first, const std::vector<std::uint16_t>& glyphs) {
+  kolvex::Bytes out;
+  put16(out, 10);
+  put16(out, 0);
+  put32(out, static_cast<std::uint32_t>(20 + 2 * glyphs.size()));
+  put32(out, 0);
+  put32(out, first);
+  put32(out, static_cast<std::uint32_t>(glyphs.size()));
+  for (std::uint16_t g : glyphs) put16(out, g);
+  return out;
+}
+
 kolvex::Bytes cmap_groups(std::uint16_t format, const std::vector<Group>& groups) {
   kolvex::Bytes out;
   put16(out, format);

@@ -42,6 +42,7 @@ struct Segment {
 // Format 4 with the segments as given (add the closing 0xFFFF one yourself).
 kolvex::Bytes cmap_format4(const std::vector<Segment>& segments);
 kolvex::Bytes cmap_format6(std::uint16_t first, const std::vector<std::uint16_t>& glyphs);
+kolvex::Bytes cmap_format10(std::uint32_t first, const std::vector<std::uint16_t>& glyphs);
 struct Group {
   std::uint32_t first;
   std::uint32_t last;

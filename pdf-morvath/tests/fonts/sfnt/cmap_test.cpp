@@ -67,6 +67,8 @@ TEST(Cmap, GlyphsByFormat) {
       {"format 4 closing segment", cmap_format4({{0xFFFF, 0xFFFF, 1, {}}}), 0xFFFF, 0},
       {"format 6", cmap_format6(0x30, {4, 5, 6}), 0x32, 6},
       {"format 6 past the end", cmap_format6(0x30, {4, 5, 6}), 0x33, 0},
+      {"format 10", cmap_format10(0x10000, {0, 12}), 0x10001, 12},
+      {"format 10 below the first", cmap_format10(0x10000, {0, 12}), 0xFFFF, 0},
       {"format 12", cmap_groups(12, {{0x41, 0x5A, 3}, {0x1F600, 0x1F60F, 100}}), 0x1F602, 102},
       {"format 12 between groups", cmap_groups(12, {{0x41, 0x5A, 3}, {0x1F600, 0x1F60F, 100}}), 0x60, 0},
       {"format 13", cmap_groups(13, {{0x41, 0x5A, 3}}), 0x50, 3},
@@ -99,6 +101,8 @@ TEST(Cmap, MapsAnyCode) {
       {"format 4 no segments", cmap_format4({}), false},
       {"format 6 zeros", cmap_format6(0x20, {0, 0}), false},
       {"format 6 a glyph", cmap_format6(0x20, {0, 4}), true},
+      {"format 10 zeros", cmap_format10(0x10000, {0, 0}), false},
+      {"format 10 a glyph", cmap_format10(0x10000, {0, 2}), true},
       {"format 12 a group", cmap_groups(12, {{0x41, 0x41, 3}}), true},
       {"format 12 a lone code on glyph 0", cmap_groups(12, {{0x41, 0x41, 0}}), false},
       {"format 12 inverted group", cmap_groups(12, {{0x42, 0x41, 3}}), false},
@@ -122,9 +126,11 @@ TEST(Cmap, CountsBeyondTheTableReadNothing) {
   f6[8] = 0xFF;  // entry count
   kolvex::Bytes f12 = cmap_groups(12, {{0x41, 0x41, 3}});
   f12[12] = 0x7F;  // group count
+  kolvex::Bytes f10 = cmap_format10(0x20, {1});
+  f10[16] = 0x10;  // character count
   kolvex::Bytes f0 = cmap_format0({1});
   f0.resize(100);
-  for (const kolvex::Bytes& subtable : {f4, f6, f12, f0}) {
+  for (const kolvex::Bytes& subtable : {f4, f6, f10, f12, f0}) {
     const auto read = read_font_cmap(make_font_with_cmap({{3, 1, subtable}}));
     const auto& subtables = read.subtables;
     ASSERT_EQ(subtables.size(), 1u);
