@@ -1,0 +1,65 @@
+#pragma once
+// One positioned piece of page content: shown text, an image placeholder, a
+// link or a form field. Page space: points, y growing upwards.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace morvath {
+
+// Where an item comes from; only a link carries a payload, its target URI.
+class ItemKind {
+ public:
+  enum class Tag : std::uint8_t { Text, Image, Link, FormField };
+
+  static ItemKind text() { return ItemKind(Tag::Text, {}); }
+  static ItemKind image() { return ItemKind(Tag::Image, {}); }
+  static ItemKind link(std::string uri) { return ItemKind(Tag::Link, std::move(uri)); }
+  static ItemKind form_field() { return ItemKind(Tag::FormField, {}); }
+
+  ItemKind() = default;
+
+  Tag tag() const { return tag_; }
+  bool is_text() const { return tag_ == Tag::Text; }
+  bool is_image() const { return tag_ == Tag::Image; }
+  bool is_link() const { return tag_ == Tag::Link; }
+  bool is_form_field() const { return tag_ == Tag::FormField; }
+  // Empty unless a link.
+  const std::string& uri() const { return uri_; }
+
+  friend bool operator==(const ItemKind&, const ItemKind&) = default;
+
+ private:
+  ItemKind(Tag tag, std::string uri) : tag_(tag), uri_(std::move(uri)) {}
+
+  Tag tag_ = Tag::Text;
+  std::string uri_;
+};
+
+struct TextItem {
+  // Innermost marked-content id when shown; none outside marked content and
+  // for items of form runs, links and fields.
+  std::optional<std::int64_t> mcid;
+  std::string text;
+  // The font resource name of the last Tf; empty for other kinds.
+  std::string font;
+  ItemKind kind;
+  // Text: the origin of the string on the raised baseline; others: the
+  // left and bottom edges of the box.
+  float x = 0;
+  float y = 0;
+  // Never negative for text; 0 when the font has no widths.
+  float width = 0;
+  // Text: the font size.
+  float height = 0;
+  float font_size = 0;
+  std::uint32_t page = 0;  // 1-based
+  bool is_bold = false;
+  bool is_italic = false;
+  bool is_underlined = false;
+  bool is_strikethrough = false;
+};
+
+}  // namespace morvath

@@ -1,0 +1,37 @@
+#pragma once
+// The cmap table of a font program: its subtables in stored order, each
+// with its platform, encoding and format, the glyph it gives a code and
+// whether it maps any code at all. Every read is checked against the table.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/bytes.h"
+#include "fonts/sfnt/font_file.h"
+
+namespace morvath::sfnt {
+
+struct CmapSubtable {
+  std::uint16_t platform_id = 0;
+  std::uint16_t encoding_id = 0;
+  std::uint16_t format = 0;
+  // From the subtable's format field to the end of the cmap table: declared
+  // lengths are often wrong, so counts are checked against this instead.
+  kolvex::ByteView data;
+};
+
+// None without a cmap table or when its encoding records do not fit; a
+// record pointing outside the table is left out.
+std::optional<std::vector<CmapSubtable>> read_cmap(const FontFile& font);
+
+// The glyph for a character code; 0 when unmapped, for formats 8 and 14
+// (which map no single codes here) and for subtables whose arrays do not fit.
+std::uint32_t cmap_glyph(const CmapSubtable& subtable, std::uint32_t code);
+
+// Format 0: a code with a glyph other than 0; format 4: a segment with end
+// at or above start before the closing 0xFFFF segment; formats 8 and 14:
+// never; the others: a code with a glyph other than 0.
+bool cmap_maps_any_code(const CmapSubtable& subtable);
+
+}  // namespace morvath::sfnt
