@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ using morvath::reader::QpdfDocument;
 using morvath::reader::Source;
 using morvath::testing::PdfWriter;
 
+// The document keeps its own copy: tests pass temporaries.
 QpdfDocument load(const std::string& pdf) {
-  auto doc = QpdfDocument::load(Source::borrowed(as_bytes(pdf)), std::nullopt);
+  auto doc = QpdfDocument::load(Source::shared(std::make_shared<const kolvex::Bytes>(pdf.begin(), pdf.end())),
+                                std::nullopt);
   EXPECT_TRUE(doc) << (doc ? "" : doc.error().message);
   return std::move(doc).value();
 }
