@@ -1,12 +1,15 @@
 // kolvex-bench: converts files the way the desktop program does and times
 // each conversion. A developer tool.
 //
-//   kolvex-bench [--out DIR] [--repeat N] FILE...
+//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load] FILE...
 //
 // One tab-separated line per file: path, format, ok|error, characters of
 // Markdown, milliseconds per conversion (detection included, mean over the
 // repeats), error text.
 // Then one summary line.
+// --pdf-stage load runs only the PDF engine's loading sequence (repairs and
+// password retry) on every file: the format column says "pdf-load", the
+// characters column holds the page count, --out writes "pages N".
 
 #include <pthread.h>
 
@@ -23,7 +26,9 @@
 #include <vector>
 
 #include "convert.h"
+#include "front/pdf_front_door.h"
 #include "memory_settings.h"
+#include "pdf_morvath.h"
 
 namespace {
 
@@ -42,7 +47,29 @@ struct Job {
   const std::vector<std::uint8_t>* bytes;
   int repeat;
   Outcome outcome;
+  bool pdf_load = false;
+  std::size_t pages = 0;
 };
+
+// The engine's loading sequence alone; the document is dropped at once.
+void load_pdf_repeatedly(Job& job) {
+  double total = 0;
+  job.outcome.format = converter::DocumentFormat::Pdf;
+  for (int i = 0; i < job.repeat; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    auto document = morvath::load_pdf_with_repairs(*job.bytes);
+    if (document) job.pages = document->page_count();
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (i + 1 == job.repeat || !document) {
+      job.outcome.ok = bool(document);
+      job.outcome.text = document ? "pages " + std::to_string(job.pages) + "\n"
+                                  : converter::convert_pdf_error(morvath::map_load_error(std::move(document).error()))
+                                        .debug_string();
+      job.outcome.millis = total / (i + 1);
+      break;
+    }
+  }
+}
 
 // Detection and conversion both run on the worker, as in the program.
 void convert_repeatedly(Job& job) {
@@ -69,7 +96,11 @@ void* run_job(void* arg) {
   // An exception leaving the thread would end the whole run: one file that
   // exhausts memory is that file's error line.
   try {
-    convert_repeatedly(*job);
+    if (job->pdf_load) {
+      load_pdf_repeatedly(*job);
+    } else {
+      convert_repeatedly(*job);
+    }
   } catch (const std::bad_alloc&) {
     job->outcome.ok = false;
     job->outcome.out_of_memory = true;
@@ -116,7 +147,7 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
 }
 
 int usage() {
-  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] FILE...\n";
+  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load] FILE...\n";
   return 2;
 }
 
@@ -126,6 +157,7 @@ int main(int argc, char** argv) {
   converter::keep_freed_memory_for_reuse();  // as the desktop program does
   std::optional<std::filesystem::path> out_dir;
   int repeat = 1;
+  bool pdf_load = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -136,6 +168,10 @@ int main(int argc, char** argv) {
       const long n = std::strtol(argv[++i], &end, 10);
       if (!end || *end || n < 1 || n > 1000000) return usage();
       repeat = static_cast<int>(n);
+    } else if (arg == "--pdf-stage" && i + 1 < argc) {
+      // Later stages join as the engine grows.
+      if (std::string(argv[++i]) != "load") return usage();
+      pdf_load = true;
     } else if (arg == "--help" || arg == "-h") {
       return usage();
     } else if (arg.starts_with("--") && arg != "--") {
@@ -172,6 +208,7 @@ int main(int argc, char** argv) {
       continue;
     }
     Job job{&path, &bytes, repeat, {}};
+    job.pdf_load = pdf_load;
     if (!convert_on_thread(job)) {
       std::cout << path << "\t-\terror\t0\t0\tcannot start a thread\n";
       ++failed;
@@ -190,14 +227,15 @@ int main(int argc, char** argv) {
     }
     const auto format = job.outcome.format;
     const Outcome& o = job.outcome;
+    const std::string format_label = pdf_load ? "pdf-load" : std::string(converter::format_name(*format));
     millis += o.millis;
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.3f", o.millis);
     if (o.ok) {
       ++ok;
-      const std::size_t n = count_chars(o.text);
+      const std::size_t n = pdf_load ? job.pages : count_chars(o.text);
       chars += n;
-      std::cout << path << "\t" << converter::format_name(*format) << "\tok\t" << n << "\t" << ms << "\t\n";
+      std::cout << path << "\t" << format_label << "\tok\t" << n << "\t" << ms << "\t\n";
       if (out_dir) {
         const auto target = *out_dir / (std::filesystem::path(path).filename().string() + ".md");
         std::ofstream md(target, std::ios::binary);
@@ -206,13 +244,13 @@ int main(int argc, char** argv) {
       }
     } else {
       ++failed;
-      std::cout << path << "\t" << converter::format_name(*format) << "\terror\t0\t" << ms << "\t"
+      std::cout << path << "\t" << format_label << "\terror\t0\t" << ms << "\t"
                 << one_line(o.text) << "\n";
     }
   }
   char total[32];
   std::snprintf(total, sizeof total, "%.3f", millis);
   std::cout << "summary\t" << files.size() << " files\t" << ok << " ok\t" << failed << " errors\t" << chars
-            << " characters\t" << total << " ms\n";
+            << (pdf_load ? " pages\t" : " characters\t") << total << " ms\n";
   return 0;
 }

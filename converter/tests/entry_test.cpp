@@ -8,6 +8,7 @@
 #include "convert.h"
 #include "support/cfb_writer.h"
 #include "support/fuzz_seeds.h"
+#include "support/pdf_writer.h"
 #include "support/small_stack.h"
 #include "support/zip_writer.h"
 
@@ -19,8 +20,9 @@ using converter::DocumentFormat;
 using converter::to_markdown_bytes;
 using F = DocumentFormat;
 
+// A PDF that loads waits for classification and extraction.
 TEST(ToMarkdownBytes, PdfWaitsForItsEngine) {
-  auto md = to_markdown_bytes(as_bytes("%PDF-1.7\n"), F::Pdf);
+  auto md = to_markdown_bytes(as_bytes(morvath::testing::text_pdf(1)), F::Pdf);
   ASSERT_FALSE(md);
   EXPECT_EQ(md.error(), ConvertError::unsupported("PDF conversion is not available yet"));
 }

@@ -8,6 +8,7 @@
 #include "formats/docx/reader.h"
 #include "formats/epub/reader.h"
 #include "formats/odf/reader.h"
+#include "front/pdf_front_door.h"
 
 namespace converter {
 namespace {
@@ -36,9 +37,13 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBud
     case DocumentFormat::Odp:
       // The office:body inside content.xml decides the kind, not the code.
       return read_odf(bytes, budget);
-    case DocumentFormat::Pdf:
-      // The PDF engine writes Markdown itself; it joins the route here.
+    case DocumentFormat::Pdf: {
+      // The PDF engine writes Markdown itself, so its text comes only
+      // through to_markdown_bytes; here the same checks give the same error.
+      auto markdown = pdf_to_markdown(bytes);
+      if (!markdown) return unexpected(std::move(markdown).error());
       return unexpected(reader_not_available("PDF"));
+    }
     case DocumentFormat::Ppt:
       return unexpected(reader_not_available("PowerPoint 97-2003 (PPT)"));
     case DocumentFormat::Pptx:

@@ -10,7 +10,8 @@
 namespace converter {
 
 // Runs the reader of `format` over the whole input. PDF never reaches the
-// document model: its engine writes Markdown itself and joins the route here.
+// document model: its engine writes Markdown itself (front/pdf_front_door.h);
+// here a PDF gets the front door's error.
 Result<Document> parse_document(ByteView bytes, DocumentFormat format);
 
 // The same, charging what the reader produces to the conversion's budget.

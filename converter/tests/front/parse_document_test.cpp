@@ -9,6 +9,7 @@
 #include "support/cfb_writer.h"
 #include "support/docx_builder.h"
 #include "support/fuzz_seeds.h"
+#include "support/pdf_writer.h"
 #include "support/zip_writer.h"
 
 namespace {
@@ -23,13 +24,16 @@ using F = DocumentFormat;
 
 Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
+// The route gives the front door's answer, never a document.
 TEST(Dispatch, PdfNeverReachesTheDocumentModel) {
-  for (const Bytes& b : {Bytes{}, bytes_of("%PDF-1.7\n%%EOF\n"), bytes_of("anything")}) {
+  for (const Bytes& b : {Bytes{}, bytes_of("%PDF-1.7\n%%EOF\n"), bytes_of("anything"),
+                         bytes_of(morvath::testing::text_pdf(1))}) {
     auto doc = converter::parse_document(b, F::Pdf);
     ASSERT_FALSE(doc);
-    EXPECT_EQ(doc.error(),
-              ConvertError::unsupported("PDF conversion is not available yet"));
+    EXPECT_EQ(doc.error(), converter::to_markdown_bytes(b, F::Pdf).error());
   }
+  EXPECT_EQ(converter::parse_document(bytes_of(morvath::testing::text_pdf(1)), F::Pdf).error(),
+            ConvertError::unsupported("PDF conversion is not available yet"));
 }
 
 // Routes whose readers are not in this build say so and name the format.

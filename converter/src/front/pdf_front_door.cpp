@@ -1,0 +1,72 @@
+#include "front/pdf_front_door.h"
+
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "base/text/white_space.h"
+#include "front/pdf_sniff.h"
+#include "front/pdf_structure_repair.h"
+
+namespace converter {
+namespace {
+
+constexpr std::size_t struct_tree_marker_min = 15;
+
+bool mentions_struct_tree(ByteView bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return text.find("/StructTreeRoot") != std::string_view::npos;
+}
+
+}  // namespace
+
+ConvertError convert_pdf_error(const morvath::PdfError& error) {
+  namespace e = morvath::pdf_errors;
+  return std::visit(
+      [](const auto& v) -> ConvertError {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, e::Io>) {
+          return ConvertError::io(v.code);
+        } else if constexpr (std::is_same_v<T, e::Parse>) {
+          return ConvertError::malformed(std::nullopt, v.message);
+        } else if constexpr (std::is_same_v<T, e::Encrypted>) {
+          return ConvertError::encrypted();
+        } else if constexpr (std::is_same_v<T, e::InvalidStructure>) {
+          return ConvertError::malformed(std::nullopt, "invalid PDF structure");
+        } else {
+          return ConvertError::malformed(std::nullopt, "not a PDF: " + v.reason);
+        }
+      },
+      error);
+}
+
+Result<std::string> markdown_from_pdf_result(morvath::PdfResult result) {
+  if (result.markdown_text && !kolvex::is_blank(*result.markdown_text)) {
+    std::string text = std::move(*result.markdown_text);
+    if (text.back() != '\n') text.push_back('\n');
+    return text;
+  }
+  return unexpected(ConvertError::unsupported("PDF has no extractable text (" +
+                                              std::string(morvath::pdf_type_name(result.pdf_type)) + ", " +
+                                              std::to_string(result.page_count) + " pages): OCR is required"));
+}
+
+Result<std::string> pdf_to_markdown(ByteView bytes) {
+  if (bytes.empty()) return unexpected(convert_pdf_error(morvath::pdf_errors::NotPdf{"file is empty"}));
+  if (!has_pdf_header(bytes)) return unexpected(convert_pdf_error(morvath::pdf_errors::NotPdf{sniff_non_pdf(bytes)}));
+
+  // Declared before the document, which may read from it until the end.
+  std::optional<Bytes> repaired;
+  if (bytes.size() >= struct_tree_marker_min && mentions_struct_tree(bytes)) {
+    repaired = repair_structure_types(bytes);
+    if (repaired) bytes = *repaired;
+  }
+  auto document = morvath::load_pdf_with_repairs(bytes);
+  if (!document) return unexpected(convert_pdf_error(morvath::map_load_error(std::move(document).error())));
+
+  // Classification and extraction come next; a PDF that loads waits for them.
+  return unexpected(reader_not_available("PDF"));
+}
+
+}  // namespace converter

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "convert.h"
+#include "front/pdf_front_door.h"
+#include "front/pdf_sniff.h"
+#include "support/convert_error_printer.h"
+#include "front/pdf_structure_repair.h"
+#include "support/pdf_writer.h"
+#include "support/small_stack.h"
+
+namespace {
+
+using converter::as_bytes;
+using converter::ConvertError;
+using converter::DocumentFormat;
+using converter::to_markdown_bytes;
+using Bytes = std::vector<std::uint8_t>;
+
+const ConvertError waits_for_engine = ConvertError::unsupported("PDF conversion is not available yet");
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/front/fixtures/pdf/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+ConvertError not_pdf(const std::string& reason) {
+  return converter::malformed_error_no_part("not a PDF: " + reason);
+}
+
+TEST(PdfFrontDoor, NotAPdfSaysWhatTheBytesLookLike) {
+  struct Case {
+    std::string input, reason;
+  } cases[] = {
+      {"", "file is empty"},
+      {"\xEF\xBB\xBF  <!DOCTYPE HTML><p>", "file appears to be HTML"},
+      {"<!doctype htm", "file appears to be XML"},
+      {"\n<HEAD>", "file appears to be HTML"},
+      {"<html", "file appears to be HTML"},
+      {"<?xml version=\"1.0\"?><a/>", "file appears to be XML"},
+      {"<% page %>", "file appears to be plain text"},
+      {"  {\"a\": 1}", "file appears to be JSON"},
+      {"[1, 2]", "file appears to be JSON"},
+      {"\x89PNG\r\n\x1a\n", "file appears to be a PNG image"},
+      {"\xFF\xD8\xFF\xE0", "file appears to be a JPEG image"},
+      {"PK\x03\x04....", "file appears to be a ZIP archive (possibly an Office document)"},
+      {std::string(" \x89PNG\x01\x02", 7), "file is not a PDF"},  // the PNG test looks at byte 0
+      {"plain words, and more\n", "file appears to be plain text"},
+      {"\v%PDF-1.4", "file appears to be plain text"},
+      {std::string(1024, ' ') + "%PDF-1.4", "file appears to be plain text"},
+      {"%PDF", "file appears to be plain text"},
+      {std::string("\x01\x02\x03\x04", 4), "file is not a PDF"},
+      {std::string("abc\x01", 4), "file is not a PDF"},    // 3 of 4 printable is not above three quarters
+      {std::string("abcd\x01", 5), "file appears to be plain text"},
+  };
+  for (const auto& c : cases) {
+    auto md = to_markdown_bytes(as_bytes(c.input), DocumentFormat::Pdf);
+    ASSERT_FALSE(md) << c.reason;
+    EXPECT_EQ(md.error(), not_pdf(c.reason)) << c.input;
+  }
+}
+
+TEST(PdfFrontDoor, HeaderTest) {
+  struct Case {
+    std::string input;
+    bool pdf;
+  } cases[] = {
+      {"%PDF-1.7", true},
+      {"\xEF\xBB\xBF\r\n\t\f %PDF-", true},
+      {std::string(1019, '\n') + "%PDF-", true},
+      {std::string(1020, '\n') + "%PDF-", false},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF%PDF-", false},
+      {"x%PDF-", false},
+      {"%pdf-", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(converter::has_pdf_header(as_bytes(c.input)), c.pdf) << c.input.size();
+}
+
+TEST(PdfFrontDoor, StructureTypeRepair) {
+  struct Case {
+    std::string input;
+    std::optional<std::string> out;
+  } cases[] = {
+      {"<</S P>>", "<</S /P>>"},
+      {"<</S /P>>", std::nullopt},
+      {"/S H1\n/S H /S TOCI>", "/S /H1\n/S /H /S /TOCI>"},
+      {"/S Hx /S Custom>", std::nullopt},
+      {"/S Table", "/S /Table"},
+      {"/S P", "/S /P"},
+      {"/S P\r/S LBody/", "/S /P\r/S /LBody/"},
+      {"/S P\t", std::nullopt},
+      {"/S ", std::nullopt},
+      {"/SP /S  P", std::nullopt},
+      {"x/S Document>y", "x/S /Document>y"},
+  };
+  for (const auto& c : cases) {
+    auto out = converter::repair_structure_types(as_bytes(c.input));
+    std::optional<std::string> text;
+    if (out) text = std::string(out->begin(), out->end());
+    EXPECT_EQ(text, c.out) << c.input;
+  }
+}
+
+TEST(PdfFrontDoor, EngineErrorsBecomeConvertErrors) {
+  namespace e = morvath::pdf_errors;
+  const std::error_code io = std::make_error_code(std::errc::io_error);
+  struct Case {
+    morvath::PdfError in;
+    ConvertError out;
+  } cases[] = {
+      {e::Io{io}, ConvertError::io(io)},
+      {e::Parse{"bad token"}, converter::malformed_error_no_part("bad token")},
+      {e::Encrypted{}, ConvertError::encrypted()},
+      {e::InvalidStructure{}, converter::malformed_error_no_part("invalid PDF structure")},
+      {e::NotPdf{"invalid PDF file header"}, not_pdf("invalid PDF file header")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(converter::convert_pdf_error(c.in), c.out) << c.out.debug_string();
+}
+
+TEST(PdfFrontDoor, EngineResultBecomesMarkdown) {
+  morvath::PdfResult result;
+  result.markdown_text = "# Title";
+  EXPECT_EQ(*converter::markdown_from_pdf_result(result), "# Title\n");
+  result.markdown_text = "text\n";
+  EXPECT_EQ(*converter::markdown_from_pdf_result(result), "text\n");
+  result.markdown_text = " \n\u3000\n";
+  result.page_count = 3;
+  EXPECT_EQ(converter::markdown_from_pdf_result(result).error(),
+            ConvertError::unsupported("PDF has no extractable text (TextBased, 3 pages): OCR is required"));
+  result.markdown_text.reset();
+  result.pdf_type = morvath::PdfType::Scanned;
+  EXPECT_EQ(converter::markdown_from_pdf_result(result).error(),
+            ConvertError::unsupported("PDF has no extractable text (Scanned, 3 pages): OCR is required"));
+}
+
+// Until classification and extraction land, a PDF that loads waits for them;
+// damaged and encrypted ones already end in their own errors.
+TEST(PdfFrontDoor, LoadOutcomes) {
+  const std::string written = morvath::testing::text_pdf(2);
+  struct Case {
+    std::string name, input;
+    std::optional<ConvertError> error;  // nothing: loads
+  } cases[] = {
+      {"written by the test", written, std::nullopt},
+      {"truncated %%EOF", morvath::testing::truncated_eof_pdf(2), std::nullopt},
+      {"no startxref", written.substr(0, written.rfind("startxref")), std::nullopt},
+      {"byte-order mark and blank lines", "\xEF\xBB\xBF\r\n\n" + written, std::nullopt},
+      {"LibreOffice", fixture("note_untagged.pdf"), std::nullopt},
+      {"LibreOffice, tagged", fixture("note_tagged.pdf"), std::nullopt},
+      {"owner password only (AES-256)", fixture("note_owner_password.pdf"), std::nullopt},
+      {"owner password only (RC4)", fixture("note_owner_password_rc4.pdf"), std::nullopt},
+      {"user password", fixture("note_user_password.pdf"), ConvertError::encrypted()},
+      {"unknown security handler", written.substr(0, written.rfind("trailer")) +
+           "trailer\n<</Size 9/Root 1 0 R/Encrypt<</Filter/Foreign/V 1/R 2>>/ID[<00><00>]>>\n%%EOF\n",
+       ConvertError::encrypted()},
+  };
+  for (const auto& c : cases) {
+    ASSERT_GT(c.input.size(), 100u) << c.name;
+    auto md = to_markdown_bytes(as_bytes(c.input), DocumentFormat::Pdf);
+    ASSERT_FALSE(md) << c.name;
+    EXPECT_EQ(md.error(), c.error.value_or(waits_for_engine)) << c.name << ": " << md.error().debug_string();
+  }
+}
+
+TEST(PdfFrontDoor, BrokenFilesAreMalformed) {
+  for (const std::string& input : {std::string("%PDF-1.7\n"), std::string("%PDF-1.4\n%%EOF\n"),
+                                   std::string("%PDF-1.4\n1 0 obj<</Type/Catalog>>endobj\n")}) {
+    auto md = to_markdown_bytes(as_bytes(input), DocumentFormat::Pdf);
+    ASSERT_FALSE(md) << input;
+    EXPECT_TRUE(md.error().kind() == ConvertError::Kind::Malformed || md.error() == waits_for_engine)
+        << md.error().debug_string();
+  }
+}
+
+// The tagged fixture's structure types, stripped of their slash, load again
+// once the front door puts it back.
+TEST(PdfFrontDoor, TaggedPdfWithBareStructureTypes) {
+  std::string pdf = morvath::testing::text_pdf(1);
+  const std::string tree = "/StructTreeRoot<</Type/StructTreeRoot/K<</S Document/K[<</S P>>]>>>>";
+  const auto at = pdf.find("/Type/Catalog");
+  ASSERT_NE(at, std::string::npos);
+  pdf.insert(at, tree);
+  auto md = to_markdown_bytes(as_bytes(pdf), DocumentFormat::Pdf);
+  ASSERT_FALSE(md);
+  EXPECT_EQ(md.error(), waits_for_engine) << md.error().debug_string();
+}
+
+TEST(PdfFrontDoor, DeepPageTreeOnASmallStack) {
+  const std::string pdf = morvath::testing::deep_page_tree_pdf(60000);
+  std::optional<ConvertError> error;
+  converter::testing::run_with_stack(converter::testing::small_stack, [&] {
+    auto md = to_markdown_bytes(as_bytes(pdf), DocumentFormat::Pdf);
+    if (!md) error = md.error();
+  });
+  EXPECT_EQ(error, waits_for_engine);
+}
+
+}  // namespace

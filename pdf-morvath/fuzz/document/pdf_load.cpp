@@ -1,0 +1,26 @@
+// The loading sequence on arbitrary bytes: the load with its repair
+// candidates and password retry, the error mapping, then the page tree,
+// inherited fonts and capped decodes of the first pages' content.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "document/load_with_repairs.h"
+#include "reader/qpdf_document.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const kolvex::ByteView bytes(data, size);
+  auto document = morvath::load_pdf_with_repairs(bytes);
+  if (!document) {
+    (void)morvath::map_load_error(std::move(document).error());
+    return 0;
+  }
+  constexpr std::uint64_t decode_cap = 1 << 20;
+  const std::size_t pages = std::min<std::size_t>(document->page_count(), 4);
+  for (std::size_t i = 0; i < pages; ++i) {
+    (void)document->page_id(i);
+    (void)document->page_font_names(i);
+    for (const auto& id : document->page_content_ids(i)) (void)document->decode_stream(id, decode_cap);
+  }
+  return 0;
+}

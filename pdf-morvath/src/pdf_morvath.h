@@ -1,0 +1,7 @@
+#pragma once
+// The PDF engine as the converter sees it: loading with repairs, the load
+// error, and the records that drive the engine and carry its answer.
+
+#include "document/load_with_repairs.h"  // IWYU pragma: export
+#include "document/pdf_error.h"          // IWYU pragma: export
+#include "pipeline/options.h"            // IWYU pragma: export

@@ -1,0 +1,279 @@
+#include "reader/qpdf_document.h"
+
+// QPDF 11 asks its users to say they no longer use its old PointerHolder.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Constants.h>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFSystemError.hh>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <unordered_set>
+#include <utility>
+
+#include "reader/error_codes.h"
+
+namespace morvath::reader {
+
+struct QpdfDocument::Impl {
+  // Declared first so it outlives the QPDF object reading from it.
+  Source source;
+  std::unique_ptr<QPDF> qpdf;
+  std::vector<QPDFObjectHandle> pages;
+};
+
+namespace {
+
+// Warnings pile up inside QPDF even when suppressed; nobody reads them.
+void drain_warnings(QPDF& qpdf) noexcept {
+  try {
+    (void)qpdf.getWarnings();
+  } catch (...) {
+  }
+}
+
+ReaderError error_from_current_exception() {
+  try {
+    throw;
+  } catch (const QPDFExc& e) {
+    return {reader_error_kind(e.getErrorCode(), e.getMessageDetail()), e.what(), {}};
+  } catch (const QPDFSystemError& e) {
+    return {ReaderErrorKind::Io, e.what(), std::error_code(e.getErrno(), std::generic_category())};
+  } catch (const std::bad_alloc&) {
+    return {ReaderErrorKind::Other, "out of memory", {}};
+  } catch (const std::exception& e) {
+    return {ReaderErrorKind::Other, e.what(), {}};
+  } catch (...) {
+    return {ReaderErrorKind::Other, "unknown reader failure", {}};
+  }
+}
+
+std::uint64_t node_key(QPDFObjGen og) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(og.getObj())) << 16) |
+         static_cast<std::uint16_t>(og.getGen());
+}
+
+bool is_name(QPDFObjectHandle h, const char* name) { return h.isName() && h.getName() == name; }
+
+// A key's value, or nothing when the key is missing, null or a reference to
+// an object that does not exist (QPDF resolves those to null).
+std::optional<QPDFObjectHandle> entry(QPDFObjectHandle dict, const char* key) {
+  if (!dict.isDictionary()) return std::nullopt;
+  QPDFObjectHandle value = dict.getKey(key);
+  if (value.isNull()) return std::nullopt;
+  return value;
+}
+
+std::vector<QPDFObjectHandle> walk_page_tree(QPDF& qpdf) {
+  std::vector<QPDFObjectHandle> pages;
+  const auto root = entry(qpdf.getTrailer(), "/Root");
+  if (!root) return pages;
+  const auto top = entry(*root, "/Pages");
+  if (!top) return pages;
+  std::vector<QPDFObjectHandle> stack{*top};
+  std::unordered_set<std::uint64_t> seen;
+  while (!stack.empty()) {
+    QPDFObjectHandle node = std::move(stack.back());
+    stack.pop_back();
+    if (node.isIndirect() && !seen.insert(node_key(node.getObjGen())).second) continue;
+    if (!node.isDictionary()) continue;
+    QPDFObjectHandle type = node.getKey("/Type");
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!is_name(type, "/Page") && kids.isArray()) {
+      // Reversed onto the stack so the kids come off in document order.
+      for (int i = kids.getArrayNItems(); i-- > 0;) stack.push_back(kids.getArrayItem(i));
+    } else if (!is_name(type, "/Pages")) {
+      pages.push_back(node);
+    }
+  }
+  return pages;
+}
+
+// The page's own /Resources, then the nearest ancestor's, following /Parent
+// without revisiting a node.
+std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page) {
+  std::vector<QPDFObjectHandle> chain;
+  if (auto own = entry(page, "/Resources"); own && own->isDictionary()) chain.push_back(*own);
+  std::unordered_set<std::uint64_t> seen;
+  if (page.isIndirect()) seen.insert(node_key(page.getObjGen()));
+  auto parent = entry(page, "/Parent");
+  while (parent && parent->isDictionary()) {
+    if (parent->isIndirect() && !seen.insert(node_key(parent->getObjGen())).second) break;
+    if (auto inherited = entry(*parent, "/Resources"); inherited && inherited->isDictionary()) {
+      chain.push_back(*inherited);
+      break;
+    }
+    parent = entry(*parent, "/Parent");
+  }
+  return chain;
+}
+
+class CappedBuffer final : public Pipeline {
+ public:
+  explicit CappedBuffer(std::uint64_t cap) : Pipeline("capped buffer", nullptr), cap_(cap) {}
+
+  void write(unsigned char const* data, size_t len) override {
+    if (len > cap_ - data_.size()) {
+      over_cap_ = true;
+      // QPDF catches this and reports the decode as failed.
+      throw std::length_error("decoded stream passes the size cap");
+    }
+    data_.insert(data_.end(), data, data + len);
+  }
+  void finish() override {}
+
+  bool over_cap() const { return over_cap_; }
+  Bytes take() { return std::move(data_); }
+
+ private:
+  std::uint64_t cap_;
+  Bytes data_;
+  bool over_cap_ = false;
+};
+
+}  // namespace
+
+QpdfDocument::QpdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+QpdfDocument::QpdfDocument(QpdfDocument&&) noexcept = default;
+QpdfDocument& QpdfDocument::operator=(QpdfDocument&&) noexcept = default;
+QpdfDocument::~QpdfDocument() = default;
+
+Expected<QpdfDocument, ReaderError> QpdfDocument::load(Source source,
+                                                       const std::optional<std::string>& password) {
+  auto impl = std::make_unique<Impl>();
+  impl->source = std::move(source);
+  try {
+    impl->qpdf = std::make_unique<QPDF>();
+  } catch (...) {
+    return kolvex::unexpected(error_from_current_exception());
+  }
+  QPDF& qpdf = *impl->qpdf;
+  try {
+    qpdf.setSuppressWarnings(true);
+    qpdf.setAttemptRecovery(true);
+    // QPDF wraps the pointer without copying; the impl keeps the bytes alive.
+    const ByteView bytes = impl->source.bytes;
+    static const char empty = 0;
+    const char* data = bytes.empty() ? &empty : reinterpret_cast<const char*>(bytes.data());
+    qpdf.processMemoryFile("input", data, bytes.size(), password ? password->c_str() : nullptr);
+  } catch (...) {
+    drain_warnings(qpdf);
+    return kolvex::unexpected(error_from_current_exception());
+  }
+  drain_warnings(qpdf);
+  // Reader errors met on the page tree leave the pages found so far.
+  try {
+    impl->pages = walk_page_tree(qpdf);
+  } catch (...) {
+  }
+  drain_warnings(qpdf);
+  return QpdfDocument(std::move(impl));
+}
+
+bool QpdfDocument::encrypt_refers_to_dictionary() const {
+  bool result = false;
+  try {
+    // Not entry(): a dangling reference must stay told apart from a direct
+    // object, and hasKey() already calls it absent.
+    QPDFObjectHandle encrypt = impl_->qpdf->getTrailer().getKey("/Encrypt");
+    result = encrypt.isIndirect() && encrypt.isDictionary();
+  } catch (...) {
+  }
+  drain_warnings(*impl_->qpdf);
+  return result;
+}
+
+std::size_t QpdfDocument::page_count() const { return impl_->pages.size(); }
+
+std::optional<ObjectId> QpdfDocument::page_id(std::size_t page_index) const {
+  if (page_index >= impl_->pages.size()) return std::nullopt;
+  QPDFObjectHandle page = impl_->pages[page_index];
+  if (!page.isIndirect()) return std::nullopt;
+  const QPDFObjGen og = page.getObjGen();
+  return ObjectId{static_cast<std::uint32_t>(og.getObj()), static_cast<std::uint16_t>(og.getGen())};
+}
+
+std::vector<std::string> QpdfDocument::page_font_names(std::size_t page_index) const {
+  std::vector<std::string> names;
+  if (page_index >= impl_->pages.size()) return names;
+  try {
+    for (QPDFObjectHandle resources : resource_chain(impl_->pages[page_index])) {
+      auto fonts = entry(resources, "/Font");
+      if (!fonts || !fonts->isDictionary()) continue;
+      const std::size_t known = names.size();
+      for (const std::string& key : fonts->getKeys()) {
+        if (!entry(*fonts, key.c_str())) continue;
+        if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(known), key) !=
+            names.begin() + static_cast<std::ptrdiff_t>(known)) {
+          continue;
+        }
+        names.push_back(key);
+      }
+    }
+  } catch (...) {
+  }
+  drain_warnings(*impl_->qpdf);
+  return names;
+}
+
+std::vector<ObjectId> QpdfDocument::page_content_ids(std::size_t page_index) const {
+  std::vector<ObjectId> ids;
+  if (page_index >= impl_->pages.size()) return ids;
+  auto add = [&ids](QPDFObjectHandle h) {
+    if (!h.isIndirect() || !h.isStream()) return;
+    const QPDFObjGen og = h.getObjGen();
+    ids.push_back({static_cast<std::uint32_t>(og.getObj()), static_cast<std::uint16_t>(og.getGen())});
+  };
+  try {
+    auto contents = entry(impl_->pages[page_index], "/Contents");
+    if (contents && contents->isArray()) {
+      const int n = contents->getArrayNItems();
+      for (int i = 0; i < n; ++i) add(contents->getArrayItem(i));
+    } else if (contents) {
+      add(*contents);
+    }
+  } catch (...) {
+  }
+  drain_warnings(*impl_->qpdf);
+  return ids;
+}
+
+Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uint64_t max_bytes) const {
+  QPDF& qpdf = *impl_->qpdf;
+  Expected<Bytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::Failed);
+  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+    return kolvex::unexpected(DecodeFailure::NotAStream);
+  }
+  // Outside the try: the cap must still be known when QPDF lets the throw through.
+  CappedBuffer sink(max_bytes);
+  try {
+    QPDFObjectHandle stream = qpdf.getObject(static_cast<int>(id.number), id.generation);
+    if (!stream.isStream()) {
+      result = kolvex::unexpected(DecodeFailure::NotAStream);
+    } else {
+      bool attempted = false;
+      const bool ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
+      if (sink.over_cap()) {
+        result = kolvex::unexpected(DecodeFailure::TooLarge);
+      } else if (!ok) {
+        result = kolvex::unexpected(DecodeFailure::Failed);  // QPDF clears `attempted` then
+      } else if (!attempted) {
+        result = kolvex::unexpected(DecodeFailure::NotDecodable);
+      } else {
+        result = sink.take();
+      }
+    }
+  } catch (...) {
+    if (sink.over_cap()) result = kolvex::unexpected(DecodeFailure::TooLarge);
+  }
+  drain_warnings(qpdf);
+  return result;
+}
+
+}  // namespace morvath::reader

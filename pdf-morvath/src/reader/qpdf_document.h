@@ -1,0 +1,91 @@
+#pragma once
+// A PDF loaded by QPDF, behind a surface that throws nothing and leaks no
+// QPDF type. QPDF reads objects lazily from the buffer it was given, so the
+// document keeps that buffer: borrowed (the caller's input, alive for the
+// whole conversion) or shared (a repaired copy handed over).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/expected.h"
+#include "reader/reader_error.h"
+
+namespace morvath::reader {
+
+using kolvex::ByteView;
+using kolvex::Bytes;
+using kolvex::Expected;
+using kolvex::SharedBytes;
+
+// The bytes a document is read from. A borrowed source must outlive every
+// document loaded from it; a shared one is kept alive by the document.
+struct Source {
+  ByteView bytes;
+  SharedBytes owner;
+
+  static Source borrowed(ByteView bytes) { return {bytes, nullptr}; }
+  static Source shared(SharedBytes owned) {
+    const ByteView view = owned ? ByteView(*owned) : ByteView();
+    return {view, std::move(owned)};
+  }
+};
+
+struct ObjectId {
+  std::uint32_t number = 0;
+  std::uint16_t generation = 0;
+  bool operator==(const ObjectId&) const = default;
+};
+
+enum class DecodeFailure : std::uint8_t {
+  NotAStream,
+  // The filters cannot be decoded at the lossless level (images, say).
+  NotDecodable,
+  // A filter failed on the data.
+  Failed,
+  // The decoded data would pass the cap.
+  TooLarge,
+};
+
+class QpdfDocument {
+ public:
+  // Loads with recovery on and warnings suppressed; QPDF reads object
+  // streams and decrypts with `password` (the empty one when absent).
+  static Expected<QpdfDocument, ReaderError> load(Source source, const std::optional<std::string>& password);
+
+  QpdfDocument(QpdfDocument&&) noexcept;
+  QpdfDocument& operator=(QpdfDocument&&) noexcept;
+  ~QpdfDocument();
+
+  // The trailer's /Encrypt is a reference to an object that exists and is a
+  // dictionary (a direct dictionary or a dangling reference is not).
+  bool encrypt_refers_to_dictionary() const;
+
+  // The leaves of the page tree in document order, found by our own walk:
+  // iterative, a node met before is skipped, so depth and cycles are harmless.
+  std::size_t page_count() const;
+  // The page's object id; nothing for a page written as a direct object.
+  std::optional<ObjectId> page_id(std::size_t page_index) const;
+
+  // The font resource names of a page: its own resources first, then those
+  // inherited from the nearest ancestor that has them; ascending within each.
+  std::vector<std::string> page_font_names(std::size_t page_index) const;
+
+  // The ids of the page's content streams, in order.
+  std::vector<ObjectId> page_content_ids(std::size_t page_index) const;
+
+  // A stream's data decoded at the lossless level; past `max_bytes` the
+  // decode stops and counts as failed.
+  Expected<Bytes, DecodeFailure> decode_stream(ObjectId id, std::uint64_t max_bytes) const;
+
+ private:
+  struct Impl;
+  explicit QpdfDocument(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace morvath::reader

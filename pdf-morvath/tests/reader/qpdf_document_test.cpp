@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "reader/qpdf_document.h"
+#include "support/pdf_writer.h"
+#include "support/small_stack.h"
+
+namespace {
+
+using kolvex::as_bytes;
+using morvath::reader::DecodeFailure;
+using morvath::reader::ObjectId;
+using morvath::reader::QpdfDocument;
+using morvath::reader::Source;
+using morvath::testing::PdfWriter;
+
+// The document keeps its own copy: tests pass temporaries.
+QpdfDocument load(const std::string& pdf) {
+  auto doc = QpdfDocument::load(Source::shared(std::make_shared<const kolvex::Bytes>(pdf.begin(), pdf.end())),
+                                std::nullopt);
+  EXPECT_TRUE(doc) << (doc ? "" : doc.error().message);
+  return std::move(doc).value();
+}
+
+TEST(QpdfDocument, PagesInDocumentOrder) {
+  const std::string pdf = morvath::testing::text_pdf(3);
+  QpdfDocument doc = load(pdf);
+  ASSERT_EQ(doc.page_count(), 3u);
+  // Objects: catalog 1, tree 2, font 3, then content and page per page.
+  EXPECT_EQ(doc.page_id(0), (ObjectId{5, 0}));
+  EXPECT_EQ(doc.page_id(2), (ObjectId{9, 0}));
+  EXPECT_EQ(doc.page_id(3), std::nullopt);
+  EXPECT_EQ(doc.page_content_ids(1), (std::vector<ObjectId>{{6, 0}}));
+}
+
+// A shared source keeps the bytes alive after the caller lets go of them.
+TEST(QpdfDocument, SharedSourceOutlivesTheCaller) {
+  auto owned = std::make_shared<const kolvex::Bytes>(
+      [] { const std::string s = morvath::testing::text_pdf(2); return kolvex::Bytes(s.begin(), s.end()); }());
+  auto doc = QpdfDocument::load(Source::shared(std::move(owned)), std::nullopt);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->page_count(), 2u);
+  auto data = doc->decode_stream({4, 0}, 1 << 20);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(std::string(data->begin(), data->end()), "BT /F1 12 Tf 72 720 Td (Page 1) Tj ET");
+}
+
+// Kids that loop back, repeat, dangle or are no dictionaries are skipped.
+TEST(QpdfDocument, PageTreeWalkSkipsNodesMetBefore) {
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[3 0 R 4 0 R 3 0 R 2 0 R 99 0 R 7]/Count 3>>");
+  w.add("<</Type/Page/Parent 2 0 R>>");
+  w.add("<</Type/Pages/Kids[5 0 R 2 0 R 4 0 R]/Parent 2 0 R>>");
+  w.add("<</Type/Page/Parent 4 0 R>>");
+  QpdfDocument doc = load(w.finish(catalog));
+  ASSERT_EQ(doc.page_count(), 2u);
+  EXPECT_EQ(doc.page_id(0), (ObjectId{3, 0}));
+  EXPECT_EQ(doc.page_id(1), (ObjectId{5, 0}));
+}
+
+TEST(QpdfDocument, DeepPageTreeOnASmallStack) {
+  // 60,000 levels crash a recursive walk; ours takes them in a loop.
+  const std::string pdf = morvath::testing::deep_page_tree_pdf(60000);
+  std::size_t pages = 0;
+  std::vector<std::string> fonts{"unset"};
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(morvath::testing::run_with_stack(morvath::testing::small_stack, [&] {
+    auto doc = QpdfDocument::load(Source::borrowed(as_bytes(pdf)), std::nullopt);
+    if (!doc) return;
+    pages = doc->page_count();
+    fonts = doc->page_font_names(0);  // climbs all 60,000 parents
+  }));
+  EXPECT_EQ(pages, 1u);
+  EXPECT_TRUE(fonts.empty());
+  // About 0.6 s in a release build; the bound only guards against a hang.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(QpdfDocument, FontsOwnThenInherited) {
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  // The tree's fonts are inherited by a page without resources; a page with
+  // its own keeps them first. A parent loop ends the climb.
+  w.add("<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3/Resources<</Font<</F2 6 0 R/F1 6 0 R/Gone 98 0 R>>>>>>");
+  w.add("<</Type/Page/Parent 2 0 R>>");
+  w.add("<</Type/Page/Parent 2 0 R/Resources<</Font<</F9 6 0 R/F1 6 0 R/Lost 97 0 R>>>>>>");
+  w.add("<</Type/Page/Parent 7 0 R>>");
+  w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  w.add("<</Type/Pages/Parent 8 0 R>>");
+  w.add("<</Type/Pages/Parent 7 0 R>>");
+  QpdfDocument doc = load(w.finish(catalog));
+  ASSERT_EQ(doc.page_count(), 3u);
+  EXPECT_EQ(doc.page_font_names(0), (std::vector<std::string>{"/F1", "/F2"}));
+  EXPECT_EQ(doc.page_font_names(1), (std::vector<std::string>{"/F1", "/F9", "/F2"}));
+  EXPECT_TRUE(doc.page_font_names(2).empty());
+  EXPECT_TRUE(doc.page_font_names(3).empty());
+}
+
+TEST(QpdfDocument, EncryptEntryMustReferToADictionary) {
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[3 0 R]/Count 1>>");
+  w.add("<</Type/Page/Parent 2 0 R>>");
+  EXPECT_FALSE(load(w.finish(catalog)).encrypt_refers_to_dictionary());
+  EXPECT_FALSE(load(w.finish(catalog, "/Encrypt 99 0 R")).encrypt_refers_to_dictionary());
+}
+
+TEST(QpdfDocument, DecodeStopsPastTheCap) {
+  constexpr std::size_t inflated = 8 << 20;
+  const std::string pdf = morvath::testing::inflating_pdf(inflated);
+  ASSERT_LT(pdf.size(), 64u << 10);
+  QpdfDocument doc = load(pdf);
+  struct Case {
+    std::uint64_t cap;
+    bool ok;
+  } cases[] = {{inflated, true}, {inflated - 1, false}, {1 << 20, false}, {0, false}};
+  for (const auto& c : cases) {
+    auto data = doc.decode_stream({4, 0}, c.cap);
+    ASSERT_EQ(bool(data), c.ok) << c.cap;
+    if (c.ok) {
+      EXPECT_EQ(data->size(), inflated);
+    } else {
+      EXPECT_EQ(data.error(), DecodeFailure::TooLarge) << c.cap;
+    }
+  }
+  EXPECT_EQ(doc.decode_stream({1, 0}, 100).error(), DecodeFailure::NotAStream);
+  EXPECT_EQ(doc.decode_stream({999, 0}, 100).error(), DecodeFailure::NotAStream);
+  EXPECT_EQ(doc.decode_stream({0, 0}, 100).error(), DecodeFailure::NotAStream);
+}
+
+TEST(QpdfDocument, BrokenFilterDataFailsToDecode) {
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[]/Count 0>>");
+  w.add_stream("/Filter/FlateDecode", "this is not zlib data");
+  w.add_stream("/Filter/DCTDecode", "\xFF\xD8\xFF");
+  w.add_stream("/Filter/RunLengthDecode", std::string("\x02" "abc" "\xFE" "x" "\x80", 7));
+  QpdfDocument doc = load(w.finish(catalog));
+  EXPECT_EQ(doc.page_count(), 0u);
+  EXPECT_EQ(doc.decode_stream({3, 0}, 1 << 20).error(), DecodeFailure::Failed);
+  EXPECT_EQ(doc.decode_stream({4, 0}, 1 << 20).error(), DecodeFailure::NotDecodable);
+  auto rle = doc.decode_stream({5, 0}, 1 << 20);
+  ASSERT_TRUE(rle);  // the specialized level decodes RunLength
+  EXPECT_EQ(std::string(rle->begin(), rle->end()), "abcxxx");
+}
+
+TEST(QpdfDocument, ReaderFailuresAreValues) {
+  for (const std::string& input : {std::string(), std::string("%PDF-1.7\n"), std::string("garbage"),
+                                   std::string("%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>")}) {
+    auto doc = QpdfDocument::load(Source::borrowed(as_bytes(input)), std::nullopt);
+    if (doc) {
+      EXPECT_EQ(doc->page_count(), 0u) << input;
+    } else {
+      EXPECT_FALSE(doc.error().message.empty()) << input;
+    }
+  }
+}
+
+}  // namespace
