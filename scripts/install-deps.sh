@@ -8,7 +8,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libicu-dev
-  # For the PDF engine still to come (pdf-morvath/): PDF objects, font
+  # For the PDF engine (pdf-morvath/): PDF objects, font
   # programs and its regular expressions.
   libqpdf-dev libfreetype-dev libre2-dev
   nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev
