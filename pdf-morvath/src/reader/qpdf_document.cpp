@@ -8,6 +8,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFSystemError.hh>
+#include <qpdf/Buffer.hh>
 
 #include <algorithm>
 #include <exception>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "reader/error_codes.h"
+#include "reader/pdf_object_impl.h"
 
 namespace morvath::reader {
 
@@ -271,6 +273,45 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uin
     }
   } catch (...) {
     if (sink.over_cap()) result = kolvex::unexpected(DecodeFailure::TooLarge);
+  }
+  drain_warnings(qpdf);
+  return result;
+}
+
+Expected<Bytes, DecodeFailure> QpdfDocument::stored_stream(ObjectId id, std::uint64_t max_bytes) const {
+  QPDF& qpdf = *impl_->qpdf;
+  Expected<Bytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::NotAStream);
+  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) return result;
+  try {
+    QPDFObjectHandle stream = qpdf.getObject(static_cast<int>(id.number), id.generation);
+    if (stream.isStream()) {
+      // Stored data is bounded by the file the document was read from.
+      const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+      const std::size_t size = raw ? raw->getSize() : 0;
+      const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(size, max_bytes));
+      const unsigned char* data = raw ? raw->getBuffer() : nullptr;
+      result = data ? Bytes(data, data + kept) : Bytes();
+    }
+  } catch (...) {
+    result = kolvex::unexpected(DecodeFailure::Failed);
+  }
+  drain_warnings(qpdf);
+  return result;
+}
+
+PdfObject QpdfDocument::page(std::size_t page_index) const {
+  if (page_index >= impl_->pages.size()) return {};
+  return PdfObject(std::make_shared<const PdfObject::Impl>(PdfObject::Impl{impl_->qpdf.get(), impl_->pages[page_index]}));
+}
+
+PdfObject QpdfDocument::object(ObjectId id) const {
+  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) return {};
+  QPDF& qpdf = *impl_->qpdf;
+  PdfObject result;
+  try {
+    QPDFObjectHandle h = qpdf.getObject(static_cast<int>(id.number), id.generation);
+    if (!h.isNull()) result = PdfObject(std::make_shared<const PdfObject::Impl>(PdfObject::Impl{&qpdf, std::move(h)}));
+  } catch (...) {
   }
   drain_warnings(qpdf);
   return result;

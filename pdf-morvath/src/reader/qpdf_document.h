@@ -13,6 +13,7 @@
 
 #include "base/bytes.h"
 #include "base/expected.h"
+#include "reader/pdf_object.h"
 #include "reader/reader_error.h"
 
 namespace morvath::reader {
@@ -33,12 +34,6 @@ struct Source {
     const ByteView view = owned ? ByteView(*owned) : ByteView();
     return {view, std::move(owned)};
   }
-};
-
-struct ObjectId {
-  std::uint32_t number = 0;
-  std::uint16_t generation = 0;
-  bool operator==(const ObjectId&) const = default;
 };
 
 enum class DecodeFailure : std::uint8_t {
@@ -81,6 +76,13 @@ class QpdfDocument {
   // A stream's data decoded at the lossless level; past `max_bytes` the
   // decode stops and counts as failed.
   Expected<Bytes, DecodeFailure> decode_stream(ObjectId id, std::uint64_t max_bytes) const;
+  // A stream's data as stored (still filtered), at most its first `max_bytes`.
+  Expected<Bytes, DecodeFailure> stored_stream(ObjectId id, std::uint64_t max_bytes) const;
+
+  // The page's dictionary; null past the last page.
+  PdfObject page(std::size_t page_index) const;
+  // An object by id, null when it does not exist.
+  PdfObject object(ObjectId id) const;
 
  private:
   struct Impl;

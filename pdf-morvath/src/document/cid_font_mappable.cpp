@@ -1,0 +1,73 @@
+#include "document/cid_font_mappable.h"
+
+#include <vector>
+
+#include "document/font_program_unicode.h"
+#include "fonts/cid_widths.h"
+
+namespace morvath {
+
+using reader::ObjectKind;
+using reader::PdfObject;
+
+namespace {
+
+std::vector<WArrayElement> w_elements(const PdfObject& w) {
+  std::vector<WArrayElement> out;
+  for (const PdfObject& item : w.items()) {
+    WArrayElement element;
+    switch (item.kind()) {
+      case ObjectKind::Integer:
+        element = {WArrayElement::Kind::Integer, *item.integer()};
+        break;
+      case ObjectKind::Array:
+        element = {WArrayElement::Kind::Array, static_cast<std::int64_t>(item.items().size())};
+        break;
+      default:
+        break;
+    }
+    out.push_back(element);
+  }
+  return out;
+}
+
+bool descendant_widths_look_unicode(const PdfObject& descendant) {
+  const PdfObject w = descendant.get("W");
+  // An indirect W never counts.
+  if (w.kind() != ObjectKind::Array || w.id()) return false;
+  const std::vector<WArrayElement> elements = w_elements(w);
+  return cid_widths_look_unicode(elements);
+}
+
+}  // namespace
+
+std::optional<reader::ObjectId> font_file3_ref(std::optional<reader::ObjectId> font_file2,
+                                               const PdfObject& descriptor) {
+  if (font_file2) return font_file2;
+  const PdfObject file3 = descriptor.get("FontFile3");
+  if (file3.is_null()) return std::nullopt;
+  return file3.id();
+}
+
+bool embedded_font_maps_unicode(const reader::QpdfDocument& document, reader::ObjectId font_file,
+                                std::uint64_t max_decoded_bytes) {
+  auto program = document.decode_stream(font_file, max_decoded_bytes);
+  return program && font_program_maps_unicode(*program);
+}
+
+bool cid_font_is_mappable(const reader::QpdfDocument& document, const PdfObject& type0_font,
+                          std::uint64_t max_decoded_bytes) {
+  const PdfObject descendants = type0_font.get("DescendantFonts");
+  if (descendants.kind() != ObjectKind::Array) return false;
+  const std::vector<PdfObject> items = descendants.items();
+  if (items.empty() || items.front().kind() != ObjectKind::Dictionary) return false;
+  const PdfObject& descendant = items.front();
+  if (descendant_widths_look_unicode(descendant)) return true;
+  const PdfObject descriptor = descendant.get("FontDescriptor");
+  if (descriptor.kind() != ObjectKind::Dictionary) return false;
+  const PdfObject file2 = descriptor.get("FontFile2");
+  const auto file = font_file3_ref(file2.is_null() ? std::nullopt : file2.id(), descriptor);
+  return file && embedded_font_maps_unicode(document, *file, max_decoded_bytes);
+}
+
+}  // namespace morvath

@@ -1,0 +1,33 @@
+#pragma once
+// Decides before extraction what kind of PDF a document is, from the page
+// scans of the selected pages, with a confidence and the pages needing OCR.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "document/page_scan.h"
+#include "pipeline/options.h"
+#include "reader/qpdf_document.h"
+
+namespace morvath {
+
+struct Classification {
+  PdfType pdf_type = PdfType::TextBased;
+  float confidence = 0;
+  // 1-based, ascending.
+  std::vector<std::uint32_t> ocr_pages;
+  // 1-based page number to its scan, for every page scanned.
+  std::map<std::uint32_t, PageScan> page_map;
+};
+
+bool is_image_heavy(const PageScan& scan);
+bool is_text_page(const PageScan& scan, std::uint32_t min_text_ops);
+bool is_scanned_page(const PageScan& scan);
+
+// `selected` are 1-based page numbers in order (select_pages); numbers
+// outside the document are skipped. Never fails.
+Classification classify_document(const reader::QpdfDocument& document, const std::vector<std::uint32_t>& selected,
+                                 const PdfOptions& options, PageScanner& scanner);
+
+}  // namespace morvath

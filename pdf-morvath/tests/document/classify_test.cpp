@@ -1,0 +1,162 @@
+#include "document/classify.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/pdf_writer.h"
+
+namespace {
+
+using morvath::Classification;
+using morvath::PdfOptions;
+using morvath::PdfType;
+using morvath::reader::QpdfDocument;
+using morvath::reader::Source;
+using morvath::testing::PdfWriter;
+
+constexpr std::uint64_t cap = std::uint64_t{1} << 27;
+
+std::string ref(int n) { return std::to_string(n) + " 0 R"; }
+
+enum class Page {
+  Text,
+  // One full-page image, nothing else.
+  Scan,
+  // A scan under an invisible text layer, as OCR tools write it.
+  OcredScan,
+  // Glyphs drawn as paths, with a few stray text operators.
+  Vector,
+};
+
+std::string text_run(int ops) {
+  std::string out = "BT /F1 10 Tf 3 Tr ";
+  for (int i = 0; i < ops; ++i) out += "(The quick brown fox " + std::to_string(i) + ") Tj ";
+  return out + "ET ";
+}
+
+std::string pages_pdf(const std::vector<Page>& kinds) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int scan = w.add_stream("/Type/XObject/Subtype/Image/Width 2480/Height 3508/ColorSpace/DeviceGray/BitsPerComponent 1", "");
+  std::string kids;
+  for (Page kind : kinds) {
+    std::string content;
+    std::string xobjects;
+    switch (kind) {
+      case Page::Text:
+        content = text_run(40);
+        break;
+      case Page::Scan:
+        content = "q 612 0 0 792 0 0 cm /Im Do Q";
+        break;
+      case Page::OcredScan:
+        content = "q 612 0 0 792 0 0 cm /Im Do Q " + text_run(20);
+        break;
+      case Page::Vector:
+        content = "BT (ab) Tj (ab) Tj ET ";
+        for (int i = 0; i < 1500; ++i) content += "1 2 m ";
+        break;
+    }
+    const int stream = w.add_stream("", content);
+    const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                           "/Resources<</Font<</F1 " + ref(font) + ">>/XObject<</Im " + ref(scan) + ">>>>>>");
+    kids += ref(page) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Count " + std::to_string(kinds.size()) + "/Kids[" + kids + "]>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+QpdfDocument load(const std::string& pdf) {
+  auto doc = QpdfDocument::load(Source::shared(std::make_shared<const kolvex::Bytes>(pdf.begin(), pdf.end())),
+                                std::nullopt);
+  EXPECT_TRUE(doc) << (doc ? "" : doc.error().message);
+  return std::move(doc).value();
+}
+
+Classification classify(const QpdfDocument& doc, const PdfOptions& options) {
+  morvath::PageScanner scanner(doc, cap);
+  const auto selected = morvath::select_pages(options.page_selection, static_cast<std::uint32_t>(doc.page_count()));
+  return morvath::classify_document(doc, selected, options, scanner);
+}
+
+TEST(Classify, DecisionTable) {
+  using P = Page;
+  struct Case {
+    const char* name;
+    std::vector<Page> pages;
+    morvath::PageSelection selection;
+    PdfType type;
+    float confidence;
+    std::vector<std::uint32_t> ocr;
+    std::size_t scanned;
+  };
+  const std::vector<Case> cases = {
+      {"all text", std::vector<Page>(10, P::Text), morvath::page_selection::All{}, PdfType::TextBased, 1.0f, {}, 10},
+      {"all scans", std::vector<Page>(4, P::Scan), morvath::page_selection::All{}, PdfType::Scanned, 0.95f,
+       {1, 2, 3, 4}, 4},
+      {"six text, two scans",
+       {P::Text, P::Scan, P::Text, P::Text, P::Text, P::Scan, P::Text, P::Text},
+       morvath::page_selection::Sample{8},
+       PdfType::Mixed,
+       0.725f,
+       {2, 6},
+       8},
+      // Pages outside the selection are scanned for the OCR list.
+      {"selection leaves a scan out", {P::Text, P::Scan, P::Scan},
+       morvath::page_selection::Explicit{{1, 2}}, PdfType::Mixed, 0.65f, {2, 3}, 3},
+      {"outlines", std::vector<Page>(3, P::Vector), morvath::page_selection::All{}, PdfType::ImageBased, 0.8f,
+       {1, 2, 3}, 3},
+      {"OCRed scans keep their text layer", std::vector<Page>(3, P::OcredScan), morvath::page_selection::All{},
+       PdfType::TextBased, 1.0f, {}, 3},
+      {"quick stops at the first scan", {P::Scan, P::Text, P::Text}, morvath::page_selection::Quick{},
+       PdfType::Scanned, 0.95f, {1, 2, 3}, 1},
+      {"no pages", {}, morvath::page_selection::All{}, PdfType::Scanned, 0.9f, {}, 0},
+  };
+  for (const Case& c : cases) {
+    QpdfDocument doc = load(pages_pdf(c.pages));
+    PdfOptions options;
+    options.page_selection = c.selection;
+    const Classification result = classify(doc, options);
+    EXPECT_EQ(result.pdf_type, c.type) << c.name;
+    EXPECT_FLOAT_EQ(result.confidence, c.confidence) << c.name;
+    EXPECT_EQ(result.ocr_pages, c.ocr) << c.name;
+    EXPECT_EQ(result.page_map.size(), c.scanned) << c.name;
+  }
+}
+
+TEST(Classify, ImagesRaiseTheTextThreshold) {
+  morvath::PageScan page;
+  page.text_ops = 5;
+  page.distinct_codes = 5;
+  EXPECT_TRUE(morvath::is_text_page(page, 3));
+  page.image_count = 1;
+  EXPECT_FALSE(morvath::is_text_page(page, 3));
+}
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/front/fixtures/pdf/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Classify, OfficeExportsAreTextBased) {
+  for (const char* name : {"note_tagged.pdf", "note_untagged.pdf", "note_owner_password.pdf",
+                           "note_owner_password_rc4.pdf"}) {
+    const std::string pdf = fixture(name);
+    ASSERT_FALSE(pdf.empty()) << name;
+    QpdfDocument doc = load(pdf);
+    const Classification result = classify(doc, PdfOptions{});
+    EXPECT_EQ(result.pdf_type, PdfType::TextBased) << name;
+    EXPECT_GT(result.confidence, 0.0f) << name;
+    EXPECT_TRUE(result.ocr_pages.empty()) << name;
+  }
+}
+
+}  // namespace
