@@ -1,7 +1,7 @@
 // kolvex-bench: converts files the way the desktop program does and times
 // each conversion. A developer tool.
 //
-//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load] FILE...
+//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify] FILE...
 //
 // One tab-separated line per file: path, format, ok|error, characters of
 // Markdown, milliseconds per conversion (detection included, mean over the
@@ -10,6 +10,9 @@
 // --pdf-stage load runs only the PDF engine's loading sequence (repairs and
 // password retry) on every file: the format column says "pdf-load", the
 // characters column holds the page count, --out writes "pages N".
+// --pdf-stage classify loads and then classifies with the front end's
+// options: format "pdf-classify", --out writes the page count, the type, the
+// confidence and the OCR pages.
 
 #include <pthread.h>
 
@@ -25,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "conversion_limits.h"
 #include "convert.h"
+#include "document/classify.h"
 #include "front/pdf_front_door.h"
 #include "memory_settings.h"
 #include "pdf_morvath.h"
@@ -48,21 +53,39 @@ struct Job {
   int repeat;
   Outcome outcome;
   bool pdf_load = false;
+  bool pdf_classify = false;
   std::size_t pages = 0;
 };
 
-// The engine's loading sequence alone; the document is dropped at once.
+std::string classification_text(const morvath::reader::QpdfDocument& document) {
+  const morvath::PdfOptions options;
+  morvath::PageScanner scanner(document, converter::limits::max_entry_bytes);
+  const auto selected =
+      morvath::select_pages(options.page_selection, static_cast<std::uint32_t>(document.page_count()));
+  const morvath::Classification c = morvath::classify_document(document, selected, options, scanner);
+  char confidence[32];
+  std::snprintf(confidence, sizeof confidence, "%.3f", static_cast<double>(c.confidence));
+  std::string text = "pages " + std::to_string(document.page_count()) + "\ntype " +
+                     std::string(morvath::pdf_type_name(c.pdf_type)) + "\nconfidence " + confidence + "\nocr";
+  for (std::uint32_t p : c.ocr_pages) text += " " + std::to_string(p);
+  return text + "\n";
+}
+
+// The engine's loading sequence alone (and the classification when asked);
+// the document is dropped at once.
 void load_pdf_repeatedly(Job& job) {
   double total = 0;
   job.outcome.format = converter::DocumentFormat::Pdf;
   for (int i = 0; i < job.repeat; ++i) {
     const auto start = std::chrono::steady_clock::now();
     auto document = morvath::load_pdf_with_repairs(*job.bytes);
+    std::string classified;
     if (document) job.pages = document->page_count();
+    if (document && job.pdf_classify) classified = classification_text(*document);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (i + 1 == job.repeat || !document) {
       job.outcome.ok = bool(document);
-      job.outcome.text = document ? "pages " + std::to_string(job.pages) + "\n"
+      job.outcome.text = document ? (job.pdf_classify ? classified : "pages " + std::to_string(job.pages) + "\n")
                                   : converter::convert_pdf_error(morvath::map_load_error(std::move(document).error()))
                                         .debug_string();
       job.outcome.millis = total / (i + 1);
@@ -147,7 +170,7 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
 }
 
 int usage() {
-  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load] FILE...\n";
+  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify] FILE...\n";
   return 2;
 }
 
@@ -158,6 +181,7 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> out_dir;
   int repeat = 1;
   bool pdf_load = false;
+  bool pdf_classify = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -170,8 +194,10 @@ int main(int argc, char** argv) {
       repeat = static_cast<int>(n);
     } else if (arg == "--pdf-stage" && i + 1 < argc) {
       // Later stages join as the engine grows.
-      if (std::string(argv[++i]) != "load") return usage();
+      const std::string stage = argv[++i];
+      if (stage != "load" && stage != "classify") return usage();
       pdf_load = true;
+      pdf_classify = stage == "classify";
     } else if (arg == "--help" || arg == "-h") {
       return usage();
     } else if (arg.starts_with("--") && arg != "--") {
@@ -209,6 +235,7 @@ int main(int argc, char** argv) {
     }
     Job job{&path, &bytes, repeat, {}};
     job.pdf_load = pdf_load;
+    job.pdf_classify = pdf_classify;
     if (!convert_on_thread(job)) {
       std::cout << path << "\t-\terror\t0\t0\tcannot start a thread\n";
       ++failed;
@@ -227,7 +254,8 @@ int main(int argc, char** argv) {
     }
     const auto format = job.outcome.format;
     const Outcome& o = job.outcome;
-    const std::string format_label = pdf_load ? "pdf-load" : std::string(converter::format_name(*format));
+    const std::string format_label =
+        pdf_classify ? "pdf-classify" : pdf_load ? "pdf-load" : std::string(converter::format_name(*format));
     millis += o.millis;
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.3f", o.millis);

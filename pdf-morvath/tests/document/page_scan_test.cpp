@@ -248,8 +248,9 @@ TEST(PageScan, ChainedFormsOnASmallStack) {
   EXPECT_EQ(s.text_ops, static_cast<std::uint32_t>(n));
   EXPECT_EQ(s.image_count, 0u);
   EXPECT_TRUE(s.has_text_font);
-  // QPDF parses each form on first touch (about 40 us here); the walk itself is linear.
-  EXPECT_LT(seconds, 10.0);
+  // QPDF parses each form on first touch (about 40 us, 120 us under the
+  // sanitizers); a walk that went quadratic would take hours.
+  EXPECT_LT(seconds, 30.0);
 }
 
 TEST(PageScan, DecodedContentIsCapped) {
