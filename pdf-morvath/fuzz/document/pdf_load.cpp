@@ -1,12 +1,16 @@
 // The loading sequence on arbitrary bytes: the load with its repair
 // candidates and password retry, the error mapping, then the page tree,
-// inherited fonts and capped decodes of the first pages' content.
+// inherited fonts and capped decodes of the first pages' content, and the
+// structure tree with its tables and index.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "document/load_with_repairs.h"
 #include "reader/qpdf_document.h"
+#include "structure/struct_tables.h"
+#include "structure/structure_tree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const kolvex::ByteView bytes(data, size);
@@ -22,5 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)document->page_font_names(i);
     for (const auto& id : document->page_content_ids(i)) (void)document->decode_stream(id, decode_cap);
   }
+  const auto elems = morvath::structure::read_structure_tree(*document);
+  const auto page_numbers = morvath::structure::build_page_number_map(*document);
+  morvath::structure::McidRoleIndex index;
+  morvath::structure::index_struct_mcids(elems, page_numbers, index);
+  std::vector<morvath::structure::StructTable> tables;
+  morvath::structure::collect_struct_tables(elems, page_numbers, tables);
   return 0;
 }

@@ -317,4 +317,16 @@ PdfObject QpdfDocument::object(ObjectId id) const {
   return result;
 }
 
+PdfObject QpdfDocument::catalog() const {
+  QPDF& qpdf = *impl_->qpdf;
+  PdfObject result;
+  try {
+    QPDFObjectHandle h = qpdf.getTrailer().getKey("/Root");
+    if (!h.isNull()) result = PdfObject(std::make_shared<const PdfObject::Impl>(PdfObject::Impl{&qpdf, std::move(h)}));
+  } catch (...) {
+  }
+  drain_warnings(qpdf);
+  return result;
+}
+
 }  // namespace morvath::reader

@@ -83,6 +83,8 @@ class QpdfDocument {
   PdfObject page(std::size_t page_index) const;
   // An object by id, null when it does not exist.
   PdfObject object(ObjectId id) const;
+  // The trailer's /Root as written (a reference keeps its id); null when absent.
+  PdfObject catalog() const;
 
  private:
   struct Impl;
