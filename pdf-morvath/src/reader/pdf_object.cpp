@@ -134,4 +134,22 @@ std::vector<PdfObject> PdfObject::items() const {
   });
 }
 
+std::size_t PdfObject::item_count() const {
+  return guarded(impl_, std::size_t{0}, [](QPDFObjectHandle h) -> std::size_t {
+    if (!h.isArray()) return 0;
+    const int n = h.getArrayNItems();
+    return static_cast<std::size_t>(n > 0 ? n : 0);
+  });
+}
+
+PdfObject PdfObject::item(std::size_t index) const {
+  auto found = guarded(impl_, std::optional<QPDFObjectHandle>(),
+                       [index](QPDFObjectHandle h) -> std::optional<QPDFObjectHandle> {
+                         if (!h.isArray() || index >= static_cast<std::size_t>(h.getArrayNItems())) return std::nullopt;
+                         return h.getArrayItem(static_cast<int>(index));
+                       });
+  if (!found) return {};
+  return PdfObject(std::make_shared<const Impl>(Impl{impl_->qpdf, std::move(*found)}));
+}
+
 }  // namespace morvath::reader

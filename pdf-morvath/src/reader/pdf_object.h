@@ -59,6 +59,10 @@ class PdfObject {
 
   // An array's items; empty for anything else.
   std::vector<PdfObject> items() const;
+  // One item at a time, for arrays too long to copy whole; an index past
+  // the end gives null.
+  std::size_t item_count() const;
+  PdfObject item(std::size_t index) const;
 
  private:
   friend class QpdfDocument;

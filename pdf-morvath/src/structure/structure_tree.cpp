@@ -67,7 +67,9 @@ struct Frame {
   // Index of the parent frame; -1 for the top-level list.
   std::ptrdiff_t parent = -1;
   std::optional<PdfObject> single_child;
-  std::vector<PdfObject> kids;
+  // A "K" array, read one entry at a time.
+  PdfObject kids;
+  std::size_t kid_count = 0;
   std::size_t next = 0;
 };
 
@@ -175,7 +177,8 @@ class Walker {
         }
         break;
       case ObjectKind::Array:
-        f.kids = k.items();
+        f.kid_count = k.item_count();
+        f.kids = k;
         break;
       default:
         break;
@@ -192,13 +195,13 @@ class Walker {
       f.single_child.reset();
       return child;
     }
-    while (f.next < f.kids.size()) {
+    while (f.next < f.kid_count) {
       if (kid_limits_reached()) {
-        f.next = f.kids.size();
+        f.next = f.kid_count;
         break;
       }
       --kid_budget_;
-      const PdfObject& entry = f.kids[f.next++];
+      const PdfObject entry = f.kids.item(f.next++);
       const ObjectKind kind = entry.kind();
       if (kind == ObjectKind::Integer) {
         --node_budget_;
@@ -273,10 +276,11 @@ std::vector<StructElem> read_structure_tree(const reader::QpdfDocument& doc, Str
   const PdfObject k = entry.get("K");
   if (k.is_null()) return top;
   if (k.kind() == ObjectKind::Array && !k.id()) {
-    for (const PdfObject& item : k.items()) {
+    const std::size_t n = k.item_count();
+    for (std::size_t i = 0; i < n; ++i) {
       if (walker.kid_limits_reached()) break;
       walker.take_kid();
-      walker.walk(item, page);
+      walker.walk(k.item(i), page);
     }
   } else {
     walker.walk(k, page);

@@ -38,6 +38,27 @@ TEST(QpdfDocument, PagesInDocumentOrder) {
   EXPECT_EQ(doc.page_content_ids(1), (std::vector<ObjectId>{{6, 0}}));
 }
 
+// The catalog keeps its reference; array items come one at a time, and a
+// reference among them keeps its id.
+TEST(QpdfDocument, CatalogAndArrayItems) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int target = w.add("<</S/P>>");
+  w.set(catalog, "<</Type/Catalog/Pages 3 0 R/List[7 " + std::to_string(target) + " 0 R /N]>>");
+  w.add("<</Type/Pages/Kids[]/Count 0>>");
+  QpdfDocument doc = load(w.finish(catalog));
+  const auto root = doc.catalog();
+  EXPECT_EQ(root.id(), (ObjectId{static_cast<std::uint32_t>(catalog), 0}));
+  const auto list = root.get("List");
+  ASSERT_EQ(list.item_count(), 3u);
+  EXPECT_EQ(list.item(0).integer(), 7);
+  EXPECT_EQ(list.item(1).id(), (ObjectId{static_cast<std::uint32_t>(target), 0}));
+  EXPECT_EQ(list.item(1).get("S").name(), "P");
+  EXPECT_EQ(list.item(2).name(), "N");
+  EXPECT_TRUE(list.item(3).is_null());
+  EXPECT_EQ(root.item_count(), 0u);
+}
+
 // A shared source keeps the bytes alive after the caller lets go of them.
 TEST(QpdfDocument, SharedSourceOutlivesTheCaller) {
   auto owned = std::make_shared<const kolvex::Bytes>(
