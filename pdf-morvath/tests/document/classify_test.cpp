@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/load_for_test.h"
 #include "support/pdf_writer.h"
 
 namespace {
@@ -17,6 +18,7 @@ using morvath::PdfOptions;
 using morvath::PdfType;
 using morvath::reader::QpdfDocument;
 using morvath::reader::Source;
+using morvath::testing::load_for_test;
 using morvath::testing::PdfWriter;
 
 constexpr std::uint64_t cap = std::uint64_t{1} << 27;
@@ -74,13 +76,6 @@ std::string pages_pdf(const std::vector<Page>& kinds) {
   return w.finish(catalog);
 }
 
-QpdfDocument load(const std::string& pdf) {
-  auto doc = QpdfDocument::load(Source::shared(std::make_shared<const kolvex::Bytes>(pdf.begin(), pdf.end())),
-                                std::nullopt);
-  EXPECT_TRUE(doc) << (doc ? "" : doc.error().message);
-  return std::move(doc).value();
-}
-
 Classification classify(const QpdfDocument& doc, const PdfOptions& options) {
   morvath::PageScanner scanner(doc, cap);
   const auto selected = morvath::select_pages(options.page_selection, static_cast<std::uint32_t>(doc.page_count()));
@@ -121,7 +116,7 @@ TEST(Classify, DecisionTable) {
       {"no pages", {}, morvath::page_selection::All{}, PdfType::Scanned, 0.9f, {}, 0},
   };
   for (const Case& c : cases) {
-    QpdfDocument doc = load(pages_pdf(c.pages));
+    QpdfDocument doc = load_for_test(pages_pdf(c.pages));
     PdfOptions options;
     options.page_selection = c.selection;
     const Classification result = classify(doc, options);
@@ -151,7 +146,7 @@ TEST(Classify, OfficeExportsAreTextBased) {
                            "note_owner_password_rc4.pdf"}) {
     const std::string pdf = fixture(name);
     ASSERT_FALSE(pdf.empty()) << name;
-    QpdfDocument doc = load(pdf);
+    QpdfDocument doc = load_for_test(pdf);
     const Classification result = classify(doc, PdfOptions{});
     EXPECT_EQ(result.pdf_type, PdfType::TextBased) << name;
     EXPECT_GT(result.confidence, 0.0f) << name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/cid_font_mappable.h"
+#include "reader/load_for_test.h"
 #include "support/pdf_writer.h"
 #include "support/sfnt_builder.h"
 #include "support/small_stack.h"
@@ -17,6 +18,7 @@ namespace {
 using morvath::PageScan;
 using morvath::reader::QpdfDocument;
 using morvath::reader::Source;
+using morvath::testing::load_for_test;
 using morvath::testing::PdfWriter;
 
 constexpr std::uint64_t cap = std::uint64_t{1} << 27;
@@ -33,15 +35,8 @@ std::string one_page(PdfWriter& w, const std::string& page_entries, const std::s
   return w.finish(catalog);
 }
 
-QpdfDocument load(const std::string& pdf) {
-  auto doc = QpdfDocument::load(Source::shared(std::make_shared<const kolvex::Bytes>(pdf.begin(), pdf.end())),
-                                std::nullopt);
-  EXPECT_TRUE(doc) << (doc ? "" : doc.error().message);
-  return std::move(doc).value();
-}
-
 PageScan scan(const std::string& pdf) {
-  QpdfDocument doc = load(pdf);
+  QpdfDocument doc = load_for_test(pdf);
   return morvath::scan_page_content(doc, 0, cap);
 }
 
@@ -54,7 +49,7 @@ std::string image(PdfWriter& w, const std::string& width, const std::string& hei
 TEST(PageScan, EmptyPageIsAllZeros) {
   PdfWriter w;
   EXPECT_EQ(scan(one_page(w, "")), PageScan{});
-  QpdfDocument doc = load(one_page(w, ""));
+  QpdfDocument doc = load_for_test(one_page(w, ""));
   EXPECT_EQ(morvath::scan_page_content(doc, 5, cap), PageScan{});
 }
 
@@ -237,7 +232,7 @@ std::string chained_forms_pdf(int n) {
 TEST(PageScan, ChainedFormsOnASmallStack) {
   constexpr int n = 100'000;
   const std::string pdf = chained_forms_pdf(n);
-  QpdfDocument doc = load(pdf);
+  QpdfDocument doc = load_for_test(pdf);
   PageScan s;
   double seconds = 0;
   ASSERT_TRUE(morvath::testing::run_with_stack(morvath::testing::small_stack, [&] {
@@ -258,7 +253,7 @@ TEST(PageScan, DecodedContentIsCapped) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "(ab) Tj ";
   const int content = w.add_stream("/Filter/FlateDecode", morvath::testing::deflate(text));
-  QpdfDocument doc = load(one_page(w, "/Contents " + ref(content)));
+  QpdfDocument doc = load_for_test(one_page(w, "/Contents " + ref(content)));
   EXPECT_EQ(morvath::scan_page_content(doc, 0, cap).text_ops, 1000u);
   // Past the cap the stored (compressed) bytes stand in, at most the cap of them.
   EXPECT_LT(morvath::scan_page_content(doc, 0, 64).text_ops, 1000u);
@@ -297,7 +292,7 @@ TEST(CidFontMappable, DictionaryCases) {
       extra = "/FontDescriptor " + ref(descriptor);
     }
     const std::string font = identity_font(w, c.w_array, extra);
-    QpdfDocument doc = load(one_page(w, "/Resources<</Font<</F " + font + ">>>>"));
+    QpdfDocument doc = load_for_test(one_page(w, "/Resources<</Font<</F " + font + ">>>>"));
     const auto font_dict = doc.page(0).get("Resources").get("Font").get("F");
     EXPECT_EQ(morvath::cid_font_is_mappable(doc, font_dict, cap), c.mappable) << c.name;
   }
@@ -311,7 +306,7 @@ TEST(CidFontMappable, EmptyDescendantsAndUndecodableProgram) {
   const int file = w.add_stream("/Filter/FlateDecode", std::string(program.begin(), program.end()));
   const int descriptor = w.add("<</Type/FontDescriptor/FontFile2 " + ref(file) + ">>");
   const std::string broken = identity_font(w, "3 40 500", "/FontDescriptor " + ref(descriptor));
-  QpdfDocument doc = load(one_page(w, "/Resources<</Font<</E " + ref(empty) + "/B " + broken + ">>>>"));
+  QpdfDocument doc = load_for_test(one_page(w, "/Resources<</Font<</E " + ref(empty) + "/B " + broken + ">>>>"));
   const auto fonts = doc.page(0).get("Resources").get("Font");
   EXPECT_FALSE(morvath::cid_font_is_mappable(doc, fonts.get("E"), cap));
   EXPECT_FALSE(morvath::cid_font_is_mappable(doc, fonts.get("B"), cap));

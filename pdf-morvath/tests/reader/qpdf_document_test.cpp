@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "reader/qpdf_document.h"
+#include "reader/load_for_test.h"
 #include "support/pdf_writer.h"
 #include "support/small_stack.h"
 
@@ -17,19 +18,13 @@ using morvath::reader::DecodeFailure;
 using morvath::reader::ObjectId;
 using morvath::reader::QpdfDocument;
 using morvath::reader::Source;
+using morvath::testing::load_for_test;
 using morvath::testing::PdfWriter;
 
 // The document keeps its own copy: tests pass temporaries.
-QpdfDocument load(const std::string& pdf) {
-  auto doc = QpdfDocument::load(Source::shared(std::make_shared<const kolvex::Bytes>(pdf.begin(), pdf.end())),
-                                std::nullopt);
-  EXPECT_TRUE(doc) << (doc ? "" : doc.error().message);
-  return std::move(doc).value();
-}
-
 TEST(QpdfDocument, PagesInDocumentOrder) {
   const std::string pdf = morvath::testing::text_pdf(3);
-  QpdfDocument doc = load(pdf);
+  QpdfDocument doc = load_for_test(pdf);
   ASSERT_EQ(doc.page_count(), 3u);
   // Objects: catalog 1, tree 2, font 3, then content and page per page.
   EXPECT_EQ(doc.page_id(0), (ObjectId{5, 0}));
@@ -46,7 +41,7 @@ TEST(QpdfDocument, CatalogAndArrayItems) {
   const int target = w.add("<</S/P>>");
   w.set(catalog, "<</Type/Catalog/Pages 3 0 R/List[7 " + std::to_string(target) + " 0 R /N]>>");
   w.add("<</Type/Pages/Kids[]/Count 0>>");
-  QpdfDocument doc = load(w.finish(catalog));
+  QpdfDocument doc = load_for_test(w.finish(catalog));
   const auto root = doc.catalog();
   EXPECT_EQ(root.id(), (ObjectId{static_cast<std::uint32_t>(catalog), 0}));
   const auto list = root.get("List");
@@ -79,7 +74,7 @@ TEST(QpdfDocument, PageTreeWalkSkipsNodesMetBefore) {
   w.add("<</Type/Page/Parent 2 0 R>>");
   w.add("<</Type/Pages/Kids[5 0 R 2 0 R 4 0 R]/Parent 2 0 R>>");
   w.add("<</Type/Page/Parent 4 0 R>>");
-  QpdfDocument doc = load(w.finish(catalog));
+  QpdfDocument doc = load_for_test(w.finish(catalog));
   ASSERT_EQ(doc.page_count(), 2u);
   EXPECT_EQ(doc.page_id(0), (ObjectId{3, 0}));
   EXPECT_EQ(doc.page_id(1), (ObjectId{5, 0}));
@@ -115,7 +110,7 @@ TEST(QpdfDocument, FontsOwnThenInherited) {
   w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
   w.add("<</Type/Pages/Parent 8 0 R>>");
   w.add("<</Type/Pages/Parent 7 0 R>>");
-  QpdfDocument doc = load(w.finish(catalog));
+  QpdfDocument doc = load_for_test(w.finish(catalog));
   ASSERT_EQ(doc.page_count(), 3u);
   EXPECT_EQ(doc.page_font_names(0), (std::vector<std::string>{"/F1", "/F2"}));
   EXPECT_EQ(doc.page_font_names(1), (std::vector<std::string>{"/F1", "/F9", "/F2"}));
@@ -128,15 +123,15 @@ TEST(QpdfDocument, EncryptEntryMustReferToADictionary) {
   const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
   w.add("<</Type/Pages/Kids[3 0 R]/Count 1>>");
   w.add("<</Type/Page/Parent 2 0 R>>");
-  EXPECT_FALSE(load(w.finish(catalog)).encrypt_refers_to_dictionary());
-  EXPECT_FALSE(load(w.finish(catalog, "/Encrypt 99 0 R")).encrypt_refers_to_dictionary());
+  EXPECT_FALSE(load_for_test(w.finish(catalog)).encrypt_refers_to_dictionary());
+  EXPECT_FALSE(load_for_test(w.finish(catalog, "/Encrypt 99 0 R")).encrypt_refers_to_dictionary());
 }
 
 TEST(QpdfDocument, DecodeStopsPastTheCap) {
   constexpr std::size_t inflated = 8 << 20;
   const std::string pdf = morvath::testing::inflating_pdf(inflated);
   ASSERT_LT(pdf.size(), 64u << 10);
-  QpdfDocument doc = load(pdf);
+  QpdfDocument doc = load_for_test(pdf);
   struct Case {
     std::uint64_t cap;
     bool ok;
@@ -162,7 +157,7 @@ TEST(QpdfDocument, BrokenFilterDataFailsToDecode) {
   w.add_stream("/Filter/FlateDecode", "this is not zlib data");
   w.add_stream("/Filter/DCTDecode", "\xFF\xD8\xFF");
   w.add_stream("/Filter/RunLengthDecode", std::string("\x02" "abc" "\xFE" "x" "\x80", 7));
-  QpdfDocument doc = load(w.finish(catalog));
+  QpdfDocument doc = load_for_test(w.finish(catalog));
   EXPECT_EQ(doc.page_count(), 0u);
   EXPECT_EQ(doc.decode_stream({3, 0}, 1 << 20).error(), DecodeFailure::Failed);
   EXPECT_EQ(doc.decode_stream({4, 0}, 1 << 20).error(), DecodeFailure::NotDecodable);
