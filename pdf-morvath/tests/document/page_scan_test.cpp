@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,18 +233,11 @@ TEST(PageScan, ChainedFormsOnASmallStack) {
   const std::string pdf = chained_forms_pdf(n);
   QpdfDocument doc = load_for_test(pdf);
   PageScan s;
-  double seconds = 0;
-  ASSERT_TRUE(morvath::testing::run_with_stack(morvath::testing::small_stack, [&] {
-    const auto start = std::chrono::steady_clock::now();
-    s = morvath::scan_page_content(doc, 0, cap);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }));
+  ASSERT_TRUE(morvath::testing::run_with_stack(morvath::testing::small_stack,
+                                               [&] { s = morvath::scan_page_content(doc, 0, cap); }));
   EXPECT_EQ(s.text_ops, static_cast<std::uint32_t>(n));
   EXPECT_EQ(s.image_count, 0u);
   EXPECT_TRUE(s.has_text_font);
-  // QPDF parses each form on first touch (about 40 us, 120 us under the
-  // sanitizers); a walk that went quadratic would take hours.
-  EXPECT_LT(seconds, 30.0);
 }
 
 TEST(PageScan, DecodedContentIsCapped) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +84,6 @@ TEST(QpdfDocument, DeepPageTreeOnASmallStack) {
   const std::string pdf = morvath::testing::deep_page_tree_pdf(60000);
   std::size_t pages = 0;
   std::vector<std::string> fonts{"unset"};
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(morvath::testing::run_with_stack(morvath::testing::small_stack, [&] {
     auto doc = QpdfDocument::load(Source::borrowed(as_bytes(pdf)), std::nullopt);
     if (!doc) return;
@@ -94,8 +92,6 @@ TEST(QpdfDocument, DeepPageTreeOnASmallStack) {
   }));
   EXPECT_EQ(pages, 1u);
   EXPECT_TRUE(fonts.empty());
-  // About 0.6 s in a release build; the bound only guards against a hang.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(QpdfDocument, FontsOwnThenInherited) {

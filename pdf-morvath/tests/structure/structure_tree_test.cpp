@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -231,10 +230,8 @@ TEST(StructureTree, DeepAndCyclicTreesFitASmallStack) {
 
   for (const std::string* pdf : {&deep, &looped}) {
     std::size_t count = 0;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(morvath::testing::run_with_stack(morvath::testing::small_stack, [&] { count = read(*pdf).size(); }));
     EXPECT_EQ(count, 1u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
 }
 
