@@ -12,7 +12,7 @@
 // characters column holds the page count, --out writes "pages N".
 // --pdf-stage classify loads and then classifies with the front end's
 // options: format "pdf-classify", --out writes the page count, the type, the
-// confidence and the OCR pages.
+// confidence, the OCR pages, their labels and the title.
 
 #include <pthread.h>
 
@@ -30,7 +30,6 @@
 
 #include "conversion_limits.h"
 #include "convert.h"
-#include "document/classify.h"
 #include "front/pdf_front_door.h"
 #include "memory_settings.h"
 #include "pdf_morvath.h"
@@ -57,17 +56,26 @@ struct Job {
   std::size_t pages = 0;
 };
 
-std::string classification_text(const morvath::reader::QpdfDocument& document) {
-  const morvath::PdfOptions options;
-  morvath::PageScanner scanner(document, converter::limits::max_entry_bytes);
-  const auto selected =
-      morvath::select_pages(options.page_selection, static_cast<std::uint32_t>(document.page_count()));
-  const morvath::Classification c = morvath::classify_document(document, selected, options, scanner);
+// The front end's classification: the pipeline with extraction mode 0.
+std::string classification_text(morvath::reader::QpdfDocument document, std::chrono::steady_clock::time_point start) {
+  const auto pages = static_cast<std::uint32_t>(document.page_count());
+  morvath::PdfOptions options;
+  options.extraction_mode = 0;
+  morvath::ClassifyOnlyServices services;
+  const auto r = morvath::process_pdf(std::move(document), pages, std::move(options), start,
+                                      {.max_decoded_bytes = converter::limits::max_entry_bytes}, services);
+  if (!r) return "error\n";
   char confidence[32];
-  std::snprintf(confidence, sizeof confidence, "%.3f", static_cast<double>(c.confidence));
-  std::string text = "pages " + std::to_string(document.page_count()) + "\ntype " +
-                     std::string(morvath::pdf_type_name(c.pdf_type)) + "\nconfidence " + confidence + "\nocr";
-  for (std::uint32_t p : c.ocr_pages) text += " " + std::to_string(p);
+  std::snprintf(confidence, sizeof confidence, "%.3f", static_cast<double>(r->confidence));
+  std::string text = "pages " + std::to_string(pages) + "\ntype " + std::string(morvath::pdf_type_name(r->pdf_type)) +
+                     "\nconfidence " + confidence + "\nocr";
+  for (std::uint32_t p : r->ocr_pages) text += " " + std::to_string(p);
+  text += "\nlabels";
+  for (const auto& [page, labels] : r->page_labels) {
+    text += " " + std::to_string(page) + ":";
+    for (std::size_t i = 0; i < labels.size(); ++i) text += (i ? "," : "") + labels[i];
+  }
+  if (r->title) text += "\ntitle " + *r->title;
   return text + "\n";
 }
 
@@ -81,7 +89,7 @@ void load_pdf_repeatedly(Job& job) {
     auto document = morvath::load_pdf_with_repairs(*job.bytes);
     std::string classified;
     if (document) job.pages = document->page_count();
-    if (document && job.pdf_classify) classified = classification_text(*document);
+    if (document && job.pdf_classify) classified = classification_text(std::move(*document), start);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (i + 1 == job.repeat || !document) {
       job.outcome.ok = bool(document);

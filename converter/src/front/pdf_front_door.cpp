@@ -1,11 +1,16 @@
 #include "front/pdf_front_door.h"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <type_traits>
 #include <variant>
 
 #include "base/text/white_space.h"
+#include "conversion_limits.h"
 #include "front/pdf_sniff.h"
 #include "front/pdf_structure_repair.h"
 
@@ -53,6 +58,7 @@ Result<std::string> markdown_from_pdf_result(morvath::PdfResult result) {
 }
 
 Result<std::string> pdf_to_markdown(ByteView bytes) {
+  const auto start = std::chrono::steady_clock::now();
   if (bytes.empty()) return unexpected(convert_pdf_error(morvath::pdf_errors::NotPdf{"file is empty"}));
   if (!has_pdf_header(bytes)) return unexpected(convert_pdf_error(morvath::pdf_errors::NotPdf{sniff_non_pdf(bytes)}));
 
@@ -65,8 +71,18 @@ Result<std::string> pdf_to_markdown(ByteView bytes) {
   auto document = morvath::load_pdf_with_repairs(bytes);
   if (!document) return unexpected(convert_pdf_error(morvath::map_load_error(std::move(document).error())));
 
-  // Classification and extraction come next; a PDF that loads waits for them.
-  return unexpected(reader_not_available("PDF"));
+  const auto pages = static_cast<std::uint32_t>(
+      std::min<std::size_t>(document->page_count(), std::numeric_limits<std::uint32_t>::max()));
+  morvath::PdfOptions options;
+  // Extraction and Markdown are not in place yet: classify only.
+  options.extraction_mode = 0;
+  morvath::ClassifyOnlyServices services;
+  auto result = morvath::process_pdf(std::move(*document), pages, std::move(options), start,
+                                     {.max_decoded_bytes = limits::max_entry_bytes}, services);
+  if (!result) return unexpected(convert_pdf_error(result.error()));
+  if (result->pdf_type == morvath::PdfType::TextBased || result->pdf_type == morvath::PdfType::Mixed)
+    return unexpected(reader_not_available("PDF"));
+  return markdown_from_pdf_result(std::move(*result));
 }
 
 }  // namespace converter

@@ -11,6 +11,7 @@
 #include "front/pdf_sniff.h"
 #include "support/convert_error_printer.h"
 #include "front/pdf_structure_repair.h"
+#include "support/page_kinds_pdf.h"
 #include "support/pdf_writer.h"
 #include "support/small_stack.h"
 
@@ -23,6 +24,11 @@ using converter::to_markdown_bytes;
 using Bytes = std::vector<std::uint8_t>;
 
 const ConvertError waits_for_engine = ConvertError::unsupported("PDF conversion is not available yet");
+
+ConvertError ocr_required(const std::string& type, int pages) {
+  return ConvertError::unsupported("PDF has no extractable text (" + type + ", " + std::to_string(pages) +
+                                   " pages): OCR is required");
+}
 
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/front/fixtures/pdf/" + name, std::ios::binary);
@@ -138,8 +144,8 @@ TEST(PdfFrontDoor, EngineResultBecomesMarkdown) {
             ConvertError::unsupported("PDF has no extractable text (Scanned, 3 pages): OCR is required"));
 }
 
-// Until classification and extraction land, a PDF that loads waits for them;
-// damaged and encrypted ones already end in their own errors.
+// Until extraction lands, a PDF with text waits for it; damaged and
+// encrypted ones end in their own errors.
 TEST(PdfFrontDoor, LoadOutcomes) {
   const std::string written = morvath::testing::text_pdf(2);
   struct Case {
@@ -197,7 +203,29 @@ TEST(PdfFrontDoor, DeepPageTreeOnASmallStack) {
     auto md = to_markdown_bytes(as_bytes(pdf), DocumentFormat::Pdf);
     if (!md) error = md.error();
   });
-  EXPECT_EQ(error, waits_for_engine);
+  // Its one page draws nothing.
+  EXPECT_EQ(error, ocr_required("Scanned", 1));
+}
+
+// Documents without text end in the message that names their kind.
+TEST(PdfFrontDoor, DocumentsWithoutTextNeedOcr) {
+  using morvath::testing::PageKind;
+  struct Case {
+    const char* name;
+    std::vector<PageKind> pages;
+    ConvertError error;
+  } cases[] = {
+      {"scans", std::vector<PageKind>(3, PageKind::Scan), ocr_required("Scanned", 3)},
+      {"outlines", std::vector<PageKind>(2, PageKind::Vector), ocr_required("ImageBased", 2)},
+      {"text", {PageKind::Text}, waits_for_engine},
+      {"text and scans", {PageKind::Text, PageKind::Scan, PageKind::Text, PageKind::Scan}, waits_for_engine},
+  };
+  for (const Case& c : cases) {
+    const std::string pdf = morvath::testing::page_kinds_pdf(c.pages);
+    auto md = to_markdown_bytes(as_bytes(pdf), DocumentFormat::Pdf);
+    ASSERT_FALSE(md) << c.name;
+    EXPECT_EQ(md.error(), c.error) << c.name << ": " << md.error().debug_string();
+  }
 }
 
 }  // namespace

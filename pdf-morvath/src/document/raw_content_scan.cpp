@@ -125,8 +125,16 @@ class Scanner {
     return none;
   }
 
+  // An operator may end where the next operand starts without a space
+  // (TeX writes "]TJ/F29 10 Tf").
+  bool operator_ends(std::size_t after) const {
+    if (after >= d_.size()) return true;
+    const std::uint8_t b = d_[after];
+    return is_delimiter(b) || b == '(' || b == '/' || b == '<' || b == '[';
+  }
+
   void text_operator(std::size_t i) {
-    if (!delimiter_or_end(i + 2) || i <= floor_) return;
+    if (!operator_ends(i + 2) || i <= floor_) return;
     // k is one past the next byte to look at, as in font_operator.
     std::size_t k = i;
     while (k > floor_ && is_delimiter(d_[k - 1])) --k;
@@ -162,10 +170,7 @@ class Scanner {
   }
 
   void font_operator(std::size_t i) {
-    if (i + 2 < d_.size()) {
-      const std::uint8_t after = d_[i + 2];
-      if (!is_delimiter(after) && after != '(' && after != '/' && after != '<' && after != '[') return;
-    }
+    if (!operator_ends(i + 2)) return;
     // j is one past the next byte to look at; nothing below the floor is.
     std::size_t j = i;
     while (j > floor_ && is_delimiter(d_[j - 1])) --j;

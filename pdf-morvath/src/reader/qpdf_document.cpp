@@ -329,4 +329,16 @@ PdfObject QpdfDocument::catalog() const {
   return result;
 }
 
+PdfObject QpdfDocument::trailer() const {
+  QPDF& qpdf = *impl_->qpdf;
+  PdfObject result;
+  try {
+    QPDFObjectHandle h = qpdf.getTrailer();
+    if (h.isDictionary()) result = PdfObject(std::make_shared<const PdfObject::Impl>(PdfObject::Impl{&qpdf, std::move(h)}));
+  } catch (...) {
+  }
+  drain_warnings(qpdf);
+  return result;
+}
+
 }  // namespace morvath::reader

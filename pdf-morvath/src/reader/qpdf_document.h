@@ -85,6 +85,8 @@ class QpdfDocument {
   PdfObject object(ObjectId id) const;
   // The trailer's /Root as written (a reference keeps its id); null when absent.
   PdfObject catalog() const;
+  // The trailer dictionary; null when there is none.
+  PdfObject trailer() const;
 
  private:
   struct Impl;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reader/load_for_test.h"
-#include "support/pdf_writer.h"
+#include "support/page_kinds_pdf.h"
 
 namespace {
 
@@ -19,62 +19,12 @@ using morvath::PdfType;
 using morvath::reader::QpdfDocument;
 using morvath::reader::Source;
 using morvath::testing::load_for_test;
-using morvath::testing::PdfWriter;
 
 constexpr std::uint64_t cap = std::uint64_t{1} << 27;
 
-std::string ref(int n) { return std::to_string(n) + " 0 R"; }
+using Page = morvath::testing::PageKind;
 
-enum class Page {
-  Text,
-  // One full-page image, nothing else.
-  Scan,
-  // A scan under an invisible text layer, as OCR tools write it.
-  OcredScan,
-  // Glyphs drawn as paths, with a few stray text operators.
-  Vector,
-};
-
-std::string text_run(int ops) {
-  std::string out = "BT /F1 10 Tf 3 Tr ";
-  for (int i = 0; i < ops; ++i) out += "(The quick brown fox " + std::to_string(i) + ") Tj ";
-  return out + "ET ";
-}
-
-std::string pages_pdf(const std::vector<Page>& kinds) {
-  PdfWriter w;
-  const int catalog = w.reserve();
-  const int tree = w.reserve();
-  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
-  const int scan = w.add_stream("/Type/XObject/Subtype/Image/Width 2480/Height 3508/ColorSpace/DeviceGray/BitsPerComponent 1", "");
-  std::string kids;
-  for (Page kind : kinds) {
-    std::string content;
-    std::string xobjects;
-    switch (kind) {
-      case Page::Text:
-        content = text_run(40);
-        break;
-      case Page::Scan:
-        content = "q 612 0 0 792 0 0 cm /Im Do Q";
-        break;
-      case Page::OcredScan:
-        content = "q 612 0 0 792 0 0 cm /Im Do Q " + text_run(20);
-        break;
-      case Page::Vector:
-        content = "BT (ab) Tj (ab) Tj ET ";
-        for (int i = 0; i < 1500; ++i) content += "1 2 m ";
-        break;
-    }
-    const int stream = w.add_stream("", content);
-    const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
-                           "/Resources<</Font<</F1 " + ref(font) + ">>/XObject<</Im " + ref(scan) + ">>>>>>");
-    kids += ref(page) + " ";
-  }
-  w.set(tree, "<</Type/Pages/Count " + std::to_string(kinds.size()) + "/Kids[" + kids + "]>>");
-  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
-  return w.finish(catalog);
-}
+std::string pages_pdf(const std::vector<Page>& kinds) { return morvath::testing::page_kinds_pdf(kinds); }
 
 Classification classify(const QpdfDocument& doc, const PdfOptions& options) {
   morvath::PageScanner scanner(doc, cap);

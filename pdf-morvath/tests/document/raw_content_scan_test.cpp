@@ -73,6 +73,8 @@ TEST(RawContentScan, OperatorsOperandsAndFloor) {
       {"[] TJ", 1, 0, 0, "", {}},
       {"(A)Tj", 1, 0, 0, "A", {}},
       {"(A) Tjx", 0, 0, 0, "", {}},
+      // The next operand may follow without a space, as TeX writes it.
+      {"[(A)]TJ/F2 9 Tf[(B)]TJ(C)Tj", 3, 0, 1, "ABC", {"F2"}},
       {"12 Tj", 0, 0, 0, "", {}},
       {"/Name Tj", 0, 0, 0, "", {}},
       {"   Tj", 0, 0, 0, "", {}},

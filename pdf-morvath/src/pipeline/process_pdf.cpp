@@ -1,0 +1,112 @@
+#include "pipeline/process_pdf.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "base/text/white_space.h"
+#include "document/classify.h"
+#include "document/garbled_text.h"
+#include "pipeline/document_title.h"
+#include "pipeline/finish_result.h"
+#include "pipeline/ocr_pages.h"
+#include "pipeline/prepare_content.h"
+#include "pipeline/survey_layout.h"
+#include "structure/struct_tables.h"
+#include "structure/structure_tree.h"
+
+namespace morvath {
+namespace {
+
+constexpr std::size_t sample_items = 200;
+
+using Extraction = kolvex::Expected<ExtractionResult, PdfError>;
+
+// A mixed document's text may sit in an invisible layer over its scans, and
+// so may an OCRed scan that classified as text: when the visible text is
+// missing or unusable, extract again with the invisible text.
+bool wants_invisible_text(const Extraction& first, const PdfOptions& options) {
+  if (!first) return true;
+  const std::string sample = extraction_sample(first->items, options.page_filter);
+  return kolvex::is_blank(sample) || symbol_heavy_text(sample);
+}
+
+void read_structure(const reader::QpdfDocument& document, MarkdownContext& context) {
+  const std::vector<structure::StructElem> elems = structure::read_structure_tree(document);
+  if (elems.empty()) return;
+  const structure::PageNumberMap pages = structure::build_page_number_map(document);
+  structure::McidRoleIndex index;
+  structure::index_struct_mcids(elems, pages, index);
+  if (!index.empty()) context.mcid_roles = std::move(index);
+  structure::collect_struct_tables(elems, pages, context.struct_tables);
+}
+
+}  // namespace
+
+std::string extraction_sample(const std::vector<TextItem>& items,
+                              const std::optional<std::set<std::uint32_t>>& page_filter) {
+  std::string sample;
+  std::size_t taken = 0;
+  for (const TextItem& item : items) {
+    if (taken == sample_items) break;
+    if (page_filter && !page_filter->contains(item.page)) continue;
+    sample += item.text;
+    ++taken;
+  }
+  return sample;
+}
+
+kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document, std::uint32_t page_count,
+                                                  PdfOptions options, std::chrono::steady_clock::time_point start,
+                                                  PipelineLimits limits, PdfServices& services) {
+  const auto tree_pages = static_cast<std::uint32_t>(
+      std::min<std::size_t>(document.page_count(), std::numeric_limits<std::uint32_t>::max()));
+
+  PageScanner scanner(document, limits.max_decoded_bytes);
+  const std::vector<std::uint32_t> selected = select_pages(options.page_selection, tree_pages);
+  Classification c = classify_document(document, selected, options, scanner);
+
+  add_font_problem_pages(scanner, tree_pages, c.page_map, c.ocr_pages);
+
+  PipelineState state;
+  state.pdf_type = c.pdf_type;
+  state.confidence = c.confidence;
+  state.page_labels = ocr_page_labels(c.ocr_pages, c.page_map);
+  state.ocr_pages = std::move(c.ocr_pages);
+  state.title = document_title(document);
+  state.page_count = page_count;
+  state.start = start;
+
+  if (options.extraction_mode == 0 || state.pdf_type == PdfType::Scanned || state.pdf_type == PdfType::ImageBased)
+    return early_result(std::move(state));
+
+  Extraction extraction = [&] {
+    const DocumentDecoders decoders = services.load_document_fonts(document);
+    Extraction first = services.extract_document(document, decoders, options.page_filter, false);
+    const bool retry = state.pdf_type == PdfType::Mixed
+                           ? wants_invisible_text(first, options)
+                           // An OCRed scan: its only text is invisible.
+                           : first && kolvex::is_blank(extraction_sample(first->items, options.page_filter));
+    if (!retry) return first;
+    Extraction second = services.extract_document(document, decoders, options.page_filter, true);
+    // A text document keeps its first, successful extraction if the retry fails.
+    if (state.pdf_type == PdfType::TextBased && !second) return first;
+    return second;
+  }();
+  if (!extraction && state.pdf_type == PdfType::TextBased) return kolvex::unexpected(std::move(extraction).error());
+
+  MarkdownContext context;
+  read_structure(document, context);
+
+  if (!extraction) return finish_result(std::move(state), std::nullopt, {}, std::move(context), options, services);
+
+  context.word_gap_ratios = extraction->word_gap_ratios;
+  PreparedContent content = prepare_content(std::move(*extraction), state.pdf_type, state.ocr_pages, page_count,
+                                            options.page_filter, services);
+  LayoutSurvey survey = survey_layout(content.items, content.stripped, content.rects, content.segments, services);
+  return finish_result(std::move(state), std::move(content), std::move(survey), std::move(context), options,
+                       services);
+}
+
+}  // namespace morvath

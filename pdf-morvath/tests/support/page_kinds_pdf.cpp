@@ -1,0 +1,59 @@
+#include "support/page_kinds_pdf.h"
+
+#include "support/pdf_writer.h"
+
+namespace morvath::testing {
+namespace {
+
+std::string ref(int n) { return std::to_string(n) + " 0 R"; }
+
+std::string text_run(int ops, bool invisible) {
+  std::string out = invisible ? "BT /F1 10 Tf 3 Tr " : "BT /F1 10 Tf ";
+  for (int i = 0; i < ops; ++i) out += "(The quick brown fox " + std::to_string(i) + ") Tj ";
+  return out + "ET ";
+}
+
+}  // namespace
+
+std::string page_kinds_pdf(const std::vector<PageKind>& kinds, const std::string& info, bool info_by_reference) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int scan =
+      w.add_stream("/Type/XObject/Subtype/Image/Width 2480/Height 3508/ColorSpace/DeviceGray/BitsPerComponent 1", "");
+  std::string kids;
+  for (PageKind kind : kinds) {
+    std::string content;
+    switch (kind) {
+      case PageKind::Text:
+        content = text_run(40, false);
+        break;
+      case PageKind::Scan:
+        content = "q 612 0 0 792 0 0 cm /Im Do Q";
+        break;
+      case PageKind::OcredScan:
+        content = "q 612 0 0 792 0 0 cm /Im Do Q " + text_run(20, true);
+        break;
+      case PageKind::Vector:
+        content = "BT (ab) Tj (ab) Tj ET ";
+        for (int i = 0; i < 1500; ++i) content += "1 2 m ";
+        break;
+      case PageKind::Empty:
+        break;
+    }
+    const int stream = w.add_stream("", content);
+    const std::string resources =
+        kind == PageKind::Empty ? "" : "/Resources<</Font<</F1 " + ref(font) + ">>/XObject<</Im " + ref(scan) + ">>>>";
+    const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                           resources + ">>");
+    kids += ref(page) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Count " + std::to_string(kinds.size()) + "/Kids[" + kids + "]>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  std::string trailer;
+  if (!info.empty()) trailer = "/Info " + (info_by_reference ? ref(w.add(info)) : info);
+  return w.finish(catalog, trailer);
+}
+
+}  // namespace morvath::testing
