@@ -139,25 +139,36 @@ std::optional<std::string> decode_with_fallbacks(const FontDecoder& decoder, kol
   if (n % 2 == 1)
     if (auto text = odd_string_as_bytes(decoder.primary, bytes)) return text;
 
-  std::string primary = decode_with_map(decoder.primary, bytes);
   if (!decoder.secondary) {
+    std::string primary = decode_with_map(decoder.primary, bytes);
     if (primary.empty()) return std::nullopt;
     if (!decoder.tertiary) return primary;
     // This pick may be empty text, unlike the one below.
     return with_tertiary(primary, decode_with_map(*decoder.tertiary, bytes), codes);
   }
 
-  std::string secondary = decode_with_map(*decoder.secondary, bytes);
   const auto key_it = decoder_keys.find(font_name);
   const DecoderKey key = key_it == decoder_keys.end() ? 0 : key_it->second;
   auto record_it = decision_cache.find(key);
+  // Once the page's choice is made, the other map is read only when the
+  // chosen one gives nothing.
+  std::optional<std::string> primary_read;
+  std::optional<std::string> secondary_read;
   if (record_it != decision_cache.end()) {
-    const FallbackDecision& r = record_it->second;
-    if (r.choice == FallbackChoice::Primary && !primary.empty()) return primary;
-    if (r.choice == FallbackChoice::Secondary && !secondary.empty()) return secondary;
+    const FallbackChoice choice = record_it->second.choice;
+    if (choice == FallbackChoice::Primary) {
+      primary_read = decode_with_map(decoder.primary, bytes);
+      if (!primary_read->empty()) return primary_read;
+    } else if (choice == FallbackChoice::Secondary) {
+      secondary_read = decode_with_map(*decoder.secondary, bytes);
+      if (!secondary_read->empty()) return secondary_read;
+    }
   } else {
     record_it = decision_cache.emplace(key, FallbackDecision{}).first;
   }
+  const std::string primary = primary_read ? std::move(*primary_read) : decode_with_map(decoder.primary, bytes);
+  const std::string secondary =
+      secondary_read ? std::move(*secondary_read) : decode_with_map(*decoder.secondary, bytes);
   FallbackDecision& record = record_it->second;
   record.bytes_seen = n > std::numeric_limits<std::uint64_t>::max() - record.bytes_seen
                           ? std::numeric_limits<std::uint64_t>::max()
