@@ -19,7 +19,7 @@ using morvath::UnicodeCMap;
 morvath::FontDecoder make_decoder() {
   UnicodeCMap primary;
   primary.code_width = 2;
-  for (char32_t c = 0x20; c < 0x7F; ++c) primary.singles[static_cast<std::uint16_t>(c - 0x20 + 3)] = std::string(1, static_cast<char>(c));
+  for (char c = 0x20; c < 0x7F; ++c) primary.singles[static_cast<std::uint16_t>(c - 0x20 + 3)] = std::string(1, c);
   UnicodeCMap secondary;
   secondary.code_width = 2;
   secondary.ranges = {{3, 3 + 0x5E, 0x21}};

@@ -13,12 +13,12 @@ namespace {
 bool is_dropped_control(unsigned char b) { return b < 0x20 && b != '\t' && b != '\n' && b != '\r'; }
 
 std::string without_controls(std::string_view text) {
-  if (std::none_of(text.begin(), text.end(), [](char ch) { return is_dropped_control(static_cast<unsigned char>(ch)); }))
-    return std::string(text);
+  const auto dropped = [](char ch) { return is_dropped_control(static_cast<unsigned char>(ch)); };
+  if (std::none_of(text.begin(), text.end(), dropped)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (char ch : text)
-    if (!is_dropped_control(static_cast<unsigned char>(ch))) out += ch;
+    if (!dropped(ch)) out += ch;
   return out;
 }
 

@@ -66,7 +66,8 @@ TEST(CleanDecodedText, VulgarFractionDecomposedOnlyBesideArabic) {
   EXPECT_EQ(clean_decoded_text(utf8(U"\u00BD")), utf8(U"\u00BD"));
   // NFKC gives 1 U+2044 2; the fraction slash is no ASCII punctuation, so
   // the digits form two Latin runs around it and the runs swap.
-  EXPECT_EQ(clean_decoded_text(utf8(std::u32string{alef_isolated, U' ', 0x00BD})), utf8(std::u32string{U'2', 0x2044, U'1', U' ', alef}));
+  EXPECT_EQ(clean_decoded_text(utf8(std::u32string{alef_isolated, U' ', 0x00BD})),
+            utf8(std::u32string{U'2', 0x2044, U'1', U' ', alef}));
 }
 
 }  // namespace
