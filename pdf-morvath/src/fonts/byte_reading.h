@@ -1,0 +1,25 @@
+#pragma once
+// Byte readings of last resort: Latin-1, with the Windows-1252 characters in
+// the C1 range for fonts whose text is not TeX, math, symbols or the like.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/bytes.h"
+
+namespace morvath {
+
+// The Windows-1252 character of a byte 0x80-0x9F; none for the five
+// positions the code page leaves undefined and for every other byte.
+std::optional<char32_t> windows_1252_c1(std::uint8_t byte);
+
+// Each byte as the code point of equal value, in UTF-8.
+std::string latin1_text(kolvex::ByteView bytes);
+
+// With windows_c1 set, each U+0080-U+009F at a defined Windows-1252 position
+// becomes that code page's character; otherwise the text is unchanged.
+std::string apply_windows_c1(std::string_view text, bool windows_c1);
+
+}  // namespace morvath

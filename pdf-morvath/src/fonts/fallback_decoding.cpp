@@ -1,0 +1,206 @@
+#include "fonts/fallback_decoding.h"
+
+#include <limits>
+
+#include "base/text/utf8.h"
+#include "fonts/byte_reading.h"
+#include "fonts/plausibility_score.h"
+
+namespace morvath {
+namespace {
+
+// A mapping that holds U+FFFD counts as no mapping.
+std::optional<std::string> clean_lookup(const UnicodeCMap& map, std::uint16_t code) {
+  auto hit = cmap_lookup(map, code);
+  if (hit && hit->find(kolvex::replacement_character) != std::string::npos) return std::nullopt;
+  return hit;
+}
+
+bool is_surrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
+
+std::size_t chars(std::string_view text) { return kolvex::count_code_points(text); }
+
+std::int32_t score(std::string_view text) { return english_plausibility_score(text); }
+
+// Whether a candidate beats the current pick by more than margin points,
+// without overflow at the ends of the score range.
+bool scores_above(std::string_view candidate, std::string_view current, std::int64_t margin) {
+  return std::int64_t{score(candidate)} > std::int64_t{score(current)} + margin;
+}
+
+// The tertiary map replaces a pick that reads less than half the codes, or
+// that it beats on plausibility.
+const std::string& with_tertiary(const std::string& pick, const std::string& tertiary, std::size_t codes) {
+  if (!tertiary.empty() && 2 * chars(pick) < codes) return tertiary;
+  if (scores_above(tertiary, pick, 3)) return tertiary;
+  return pick;
+}
+
+std::optional<std::string> some_text(std::string text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> decode_one_byte_font(const FontDecoder& decoder, kolvex::ByteView bytes,
+                                                std::string_view font_name, bool windows_c1,
+                                                const SimpleEncodings& simple_encodings) {
+  const auto table_it = simple_encodings.find(font_name);
+  const CodeTable* table = table_it == simple_encodings.end() ? nullptr : &table_it->second;
+  std::string out;
+  for (std::uint8_t b : bytes)
+    if (auto piece = decode_single_byte_code(decoder, table, windows_c1, b)) out += *piece;
+  return some_text(std::move(out));
+}
+
+// An odd-length string for a two-byte font may really be one-byte codes:
+// the clean one-byte mappings, when there is any.
+std::optional<std::string> odd_string_as_bytes(const UnicodeCMap& primary, kolvex::ByteView bytes) {
+  std::string out;
+  bool any = false;
+  for (std::uint8_t b : bytes) {
+    if (auto hit = clean_lookup(primary, b)) {
+      out += *hit;
+      any = true;
+    }
+  }
+  if (!any) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::string decode_with_map(const UnicodeCMap& map, kolvex::ByteView bytes) {
+  std::string out;
+  std::size_t codes = 0;
+  std::size_t failures = 0;
+  if (map.code_width == 1) {
+    codes = bytes.size();
+    out.reserve(bytes.size());
+    for (std::uint8_t b : bytes) {
+      if (auto hit = clean_lookup(map, b)) {
+        out += *hit;
+        continue;
+      }
+      ++failures;
+      if (b >= 0x20) kolvex::append_utf8(out, b);
+    }
+  } else {
+    codes = bytes.size() / 2;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < codes; ++i) {
+      const auto code = static_cast<std::uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+      if (auto hit = clean_lookup(map, code)) {
+        out += *hit;
+        continue;
+      }
+      if (map.pass_through && !is_surrogate(code)) {
+        if (code == 0x09 || code == 0x0A) {
+          out += static_cast<char>(code);
+          continue;
+        }
+        if (code >= 0x20 && (code < 0x7F || code > 0x9F)) {
+          kolvex::append_utf8(out, code);
+          continue;
+        }
+      }
+      ++failures;
+    }
+  }
+  if (codes > 0 && failures > codes / 2) return {};
+  return out;
+}
+
+std::optional<std::string> decode_single_byte_code(const FontDecoder& decoder, const CodeTable* table,
+                                                   bool windows_c1, std::uint8_t code) {
+  if (auto hit = clean_lookup(decoder.primary, code)) return hit;
+  if (decoder.tertiary)
+    if (auto hit = clean_lookup(*decoder.tertiary, code)) return hit;
+  std::string out;
+  if (table)
+    if (auto ch = table->get(code)) {
+      kolvex::append_utf8(out, *ch);
+      return out;
+    }
+  if (code < 0x20) return std::nullopt;
+  const auto c1 = windows_c1 ? windows_1252_c1(code) : std::nullopt;
+  kolvex::append_utf8(out, c1 ? *c1 : static_cast<char32_t>(code));
+  return out;
+}
+
+std::optional<std::string> decode_with_fallbacks(const FontDecoder& decoder, kolvex::ByteView bytes,
+                                                 std::string_view font_name, bool windows_c1,
+                                                 const SimpleEncodings& simple_encodings,
+                                                 const DecoderKeys& decoder_keys, DecisionCache& decision_cache) {
+  if (decoder.primary.code_width == 1)
+    return decode_one_byte_font(decoder, bytes, font_name, windows_c1, simple_encodings);
+
+  const std::size_t n = bytes.size();
+  const std::size_t codes = n / 2;
+  if (n % 2 == 1)
+    if (auto text = odd_string_as_bytes(decoder.primary, bytes)) return text;
+
+  if (!decoder.secondary) {
+    std::string primary = decode_with_map(decoder.primary, bytes);
+    if (primary.empty()) return std::nullopt;
+    if (!decoder.tertiary) return primary;
+    // This pick may be empty text, unlike the one below.
+    return with_tertiary(primary, decode_with_map(*decoder.tertiary, bytes), codes);
+  }
+
+  const auto key_it = decoder_keys.find(font_name);
+  const DecoderKey key = key_it == decoder_keys.end() ? 0 : key_it->second;
+  auto record_it = decision_cache.find(key);
+  // Once the page's choice is made, the other map is read only when the
+  // chosen one gives nothing.
+  std::optional<std::string> primary_read;
+  std::optional<std::string> secondary_read;
+  if (record_it != decision_cache.end()) {
+    const FallbackChoice choice = record_it->second.choice;
+    if (choice == FallbackChoice::Primary) {
+      primary_read = decode_with_map(decoder.primary, bytes);
+      if (!primary_read->empty()) return primary_read;
+    } else if (choice == FallbackChoice::Secondary) {
+      secondary_read = decode_with_map(*decoder.secondary, bytes);
+      if (!secondary_read->empty()) return secondary_read;
+    }
+  } else {
+    record_it = decision_cache.emplace(key, FallbackDecision{}).first;
+  }
+  const std::string primary = primary_read ? std::move(*primary_read) : decode_with_map(decoder.primary, bytes);
+  const std::string secondary =
+      secondary_read ? std::move(*secondary_read) : decode_with_map(*decoder.secondary, bytes);
+  FallbackDecision& record = record_it->second;
+  record.bytes_seen = n > std::numeric_limits<std::uint64_t>::max() - record.bytes_seen
+                          ? std::numeric_limits<std::uint64_t>::max()
+                          : record.bytes_seen + n;
+
+  const std::string* pick = &primary;
+  switch (record.choice) {
+    case FallbackChoice::Undecided:
+      record.primary_text += primary;
+      record.secondary_text += secondary;
+      if (record.bytes_seen < fallback_decision_bytes) {
+        if (primary.empty() || (!secondary.empty() && scores_above(secondary, primary, 3))) pick = &secondary;
+      } else {
+        record.choice = scores_above(record.secondary_text, record.primary_text, 5) ? FallbackChoice::Secondary
+                                                                                     : FallbackChoice::Primary;
+        // The texts are read only for this choice; keeping them would hold
+        // a second copy of the page's text for nothing.
+        std::string().swap(record.primary_text);
+        std::string().swap(record.secondary_text);
+        if (record.choice == FallbackChoice::Secondary) pick = &secondary;
+      }
+      break;
+    case FallbackChoice::Secondary:
+      pick = &secondary;
+      break;
+    case FallbackChoice::Primary:
+      break;
+  }
+
+  if (!decoder.tertiary) return some_text(*pick);
+  const std::string tertiary = decode_with_map(*decoder.tertiary, bytes);
+  return some_text(pick->empty() && !tertiary.empty() ? tertiary : with_tertiary(*pick, tertiary, codes));
+}
+
+}  // namespace morvath
