@@ -20,8 +20,7 @@ struct HostileCase {
   converter::DocumentFormat format;
   std::vector<std::uint8_t> (*make)();
   Outcome outcome;
-  // Release-build seconds measured here at full size; tests bound each case
-  // at ten times this.
+  // Release-build seconds measured here at full size, for the record.
   double seconds;
 };
 

@@ -10,7 +10,7 @@
 #include "reader/load_for_test.h"
 #include "support/pdf_writer.h"
 #include "support/sfnt_builder.h"
-#include "support/small_stack.h"
+#include "support/stack_runner.h"
 
 namespace {
 
@@ -212,25 +212,9 @@ TEST(PageScan, TfNamesResolvingToNothingLeaveFlagsFalse) {
 }
 
 // 100,000 forms each drawing the next: a walk by recursion overflowed the stack.
-std::string chained_forms_pdf(int n) {
-  PdfWriter w;
-  std::vector<int> forms;
-  for (int i = 0; i < n; ++i) forms.push_back(w.reserve());
-  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
-  for (int i = 0; i < n; ++i) {
-    std::string resources = "<</Font<</F " + ref(font) + ">>";
-    if (i + 1 < n) resources += "/XObject<</N " + ref(forms[i + 1]) + ">>";
-    const std::string data = "BT /F 9 Tf (x) Tj ET /N Do";
-    w.set(forms[i], "<</Subtype/Form/BBox[0 0 1 1]/Resources" + resources + ">>/Length " +
-                        std::to_string(data.size()) + ">>stream\n" + data + "\nendstream");
-  }
-  const int content = w.add_stream("", "/N Do");
-  return one_page(w, "/Contents " + ref(content) + "/Resources<</XObject<</N " + ref(forms[0]) + ">>>>");
-}
-
 TEST(PageScan, ChainedFormsOnASmallStack) {
   constexpr int n = 100'000;
-  const std::string pdf = chained_forms_pdf(n);
+  const std::string pdf = morvath::testing::chained_forms_pdf(n);
   QpdfDocument doc = load_for_test(pdf);
   PageScan s;
   ASSERT_TRUE(morvath::testing::run_with_stack(morvath::testing::small_stack,

@@ -8,7 +8,7 @@
 #include "reader/qpdf_document.h"
 #include "reader/load_for_test.h"
 #include "support/pdf_writer.h"
-#include "support/small_stack.h"
+#include "support/stack_runner.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "structure/struct_tables.h"
 #include "structure/text_string.h"
-#include "support/small_stack.h"
+#include "support/stack_runner.h"
 #include "tagged_pdf.h"
 
 namespace {

@@ -142,4 +142,27 @@ std::string inflating_pdf(std::size_t inflated) {
   return w.finish(catalog);
 }
 
+std::string chained_forms_pdf(int n) {
+  const auto ref = [](int number) { return std::to_string(number) + " 0 R"; };
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  std::vector<int> forms;
+  for (int i = 0; i < n; ++i) forms.push_back(w.reserve());
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  for (int i = 0; i < n; ++i) {
+    std::string resources = "<</Font<</F " + ref(font) + ">>";
+    if (i + 1 < n) resources += "/XObject<</N " + ref(forms[i + 1]) + ">>";
+    const std::string data = "BT /F 9 Tf (x) Tj ET /N Do";
+    w.set(forms[i], "<</Subtype/Form/BBox[0 0 1 1]/Resources" + resources + ">>/Length " +
+                        std::to_string(data.size()) + ">>stream\n" + data + "\nendstream");
+  }
+  const int content = w.add_stream("", "/N Do");
+  const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(content) +
+                         "/Resources<</XObject<</N " + ref(n > 0 ? forms[0] : font) + ">>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
 }  // namespace morvath::testing

@@ -44,6 +44,10 @@ std::string deep_page_tree_pdf(std::size_t depth);
 // bytes of zeros (the content stream is object 4).
 std::string inflating_pdf(std::size_t inflated);
 
+// One page drawing a chain of `n` forms, each showing a string in /F and
+// drawing the next.
+std::string chained_forms_pdf(int n);
+
 // zlib-compressed bytes.
 std::string deflate(const std::string& data);
 
