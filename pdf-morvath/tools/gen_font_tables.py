@@ -273,6 +273,13 @@ def main():
 
     # The reader's named encodings, resolved through the glyph names.
     vectors = read_ps_encodings(gs_dir)
+    # The PostScript vectors of the two symbol fonts leave out codes that the
+    # fonts themselves place (the Dingbats ornaments at 0x80 to 0x8D); those
+    # codes take the glyph the font's metrics give them.
+    for ps_name, afm in (("SymbolEncoding", "StandardSymbolsPS.afm"), ("DingbatsEncoding", "D050000L.afm")):
+        for code, _, name in read_afm(os.path.join(afm_dir, afm)):
+            if 0 <= code < 256 and vectors[ps_name][code] == ".notdef":
+                vectors[ps_name][code] = name
     reader = []
     for ident, _, ps_name in READER_ENCODINGS:
         codes = []
