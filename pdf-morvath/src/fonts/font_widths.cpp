@@ -1,5 +1,6 @@
 #include "fonts/font_widths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -109,10 +110,12 @@ std::optional<FontMetrics> read_simple_widths(const PdfObject& font_dict) {
 
   FontMetrics metrics;
   std::optional<std::uint16_t> space;
-  const std::size_t count = widths.item_count();
+  // At most one element per code from first to last: codes that wrapped past
+  // 65535 would overwrite the widths read before them.
+  const std::size_t wanted = last >= first ? std::size_t{last} - first + 1 : 0;
+  const std::size_t count = std::min(widths.item_count(), wanted);
   for (std::size_t i = 0; i < count; ++i) {
     const auto code = static_cast<std::uint16_t>(first + i);
-    if (code > last) break;
     const auto width = number_width(widths.item(i));
     if (!width) continue;
     metrics.widths.insert_or_assign(code, *width);

@@ -46,6 +46,9 @@ TEST(FontWidths, SimpleWidths) {
       {"/FirstChar 2 0 R/LastChar 401/Widths[7 2 0 R]", {{400, 7}, {401, 400}}, 250},
       // LastChar below FirstChar reads nothing.
       {"/FirstChar 10/LastChar 5/Widths[7]", {}, 250},
+      // The last code bounds the walk; codes never wrap past 65535.
+      {"/FirstChar 65535/LastChar 65535/Widths[1 2 3]", {{65535, 1}}, 250},
+      {"/FirstChar 65534/LastChar 65535/Widths[1 2 3]", {{65534, 1}, {65535, 2}}, 250},
       // A first code past 65535 wraps through its low bits.
       {"/FirstChar 65601/LastChar 66/Widths[1 2 3]", {{65, 1}, {66, 2}}, 250},
   };
