@@ -74,6 +74,13 @@ std::optional<std::int64_t> PdfObject::integer() const {
   });
 }
 
+std::optional<double> PdfObject::real() const {
+  return guarded(impl_, std::optional<double>(), [](QPDFObjectHandle h) -> std::optional<double> {
+    if (!h.isReal()) return std::nullopt;
+    return h.getNumericValue();
+  });
+}
+
 std::optional<std::string> PdfObject::name() const {
   return guarded(impl_, std::optional<std::string>(), [](QPDFObjectHandle h) -> std::optional<std::string> {
     if (!h.isName()) return std::nullopt;

@@ -46,6 +46,8 @@ class PdfObject {
   std::optional<ObjectId> id() const;
   // An Integer object's value; a real number gives nothing.
   std::optional<std::int64_t> integer() const;
+  // A Real object's value; an integer gives nothing.
+  std::optional<double> real() const;
   // A Name object's bytes without the leading "/".
   std::optional<std::string> name() const;
   // A String object's bytes, escapes and hex already undone.

@@ -1,0 +1,109 @@
+#include "fonts/reader_encoding.h"
+
+#include <array>
+#include <cstdint>
+
+#include "base/text/utf8.h"
+#include "fonts/data/font_tables.h"
+#include "fonts/simple_encoding.h"
+#include "fonts/standard_fonts.h"
+
+namespace morvath {
+namespace {
+
+using reader::ObjectKind;
+using reader::PdfObject;
+
+const std::array<std::uint16_t, 256>& encoding_codes(BaseEncoding encoding) {
+  switch (encoding) {
+    case BaseEncoding::Standard:
+      return font_data::standard_encoding_codes;
+    case BaseEncoding::WinAnsi:
+      return font_data::win_ansi_encoding_codes;
+    case BaseEncoding::MacRoman:
+      return font_data::mac_roman_encoding_codes;
+    case BaseEncoding::MacExpert:
+      return font_data::mac_expert_encoding_codes;
+    case BaseEncoding::Symbol:
+      return font_data::symbol_encoding_codes;
+    case BaseEncoding::ZapfDingbats:
+      return font_data::dingbats_encoding_codes;
+  }
+  return font_data::standard_encoding_codes;
+}
+
+// Symbolic (bit 3) and not also claiming to be nonsymbolic (bit 6).
+bool flagged_symbolic(const PdfObject& font_dict) {
+  const auto flags = font_dict.get("FontDescriptor").get("Flags").integer();
+  if (!flags) return false;
+  const auto bits = static_cast<std::uint64_t>(*flags);
+  return (bits & 4U) != 0 && (bits & 32U) == 0;
+}
+
+std::optional<BaseEncoding> default_base(const PdfObject& font_dict, std::string_view subtype) {
+  if (const auto base_font = font_dict.get("BaseFont").name()) {
+    const auto standard = classify_standard_font(kolvex::sanitize_utf8(*base_font));
+    if (standard == StandardFont::Symbol) return BaseEncoding::Symbol;
+    if (standard == StandardFont::ZapfDingbats) return BaseEncoding::ZapfDingbats;
+  }
+  if (subtype == "Type3" || flagged_symbolic(font_dict)) return std::nullopt;
+  return BaseEncoding::Standard;
+}
+
+}  // namespace
+
+std::optional<BaseEncoding> base_encoding_named(std::string_view name) {
+  if (name == "StandardEncoding") return BaseEncoding::Standard;
+  if (name == "WinAnsiEncoding") return BaseEncoding::WinAnsi;
+  if (name == "MacRomanEncoding") return BaseEncoding::MacRoman;
+  if (name == "MacExpertEncoding") return BaseEncoding::MacExpert;
+  return std::nullopt;
+}
+
+CodeTable base_encoding_table(BaseEncoding encoding) {
+  CodeTable table;
+  const auto& codes = encoding_codes(encoding);
+  for (std::size_t code = 0; code < codes.size(); ++code) {
+    if (codes[code] != 0) table.set(static_cast<std::uint8_t>(code), codes[code]);
+  }
+  return table;
+}
+
+std::optional<ReaderEncoding> reader_encoding_for_font(const PdfObject& font_dict) {
+  const auto subtype = font_dict.get("Subtype").name();
+  if (!subtype || (*subtype != "Type1" && *subtype != "MMType1" && *subtype != "TrueType" && *subtype != "Type3")) {
+    return std::nullopt;
+  }
+  const PdfObject encoding = font_dict.get("Encoding");
+  std::optional<BaseEncoding> base;
+  if (const auto name = encoding.name()) {
+    base = base_encoding_named(*name);
+  } else if (encoding.kind() == ObjectKind::Dictionary) {
+    if (const auto name = encoding.get("BaseEncoding").name()) base = base_encoding_named(*name);
+  }
+  if (!base) base = default_base(font_dict, *subtype);
+
+  ReaderEncoding result;
+  if (base) result.table = base_encoding_table(*base);
+  if (const auto differences = simple_font_encoding(font_dict)) {
+    for (unsigned code = 0; code < 256; ++code) {
+      if (const auto ch = differences->codes.get(static_cast<std::uint8_t>(code))) {
+        result.table.set(static_cast<std::uint8_t>(code), *ch);
+      }
+    }
+  }
+  if (result.table.empty()) return std::nullopt;
+  return result;
+}
+
+std::string decode_with_reader_encoding(const ReaderEncoding& encoding, std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char byte : bytes) {
+    const auto ch = encoding.table.get(static_cast<std::uint8_t>(byte));
+    kolvex::append_utf8(out, ch.value_or(U'\uFFFD'));
+  }
+  return out;
+}
+
+}  // namespace morvath
