@@ -83,6 +83,13 @@ std::optional<std::string> PdfObject::name() const {
   });
 }
 
+std::optional<std::string> PdfObject::string_bytes() const {
+  return guarded(impl_, std::optional<std::string>(), [](QPDFObjectHandle h) -> std::optional<std::string> {
+    if (!h.isString()) return std::nullopt;
+    return h.getStringValue();
+  });
+}
+
 PdfObject PdfObject::get(std::string_view key) const {
   auto found = guarded(impl_, std::optional<QPDFObjectHandle>(),
                        [key](QPDFObjectHandle h) -> std::optional<QPDFObjectHandle> {

@@ -48,6 +48,8 @@ class PdfObject {
   std::optional<std::int64_t> integer() const;
   // A Name object's bytes without the leading "/".
   std::optional<std::string> name() const;
+  // A String object's bytes as stored (after decryption).
+  std::optional<std::string> string_bytes() const;
 
   // A dictionary's entry, or a stream's dictionary entry; `key` without "/".
   // Null when absent.
