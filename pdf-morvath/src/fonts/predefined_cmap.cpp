@@ -22,15 +22,9 @@ bool seen(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-struct CidFile {
-  CodeToCid pairs;
-  std::uint8_t code_width = 1;
-  std::optional<std::string> usecmap;
-};
-
 struct Failed {};
 
-Expected<void, Failed> read_cid_record(BcmapCursor& cursor, std::uint8_t tag, CidFile& file) {
+Expected<void, Failed> read_cid_record(BcmapCursor& cursor, std::uint8_t tag, CidCMap& file) {
   const unsigned type = tag >> 5;
   const unsigned size = tag & 0x0F;
   const bool sequence = (tag & 0x10) != 0;
@@ -48,20 +42,22 @@ Expected<void, Failed> read_cid_record(BcmapCursor& cursor, std::uint8_t tag, Ci
     if (type == 2) {
       std::uint16_t code = first->low16();
       if (sequence && previous) code = static_cast<std::uint16_t>(*previous + 1);
-      file.pairs.set(code, cid);
+      file.code_to_cid.set(code, cid);
       previous = code;
     } else if (type == 3) {
-      file.pairs.set_range(first->low16(), first->plus(*second).low16(), cid);
+      file.code_to_cid.set_range(first->low16(), first->plus(*second).low16(), cid);
     }
   }
   return {};
 }
 
-std::optional<CidFile> read_cid_file(std::string_view name, std::uint64_t max_file_bytes) {
-  const auto bytes = read_bcmap_file(std::string(name) + ".bcmap", max_file_bytes);
-  if (!bytes || bytes->empty()) return std::nullopt;
-  CidFile file;
-  BcmapCursor cursor{*bytes, 1};
+}  // namespace
+
+std::optional<PredefinedBcmap> read_predefined_bcmap(kolvex::ByteView bytes) {
+  if (bytes.empty()) return std::nullopt;
+  PredefinedBcmap file;
+  file.map.code_width = 1;
+  BcmapCursor cursor{bytes, 1};
   while (!cursor.at_end()) {
     const std::uint8_t tag = cursor.bytes[cursor.pos++];
     if (tag >= 0xE0) {
@@ -73,12 +69,10 @@ std::optional<CidFile> read_cid_file(std::string_view name, std::uint64_t max_fi
       }
       continue;
     }
-    if (!read_cid_record(cursor, tag, file)) return std::nullopt;
+    if (!read_cid_record(cursor, tag, file.map)) return std::nullopt;
   }
   return file;
 }
-
-}  // namespace
 
 std::optional<UnicodeCMap> load_named_ucs2_cmap(std::string_view name, std::uint64_t max_file_bytes) {
   // The files of the chain, outermost first; a file that does not load ends it.
@@ -108,26 +102,26 @@ std::optional<UnicodeCMap> load_named_ucs2_cmap(std::string_view name, std::uint
 
 std::optional<CidCMap> load_predefined_cmap(std::string_view name, std::uint64_t max_file_bytes) {
   std::vector<std::string> names;
-  std::vector<CidFile> levels;
+  std::vector<CidCMap> levels;
   std::optional<std::string> next{std::string(name)};
   while (next && !seen(names, *next) && names.size() < max_usecmap_depth) {
     names.push_back(*next);
-    auto file = read_cid_file(*next, max_file_bytes);
+    const auto bytes = read_bcmap_file(*next + ".bcmap", max_file_bytes);
+    if (!bytes) break;
+    auto file = read_predefined_bcmap(*bytes);
     if (!file) break;
     next = std::move(file->usecmap);
-    levels.push_back(std::move(*file));
+    levels.push_back(std::move(file->map));
   }
   if (levels.empty()) return std::nullopt;
-  CidFile merged = std::move(levels.back());
+  // Each file's pairs over those of the CMap it uses.
+  CidCMap merged = std::move(levels.back());
   for (std::size_t i = levels.size() - 1; i-- > 0;) {
-    merged.pairs.set_all(levels[i].pairs);
+    merged.code_to_cid.set_all(levels[i].code_to_cid);
     merged.code_width = std::max(merged.code_width, levels[i].code_width);
   }
-  CidCMap out;
-  out.code_to_cid = std::move(merged.pairs);
-  out.code_width = merged.code_width;
-  out.identity = false;
-  return out;
+  merged.identity = false;
+  return merged;
 }
 
 }  // namespace morvath

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "base/bytes.h"
 #include "fonts/cid_cmap.h"
 #include "fonts/unicode_cmap.h"
 
@@ -20,6 +22,14 @@ inline constexpr std::size_t max_usecmap_depth = 32;
 // The UCS2 CMap `name` (which must end in "UCS2"), code width 2; none when
 // it does not load or maps nothing. Files of at most `max_file_bytes`.
 std::optional<UnicodeCMap> load_named_ucs2_cmap(std::string_view name, std::uint64_t max_file_bytes);
+
+// One predefined CMap file's own pairs, code width and usecmap name; none
+// when its data is empty or malformed.
+struct PredefinedBcmap {
+  CidCMap map;
+  std::optional<std::string> usecmap;
+};
+std::optional<PredefinedBcmap> read_predefined_bcmap(kolvex::ByteView bytes);
 
 // The predefined CMap `name` over the CMaps its usecmap chain names; none
 // when its own file does not load or is malformed.
