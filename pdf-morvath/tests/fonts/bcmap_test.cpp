@@ -74,7 +74,8 @@ TEST(BcmapReaders, HexNumbers) {
     ASSERT_TRUE(got);
     EXPECT_EQ(std::vector<std::uint8_t>(got->bytes.begin(), got->bytes.begin() + got->size), c.value);
   }
-  BcmapCursor short_cursor{view(b({0x80})), 0};
+  const std::string cut = b({0x80});
+  BcmapCursor short_cursor{view(cut), 0};
   EXPECT_FALSE(read_bcmap_hex_number(short_cursor, 1));
 }
 
@@ -92,15 +93,18 @@ TEST(BcmapReaders, HexSumCarriesAndDropsTheTopCarry) {
 }
 
 TEST(BcmapReaders, Strings) {
-  BcmapCursor ok{view(b({3, 0x41, 0x81, 0x42, 0x43})), 0};  // 0x81 0x42 is 0xC2 mod 256
+  const std::string invalid = b({3, 0x41, 0x81, 0x42, 0x43});  // 0x81 0x42 is 0xC2
+  BcmapCursor ok{view(invalid), 0};
   const auto text = read_bcmap_string(ok);
   ASSERT_FALSE(text);  // "A", 0xC2, "C": invalid UTF-8
   EXPECT_NE(text.error(), bcmap_eof_error);
 
-  BcmapCursor good{view(b({2, 0x41, 0x42})), 0};
+  const std::string valid = b({2, 0x41, 0x42});
+  BcmapCursor good{view(valid), 0};
   EXPECT_EQ(read_bcmap_string(good).value_or("?"), "AB");
 
-  BcmapCursor cut{view(b({5, 0x41})), 0};
+  const std::string short_string = b({5, 0x41});
+  BcmapCursor cut{view(short_string), 0};
   const auto eof = read_bcmap_string(cut);
   ASSERT_FALSE(eof);
   EXPECT_EQ(eof.error(), bcmap_eof_error);
