@@ -11,6 +11,8 @@ packages=(
   # For the PDF engine (pdf-morvath/): PDF objects, font
   # programs and its regular expressions.
   libqpdf-dev libfreetype-dev libre2-dev
+  # Its predefined CMaps, turned into binary CMaps at build time.
+  poppler-data
   nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth chromium

@@ -8,12 +8,9 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "fonts/windows_1252.h"  // IWYU pragma: export
 
 namespace morvath {
-
-// The Windows-1252 character of a byte 0x80-0x9F; none for the five
-// positions the code page leaves undefined and for every other byte.
-std::optional<char32_t> windows_1252_c1(std::uint8_t byte);
 
 // Each byte as the code point of equal value, in UTF-8.
 std::string latin1_text(kolvex::ByteView bytes);

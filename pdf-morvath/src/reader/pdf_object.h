@@ -50,7 +50,7 @@ class PdfObject {
   std::optional<double> real() const;
   // A Name object's bytes without the leading "/".
   std::optional<std::string> name() const;
-  // A String object's bytes, escapes and hex already undone.
+  // A String object's bytes, escapes and hex undone, after decryption.
   std::optional<std::string> string_bytes() const;
 
   // A dictionary's entry, or a stream's dictionary entry; `key` without "/".
