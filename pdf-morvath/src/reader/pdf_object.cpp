@@ -74,6 +74,14 @@ std::optional<std::int64_t> PdfObject::integer() const {
   });
 }
 
+std::optional<double> PdfObject::number() const {
+  return guarded(impl_, std::optional<double>(), [](QPDFObjectHandle h) -> std::optional<double> {
+    if (h.isInteger()) return static_cast<double>(h.getIntValue());
+    if (h.isReal()) return h.getNumericValue();
+    return std::nullopt;
+  });
+}
+
 std::optional<std::string> PdfObject::name() const {
   return guarded(impl_, std::optional<std::string>(), [](QPDFObjectHandle h) -> std::optional<std::string> {
     if (!h.isName()) return std::nullopt;

@@ -46,6 +46,8 @@ class PdfObject {
   std::optional<ObjectId> id() const;
   // An Integer object's value; a real number gives nothing.
   std::optional<std::int64_t> integer() const;
+  // An Integer or Real object's value as a real number.
+  std::optional<double> number() const;
   // A Name object's bytes without the leading "/".
   std::optional<std::string> name() const;
 
