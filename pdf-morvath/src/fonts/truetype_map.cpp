@@ -1,5 +1,6 @@
 #include "fonts/truetype_map.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -87,9 +88,10 @@ void fallback_passes(UnicodeCMap& map, const sfnt::FontFile& font, const GlyphTa
                      const GlyphNameLookup& lookup) {
   for (const auto& [glyph, cp] : table)
     if (glyph <= last_code) map.singles.try_emplace(glyph, text_of(cp));
-  const std::uint32_t glyphs = sfnt::glyph_count(font).value_or(0);
+  // Only glyphs that can stand for a byte code are named.
+  const std::uint32_t glyphs = std::min<std::uint32_t>(sfnt::glyph_count(font).value_or(0), last_code + 1);
   sfnt::GlyphNames names(font, glyphs);
-  for (std::uint32_t g = 0; g < glyphs && g <= last_code; ++g) {
+  for (std::uint32_t g = 0; g < glyphs; ++g) {
     const auto code = static_cast<std::uint16_t>(g);
     if (map.singles.contains(code)) continue;
     const auto name = names.name(g);

@@ -30,7 +30,7 @@ struct Doc {
   std::string font;
   std::string program_dict;
   std::string program;
-  std::vector<std::string> extra;  // objects 4, 5, ... in order
+  std::vector<std::string> extra = {};  // objects 4, 5, ... in order
 };
 
 std::string expand(std::string body) {
