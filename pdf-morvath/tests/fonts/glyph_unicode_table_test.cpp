@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,17 @@ TEST(GlyphUnicodeTable, Format2OnTheUnicodePlatform) {
   const auto table = table_of(make_font_with_cmap({{0, 3, cmap_format2(keys, {{0x41, {3}}, {0x40, {9}}})}}));
   ASSERT_TRUE(table);
   EXPECT_EQ(*table, (GlyphTable{{3, 0x41}, {9, 0x8140}}));
+}
+
+TEST(GlyphUnicodeTable, RecordsSharingASubtable) {
+  kolvex::Bytes cmap = make_cmap({{0, 3, cmap_format4({one(0x41, 3), closing})},
+                                  {3, 1, cmap_format4({one(0x42, 4), closing})},
+                                  {3, 0, cmap_format4({one(0x43, 5), closing})}});
+  // The second record points at the first one's subtable; the third keeps its own.
+  std::copy(cmap.begin() + 8, cmap.begin() + 12, cmap.begin() + 16);
+  const auto table = table_of(make_sfnt(0x00010000, {{"cmap", cmap}}));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(*table, (GlyphTable{{3, 0x41}, {5, 0x43}}));
 }
 
 TEST(GlyphUnicodeTable, WideGroupsStayBounded) {
