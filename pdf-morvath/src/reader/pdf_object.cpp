@@ -81,6 +81,14 @@ std::optional<double> PdfObject::real() const {
   });
 }
 
+std::optional<double> PdfObject::number() const {
+  return guarded(impl_, std::optional<double>(), [](QPDFObjectHandle h) -> std::optional<double> {
+    if (h.isInteger()) return static_cast<double>(h.getIntValue());
+    if (h.isReal()) return h.getNumericValue();
+    return std::nullopt;
+  });
+}
+
 std::optional<std::string> PdfObject::name() const {
   return guarded(impl_, std::optional<std::string>(), [](QPDFObjectHandle h) -> std::optional<std::string> {
     if (!h.isName()) return std::nullopt;

@@ -48,6 +48,8 @@ class PdfObject {
   std::optional<std::int64_t> integer() const;
   // A Real object's value; an integer gives nothing.
   std::optional<double> real() const;
+  // An Integer or Real object's value as a real number.
+  std::optional<double> number() const;
   // A Name object's bytes without the leading "/".
   std::optional<std::string> name() const;
   // A String object's bytes, escapes and hex undone, after decryption.

@@ -1,5 +1,8 @@
 #include "support/sfnt_builder.h"
 
+#include <string>
+#include <utility>
+
 namespace test_support {
 namespace {
 
@@ -173,6 +176,146 @@ kolvex::Bytes cmap_header_only(std::uint16_t format) {
 
 kolvex::Bytes make_font_with_cmap(const std::vector<CmapRecord>& records) {
   return make_sfnt(0x00010000, {{"cmap", make_cmap(records)}, {"head", kolvex::Bytes(54, 0)}});
+}
+
+kolvex::Bytes cmap_format2(const std::vector<std::uint8_t>& keys, const std::vector<SubHeader>& headers) {
+  kolvex::Bytes out;
+  put16(out, 2);
+  put16(out, 0);  // length, set below
+  put16(out, 0);
+  for (std::size_t lead = 0; lead < 256; ++lead) put16(out, 8u * (lead < keys.size() ? keys[lead] : 0));
+  // Each sub-header's idRangeOffset counts from its own field to its glyphs.
+  const std::size_t headers_at = out.size();
+  std::size_t glyphs_at = headers_at + 8 * headers.size();
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    put16(out, headers[i].first);
+    put16(out, static_cast<std::uint32_t>(headers[i].glyphs.size()));
+    put16(out, 0);
+    put16(out, static_cast<std::uint32_t>(glyphs_at - (headers_at + 8 * i + 6)));
+    glyphs_at += 2 * headers[i].glyphs.size();
+  }
+  for (const auto& h : headers)
+    for (std::uint16_t g : h.glyphs) put16(out, g);
+  set16(out, 2, static_cast<std::uint32_t>(out.size()));
+  return out;
+}
+
+kolvex::Bytes maxp_table(std::uint16_t glyph_count) {
+  kolvex::Bytes out;
+  put32(out, 0x00005000);
+  put16(out, glyph_count);
+  return out;
+}
+
+kolvex::Bytes post_table(std::uint32_t version, double italic_angle) {
+  kolvex::Bytes out;
+  put32(out, version);
+  put32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(italic_angle * 65536.0)));
+  while (out.size() < 32) out.push_back(0);
+  return out;
+}
+
+kolvex::Bytes post_format2(double italic_angle, const std::vector<std::uint16_t>& indices,
+                           const std::vector<std::string>& strings) {
+  kolvex::Bytes out = post_table(0x00020000, italic_angle);
+  put16(out, static_cast<std::uint32_t>(indices.size()));
+  for (std::uint16_t i : indices) put16(out, i);
+  for (const auto& s : strings) {
+    out.push_back(static_cast<std::uint8_t>(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+  }
+  return out;
+}
+
+kolvex::Bytes post_format2_names(const std::vector<std::string>& names) {
+  std::vector<std::uint16_t> indices;
+  for (std::size_t i = 0; i < names.size(); ++i) indices.push_back(static_cast<std::uint16_t>(258 + i));
+  return post_format2(0, indices, names);
+}
+
+kolvex::Bytes os2_bytes(std::uint16_t fs_selection, std::size_t length) {
+  kolvex::Bytes out(length, 0);
+  if (length >= 64) set16(out, 62, fs_selection);
+  return out;
+}
+
+namespace {
+
+// A CFF INDEX with 4-byte offsets.
+kolvex::Bytes cff_index(const std::vector<std::string>& items, std::uint8_t offset_size = 4) {
+  kolvex::Bytes out;
+  put16(out, static_cast<std::uint32_t>(items.size()));
+  if (items.empty()) return out;
+  out.push_back(offset_size);
+  std::uint32_t offset = 1;
+  auto put_offset = [&](std::uint32_t v) {
+    for (int shift = 8 * (offset_size - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  put_offset(offset);
+  for (const auto& item : items) put_offset(offset += static_cast<std::uint32_t>(item.size()));
+  for (const auto& item : items) out.insert(out.end(), item.begin(), item.end());
+  return out;
+}
+
+// A DICT integer in its five-byte form, so that sizes do not depend on values.
+std::string dict_int(std::uint32_t v) {
+  return {char(29), char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+}  // namespace
+
+kolvex::Bytes bare_cff_names(const std::vector<std::string>& names, std::uint8_t offset_size) {
+  kolvex::Bytes out{1, 0, 4, 4};
+  const kolvex::Bytes index = cff_index(names, offset_size);
+  out.insert(out.end(), index.begin(), index.end());
+  return out;
+}
+
+kolvex::Bytes cff_font(const std::string& name, const std::vector<std::string>& glyph_names) {
+  const kolvex::Bytes header{1, 0, 4, 4};
+  const kolvex::Bytes names = cff_index({name});
+  const kolvex::Bytes strings = cff_index(glyph_names);
+  const kolvex::Bytes global_subrs = cff_index({});
+  kolvex::Bytes charset{0};
+  for (std::size_t i = 0; i < glyph_names.size(); ++i) put16(charset, static_cast<std::uint32_t>(391 + i));
+  const kolvex::Bytes charstrings = cff_index(std::vector<std::string>(glyph_names.size() + 1, std::string(1, '\x0E')));
+  const std::string private_dict = {char(139), char(20)};  // defaultWidthX 0
+  auto top_dict = [&](std::size_t charset_at, std::size_t charstrings_at, std::size_t private_at) {
+    return dict_int(static_cast<std::uint32_t>(charset_at)) + char(15) +
+           dict_int(static_cast<std::uint32_t>(charstrings_at)) + char(17) +
+           dict_int(static_cast<std::uint32_t>(private_dict.size())) +
+           dict_int(static_cast<std::uint32_t>(private_at)) + char(18);
+  };
+  // Five-byte operands: the Top DICT's size does not depend on the offsets it holds.
+  const std::size_t top_size = cff_index({top_dict(0, 0, 0)}).size();
+  const std::size_t charset_at = header.size() + names.size() + top_size + strings.size() + global_subrs.size();
+  const std::size_t charstrings_at = charset_at + charset.size();
+  const std::size_t private_at = charstrings_at + charstrings.size();
+  const std::string top = top_dict(charset_at, charstrings_at, private_at);
+  kolvex::Bytes out = header;
+  for (const kolvex::Bytes& part : {names, cff_index({top}), strings, global_subrs, charset, charstrings})
+    out.insert(out.end(), part.begin(), part.end());
+  out.insert(out.end(), private_dict.begin(), private_dict.end());
+  return out;
+}
+
+kolvex::Bytes make_otto(const std::vector<std::string>& glyph_names, std::vector<SfntTable> extra) {
+  kolvex::Bytes head(54, 0);
+  set16(head, 0, 1);
+  set16(head, 18, 1000);  // unitsPerEm
+  kolvex::Bytes hhea(36, 0);
+  set16(hhea, 0, 1);
+  set16(hhea, 34, 1);  // numberOfHMetrics
+  std::vector<SfntTable> tables = {{"CFF ", cff_font("Test", glyph_names)},
+                                   {"head", head},
+                                   {"hhea", hhea},
+                                   {"hmtx", kolvex::Bytes(4, 0)},
+                                   {"maxp", maxp_table(static_cast<std::uint16_t>(glyph_names.size() + 1))}};
+  for (auto& t : extra) {
+    std::erase_if(tables, [&](const SfntTable& have) { return have.tag == t.tag; });
+    tables.push_back(std::move(t));
+  }
+  return make_sfnt(0x4F54544F, tables);
 }
 
 }  // namespace test_support

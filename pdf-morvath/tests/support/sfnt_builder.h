@@ -3,6 +3,7 @@
 // benchmarks: a table directory (alone or as a collection's first font) and
 // cmap tables with subtables of the common formats.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,5 +56,36 @@ kolvex::Bytes cmap_header_only(std::uint16_t format);
 
 // A TrueType program whose cmap holds the records.
 kolvex::Bytes make_font_with_cmap(const std::vector<CmapRecord>& records);
+
+// Format 2: the glyph's sub-header for each lead byte (0: a one-byte code).
+struct SubHeader {
+  std::uint16_t first;
+  std::vector<std::uint16_t> glyphs;  // one per low byte from first
+};
+// keys[lead] picks the sub-header (index into headers); missing leads use 0.
+kolvex::Bytes cmap_format2(const std::vector<std::uint8_t>& keys, const std::vector<SubHeader>& headers);
+
+// 'maxp' version 0.5: the glyph count alone.
+kolvex::Bytes maxp_table(std::uint16_t glyph_count);
+// 'post' of format 1 or 3 (or any other version value): the header alone.
+kolvex::Bytes post_table(std::uint32_t version, double italic_angle);
+// 'post' format 2: one index per glyph (below 258 the standard Macintosh
+// names, from 258 on the strings in order).
+kolvex::Bytes post_format2(double italic_angle, const std::vector<std::uint16_t>& indices,
+                           const std::vector<std::string>& strings);
+// Every glyph named by its own string.
+kolvex::Bytes post_format2_names(const std::vector<std::string>& names);
+// An OS/2 table of `length` zero bytes but fsSelection (at 62, when it fits).
+kolvex::Bytes os2_bytes(std::uint16_t fs_selection, std::size_t length = 78);
+
+// A bare CFF program: the header and a Name INDEX of the names, with the
+// given offset size, and nothing more.
+kolvex::Bytes bare_cff_names(const std::vector<std::string>& names, std::uint8_t offset_size = 1);
+// A whole CFF font named `name` with .notdef and one empty glyph per name,
+// its charset naming them by custom strings.
+kolvex::Bytes cff_font(const std::string& name, const std::vector<std::string>& glyph_names);
+// An "OTTO" program around cff_font, with the tables a CFF reader expects
+// and `extra` ones (cmap, post, OS/2 ...).
+kolvex::Bytes make_otto(const std::vector<std::string>& glyph_names, std::vector<SfntTable> extra = {});
 
 }  // namespace test_support

@@ -1,5 +1,8 @@
 #include "fonts/sfnt/cmap.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "fonts/sfnt/big_endian.h"
 
 namespace morvath::sfnt {
@@ -166,6 +169,56 @@ bool grouped_maps_any(const CmapSubtable& s) {
   return false;
 }
 
+using RangeVisitor = std::function<bool(std::uint32_t, std::uint32_t)>;
+
+void format2_ranges(kolvex::ByteView d, const RangeVisitor& visit) {
+  if (!fits(d, 6, 512)) return;
+  for (std::uint32_t lead = 0; lead <= 0xFF; ++lead) {
+    const std::uint32_t header = u16_or_0(d, 6 + 2 * lead) / 8;
+    const std::uint64_t at = format2_headers + 8ull * header;
+    if (!fits(d, at, 8)) continue;
+    const std::uint32_t first = u16_or_0(d, at);
+    const std::uint32_t count = u16_or_0(d, at + 2);
+    if (count == 0 || first > 0xFF) continue;
+    if (header == 0) {
+      // Sub-header 0 holds the one-byte codes: this lead byte is one when it lies in its range.
+      if (lead >= first && lead - first < count && !visit(lead, lead)) return;
+      continue;
+    }
+    const std::uint32_t last = std::min<std::uint32_t>(first + count - 1, 0xFF);
+    if (!visit(lead << 8 | first, lead << 8 | last)) return;
+  }
+}
+
+void format4_ranges(kolvex::ByteView d, const RangeVisitor& visit) {
+  const Format4 f = format4_layout(d);
+  if (!f.valid) return;
+  for (std::uint32_t i = 0; i < f.segments; ++i) {
+    const std::uint32_t end = u16_or_0(d, f.end_codes() + 2ull * i);
+    const std::uint32_t start = u16_or_0(d, f.start_codes() + 2ull * i);
+    if (start <= end && !visit(start, end)) return;
+  }
+}
+
+void trimmed_ranges(const CmapSubtable& s, const RangeVisitor& visit) {
+  const TrimmedArray t = trimmed_layout(s);
+  if (!t.valid || t.count == 0) return;
+  // A format 10 array may run past 2^32; its codes stop there.
+  const std::uint32_t span = std::min<std::uint32_t>(t.count - 1, std::uint32_t{0xFFFFFFFF} - t.first);
+  visit(t.first, t.first + span);
+}
+
+void grouped_ranges(const CmapSubtable& s, const RangeVisitor& visit) {
+  const Groups groups = group_layout(s.data);
+  if (!groups.valid) return;
+  for (std::uint32_t i = 0; i < groups.count; ++i) {
+    const std::uint64_t at = 16 + 12ull * i;
+    const std::uint32_t first = u32_or_0(s.data, at);
+    const std::uint32_t last = u32_or_0(s.data, at + 4);
+    if (first <= last && !visit(first, last)) return;
+  }
+}
+
 }  // namespace
 
 std::optional<std::vector<CmapSubtable>> read_cmap(const FontFile& font) {
@@ -220,6 +273,20 @@ bool cmap_maps_any_code(const CmapSubtable& subtable) {
       return grouped_maps_any(subtable);
     default:
       return false;
+  }
+}
+
+void for_each_cmap_range(const CmapSubtable& subtable, const RangeVisitor& visit) {
+  switch (subtable.format) {
+    case 0:
+      for (std::uint32_t code = 0; code <= 0xFF; ++code)
+        if (format0_glyph(subtable.data, code) != 0 && !visit(code, code)) return;
+      return;
+    case 2: return format2_ranges(subtable.data, visit);
+    case 4: return format4_ranges(subtable.data, visit);
+    case 6: case 10: return trimmed_ranges(subtable, visit);
+    case 12: case 13: return grouped_ranges(subtable, visit);
+    default: return;
   }
 }
 

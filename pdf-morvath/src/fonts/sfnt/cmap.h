@@ -1,9 +1,10 @@
 #pragma once
 // The cmap table of a font program: its subtables in stored order, each
 // with its platform, encoding and format, the glyph it gives a code and
-// whether it maps any code at all. Every read is checked against the table.
+// whether it maps any code at all, and the codes it covers. Every read is checked against the table.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,5 +34,16 @@ std::uint32_t cmap_glyph(const CmapSubtable& subtable, std::uint32_t code);
 // at or above start before the closing 0xFFFF segment; formats 8 and 14:
 // never; the others: a code with a glyph other than 0.
 bool cmap_maps_any_code(const CmapSubtable& subtable);
+
+// The codes a subtable covers, as ranges in its own order: format 0 its
+// codes with a glyph byte other than 0, one at a time; formats 4, 6, 10, 12
+// and 13 each segment or group from its first to its last code; format 2
+// each sub-header's codes as the lead bytes choose them; formats 8 and 14
+// none. Ranges are as stored: they may overlap, repeat or pass U+10FFFF, and
+// one group may span 2^32 codes, so callers clip. `visit` gets first <= last
+// and stops the walk by returning false. There are at most as many ranges as
+// the subtable has bytes.
+void for_each_cmap_range(const CmapSubtable& subtable,
+                         const std::function<bool(std::uint32_t first, std::uint32_t last)>& visit);
 
 }  // namespace morvath::sfnt

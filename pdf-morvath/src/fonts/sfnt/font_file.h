@@ -26,6 +26,8 @@ class FontFile {
   static std::optional<FontFile> parse(const kolvex::Bytes&&) = delete;
 
   std::uint32_t version() const { return version_; }
+  // All the bytes the font was read from (the whole collection for one).
+  kolvex::ByteView data() const { return data_; }
   const std::vector<TableRecord>& tables() const { return tables_; }
   // The first table with the tag, when it lies inside the data.
   std::optional<kolvex::ByteView> table(std::uint32_t tag) const;
