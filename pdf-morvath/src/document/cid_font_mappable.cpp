@@ -10,37 +10,6 @@ namespace morvath {
 using reader::ObjectKind;
 using reader::PdfObject;
 
-namespace {
-
-std::vector<WArrayElement> w_elements(const PdfObject& w) {
-  std::vector<WArrayElement> out;
-  for (const PdfObject& item : w.items()) {
-    WArrayElement element;
-    switch (item.kind()) {
-      case ObjectKind::Integer:
-        element = {WArrayElement::Kind::Integer, *item.integer()};
-        break;
-      case ObjectKind::Array:
-        element = {WArrayElement::Kind::Array, static_cast<std::int64_t>(item.items().size())};
-        break;
-      default:
-        break;
-    }
-    out.push_back(element);
-  }
-  return out;
-}
-
-bool descendant_widths_look_unicode(const PdfObject& descendant) {
-  const PdfObject w = descendant.get("W");
-  // An indirect W never counts.
-  if (w.kind() != ObjectKind::Array || w.id()) return false;
-  const std::vector<WArrayElement> elements = w_elements(w);
-  return cid_widths_look_unicode(elements);
-}
-
-}  // namespace
-
 std::optional<reader::ObjectId> font_file3_ref(std::optional<reader::ObjectId> font_file2,
                                                const PdfObject& descriptor) {
   if (font_file2) return font_file2;

@@ -11,6 +11,7 @@
 #include "fonts/composite_font_parts.h"
 #include "fonts/korea1_cid_unicode.h"
 #include "fonts/predefined_cmap.h"
+#include "fonts/truetype_map.h"
 
 namespace morvath {
 
@@ -46,12 +47,6 @@ std::optional<CidCMap> encoding_cid_map(const PdfObject& font, const reader::Qpd
     return parse_cid_cmap(*content);
   }
   return std::nullopt;
-}
-
-// The reference of the descriptor's FontFile2, else FontFile3.
-std::optional<reader::ObjectId> font_program_ref(const PdfObject& descriptor) {
-  if (auto id = descriptor.get("FontFile2").id()) return id;
-  return descriptor.get("FontFile3").id();
 }
 
 std::optional<UnicodeCMap> program_map(const PdfObject& descendant, const reader::QpdfDocument& document,

@@ -97,4 +97,28 @@ bool cid_widths_look_unicode(std::span<const WArrayElement> w) {
   return cids.median_at_least(65);
 }
 
+bool descendant_widths_look_unicode(const reader::PdfObject& descendant) {
+  using reader::ObjectKind;
+  const reader::PdfObject w = descendant.get("W");
+  if (w.kind() != ObjectKind::Array || w.id()) return false;
+  std::vector<WArrayElement> elements;
+  elements.reserve(w.item_count());
+  for (std::size_t i = 0, n = w.item_count(); i < n; ++i) {
+    const reader::PdfObject item = w.item(i);
+    WArrayElement element;
+    switch (item.kind()) {
+      case ObjectKind::Integer:
+        element = {WArrayElement::Kind::Integer, *item.integer()};
+        break;
+      case ObjectKind::Array:
+        element = {WArrayElement::Kind::Array, static_cast<std::int64_t>(item.item_count())};
+        break;
+      default:
+        break;
+    }
+    elements.push_back(element);
+  }
+  return cid_widths_look_unicode(elements);
+}
+
 }  // namespace morvath

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "reader/pdf_object.h"
+
 namespace morvath {
 
 struct WArrayElement {
@@ -18,5 +20,8 @@ struct WArrayElement {
 // Takes the W entry's elements when it is an array given directly; a missing
 // or indirect W never reaches here (the answer is false).
 bool cid_widths_look_unicode(std::span<const WArrayElement> w);
+
+// The test on a descendant CID font's W entry; an indirect W never counts.
+bool descendant_widths_look_unicode(const reader::PdfObject& descendant);
 
 }  // namespace morvath

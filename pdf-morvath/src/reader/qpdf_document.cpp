@@ -224,6 +224,18 @@ std::vector<std::string> QpdfDocument::page_font_names(std::size_t page_index) c
   return names;
 }
 
+std::vector<PdfObject> QpdfDocument::page_resources(std::size_t page_index) const {
+  std::vector<PdfObject> out;
+  if (page_index >= impl_->pages.size()) return out;
+  try {
+    for (QPDFObjectHandle resources : resource_chain(impl_->pages[page_index]))
+      out.push_back(PdfObject(std::make_shared<const PdfObject::Impl>(PdfObject::Impl{impl_->qpdf.get(), std::move(resources)})));
+  } catch (...) {
+  }
+  drain_warnings(*impl_->qpdf);
+  return out;
+}
+
 std::vector<ObjectId> QpdfDocument::page_content_ids(std::size_t page_index) const {
   std::vector<ObjectId> ids;
   if (page_index >= impl_->pages.size()) return ids;

@@ -70,6 +70,10 @@ class QpdfDocument {
   // inherited from the nearest ancestor that has them; ascending within each.
   std::vector<std::string> page_font_names(std::size_t page_index) const;
 
+  // The page's own resource dictionary, then the one it inherits from its
+  // nearest ancestor that has one; either may be missing.
+  std::vector<PdfObject> page_resources(std::size_t page_index) const;
+
   // The ids of the page's content streams, in order.
   std::vector<ObjectId> page_content_ids(std::size_t page_index) const;
 

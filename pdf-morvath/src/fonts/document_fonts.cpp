@@ -1,0 +1,168 @@
+#include "fonts/document_fonts.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fonts/cid_font_map.h"
+#include "fonts/cid_widths.h"
+#include "fonts/composite_font_parts.h"
+#include "fonts/decoder_selection.h"
+#include "fonts/glyph_names.h"
+#include "fonts/page_font_set.h"
+#include "fonts/truetype_map.h"
+
+namespace morvath {
+namespace {
+
+using reader::ObjectKind;
+using reader::PdfObject;
+
+// The decoded content; with `stored_fallback`, the stored bytes when the
+// filters fail (or the decode passes the cap).
+std::optional<kolvex::Bytes> stream_bytes(const reader::QpdfDocument& document, const PdfObject& stream,
+                                          std::uint64_t max_bytes, bool stored_fallback) {
+  if (stream.kind() != ObjectKind::Stream) return std::nullopt;
+  const auto id = stream.id();
+  if (!id) return std::nullopt;
+  auto bytes = document.decode_stream(*id, max_bytes);
+  if (!bytes && stored_fallback) bytes = document.stored_stream(*id, max_bytes);
+  if (!bytes) return std::nullopt;
+  return std::move(bytes).value();
+}
+
+std::optional<PdfObject> dictionary(const PdfObject& object) {
+  if (object.kind() != ObjectKind::Dictionary) return std::nullopt;
+  return object;
+}
+
+void referenced_tounicode(const PdfObject& font, const reader::QpdfDocument& document, DocumentDecoders& decoders,
+                          std::uint64_t max_bytes) {
+  const PdfObject tounicode = font.get("ToUnicode");
+  const auto id = tounicode.id();
+  if (!id || decoders.contains(id->number)) return;
+  const auto bytes = stream_bytes(document, tounicode, max_bytes, true);
+  if (!bytes) return;
+  if (auto decoder = build_document_font_decoder(*bytes, font, document, max_bytes))
+    decoders.emplace(id->number, std::move(*decoder));
+}
+
+void identity_font(const PdfObject& font, const reader::QpdfDocument& document, DocumentDecoders& decoders,
+                   std::uint64_t max_bytes) {
+  if (font.has_key("ToUnicode")) return;
+  const PdfObject encoding = font.get("Encoding");
+  if (encoding.id()) return;  // the name must be given directly
+  const auto name = encoding.name();
+  if (name != "Identity-H" && name != "Identity-V") return;
+  const PdfObject descendants = font.get("DescendantFonts");
+  if (descendants.kind() != ObjectKind::Array || descendants.item_count() == 0) return;
+  const PdfObject first = descendants.item(0);
+  const auto descendant = dictionary(first);
+  if (!descendant) return;
+  const auto descriptor = dictionary(descendant->get("FontDescriptor"));
+  if (!descriptor) return;
+  const std::optional<reader::ObjectId> program = font_program_ref(*descriptor);
+  std::uint32_t key = 0;
+  if (program) {
+    key = program->number;
+  } else if (const auto id = first.id()) {
+    key = id->number;
+  }
+  if (key == 0 || decoders.contains(key)) return;
+  if (program) {
+    if (const auto bytes = stream_bytes(document, document.object(*program), max_bytes, true)) {
+      if (auto map = program_glyph_cmap(*bytes, glyph_name_to_unicode)) {
+        decoders.emplace(key, FontDecoder{std::move(*map), std::nullopt, std::nullopt});
+        return;
+      }
+    }
+  }
+  if (auto map = cid_ordering_cmap(*descendant, max_bytes)) {
+    decoders.emplace(key, FontDecoder{std::move(*map), std::nullopt, std::nullopt});
+    return;
+  }
+  if (descendant_widths_look_unicode(*descendant)) {
+    UnicodeCMap pass_through = empty_unicode_cmap();
+    pass_through.code_width = 2;
+    pass_through.pass_through = true;
+    decoders.emplace(key, FontDecoder{std::move(pass_through), std::nullopt, std::nullopt});
+  }
+}
+
+void embedded_simple_font(const PdfObject& font, const reader::QpdfDocument& document, DocumentDecoders& decoders,
+                          std::uint64_t max_bytes) {
+  if (font.has_key("ToUnicode")) return;
+  const ObjectKind encoding = font.get("Encoding").kind();
+  // A name, an encoding dictionary or a reference leaves the font to its encoding.
+  if (font.has_key("Encoding") && (encoding == ObjectKind::Name || encoding == ObjectKind::Dictionary ||
+                                   font.get("Encoding").id()))
+    return;
+  const auto subtype = font.get("Subtype").name();
+  if (!subtype || *subtype == "Type0") return;
+  const auto descriptor = dictionary(font.get("FontDescriptor"));
+  if (!descriptor) return;
+  const auto program = font_program_ref(*descriptor);
+  if (!program || decoders.contains(program->number)) return;
+  const auto bytes = stream_bytes(document, document.object(*program), max_bytes, false);
+  if (!bytes) return;
+  if (auto map = truetype_unicode_table(*bytes, glyph_name_to_unicode))
+    decoders.emplace(program->number, FontDecoder{std::move(*map), std::nullopt, std::nullopt});
+}
+
+}  // namespace
+
+void load_document_fonts(const FontSet& fonts, const reader::QpdfDocument& document, DocumentDecoders& decoders,
+                         std::uint64_t max_bytes) {
+  for (const auto& [name, font] : fonts) referenced_tounicode(font, document, decoders, max_bytes);
+  for (const auto& [name, font] : fonts) identity_font(font, document, decoders, max_bytes);
+  for (const auto& [name, font] : fonts) embedded_simple_font(font, document, decoders, max_bytes);
+}
+
+void collect_resource_fonts(const PdfObject& resources, const reader::QpdfDocument& document,
+                            DocumentDecoders& decoders, std::unordered_set<std::uint64_t>& visited,
+                            std::uint64_t max_bytes) {
+  // Pre-order without recursion: each frame is one XObject dictionary's
+  // entries and the next one to look at.
+  struct Frame {
+    std::vector<std::pair<std::string, PdfObject>> entries;
+    std::size_t next = 0;
+  };
+  std::vector<Frame> stack;
+  const auto push = [&](const PdfObject& r) {
+    const PdfObject xobjects = r.get("XObject");
+    if (xobjects.kind() == ObjectKind::Dictionary) stack.push_back({xobjects.entries(), 0});
+  };
+  push(resources);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.entries.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const PdfObject value = std::move(frame.entries[frame.next++].second);
+    const auto id = value.id();
+    if (!id || !visited.insert(reader::object_key(*id)).second) continue;
+    if (value.kind() != ObjectKind::Stream || value.get("Subtype").name() != "Form") continue;
+    const PdfObject form_resources = value.get("Resources");
+    if (form_resources.kind() != ObjectKind::Dictionary || form_resources.id()) continue;
+    FontSet fonts;
+    add_font_entries(form_resources.get("Font"), fonts);
+    load_document_fonts(fonts, document, decoders, max_bytes);
+    push(form_resources);  // `frame` may dangle from here on
+  }
+}
+
+DocumentDecoders document_font_pass(const reader::QpdfDocument& document, std::uint64_t max_bytes) {
+  DocumentDecoders decoders;
+  // A form's second walk cannot add a decoder, so forms are walked once per document.
+  std::unordered_set<std::uint64_t> visited;
+  for (std::size_t p = 0, n = document.page_count(); p < n; ++p) {
+    load_document_fonts(page_font_set(document, p), document, decoders, max_bytes);
+    for (const PdfObject& resources : document.page_resources(p))
+      collect_resource_fonts(resources, document, decoders, visited, max_bytes);
+  }
+  return decoders;
+}
+
+}  // namespace morvath
