@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "fonts/cid_font_map.h"
+#include "fonts/cid_to_gid.h"
 #include "fonts/cid_widths.h"
 #include "fonts/composite_font_parts.h"
 #include "fonts/decoder_selection.h"
 #include "fonts/glyph_names.h"
 #include "fonts/page_font_set.h"
 #include "fonts/truetype_map.h"
+#include "fonts/type0_font_info.h"
 
 namespace morvath {
 namespace {
@@ -73,6 +75,11 @@ void identity_font(const PdfObject& font, const reader::QpdfDocument& document, 
   if (program) {
     if (const auto bytes = stream_bytes(document, document.object(*program), max_bytes, true)) {
       if (auto map = program_glyph_cmap(*bytes, glyph_name_to_unicode)) {
+        // The program's map is keyed by glyph; a CIDToGIDMap stream says
+        // which glyph each CID shows.
+        if (const auto array = read_cid_to_gid_map(*descendant, document, max_bytes)) {
+          if (auto by_cid = rekey_glyph_cmap_by_cid(*map, *array)) map = std::move(by_cid);
+        }
         decoders.emplace(key, FontDecoder{std::move(*map), std::nullopt, std::nullopt});
         return;
       }
@@ -88,6 +95,20 @@ void identity_font(const PdfObject& font, const reader::QpdfDocument& document, 
     pass_through.pass_through = true;
     decoders.emplace(key, FontDecoder{std::move(pass_through), std::nullopt, std::nullopt});
   }
+}
+
+// A composite font shown through a predefined or embedded Encoding CMap and
+// no ToUnicode: its collection's UCS2 map reads the CIDs, which otherwise
+// would all come out as replacement characters.
+void predefined_cmap_font(const PdfObject& font, const reader::QpdfDocument& document, DocumentDecoders& decoders,
+                          std::uint64_t max_bytes) {
+  const auto key = type0_font_info(font);
+  if (!key || decoders.contains(*key) || font.has_key("ToUnicode")) return;
+  const PdfObject encoding = font.get("Encoding");
+  const auto name = encoding.name();
+  if (encoding.kind() != ObjectKind::Stream && (!name || is_identity_encoding_name(*name))) return;
+  if (auto map = build_predefined_cid_map(font, document, max_bytes))
+    decoders.emplace(*key, FontDecoder{std::move(*map), std::nullopt, std::nullopt});
 }
 
 void embedded_simple_font(const PdfObject& font, const reader::QpdfDocument& document, DocumentDecoders& decoders,
@@ -116,6 +137,7 @@ void load_document_fonts(const FontSet& fonts, const reader::QpdfDocument& docum
                          std::uint64_t max_bytes) {
   for (const auto& [name, font] : fonts) referenced_tounicode(font, document, decoders, max_bytes);
   for (const auto& [name, font] : fonts) identity_font(font, document, decoders, max_bytes);
+  for (const auto& [name, font] : fonts) predefined_cmap_font(font, document, decoders, max_bytes);
   for (const auto& [name, font] : fonts) embedded_simple_font(font, document, decoders, max_bytes);
 }
 

@@ -16,14 +16,20 @@ std::optional<DecoderKey> program_key(const PdfObject& descriptor) {
 }
 
 std::optional<DecoderKey> composite_key(const PdfObject& font) {
-  // Only an Identity encoding given directly keeps CIDs as the codes shown.
   const PdfObject encoding = font.get("Encoding");
   const auto name = encoding.name();
-  if (encoding.id() || !name || (*name != "Identity-H" && *name != "Identity-V")) return std::nullopt;
   const PdfObject descendants = font.get("DescendantFonts");
   if (descendants.kind() != ObjectKind::Array || descendants.item_count() == 0) return std::nullopt;
   const PdfObject first = descendants.item(0);
   if (first.kind() != ObjectKind::Dictionary) return std::nullopt;
+  // A predefined or embedded Encoding CMap: the decoder is the collection's,
+  // kept under the descendant font.
+  if (encoding.kind() == ObjectKind::Stream || (name && !encoding.id() && *name != "Identity-H" && *name != "Identity-V")) {
+    if (const auto id = first.id()) return id->number;
+    return std::nullopt;
+  }
+  // Only an Identity encoding given directly keeps CIDs as the codes shown.
+  if (encoding.id() || !name) return std::nullopt;
   const PdfObject descriptor = first.get("FontDescriptor");
   if (descriptor.kind() != ObjectKind::Dictionary) return std::nullopt;
   if (const auto key = program_key(descriptor)) return key;

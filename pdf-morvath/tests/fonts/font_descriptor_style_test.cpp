@@ -143,9 +143,10 @@ TEST(Type0FontInfo, Keys) {
       {"Identity-V with a FontFile3 program",
        {"<</Subtype/Type0/Encoding/Identity-V/DescendantFonts[4 0 R]>>", "", "x", {"<</FontDescriptor<</FontFile3 %P>>>>"}},
        3},
-      {"a predefined CMap instead", {"<</Subtype/Type0/Encoding/UniGB-UCS2-H/DescendantFonts[4 0 R]>>", "", "x",
-                                     {"<</FontDescriptor<</FontFile2 %P>>>>"}},
-       std::nullopt},
+      // The collection's map, not the program's, reads a predefined CMap's CIDs.
+      {"a predefined CMap: the descendant's number", {"<</Subtype/Type0/Encoding/UniGB-UCS2-H/DescendantFonts[4 0 R]>>",
+                                                      "", "x", {"<</FontDescriptor<</FontFile2 %P>>>>"}},
+       4},
       {"Identity-H through a reference", {"<</Subtype/Type0/Encoding 5 0 R/DescendantFonts[4 0 R]>>", "", "x",
                                           {"<</FontDescriptor<</FontFile2 %P>>>>", "/Identity-H"}},
        std::nullopt},

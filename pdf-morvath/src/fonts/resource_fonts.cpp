@@ -1,0 +1,46 @@
+#include "fonts/resource_fonts.h"
+
+#include <utility>
+
+#include "base/text/utf8.h"
+#include "fonts/font_widths.h"
+#include "fonts/page_font_encodings.h"
+#include "fonts/reader_encoding.h"
+#include "fonts/type0_font_info.h"
+
+namespace morvath {
+
+ResourceFonts load_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
+                                  const DocumentDecoders& document_decoders, std::uint64_t max_bytes) {
+  ResourceFonts out;
+  PageFontEncodings encodings = load_page_font_encodings(fonts, document_decoders);
+  out.simple_encodings = std::move(encodings.encodings);
+  out.font_check_failed = encodings.font_check_failed;
+  out.font_metrics = load_font_metrics(fonts);
+  for (const auto& [raw_name, font] : fonts) {
+    // Names become text the way the content's Tf operands do.
+    const std::string name = kolvex::sanitize_utf8(raw_name);
+    if (auto base = font.get("BaseFont").name()) out.base_fonts.insert_or_assign(name, kolvex::sanitize_utf8(*base));
+    if (auto encoding = reader_encoding_for_font(font)) out.reader_encodings.insert_or_assign(name, std::move(*encoding));
+    // Streams are always indirect, so a ToUnicode stream is shared through
+    // its key; a ToUnicode of another kind leaves the font without a key.
+    if (font.has_key("ToUnicode")) {
+      if (const auto id = font.get("ToUnicode").id()) out.decoder_keys.insert_or_assign(name, id->number);
+      continue;
+    }
+    if (const auto key = type0_font_info(font)) out.decoder_keys.insert_or_assign(name, *key);
+  }
+  return out;
+}
+
+std::optional<std::string> decode_with_resource_fonts(kolvex::ByteView bytes, std::string_view font_name,
+                                                      const ResourceFonts& fonts,
+                                                      const DocumentDecoders& document_decoders,
+                                                      DecisionCache& decision_cache) {
+  std::optional<std::string_view> base_font;
+  if (const auto found = fonts.base_fonts.find(font_name); found != fonts.base_fonts.end()) base_font = found->second;
+  return decode_shown_bytes(bytes, font_name, base_font, document_decoders, fonts.decoder_keys, fonts.page_decoders,
+                            fonts.simple_encodings, fonts.reader_encodings, decision_cache, fonts.font_metrics);
+}
+
+}  // namespace morvath
