@@ -1,7 +1,7 @@
 // kolvex-bench: converts files the way the desktop program does and times
 // each conversion. A developer tool.
 //
-//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify] FILE...
+//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts] FILE...
 //
 // One tab-separated line per file: path, format, ok|error, characters of
 // Markdown, milliseconds per conversion (detection included, mean over the
@@ -13,6 +13,9 @@
 // --pdf-stage classify loads and then classifies with the front end's
 // options: format "pdf-classify", --out writes the page count, the type, the
 // confidence, the OCR pages, their labels and the title.
+// --pdf-stage fonts loads and runs the document's font pass: format
+// "pdf-fonts", --out writes the decoders by key with their maps' sizes.
+// Extraction and layout stages join as the engine grows.
 
 #include <pthread.h>
 
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -31,6 +35,7 @@
 #include "conversion_limits.h"
 #include "convert.h"
 #include "front/pdf_front_door.h"
+#include "fonts/document_fonts.h"
 #include "memory_settings.h"
 #include "pdf_morvath.h"
 
@@ -53,6 +58,7 @@ struct Job {
   Outcome outcome;
   bool pdf_load = false;
   bool pdf_classify = false;
+  bool pdf_fonts = false;
   std::size_t pages = 0;
 };
 
@@ -79,6 +85,21 @@ std::string classification_text(morvath::reader::QpdfDocument document, std::chr
   return text + "\n";
 }
 
+// The document's font pass; one line per decoder in key order.
+std::string font_pass_text(const morvath::reader::QpdfDocument& document) {
+  const morvath::DocumentDecoders decoders =
+      morvath::document_font_pass(document, converter::limits::max_entry_bytes);
+  std::map<morvath::DecoderKey, const morvath::FontDecoder*> sorted;
+  for (const auto& [key, decoder] : decoders) sorted.emplace(key, &decoder);
+  std::string text = "pages " + std::to_string(document.page_count()) + "\ndecoders " +
+                     std::to_string(decoders.size()) + "\n";
+  const auto size = [](const std::optional<morvath::UnicodeCMap>& m) { return m ? std::to_string(m->size()) : "-"; };
+  for (const auto& [key, d] : sorted)
+    text += std::to_string(key) + " " + std::to_string(d->primary.size()) + " " + size(d->secondary) + " " +
+            size(d->tertiary) + "\n";
+  return text;
+}
+
 // The engine's loading sequence alone (and the classification when asked);
 // the document is dropped at once.
 void load_pdf_repeatedly(Job& job) {
@@ -89,11 +110,13 @@ void load_pdf_repeatedly(Job& job) {
     auto document = morvath::load_pdf_with_repairs(*job.bytes);
     std::string classified;
     if (document) job.pages = document->page_count();
+    if (document && job.pdf_fonts) classified = font_pass_text(*document);
     if (document && job.pdf_classify) classified = classification_text(std::move(*document), start);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (i + 1 == job.repeat || !document) {
       job.outcome.ok = bool(document);
-      job.outcome.text = document ? (job.pdf_classify ? classified : "pages " + std::to_string(job.pages) + "\n")
+      job.outcome.text = document ? (job.pdf_classify || job.pdf_fonts ? classified
+                                                                        : "pages " + std::to_string(job.pages) + "\n")
                                   : converter::convert_pdf_error(morvath::map_load_error(std::move(document).error()))
                                         .debug_string();
       job.outcome.millis = total / (i + 1);
@@ -178,7 +201,7 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
 }
 
 int usage() {
-  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify] FILE...\n";
+  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts] FILE...\n";
   return 2;
 }
 
@@ -190,6 +213,7 @@ int main(int argc, char** argv) {
   int repeat = 1;
   bool pdf_load = false;
   bool pdf_classify = false;
+  bool pdf_fonts = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -203,9 +227,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--pdf-stage" && i + 1 < argc) {
       // Later stages join as the engine grows.
       const std::string stage = argv[++i];
-      if (stage != "load" && stage != "classify") return usage();
+      if (stage != "load" && stage != "classify" && stage != "fonts") return usage();
       pdf_load = true;
       pdf_classify = stage == "classify";
+      pdf_fonts = stage == "fonts";
     } else if (arg == "--help" || arg == "-h") {
       return usage();
     } else if (arg.starts_with("--") && arg != "--") {
@@ -244,6 +269,7 @@ int main(int argc, char** argv) {
     Job job{&path, &bytes, repeat, {}};
     job.pdf_load = pdf_load;
     job.pdf_classify = pdf_classify;
+    job.pdf_fonts = pdf_fonts;
     if (!convert_on_thread(job)) {
       std::cout << path << "\t-\terror\t0\t0\tcannot start a thread\n";
       ++failed;
@@ -263,7 +289,10 @@ int main(int argc, char** argv) {
     const auto format = job.outcome.format;
     const Outcome& o = job.outcome;
     const std::string format_label =
-        pdf_classify ? "pdf-classify" : pdf_load ? "pdf-load" : std::string(converter::format_name(*format));
+        pdf_fonts      ? "pdf-fonts"
+        : pdf_classify ? "pdf-classify"
+        : pdf_load     ? "pdf-load"
+                       : std::string(converter::format_name(*format));
     millis += o.millis;
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.3f", o.millis);

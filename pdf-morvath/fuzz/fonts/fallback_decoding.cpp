@@ -1,6 +1,7 @@
-// Fallback decoding on arbitrary strings with maps built from the input: a
-// head of flags and mappings makes the decoder, the rest is cut into strings
-// shown in turn on one page; every text then goes through the clean-up.
+// Fallback decoding and the whole shown-string chain on arbitrary strings
+// with maps built from the input: a head of flags and mappings makes the
+// decoder, the code table and the reader's encoding, the rest is cut into
+// strings shown in turn on one page; every text then goes through the clean-up.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "fonts/fallback_decoding.h"
 #include "fonts/font_name_style.h"
 #include "fonts/plausibility_score.h"
+#include "fonts/shown_string.h"
 #include "fonts/symbol_font_text.h"
 
 namespace {
@@ -73,6 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   morvath::DecoderKeys keys;
   if (flags & 16) keys.emplace("F1", in.u32());
 
+  // The same fonts for the shown-string chain: F1's decoder by key or by
+  // name, F2 with only the tables.
+  morvath::DocumentDecoders document;
+  morvath::PageDecoders page;
+  if (flags & 16) {
+    document.emplace(keys.at("F1"), decoder);
+  } else {
+    page.emplace("F1", decoder);
+  }
+  morvath::ReaderEncodings readers;
+  if (flags & 32) {
+    morvath::ReaderEncoding reader;
+    const std::size_t entries = in.byte() % 16;
+    for (std::size_t i = 0; i < entries; ++i) reader.table.set(in.byte(), static_cast<char32_t>(in.u32() % 0x110000));
+    readers.emplace("F2", reader);
+  }
+  morvath::FontMetricsMap metrics;
+  metrics["F2"].composite = (flags & 64) != 0;
+  const char* base_fonts[] = {"ABCDEF+CMR10", "Wingdings", "XYZ+TeXcmmathssymbols", "Helvetica"};
+  const std::string_view base_font = base_fonts[in.byte() % 4];
+  morvath::DecisionCache shown_cache;
+
   morvath::DecisionCache cache;
   while (in.pos < in.size) {
     const std::size_t length = in.byte();
@@ -84,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)morvath::english_plausibility_score(cleaned);
       (void)morvath::apply_windows_c1(*text, windows_c1);
     }
+    for (const char* name : {"F1", "F2"})
+      (void)morvath::decode_shown_bytes(string, name, base_font, document, keys, page, encodings, readers,
+                                        shown_cache, metrics);
     (void)morvath::latin1_text(string);
     (void)morvath::decode_symbol_font(string, std::string_view("Symbol"));
     const std::string_view name(reinterpret_cast<const char*>(string.data()), string.size());
