@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fonts/fallback_decoding.h"
+#include "prose_strings.h"
 
 namespace {
 
@@ -26,27 +27,16 @@ morvath::FontDecoder make_decoder() {
   return {primary, secondary, std::nullopt};
 }
 
+// Two bytes per character: twice the bytes of the prose.
 std::vector<kolvex::Bytes> make_strings(std::size_t total_bytes) {
-  const char* words[] = {"the", "decoder", "of", "a", "font", "maps", "codes", "to", "text", "and", "page",
-                         "with", "Markdown", "2024", "table", "(see", "below)", "is", "from", "this"};
-  unsigned seed = 12345;
-  auto next = [&] { return seed = seed * 1103515245 + 12345; };
   std::vector<kolvex::Bytes> strings;
-  std::size_t size = 0;
-  while (size < total_bytes) {
-    std::string text;
-    const std::size_t word_count = 2 + next() % 10;
-    for (std::size_t w = 0; w < word_count; ++w) {
-      if (w) text += ' ';
-      text += words[(next() >> 8) % std::size(words)];
-    }
+  for (const std::string& text : bench_support::prose_strings(total_bytes / 2)) {
     kolvex::Bytes b;
     for (char ch : text) {
       const auto code = static_cast<std::uint16_t>(ch - 0x20 + 3);
       b.push_back(static_cast<std::uint8_t>(code >> 8));
       b.push_back(static_cast<std::uint8_t>(code & 0xFF));
     }
-    size += b.size();
     strings.push_back(std::move(b));
   }
   return strings;

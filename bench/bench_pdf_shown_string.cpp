@@ -8,28 +8,10 @@
 #include <vector>
 
 #include "fonts/shown_string.h"
+#include "prose_strings.h"
 
 namespace {
 
-std::vector<std::string> make_strings(std::size_t total_bytes) {
-  const char* words[] = {"the", "decoder", "of", "a", "font", "maps", "codes", "to", "text", "and", "page",
-                         "with", "Markdown", "2024", "table", "(see", "below)", "is", "from", "this"};
-  unsigned seed = 12345;
-  auto next = [&] { return seed = seed * 1103515245 + 12345; };
-  std::vector<std::string> strings;
-  std::size_t size = 0;
-  while (size < total_bytes) {
-    std::string text;
-    const std::size_t word_count = 2 + next() % 10;
-    for (std::size_t w = 0; w < word_count; ++w) {
-      if (w) text += ' ';
-      text += words[(next() >> 8) % std::size(words)];
-    }
-    size += text.size();
-    strings.push_back(std::move(text));
-  }
-  return strings;
-}
 
 void run(benchmark::State& state, bool code_table) {
   morvath::DocumentDecoders document;
@@ -42,7 +24,7 @@ void run(benchmark::State& state, bool code_table) {
     if (code_table) simple["F1"].set(static_cast<std::uint8_t>(c), c);
     reader["F1"].table.set(static_cast<std::uint8_t>(c), c);
   }
-  const std::vector<std::string> strings = make_strings(4u << 20);
+  const std::vector<std::string> strings = bench_support::prose_strings(4u << 20);
   std::size_t bytes = 0;
   for (auto _ : state) {
     morvath::DecisionCache cache;

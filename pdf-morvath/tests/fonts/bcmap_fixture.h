@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,5 +78,12 @@ class BcmapFolder {
 };
 
 inline kolvex::ByteView view(const std::string& s) { return kolvex::as_bytes(s); }
+
+// Bytes written as numbers.
+inline std::string bytes_of(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int v : bytes) out.push_back(static_cast<char>(v));
+  return out;
+}
 
 }  // namespace morvath::testing

@@ -17,11 +17,7 @@ using testing::view;
 
 constexpr std::uint64_t cap = std::uint64_t{1} << 27;
 
-std::string b(std::initializer_list<int> bytes) {
-  std::string out;
-  for (int v : bytes) out.push_back(static_cast<char>(v));
-  return out;
-}
+std::string b(std::initializer_list<int> bytes) { return testing::bytes_of(bytes); }
 
 std::string lookup(const UnicodeCMap& map, std::uint16_t code) { return cmap_lookup(map, code).value_or("<none>"); }
 

@@ -22,11 +22,7 @@ using testing::PdfWriter;
 
 constexpr std::uint64_t cap = std::uint64_t{1} << 27;
 
-std::string b(std::initializer_list<int> bytes) {
-  std::string out;
-  for (int v : bytes) out.push_back(static_cast<char>(v));
-  return out;
-}
+std::string b(std::initializer_list<int> bytes) { return testing::bytes_of(bytes); }
 
 std::string text_of(const std::optional<UnicodeCMap>& map, std::uint16_t code) {
   if (!map) return "<no map>";

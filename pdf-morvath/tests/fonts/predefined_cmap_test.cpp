@@ -18,11 +18,7 @@ using testing::BcmapFolder;
 
 constexpr std::uint64_t cap = std::uint64_t{1} << 27;
 
-std::string b(std::initializer_list<int> bytes) {
-  std::string out;
-  for (int v : bytes) out.push_back(static_cast<char>(v));
-  return out;
-}
+std::string b(std::initializer_list<int> bytes) { return testing::bytes_of(bytes); }
 
 std::string ucs2_file(std::uint16_t code, char letter) {
   return BcmapBytes().tag(4, 1).num(1).num(code).raw(b({0, letter})).str();
