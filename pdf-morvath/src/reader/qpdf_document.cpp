@@ -97,6 +97,15 @@ std::vector<QPDFObjectHandle> walk_page_tree(QPDF& qpdf) {
   return pages;
 }
 
+// A file whose page tree is lost (a /Pages that names a missing object) may
+// still hold its pages: every /Type /Page object, in object-number order.
+std::vector<QPDFObjectHandle> stray_pages(QPDF& qpdf) {
+  std::vector<QPDFObjectHandle> pages;
+  for (QPDFObjectHandle& object : qpdf.getAllObjects())
+    if (object.isDictionary() && is_name(object.getKey("/Type"), "/Page")) pages.push_back(object);
+  return pages;
+}
+
 // The page's own /Resources, then the nearest ancestor's, following /Parent
 // without revisiting a node.
 std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page) {
@@ -172,6 +181,7 @@ Expected<QpdfDocument, ReaderError> QpdfDocument::load(Source source,
   // Reader errors met on the page tree leave the pages found so far.
   try {
     impl->pages = walk_page_tree(qpdf);
+    if (impl->pages.empty()) impl->pages = stray_pages(qpdf);
   } catch (...) {
   }
   drain_warnings(qpdf);

@@ -79,6 +79,19 @@ TEST(QpdfDocument, PageTreeWalkSkipsNodesMetBefore) {
   EXPECT_EQ(doc.page_id(1), (ObjectId{5, 0}));
 }
 
+TEST(QpdfDocument, LostPageTreeFallsBackToThePageObjects) {
+  PdfWriter w;
+  // /Pages names an object the file does not hold.
+  const int catalog = w.add("<</Type/Catalog/Pages 40 0 R>>");
+  w.add("<</Type/Page/Parent 40 0 R/MediaBox[0 0 9 9]>>");
+  w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  w.add("<</Type/Page/Parent 40 0 R/MediaBox[0 0 9 9]>>");
+  QpdfDocument doc = load_for_test(w.finish(catalog));
+  ASSERT_EQ(doc.page_count(), 2u);
+  EXPECT_EQ(doc.page_id(0), (ObjectId{2, 0}));
+  EXPECT_EQ(doc.page_id(1), (ObjectId{4, 0}));
+}
+
 TEST(QpdfDocument, DeepPageTreeOnASmallStack) {
   // 60,000 levels crash a recursive walk; ours takes them in a loop.
   const std::string pdf = morvath::testing::deep_page_tree_pdf(60000);
