@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "fonts/decoder_selection.h"
@@ -120,6 +123,25 @@ TEST(DocumentFonts, FormsAreWalkedByReferenceWithDirectResources) {
   EXPECT_TRUE(d.contains(static_cast<std::uint32_t>(cmap1)));
   EXPECT_TRUE(d.contains(static_cast<std::uint32_t>(cmap2)));
   EXPECT_FALSE(d.contains(static_cast<std::uint32_t>(cmap3)));
+}
+
+// LibreOffice embeds subsets that only their ToUnicode maps can read: each
+// referenced ToUnicode stream gets a decoder.
+TEST(DocumentFonts, OfficeExportHasADecoderPerToUnicode) {
+  for (const char* name : {"note_untagged.pdf", "note_tagged.pdf"}) {
+    std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/converter/tests/front/fixtures/pdf/" + name, std::ios::binary);
+    const std::string pdf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(pdf.empty()) << name;
+    const auto doc = morvath::testing::load_for_test(pdf);
+    std::set<std::uint32_t> tounicode;
+    for (std::size_t p = 0; p < doc.page_count(); ++p)
+      for (const auto& resources : doc.page_resources(p))
+        for (const auto& [font_name, font] : resources.get("Font").entries())
+          if (const auto id = font.get("ToUnicode").id()) tounicode.insert(id->number);
+    ASSERT_FALSE(tounicode.empty()) << name;
+    const DocumentDecoders d = morvath::document_font_pass(doc, cap);
+    for (const std::uint32_t key : tounicode) EXPECT_TRUE(d.contains(key)) << name << " " << key;
+  }
 }
 
 TEST(DecoderSelection, SmallAndLargeToUnicodeMaps) {
