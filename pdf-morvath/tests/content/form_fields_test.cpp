@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -193,6 +194,8 @@ TEST(FormFields, TheRectangleIsNormalised) {
       {"/Rect[0 0 10]", 0, 0, 0, 0},
       {"/Rect 5", 0, 0, 0, 0},
       {"/Rect[/a 10 (b) 30 99]", 0, 10, 0, 20},
+      {"/Rect[0 0 1000000000000000000000000000000000000000000000000.0 10]", 0, 0,
+       std::numeric_limits<float>::infinity(), 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rect);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ TEST(PageBox, CropBoxWinsOverMediaBoxWhereverEachIsFound) {
     std::string root, page;
     float x0, y0, x1, y1;
   };
+  const std::string huge = "1" + std::string(60, '0') + ".0";
+  const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
       {"own media box", "", "/MediaBox[0 0 612 792]", 0, 0, 612, 792},
       {"own crop box", "", "/MediaBox[0 0 612 792]/CropBox[10 20 300 400]", 10, 20, 300, 400},
@@ -70,6 +73,7 @@ TEST(PageBox, CropBoxWinsOverMediaBoxWhereverEachIsFound) {
       {"short crop box falls to the media box", "", "/CropBox[0 0 1]/MediaBox[0 0 612 792]", 0, 0, 612, 792},
       {"not an array", "/MediaBox[0 0 200 300]", "/MediaBox 5", 0, 0, 200, 300},
       {"more than four", "", "/MediaBox[1 2 3 4 5 6]", 1, 2, 3, 4},
+      {"past the float range", "", "/MediaBox[-" + huge + " 0 " + huge + " 10]", -inf, 0, inf, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
