@@ -1,0 +1,74 @@
+#include "content/page_box.h"
+
+#include <cmath>
+#include <limits>
+
+namespace morvath::content {
+
+namespace {
+
+// Links followed before the lookup gives up.
+constexpr int max_parent_links = 31;
+
+}  // namespace
+
+float number_to_float(double value) {
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  if (std::fabs(value) > std::numeric_limits<float>::max()) return value > 0 ? infinity : -infinity;
+  return static_cast<float>(value);
+}
+
+std::vector<float> array_numbers(const reader::PdfObject& array) {
+  std::vector<float> out;
+  const std::size_t n = array.item_count();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (const auto v = array.item(i).number()) out.push_back(number_to_float(*v));
+  }
+  return out;
+}
+
+PageNumbers PageAttributeCache::numbers(const reader::PdfObject& node, std::string_view key,
+                                        const reader::PdfObject& value) {
+  // A referenced array is keyed by itself; an inline one by its holder.
+  std::optional<std::pair<std::uint64_t, std::string>> slot;
+  if (const auto id = value.id()) {
+    slot.emplace(reader::object_key(*id), std::string());
+  } else if (const auto holder = node.id()) {
+    slot.emplace(reader::object_key(*holder), std::string(key));
+  }
+  if (slot) {
+    if (const auto found = by_holder_.find(*slot); found != by_holder_.end()) return found->second;
+  }
+  auto read = std::make_shared<const std::vector<float>>(array_numbers(value));
+  if (slot) by_holder_.emplace(std::move(*slot), read);
+  return read;
+}
+
+PageNumbers get_inherited_page_attribute(const reader::PdfObject& page, std::string_view key,
+                                         PageAttributeCache& cache) {
+  reader::PdfObject node = page;
+  for (int links = 0;; ++links) {
+    if (node.kind() != reader::ObjectKind::Dictionary) return nullptr;
+    const reader::PdfObject value = node.get(key);
+    if (value.kind() == reader::ObjectKind::Array) {
+      PageNumbers numbers = cache.numbers(node, key, value);
+      if (numbers->size() > 3) return numbers;
+    }
+    if (links == max_parent_links) return nullptr;
+    reader::PdfObject parent = node.get("Parent");
+    if (!parent.id()) return nullptr;
+    node = std::move(parent);
+  }
+}
+
+std::optional<PageBox> find_page_box(const reader::QpdfDocument& doc, std::size_t page_index,
+                                     PageAttributeCache& cache) {
+  const reader::PdfObject page = doc.page(page_index);
+  PageNumbers b = get_inherited_page_attribute(page, "CropBox", cache);
+  if (!b) b = get_inherited_page_attribute(page, "MediaBox", cache);
+  if (!b) return std::nullopt;
+  const std::vector<float>& v = *b;
+  return PageBox{std::fmin(v[0], v[2]), std::fmin(v[1], v[3]), std::fmax(v[0], v[2]), std::fmax(v[1], v[3])};
+}
+
+}  // namespace morvath::content
