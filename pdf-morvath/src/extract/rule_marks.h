@@ -39,7 +39,7 @@ std::vector<std::size_t> find_superscript_digits(const std::vector<TextItem>& it
 
 // Visits of item-rule and box-rule pairs allowed per page. Far above what a
 // real page needs; a page past it is a dense drawing, not marked-up text.
-inline constexpr std::uint64_t rule_pass_work_limit = std::uint64_t{1} << 25;
+inline constexpr std::uint64_t rule_pass_work_limit = std::uint64_t{1} << 23;
 
 // Sets is_underlined and is_strikethrough on the page's text items; nothing
 // else changes, and flags are only ever set. Only entries of `page` are used.
