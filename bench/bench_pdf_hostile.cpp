@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion_limits.h"
 #include "document/page_scan.h"
 #include "document/raw_content_scan.h"
+#include "extract/page_result.h"
+#include "extract/rule_marks.h"
 #include "reader/qpdf_document.h"
 #include "support/pdf_writer.h"
 #include "support/stack_runner.h"
@@ -70,5 +73,38 @@ void ignored_font_operators(benchmark::State& state) {
   });
 }
 BENCHMARK(ignored_font_operators)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 200,000 words, each over its own rule, and 200,000 words under 200,000
+// rules that each span the whole line; then the item passes on the words.
+void dense_rules(benchmark::State& state) {
+  std::vector<morvath::TextItem> items;
+  std::vector<morvath::StrokedSegment> rules;
+  std::vector<morvath::TextItem> line;
+  std::vector<morvath::StrokedSegment> spans;
+  for (int i = 0; i < 200000; ++i) {
+    morvath::TextItem word;
+    word.text = "word";
+    word.x = 10.0f + static_cast<float>(i % 400) * 25;
+    word.y = 10.0f + static_cast<float>(i / 400) * 20;
+    word.width = 20;
+    word.height = word.font_size = 10;
+    word.page = 1;
+    items.push_back(word);
+    rules.push_back({word.x, word.y - 1.5f, word.x + 20, word.y - 1.5f, 0.5f, 1});
+    word.x = static_cast<float>(i) * 0.05f;
+    word.y = 500;
+    word.width = 0.05f;
+    line.push_back(word);
+    spans.push_back({0, 498.5f + static_cast<float>(i) * 1e-5f, 10000, 498.5f, 0.5f, 1});
+  }
+  for (auto _ : state) {
+    std::vector<morvath::TextItem> page = items;
+    morvath::mark_rule_decorations(page, rules, {}, 1);
+    std::vector<morvath::TextItem> spanned = line;
+    morvath::mark_rule_decorations(spanned, spans, {}, 1);
+    benchmark::DoNotOptimize(morvath::clean_page_items(std::move(page)));
+  }
+}
+BENCHMARK(dense_rules)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -15,4 +15,9 @@ inline bool is_alphabetic(char32_t c) { return c < 0x80 ? is_ascii_letter(c) : i
 // Alphabetic, or a Number category (Nd, Nl, No).
 inline bool is_alphanumeric(char32_t c) { return c < 0x80 ? is_ascii_alnum(c) : is_alphanumeric_slow(c); }
 
+// The Lowercase and Uppercase properties, and the Number categories alone.
+bool is_lowercase(char32_t c);
+bool is_uppercase(char32_t c);
+bool is_number_category(char32_t c);
+
 }  // namespace kolvex

@@ -1,0 +1,92 @@
+#include "extract/pass_text.h"
+
+#include "base/text/char_class.h"
+#include "base/text/utf8.h"
+#include "base/text/white_space.h"
+
+namespace morvath::passes {
+
+bool is_letter(char32_t c) {
+  if (c < 0xAA) return kolvex::is_ascii_letter(c);
+  return kolvex::is_alphabetic(c);
+}
+
+bool is_lowercase_letter(char32_t c) {
+  if (c < 0xAA) return c >= U'a' && c <= U'z';
+  return kolvex::is_lowercase(c);
+}
+
+bool is_uppercase_letter(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return true;
+  return c >= 0xC0 && c <= 0x1F3FF && kolvex::is_uppercase(c);
+}
+
+bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+bool is_number_char(char32_t c) {
+  if (c < 0xB2) return is_digit(c);
+  return kolvex::is_number_category(c);
+}
+
+bool is_wide_east_asian(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
+         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool is_cjk(char32_t c) {
+  return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool is_right_to_left(char32_t c) {
+  return (c >= 0x0590 && c <= 0x085F) || (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+bool is_math_char(char32_t c) {
+  switch (c) {
+    case U'*': case U'+': case U'<': case U'=': case U'>': case U'[': case U']': case U'^': case U'_':
+    case U'{': case U'|': case U'}': case 0x02C6:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_closing_punctuation(char32_t c) {
+  return c == U')' || c == U',' || c == U'.' || c == U';' || c == U']' || c == U'}';
+}
+
+bool is_single_char(std::string_view text) {
+  const std::string_view t = kolvex::trim_white_space(text);
+  if (t.empty()) return false;
+  return kolvex::decode_utf8(t, 0).len == t.size();
+}
+
+bool is_bullet_text(std::string_view text) {
+  const std::string_view t = kolvex::trim_white_space(text);
+  return t == "\u2022" || t == "\u25CF" || t == "\u25CB" || t == "\u25E6";
+}
+
+bool is_ascii_digits(std::string_view text) {
+  for (const char ch : text)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+char32_t first_visible_char(std::string_view text) {
+  const std::string_view t = kolvex::trim_white_space(text);
+  return t.empty() ? 0 : kolvex::decode_utf8(t, 0).cp;
+}
+
+char32_t last_visible_char(std::string_view text) {
+  const std::string_view t = kolvex::trim_white_space_end(text);
+  return t.empty() ? 0 : kolvex::decode_utf8_before(t, t.size()).cp;
+}
+
+char32_t last_char(std::string_view text) {
+  return text.empty() ? 0 : kolvex::decode_utf8_before(text, text.size()).cp;
+}
+
+}  // namespace morvath::passes

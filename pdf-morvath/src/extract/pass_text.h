@@ -1,0 +1,36 @@
+#pragma once
+// Character classes of the item passes. A letter is an ASCII letter or an
+// Alphabetic character from U+00AA on; cases and numbers likewise start
+// above ASCII where the passes say so.
+
+#include <cstddef>
+#include <string_view>
+
+namespace morvath::passes {
+
+bool is_letter(char32_t c);
+bool is_lowercase_letter(char32_t c);
+bool is_uppercase_letter(char32_t c);
+bool is_digit(char32_t c);
+// A digit, or Nd, Nl or No from U+00B2 on.
+bool is_number_char(char32_t c);
+bool is_wide_east_asian(char32_t c);
+// Narrower than wide East Asian: no Hangul.
+bool is_cjk(char32_t c);
+bool is_right_to_left(char32_t c);
+bool is_math_char(char32_t c);
+bool is_closing_punctuation(char32_t c);
+
+// The text trimmed is exactly one of the four bullet glyphs.
+bool is_bullet_text(std::string_view text);
+// The text trimmed is exactly one character.
+bool is_single_char(std::string_view text);
+// Every character is an ASCII digit (true for an empty text).
+bool is_ascii_digits(std::string_view text);
+// The first and last characters that are not white space; 0 when none.
+char32_t first_visible_char(std::string_view text);
+char32_t last_visible_char(std::string_view text);
+// The last character of the text; 0 when empty.
+char32_t last_char(std::string_view text);
+
+}  // namespace morvath::passes
