@@ -1,0 +1,52 @@
+#include "support/content_pdf.h"
+
+namespace morvath::testing {
+
+std::string ref(int number) { return std::to_string(number) + " 0 R"; }
+
+ContentPdf::ContentPdf() {
+  catalog_ = writer_.reserve();
+  tree_ = writer_.reserve();
+  std::string widths;
+  for (int c = 32; c <= 126; ++c) widths += "500 ";
+  wide_font_ =
+      writer_.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica/FirstChar 32/LastChar 126/Widths[" + widths + "]>>");
+  bare_font_ = writer_.add("<</Type/Font/Subtype/Type1/BaseFont/Plainface>>");
+}
+
+std::string ContentPdf::fonts_entry(int wide, int bare) {
+  return "/Font<</F1 " + ref(wide) + "/F2 " + ref(bare) + ">>";
+}
+
+void ContentPdf::set_form(int number, const std::string& content, const std::string& resources,
+                          const std::string& extra) {
+  const std::string res = resources.empty() ? "" : "/Resources<<" + resources + ">>";
+  writer_.set(number, "<</Type/XObject/Subtype/Form/BBox[0 0 1000 1000]" + res + extra + "/Length " +
+                          std::to_string(content.size()) + ">>stream\n" + content + "\nendstream");
+}
+
+int ContentPdf::add_form(const std::string& content, const std::string& resources, const std::string& extra) {
+  const int number = writer_.reserve();
+  set_form(number, content, resources, extra);
+  return number;
+}
+
+int ContentPdf::add_image() {
+  return writer_.add_stream("/Type/XObject/Subtype/Image/Width 1/Height 1/ColorSpace/DeviceGray/BitsPerComponent 8",
+                            std::string(1, '\x80'));
+}
+
+std::string ContentPdf::finish(const std::string& content, const std::string& xobjects, const std::string& contents) {
+  const std::string contents_value = contents.empty() ? ref(writer_.add_stream("", content)) : contents;
+  std::string resources = fonts_entry(wide_font_, bare_font_);
+  if (!xobjects.empty()) resources += "/XObject<<" + xobjects + ">>";
+  const int page = writer_.add("<</Type/Page/Parent " + ref(tree_) + "/MediaBox[0 0 612 792]/Contents " +
+                               contents_value + "/Resources<<" + resources + ">>>>");
+  writer_.set(tree_, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  writer_.set(catalog_, "<</Type/Catalog/Pages " + ref(tree_) + ">>");
+  return writer_.finish(catalog_);
+}
+
+std::string content_pdf(const std::string& content) { return ContentPdf().finish(content); }
+
+}  // namespace morvath::testing
