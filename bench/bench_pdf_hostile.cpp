@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "content/page_interpreter.h"
 #include "conversion_limits.h"
 #include "document/page_scan.h"
 #include "document/raw_content_scan.h"
 #include "reader/qpdf_document.h"
+#include "support/content_pdf.h"
 #include "support/pdf_writer.h"
 #include "support/stack_runner.h"
 
@@ -70,5 +72,42 @@ void ignored_font_operators(benchmark::State& state) {
   });
 }
 BENCHMARK(ignored_font_operators)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Crafted pages through the page interpreter: each must stay near-linear.
+void interpret_first_page(benchmark::State& state, const std::string& pdf, std::uint64_t page_cap) {
+  on_small_stack(state, [&] {
+    QpdfDocument doc = load(pdf);
+    const morvath::DocumentDecoders decoders;
+    morvath::FontProgramStyleCache styles;
+    std::uint64_t bytes = 0;
+    benchmark::DoNotOptimize(
+        morvath::content::interpret_page_content(doc, 0, decoders, styles, false, page_cap, bytes));
+  });
+}
+
+void page_over_operator_limit(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::many_operators_pdf(1'000'001), cap);
+}
+BENCHMARK(page_over_operator_limit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void inline_images_without_end(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::inline_images_without_end_pdf(100'000), cap);
+}
+BENCHMARK(inline_images_without_end)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void nested_marked_content(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::nested_marked_content_pdf(500'000), cap);
+}
+BENCHMARK(nested_marked_content)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void long_font_name(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::long_font_name_pdf(1 << 20, 499'000), cap);
+}
+BENCHMARK(long_font_name)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void stream_listed_many_times(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::repeated_stream_pdf(64 << 10, 100'000), cap);
+}
+BENCHMARK(stream_listed_many_times)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -49,4 +49,42 @@ std::string ContentPdf::finish(const std::string& content, const std::string& xo
 
 std::string content_pdf(const std::string& content) { return ContentPdf().finish(content); }
 
+namespace {
+
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+}  // namespace
+
+std::string many_operators_pdf(std::size_t n) { return content_pdf(repeat("n\n", n)); }
+
+std::string inline_images_without_end_pdf(std::size_t n) {
+  return content_pdf("BT /F1 10 Tf (a) Tj ET " + repeat("BI /W 1 /H 1 ID xx\n", n));
+}
+
+std::string nested_marked_content_pdf(std::size_t n) {
+  std::string content;
+  content.reserve(n * 24);
+  for (std::size_t i = 1; i <= n; ++i) content += "/P<</MCID " + std::to_string(i) + ">>BDC\n";
+  return content_pdf(content + "BT /F1 10 Tf (a) Tj ET");
+}
+
+std::string long_font_name_pdf(std::size_t name_bytes, std::size_t n) {
+  const std::string name(name_bytes, 'N');
+  return content_pdf("BT /" + name + " 10 Tf " + repeat("q\n", n) + repeat("(a) Tj\n", n) + "ET");
+}
+
+std::string repeated_stream_pdf(std::size_t stream_bytes, std::size_t times) {
+  ContentPdf pdf;
+  const int stream = pdf.add_stream(repeat("n ", stream_bytes / 2));
+  std::string contents = "[";
+  contents.reserve(times * 8);
+  for (std::size_t i = 0; i < times; ++i) contents += ref(stream) + " ";
+  return pdf.finish("", "", contents + "]");
+}
+
 }  // namespace morvath::testing

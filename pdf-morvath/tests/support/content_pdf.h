@@ -48,4 +48,14 @@ std::string ref(int number);
 // A page of `content` with the default fonts and nothing else.
 std::string content_pdf(const std::string& content);
 
+// Crafted pages: `n` operators; `n` inline images without EI; `n` nested
+// marked-content sequences with MCIDs 1 to n around one string; `n` q and
+// `n` Tj shown in a font whose name is `name_bytes` long; one stream of
+// `stream_bytes` listed `times` times in /Contents.
+std::string many_operators_pdf(std::size_t n);
+std::string inline_images_without_end_pdf(std::size_t n);
+std::string nested_marked_content_pdf(std::size_t n);
+std::string long_font_name_pdf(std::size_t name_bytes, std::size_t n);
+std::string repeated_stream_pdf(std::size_t stream_bytes, std::size_t times);
+
 }  // namespace morvath::testing
