@@ -1,7 +1,7 @@
-// Crafted PDFs that once crashed or stalled the engine, each at its full
-// size on the 512 KiB stack the tests use: a 60,000-level page tree, 100,000
-// chained forms, a content stream inflating far past the decode cap, and
-// 400,000 font operators the raw scan ignores.
+// Crafted PDFs and pages that once crashed or stalled the engine, each at
+// its full size on the 512 KiB stack the tests use: loading and scanning
+// (a deep page tree, chained forms, an inflating stream, ignored font
+// operators), the rule and item passes, and the page interpreter.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "content/page_interpreter.h"
 #include "conversion_limits.h"
 #include "document/page_scan.h"
 #include "document/raw_content_scan.h"
 #include "extract/page_result.h"
 #include "extract/rule_marks.h"
 #include "reader/qpdf_document.h"
+#include "support/content_pdf.h"
 #include "support/pdf_writer.h"
 #include "support/stack_runner.h"
 
@@ -106,5 +108,42 @@ void dense_rules(benchmark::State& state) {
   }
 }
 BENCHMARK(dense_rules)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Crafted pages through the page interpreter: each must stay near-linear.
+void interpret_first_page(benchmark::State& state, const std::string& pdf, std::uint64_t page_cap) {
+  on_small_stack(state, [&] {
+    QpdfDocument doc = load(pdf);
+    const morvath::DocumentDecoders decoders;
+    morvath::FontProgramStyleCache styles;
+    std::uint64_t bytes = 0;
+    benchmark::DoNotOptimize(
+        morvath::content::interpret_page_content(doc, 0, decoders, styles, false, page_cap, bytes));
+  });
+}
+
+void page_over_operator_limit(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::many_operators_pdf(1'000'001), cap);
+}
+BENCHMARK(page_over_operator_limit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void inline_images_without_end(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::inline_images_without_end_pdf(100'000), cap);
+}
+BENCHMARK(inline_images_without_end)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void nested_marked_content(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::nested_marked_content_pdf(500'000), cap);
+}
+BENCHMARK(nested_marked_content)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void long_font_name(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::long_font_name_pdf(1 << 20, 499'000), cap);
+}
+BENCHMARK(long_font_name)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void stream_listed_many_times(benchmark::State& state) {
+  interpret_first_page(state, morvath::testing::repeated_stream_pdf(64 << 10, 100'000), cap);
+}
+BENCHMARK(stream_listed_many_times)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "extract/shared_text.h"
+
 namespace morvath {
 
 // Where an item comes from; only a link carries a payload, its target URI.
@@ -43,8 +45,9 @@ struct TextItem {
   // for items of form runs, links and fields.
   std::optional<std::int64_t> mcid;
   std::string text;
-  // The font resource name of the last Tf; empty for other kinds.
-  std::string font;
+  // The font resource name of the last Tf; empty for other kinds. Shared
+  // with the text state that showed it, so long names are stored once.
+  SharedText font;
   ItemKind kind;
   // Text: the origin of the string on the raised baseline; others: the
   // left and bottom edges of the box.

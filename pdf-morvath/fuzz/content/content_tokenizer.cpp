@@ -1,0 +1,44 @@
+// The content tokenizer on arbitrary bytes: the operator count and the parse
+// never fail, and every operand the parse makes points inside its list.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "content/content_comments.h"
+#include "content/content_tokenizer.h"
+
+namespace {
+
+void check(const morvath::content::OperationList& list, const morvath::content::Operand& operand, std::size_t size) {
+  using morvath::content::OperandKind;
+  if (operand.kind == OperandKind::Name || operand.kind == OperandKind::String) {
+    if (list.bytes(operand).size() > size) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace morvath::content;
+  const kolvex::ByteView bytes(data, size);
+  // Each counted operator needs a byte of its own.
+  if (count_operators(bytes) > size) std::abort();
+  const std::string stripped =
+      strip_content_comments(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (stripped.size() > size) std::abort();
+  const TokenizeOutcome outcome = tokenize_content(bytes);
+  if (outcome.kind != TokenizeOutcome::Kind::Operations) return 0;
+  const OperationList& list = outcome.operations;
+  if (list.size() > size) std::abort();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Operation& op = list[i];
+    if (list.name(op).empty() || list.name(op).size() > size) std::abort();
+    for (std::uint32_t k = 0; k < op.operand_count; ++k) {
+      const Operand& operand = list.operand(op, k);
+      check(list, operand, size);
+      if (const Operand* children = list.children(operand))
+        for (std::uint32_t c = 0; c < operand.count; ++c) check(list, children[c], size);
+    }
+  }
+  return 0;
+}

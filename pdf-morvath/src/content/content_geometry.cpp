@@ -1,0 +1,53 @@
+#include "content/content_geometry.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace morvath::content {
+
+Matrix multiply_matrix(const Matrix& m1, const Matrix& m2) {
+  return {m1.a * m2.a + m1.b * m2.c,        m1.a * m2.b + m1.b * m2.d,        m1.c * m2.a + m1.d * m2.c,
+          m1.c * m2.b + m1.d * m2.d,        m1.e * m2.a + m1.f * m2.c + m2.e, m1.e * m2.b + m1.f * m2.d + m2.f};
+}
+
+UnitBox transform_unit_square(const Matrix& m) {
+  const float xs[4] = {m.e, m.a + m.e, m.c + m.e, m.a + m.c + m.e};
+  const float ys[4] = {m.f, m.b + m.f, m.d + m.f, m.b + m.d + m.f};
+  float min_x = xs[0], max_x = xs[0], min_y = ys[0], max_y = ys[0];
+  for (int i = 1; i < 4; ++i) {
+    min_x = std::fmin(min_x, xs[i]);
+    max_x = std::fmax(max_x, xs[i]);
+    min_y = std::fmin(min_y, ys[i]);
+    max_y = std::fmax(max_y, ys[i]);
+  }
+  return {min_x, min_y, max_x - min_x, max_y - min_y};
+}
+
+float string_advance_width(std::string_view bytes, const FontMetrics& metrics, float font_size, float char_spacing,
+                           float word_spacing) {
+  std::uint64_t widths = 0;
+  std::uint64_t codes = 0;
+  std::uint64_t spaces = 0;
+  auto add = [&](std::uint16_t code) {
+    const auto found = metrics.widths.find(code);
+    widths += found == metrics.widths.end() ? metrics.default_width : found->second;
+    ++codes;
+    if (code == 32) ++spaces;
+  };
+  if (metrics.composite) {
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+      add(static_cast<std::uint16_t>((static_cast<std::uint8_t>(bytes[i]) << 8) | static_cast<std::uint8_t>(bytes[i + 1])));
+  } else {
+    for (const char byte : bytes) add(static_cast<std::uint8_t>(byte));
+  }
+  return font_size * (static_cast<float>(widths) * metrics.scale) + char_spacing * static_cast<float>(codes) +
+         word_spacing * static_cast<float>(spaces);
+}
+
+float matrix_scale(const Matrix& m) {
+  const float first = std::sqrt(m.a * m.a + m.b * m.b);
+  const float second = std::sqrt(m.c * m.c + m.d * m.d);
+  return std::fmax(first, second);
+}
+
+}  // namespace morvath::content

@@ -1,0 +1,37 @@
+#pragma once
+// Matrices, image boxes and string advances, shared by the page and form
+// interpreters. Matrices are [a b c d e f] mapping (x, y) to
+// (x·a + y·c + e, x·b + y·d + f).
+
+#include <string_view>
+
+#include "fonts/font_metrics.h"
+
+namespace morvath::content {
+
+struct Matrix {
+  float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  bool operator==(const Matrix&) const = default;
+};
+
+// m1 × m2: m1 applied first.
+Matrix multiply_matrix(const Matrix& m1, const Matrix& m2);
+
+struct UnitBox {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+// The axis-aligned box of the unit square under `m`; never a negative size.
+UnitBox transform_unit_square(const Matrix& m);
+
+// The advance of a shown string in text space: widths (the default for codes
+// the table lacks) times the font's scale and size, plus char spacing per code
+// and word spacing per space code (32).
+float string_advance_width(std::string_view bytes, const FontMetrics& metrics, float font_size, float char_spacing,
+                           float word_spacing);
+
+// The larger of the two axis scales of `m` (the first when the second is
+// not a number).
+float matrix_scale(const Matrix& m);
+
+}  // namespace morvath::content

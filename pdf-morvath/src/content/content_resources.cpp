@@ -1,0 +1,116 @@
+#include "content/content_resources.h"
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/text/utf8.h"
+#include "fonts/font_name_style.h"
+#include "fonts/page_font_set.h"
+#include "fonts/type3_fonts.h"
+
+namespace morvath::content {
+
+using reader::ObjectId;
+using reader::ObjectKind;
+using reader::PdfObject;
+
+const FontFacts& PreparedFonts::lookup(std::string_view name) const {
+  static const FontFacts none;
+  const auto found = facts.find(name);
+  return found == facts.end() ? none : found->second;
+}
+
+PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
+                                     const DocumentDecoders& document_decoders, FontProgramStyleCache& style_cache,
+                                     std::uint64_t max_bytes) {
+  PreparedFonts out;
+  out.fonts = load_resource_fonts(document, fonts, document_decoders, max_bytes);
+  const Type3SizeScales type3 = load_type3_font(std::map<std::string, PdfObject>(fonts.begin(), fonts.end()));
+  const FontNameStyle name_style = [](std::string_view name) {
+    return FontStyle{font_name_is_italic(name), font_name_is_bold(name)};
+  };
+  for (const auto& [raw_name, font] : fonts) {
+    const std::string name = kolvex::sanitize_utf8(raw_name);
+    FontFacts facts;
+    if (const auto m = out.fonts.font_metrics.find(name); m != out.fonts.font_metrics.end()) facts.metrics = &m->second;
+    if (const auto t = type3.find(name); t != type3.end()) facts.type3_scale = t->second;
+    if (const auto b = out.fonts.base_fonts.find(name); b != out.fonts.base_fonts.end()) facts.base_font = b->second;
+    const FontStyle style = font_descriptor_style(document, font, style_cache, name_style, max_bytes);
+    facts.descriptor_italic = style.italic;
+    facts.descriptor_bold = style.bold;
+    out.facts.insert_or_assign(name, std::move(facts));
+  }
+  return out;
+}
+
+void collect_xobjects(const PdfObject& resources, XObjectDirectory& directory) {
+  const PdfObject xobjects = resources.get("XObject");
+  if (xobjects.kind() != ObjectKind::Dictionary) return;
+  for (const auto& [key, value] : xobjects.entries()) {
+    const auto id = value.id();
+    if (!id || value.kind() != ObjectKind::Stream) continue;
+    const auto subtype = value.get("Subtype").name();
+    if (!subtype || (*subtype != "Form" && *subtype != "Image")) continue;
+    directory.insert_or_assign(kolvex::sanitize_utf8(key), XObjectEntry{*subtype == "Form", *id});
+  }
+}
+
+FontSet form_font_set(const PdfObject& resources) {
+  FontSet set;
+  const PdfObject font_dict = resources.get("Font");
+  if (font_dict.kind() != ObjectKind::Dictionary) return set;
+  for (auto& [name, value] : font_dict.entries())
+    if (value.id() && value.kind() == ObjectKind::Dictionary) set.try_emplace(name, std::move(value));
+  return set;
+}
+
+XObjectDirectory page_xobjects(const reader::QpdfDocument& document, std::size_t page_index) {
+  XObjectDirectory directory;
+  const PdfObject resources = document.page(page_index).get("Resources");
+  if (resources.kind() == ObjectKind::Dictionary) collect_xobjects(resources, directory);
+  return directory;
+}
+
+kolvex::Expected<std::optional<std::string>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
+                                                                          std::size_t page_index,
+                                                                          std::uint64_t max_bytes,
+                                                                          std::uint64_t& bytes_counter) {
+  const PdfObject contents = document.page(page_index).get("Contents");
+  const std::vector<ObjectId> ids = document.page_content_ids(page_index);
+  std::string content;
+  if (ids.empty()) {
+    const bool blank = contents.is_null() || (contents.kind() == ObjectKind::Array && contents.item_count() == 0);
+    if (blank) return std::optional<std::string>(std::move(content));
+    return kolvex::unexpected(PdfError(pdf_errors::Parse{"the page's content is neither a stream nor an array of streams"}));
+  }
+  // A stream listed many times is decoded once.
+  std::unordered_map<std::uint64_t, kolvex::Bytes> decoded;
+  for (const ObjectId id : ids) {
+    const std::uint64_t room = max_bytes - content.size();
+    auto known = decoded.find(reader::object_key(id));
+    if (known == decoded.end()) {
+      kolvex::Bytes bytes;
+      if (auto d = document.decode_stream(id, room)) {
+        bytes = std::move(*d);
+      } else if (d.error() == reader::DecodeFailure::TooLarge) {
+        add_bytes(bytes_counter, content.size());
+        return std::optional<std::string>();
+      } else if (auto stored = document.stored_stream(id, room == UINT64_MAX ? room : room + 1)) {
+        bytes = std::move(*stored);
+      }
+      known = decoded.emplace(reader::object_key(id), std::move(bytes)).first;
+    }
+    const kolvex::Bytes& bytes = known->second;
+    if (bytes.size() >= room) {
+      add_bytes(bytes_counter, content.size());
+      return std::optional<std::string>();
+    }
+    content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    content.push_back('\n');
+  }
+  add_bytes(bytes_counter, content.size());
+  return std::optional<std::string>(std::move(content));
+}
+
+}  // namespace morvath::content

@@ -1,0 +1,79 @@
+#pragma once
+// What the operators of a page or a form look up by resource name, prepared
+// once per resources dictionary: the fonts with the facts text showing
+// needs, and the XObject directory. Also the page's content bytes.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/expected.h"
+#include "document/pdf_error.h"
+#include "fonts/font_descriptor_style.h"
+#include "fonts/font_set.h"
+#include "fonts/resource_fonts.h"
+#include "reader/qpdf_document.h"
+
+namespace morvath::content {
+
+// The facts of one font resource beyond what string decoding reads.
+struct FontFacts {
+  const FontMetrics* metrics = nullptr;
+  std::optional<float> type3_scale;
+  std::optional<std::string> base_font;
+  bool descriptor_italic = false;
+  bool descriptor_bold = false;
+};
+
+struct PreparedFonts {
+  // Decoder keys, code tables, the reader's encodings, metrics, BaseFonts.
+  ResourceFonts fonts;
+  std::map<std::string, FontFacts, std::less<>> facts;
+
+  // A name without an entry has no facts.
+  const FontFacts& lookup(std::string_view name) const;
+};
+
+// `fonts`: resource name (bytes) to font dictionary, ascending. `max_bytes`
+// caps each decode of a font's streams.
+PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
+                                     const DocumentDecoders& document_decoders, FontProgramStyleCache& style_cache,
+                                     std::uint64_t max_bytes);
+
+struct XObjectEntry {
+  bool is_form = false;
+  reader::ObjectId object_id;
+};
+
+// Resource name (lossy UTF-8) to entry.
+using XObjectDirectory = std::map<std::string, XObjectEntry, std::less<>>;
+
+// Adds the Form and Image XObjects of `resources` given by reference; a name
+// already present is replaced.
+void collect_xobjects(const reader::PdfObject& resources, XObjectDirectory& directory);
+
+// The fonts of a form's Resources: only entries that refer to a dictionary.
+FontSet form_font_set(const reader::PdfObject& resources);
+
+// The page's own Resources' XObjects (inherited ones are not looked at).
+XObjectDirectory page_xobjects(const reader::QpdfDocument& document, std::size_t page_index);
+
+// The page's content streams, each decoded (stored bytes when decoding
+// fails) and followed by a line feed. Nothing when they would pass
+// `max_bytes` together; an error when /Contents is present but holds no
+// stream. The bytes gathered, also those of a page refused for its size,
+// are added to `bytes_counter`.
+kolvex::Expected<std::optional<std::string>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
+                                                                          std::size_t page_index,
+                                                                          std::uint64_t max_bytes,
+                                                                          std::uint64_t& bytes_counter);
+
+// Saturating addition for the byte counter.
+inline void add_bytes(std::uint64_t& counter, std::uint64_t more) {
+  counter = more > UINT64_MAX - counter ? UINT64_MAX : counter + more;
+}
+
+}  // namespace morvath::content

@@ -1,0 +1,474 @@
+#include "content/content_tokenizer.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace morvath::content {
+
+namespace {
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+bool is_white(std::uint8_t b) { return b == 0x00 || b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
+
+bool is_delimiter(std::uint8_t b) {
+  switch (b) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+bool is_keyword_byte(std::uint8_t b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '"' || b == '\'' || b == '*';
+}
+
+int hex_value(std::uint8_t b) {
+  if (b >= '0' && b <= '9') return b - '0';
+  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+  return -1;
+}
+
+std::string_view view(kolvex::ByteView data, std::size_t from, std::size_t to) {
+  return {reinterpret_cast<const char*>(data.data()) + from, to - from};
+}
+
+// Finds where an inline image's data ends: the first white-space byte at or
+// after `from` followed by "EI" and white space (or, when `at_end_too`, the
+// end of the data). Returns the index of that first white-space byte.
+// `no_end_from` remembers a start from which the search failed, since any
+// later start fails too: many images without EI stay linear.
+std::size_t find_inline_image_end(kolvex::ByteView data, std::size_t from, bool at_end_too, std::size_t& no_end_from) {
+  if (from >= no_end_from) return npos;
+  const std::string_view text = view(data, 0, data.size());
+  std::size_t at = from + 1;
+  while (true) {
+    const std::size_t pos = text.find("EI", at);
+    if (pos == std::string_view::npos) break;
+    const std::size_t after = pos + 2;
+    const bool closed = after < data.size() ? is_white(data[after]) : at_end_too;
+    if (pos >= from + 1 && is_white(data[pos - 1]) && closed) return pos - 1;
+    at = pos + 1;
+  }
+  no_end_from = from;
+  return npos;
+}
+
+}  // namespace
+
+bool Operand::number(float& out) const {
+  if (kind == OperandKind::Real) {
+    out = real;
+    return true;
+  }
+  if (kind == OperandKind::Integer) {
+    out = static_cast<float>(integer);
+    return true;
+  }
+  return false;
+}
+
+std::string_view OperationList::bytes(const Operand& operand) const {
+  if (operand.kind != OperandKind::Name && operand.kind != OperandKind::String) return {};
+  return bytes(operand.offset, operand.count);
+}
+
+const Operand* OperationList::children(const Operand& operand) const {
+  if (operand.kind != OperandKind::Array && operand.kind != OperandKind::Dictionary) return nullptr;
+  return pool_.data() + operand.offset;
+}
+
+const Operand* OperationList::find(const Operand& dictionary, std::string_view key) const {
+  if (dictionary.kind != OperandKind::Dictionary) return nullptr;
+  const Operand* entries = children(dictionary);
+  for (std::uint32_t i = 0; i + 1 < dictionary.count; i += 2)
+    if (bytes(entries[i]) == key) return &entries[i + 1];
+  return nullptr;
+}
+
+std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
+  const std::size_t n = data.size();
+  std::size_t i = 0;
+  std::uint64_t count = 0;
+  std::size_t no_image_end_from = npos;
+  while (i < n && count <= limit) {
+    const std::uint8_t b = data[i];
+    if (is_white(b)) {
+      ++i;
+    } else if (b == '%') {
+      while (i < n && data[i] != 0x0D && data[i] != 0x0A) ++i;
+    } else if (b == '(') {
+      std::size_t depth = 1;
+      ++i;
+      while (i < n && depth > 0) {
+        const std::uint8_t c = data[i];
+        if (c == '\\') {
+          i += 2;
+          continue;
+        }
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        ++i;
+      }
+      if (i > n) i = n;
+    } else if (b == '<') {
+      if (i + 1 < n && data[i + 1] == '<') {
+        i += 2;
+      } else {
+        ++i;
+        while (i < n && data[i] != '>') ++i;
+        if (i >= n) break;
+        ++i;
+      }
+    } else if (b == '>') {
+      i += (i + 1 < n && data[i + 1] == '>') ? 2 : 1;
+    } else if (b == '/') {
+      ++i;
+      while (i < n && !is_white(data[i]) && !is_delimiter(data[i])) ++i;
+    } else if (b == '+' || b == '-' || b == '.' || is_digit(b)) {
+      if (b == '+' || b == '-') ++i;
+      while (i < n && is_digit(data[i])) ++i;
+      if (i < n && data[i] == '.') {
+        ++i;
+        while (i < n && is_digit(data[i])) ++i;
+      }
+    } else if (is_keyword_byte(b)) {
+      std::size_t j = i;
+      while (j < n && is_keyword_byte(data[j])) ++j;
+      const std::string_view word = view(data, i, j);
+      i = j;
+      if (word == "true" || word == "false" || word == "null") continue;
+      ++count;
+      if (word == "BI" && j < n && is_white(data[j])) {
+        const std::size_t start = j + 1;
+        const std::size_t end = find_inline_image_end(data, start, false, no_image_end_from);
+        i = end == npos ? start : end + 3;
+      }
+    } else {
+      ++i;
+    }
+  }
+  return count;
+}
+
+class ContentParser {
+ public:
+  explicit ContentParser(kolvex::ByteView data) : data_(data) { stack_.push_back({OperandKind::Null, {}}); }
+
+  OperationList run() {
+    const std::size_t n = data_.size();
+    while (i_ < n) {
+      const std::uint8_t b = data_[i_];
+      if (is_white(b)) {
+        ++i_;
+      } else if (b == '%') {
+        while (i_ < n && data_[i_] != 0x0D && data_[i_] != 0x0A) ++i_;
+      } else if (b == '(') {
+        literal_string();
+      } else if (b == '<') {
+        if (i_ + 1 < n && data_[i_ + 1] == '<') {
+          i_ += 2;
+          stack_.push_back({OperandKind::Dictionary, {}});
+        } else {
+          hex_string();
+        }
+      } else if (b == '>') {
+        if (i_ + 1 < n && data_[i_ + 1] == '>' && stack_.back().kind == OperandKind::Dictionary) {
+          i_ += 2;
+          close_container();
+        } else {
+          i_ += (i_ + 1 < n && data_[i_ + 1] == '>') ? 2 : 1;
+          bad_token();
+        }
+      } else if (b == '[') {
+        ++i_;
+        stack_.push_back({OperandKind::Array, {}});
+      } else if (b == ']') {
+        ++i_;
+        if (stack_.back().kind == OperandKind::Array)
+          close_container();
+        else
+          bad_token();
+      } else if (b == '/') {
+        name();
+      } else if (is_delimiter(b)) {  // ) { }
+        ++i_;
+        bad_token();
+      } else {
+        regular_token();
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  struct Level {
+    OperandKind kind;
+    std::vector<Operand> items;
+  };
+
+  std::uint32_t arena_size() const { return static_cast<std::uint32_t>(out_.arena_.size()); }
+
+  void push(Operand operand) {
+    if (!in_inline_dict_) stack_.back().items.push_back(operand);
+  }
+
+  void bad_token() {
+    stack_.resize(1);
+    stack_[0].items.clear();
+  }
+
+  void close_container() {
+    Level level = std::move(stack_.back());
+    stack_.pop_back();
+    Operand operand;
+    operand.kind = level.kind;
+    operand.offset = static_cast<std::uint32_t>(out_.pool_.size());
+    if (level.kind == OperandKind::Dictionary) {
+      for (std::size_t k = 0; k + 1 < level.items.size(); k += 2) {
+        if (level.items[k].kind != OperandKind::Name) continue;
+        out_.pool_.push_back(level.items[k]);
+        out_.pool_.push_back(level.items[k + 1]);
+      }
+    } else {
+      out_.pool_.insert(out_.pool_.end(), level.items.begin(), level.items.end());
+    }
+    operand.count = static_cast<std::uint32_t>(out_.pool_.size() - operand.offset);
+    push(operand);
+  }
+
+  void literal_string() {
+    const std::size_t n = data_.size();
+    Operand operand;
+    operand.kind = OperandKind::String;
+    operand.offset = arena_size();
+    std::string& arena = out_.arena_;
+    std::size_t depth = 1;
+    ++i_;
+    while (i_ < n) {
+      const std::uint8_t c = data_[i_++];
+      if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        if (--depth == 0) break;
+      } else if (c == '\\') {
+        if (i_ >= n) break;
+        const std::uint8_t e = data_[i_++];
+        switch (e) {
+          case 'n': arena.push_back('\n'); continue;
+          case 'r': arena.push_back('\r'); continue;
+          case 't': arena.push_back('\t'); continue;
+          case 'b': arena.push_back('\b'); continue;
+          case 'f': arena.push_back('\f'); continue;
+          case 0x0D:
+            if (i_ < n && data_[i_] == 0x0A) ++i_;
+            continue;
+          case 0x0A:
+            continue;
+          default:
+            break;
+        }
+        if (e >= '0' && e <= '7') {
+          int value = e - '0';
+          for (int k = 0; k < 2 && i_ < n && data_[i_] >= '0' && data_[i_] <= '7'; ++k) value = value * 8 + (data_[i_++] - '0');
+          arena.push_back(static_cast<char>(value & 0xFF));
+          continue;
+        }
+        arena.push_back(static_cast<char>(e));
+        continue;
+      }
+      arena.push_back(static_cast<char>(c));
+    }
+    operand.count = arena_size() - operand.offset;
+    push(operand);
+  }
+
+  void hex_string() {
+    const std::size_t n = data_.size();
+    Operand operand;
+    operand.kind = OperandKind::String;
+    operand.offset = arena_size();
+    int high = -1;
+    ++i_;
+    while (i_ < n && data_[i_] != '>') {
+      const int v = hex_value(data_[i_++]);
+      if (v < 0) continue;
+      if (high < 0) {
+        high = v;
+      } else {
+        out_.arena_.push_back(static_cast<char>(high * 16 + v));
+        high = -1;
+      }
+    }
+    if (i_ < n) ++i_;
+    if (high >= 0) out_.arena_.push_back(static_cast<char>(high * 16));
+    operand.count = arena_size() - operand.offset;
+    push(operand);
+  }
+
+  void name() {
+    const std::size_t n = data_.size();
+    Operand operand;
+    operand.kind = OperandKind::Name;
+    operand.offset = arena_size();
+    ++i_;
+    while (i_ < n && !is_white(data_[i_]) && !is_delimiter(data_[i_])) {
+      const std::uint8_t c = data_[i_++];
+      if (c == '#' && i_ + 1 < n && hex_value(data_[i_]) >= 0 && hex_value(data_[i_ + 1]) >= 0) {
+        out_.arena_.push_back(static_cast<char>(hex_value(data_[i_]) * 16 + hex_value(data_[i_ + 1])));
+        i_ += 2;
+        continue;
+      }
+      out_.arena_.push_back(static_cast<char>(c));
+    }
+    operand.count = arena_size() - operand.offset;
+    push(operand);
+  }
+
+  static bool number_syntax(std::string_view t) {
+    std::size_t k = 0;
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+    std::size_t digits = 0;
+    bool dot = false;
+    for (; k < t.size(); ++k) {
+      if (is_digit(static_cast<std::uint8_t>(t[k]))) {
+        ++digits;
+      } else if (t[k] == '.' && !dot) {
+        dot = true;
+      } else {
+        return false;
+      }
+    }
+    return digits > 0;
+  }
+
+  static Operand number(std::string_view t) {
+    Operand operand;
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    if (t.find('.') == std::string_view::npos) {
+      std::int64_t value = 0;
+      const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+      if (ec == std::errc() && ptr == t.data() + t.size()) {
+        operand.kind = OperandKind::Integer;
+        operand.integer = value;
+        return operand;
+      }
+    }
+    // Too long for an integer, or a fraction: a real, infinite past the float range.
+    std::string text(t);
+    if (text.size() > 1 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
+    if (!text.empty() && text[0] == '.') text.insert(0, "0");
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) value = (text[0] == '-') ? -HUGE_VAL : HUGE_VAL;
+    (void)ptr;
+    operand.kind = OperandKind::Real;
+    if (value > std::numeric_limits<float>::max())
+      operand.real = std::numeric_limits<float>::infinity();
+    else if (value < -std::numeric_limits<float>::max())
+      operand.real = -std::numeric_limits<float>::infinity();
+    else
+      operand.real = static_cast<float>(value);
+    return operand;
+  }
+
+  void regular_token() {
+    const std::size_t n = data_.size();
+    const std::size_t start = i_;
+    while (i_ < n && !is_white(data_[i_]) && !is_delimiter(data_[i_])) ++i_;
+    const std::string_view token = view(data_, start, i_);
+    if (token == "true" || token == "false") {
+      Operand operand;
+      operand.kind = OperandKind::Boolean;
+      operand.boolean = token == "true";
+      push(operand);
+      return;
+    }
+    if (token == "null") {
+      push(Operand{});
+      return;
+    }
+    const std::uint8_t first = data_[start];
+    if (first == '+' || first == '-' || first == '.' || is_digit(first)) {
+      if (number_syntax(token))
+        push(number(token));
+      else
+        bad_token();
+      return;
+    }
+    keyword(token);
+  }
+
+  void keyword(std::string_view word) {
+    if (in_inline_dict_) {
+      if (word == "ID") {
+        skip_inline_image_data();
+      } else if (word == "EI") {
+        in_inline_dict_ = false;
+        emit("BI");
+      }
+      return;
+    }
+    // An operator inside an open array or dictionary ends them unfinished.
+    if (stack_.size() > 1) bad_token();
+    if (word == "BI") {
+      stack_[0].items.clear();
+      in_inline_dict_ = true;
+      return;
+    }
+    emit(word);
+  }
+
+  void skip_inline_image_data() {
+    const std::size_t n = data_.size();
+    // One white-space byte ends the ID keyword; the data follows.
+    std::size_t start = i_;
+    if (start < n && is_white(data_[start])) ++start;
+    const std::size_t end = start == 0 ? npos : find_inline_image_end(data_, start - 1, true, no_image_end_from_);
+    i_ = end == npos ? n : end + 3;
+    in_inline_dict_ = false;
+    emit("BI");
+  }
+
+  void emit(std::string_view word) {
+    Operation op;
+    op.name_offset = arena_size();
+    op.name_size = static_cast<std::uint32_t>(word.size());
+    out_.arena_.append(word);
+    std::vector<Operand>& items = stack_[0].items;
+    op.first_operand = static_cast<std::uint32_t>(out_.pool_.size());
+    op.operand_count = static_cast<std::uint32_t>(items.size());
+    out_.pool_.insert(out_.pool_.end(), items.begin(), items.end());
+    items.clear();
+    out_.operations_.push_back(op);
+  }
+
+  kolvex::ByteView data_;
+  std::size_t i_ = 0;
+  std::vector<Level> stack_;
+  bool in_inline_dict_ = false;
+  std::size_t no_image_end_from_ = npos;
+  OperationList out_;
+};
+
+OperationList parse_content(kolvex::ByteView data) { return ContentParser(data).run(); }
+
+TokenizeOutcome tokenize_content(kolvex::ByteView data) {
+  TokenizeOutcome outcome;
+  // Offsets in the list are 32-bit; such a stream is far past any operator budget anyway.
+  if (data.size() >= std::numeric_limits<std::uint32_t>::max() || count_operators(data) > max_content_operators) {
+    outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
+    return outcome;
+  }
+  outcome.operations = parse_content(data);
+  return outcome;
+}
+
+}  // namespace morvath::content

@@ -1,0 +1,87 @@
+#pragma once
+// Our own content-stream tokenizer: a cheap operator count that refuses
+// streams past the operator limit, then a tolerant parse into a compact list
+// of operations. Tolerant as readers of real files are: a bad token drops
+// the operands gathered so far, an unterminated string, array or dictionary
+// ends at the end of the data, and inline images are skipped to their EI.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.h"
+
+namespace morvath::content {
+
+inline constexpr std::uint64_t max_content_operators = 1'000'000;
+
+enum class OperandKind : std::uint8_t { Null, Boolean, Integer, Real, Name, String, Array, Dictionary };
+
+// One operand. Names and strings (escapes undone, hex decoded) are bytes in
+// the list's arena; arrays and dictionaries are runs of operands in the
+// list's pool (a dictionary as key, value, key, value ..., keys all names).
+struct Operand {
+  OperandKind kind = OperandKind::Null;
+  bool boolean = false;
+  std::int64_t integer = 0;
+  float real = 0;
+  std::uint32_t offset = 0;  // arena bytes, or first pool entry
+  std::uint32_t count = 0;   // byte length, or number of pool entries
+
+  bool is_number() const { return kind == OperandKind::Integer || kind == OperandKind::Real; }
+  // Integers converted to float; none for other kinds.
+  bool number(float& out) const;
+};
+
+struct Operation {
+  std::uint32_t name_offset = 0;
+  std::uint32_t name_size = 0;
+  std::uint32_t first_operand = 0;
+  std::uint32_t operand_count = 0;
+};
+
+class OperationList {
+ public:
+  std::size_t size() const { return operations_.size(); }
+  const Operation& operator[](std::size_t i) const { return operations_[i]; }
+  std::string_view name(const Operation& op) const { return bytes(op.name_offset, op.name_size); }
+  const Operand& operand(const Operation& op, std::size_t i) const { return pool_[op.first_operand + i]; }
+  // The bytes of a name or string operand; empty for other kinds.
+  std::string_view bytes(const Operand& operand) const;
+  // The items of an array, or the flat key/value run of a dictionary.
+  const Operand* children(const Operand& operand) const;
+  // A dictionary's value for `key`, or nullptr.
+  const Operand* find(const Operand& dictionary, std::string_view key) const;
+
+ private:
+  friend class ContentParser;
+  std::string_view bytes(std::uint32_t offset, std::uint32_t size) const { return {arena_.data() + offset, size}; }
+
+  std::vector<Operation> operations_;
+  std::vector<Operand> pool_;
+  std::string arena_;
+};
+
+// The pre-scan: operators counted the way the limit counts them, stopping
+// once past `limit`. Linear in the data; allocates nothing.
+std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit = max_content_operators);
+
+// The full parse, never failing. Inline images become one "BI" operation
+// without operands.
+OperationList parse_content(kolvex::ByteView data);
+
+struct TokenizeOutcome {
+  enum class Kind : std::uint8_t { Operations, TooManyOperators, Failed };
+  Kind kind = Kind::Operations;
+  OperationList operations;
+  // Why the stream failed. Our parser does not reject streams, so this stays
+  // for callers that must tell the cases apart.
+  std::string message;
+};
+
+// The pre-scan, then the parse when the count is within the limit.
+TokenizeOutcome tokenize_content(kolvex::ByteView data);
+
+}  // namespace morvath::content

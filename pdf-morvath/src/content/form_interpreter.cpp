@@ -1,0 +1,350 @@
+#include "content/form_interpreter.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/text/utf8.h"
+#include "fonts/decoded_text_cleanup.h"
+
+namespace morvath::content {
+
+using reader::ObjectKind;
+using reader::PdfObject;
+
+namespace {
+
+constexpr float white_gray = 0.95F;
+constexpr float white_cmyk = 0.05F;
+
+std::shared_ptr<const PreparedForm> prepare_form(const PageRun& run, reader::ObjectId form_id) {
+  auto form = std::make_shared<PreparedForm>();
+  const PdfObject stream = run.document.object(form_id);
+  if (stream.kind() != ObjectKind::Stream) return form;
+  kolvex::Bytes bytes;
+  if (auto decoded = run.document.decode_stream(form_id, run.max_bytes)) {
+    bytes = std::move(*decoded);
+  } else if (decoded.error() == reader::DecodeFailure::TooLarge) {
+    return form;
+  } else if (auto stored = run.document.stored_stream(form_id, run.max_bytes)) {
+    bytes = std::move(*stored);
+  }
+  form->content_bytes = bytes.size();
+  TokenizeOutcome outcome = tokenize_content(bytes);
+  if (outcome.kind != TokenizeOutcome::Kind::Operations) return form;
+  form->operations = std::move(outcome.operations);
+  const PdfObject resources = stream.get("Resources");
+  if (resources.kind() == ObjectKind::Dictionary) {
+    form->fonts =
+        prepare_resource_fonts(run.document, form_font_set(resources), run.decoders, run.style_cache, run.max_bytes);
+    collect_xobjects(resources, form->xobjects);
+  }
+  const PdfObject matrix = stream.get("Matrix");
+  if (matrix.kind() == ObjectKind::Array && !matrix.id() && matrix.item_count() >= 6) {
+    float m[6] = {1, 0, 0, 1, 0, 0};
+    for (std::size_t i = 0; i < 6; ++i)
+      if (const auto v = matrix.item(i).number()) m[i] = static_cast<float>(*v);
+    form->matrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
+  }
+  form->usable = true;
+  return form;
+}
+
+struct FormState {
+  FontRef font;
+  Matrix ctm;
+  float char_spacing = 0;
+  float word_spacing = 0;
+  float leading = 0;
+  float font_size = 12;
+  bool fill_is_white = false;
+};
+
+class FormRun {
+ public:
+  FormRun(const PageRun& run, const PreparedForm& form, const Matrix& caller_ctm, std::uint8_t depth)
+      : run_(run), form_(form), depth_(depth) {
+    state_.font = no_font();
+    state_.ctm = multiply_matrix(form.matrix, caller_ctm);
+  }
+
+  std::vector<TextItem> execute() {
+    const OperationList& list = form_.operations;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      FormBudget& budget = run_.budget;
+      if (budget.ops_run >= budget.max_ops) {
+        budget.exhausted = true;
+        break;
+      }
+      ++budget.ops_run;
+      step(list[i]);
+    }
+    return std::move(items_);
+  }
+
+ private:
+  const Operand* arg(const Operation& op, std::size_t i) const {
+    return i < op.operand_count ? &form_.operations.operand(op, i) : nullptr;
+  }
+  float number_or(const Operation& op, std::size_t i, float fallback) const {
+    float v = fallback;
+    if (const Operand* o = arg(op, i); o && o->number(v)) return v;
+    return fallback;
+  }
+
+  void next_line() {
+    const float step = state_.leading == 0 ? 1.2F * state_.font_size : state_.leading;
+    line_.e -= line_.c * step;
+    line_.f -= line_.d * step;
+    text_ = line_;
+  }
+
+  void move_text(const Operation& op) {
+    const float tx = number_or(op, 0, 0), ty = number_or(op, 1, 0);
+    line_.e += tx * line_.a + ty * line_.c;
+    line_.f += tx * line_.b + ty * line_.d;
+    text_ = line_;
+  }
+
+  void advance(float w) {
+    text_.e += w * text_.a;
+    text_.f += w * text_.b;
+  }
+
+  TextItem make_item(std::string text, float x, float y, float width, float size) const {
+    TextItem item;
+    item.text = clean_decoded_text(text);
+    item.font = state_.font->name;
+    item.kind = ItemKind::text();
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = size;
+    item.font_size = size;
+    item.page = run_.page;
+    item.is_bold = state_.font->bold;
+    item.is_italic = state_.font->italic;
+    return item;
+  }
+
+  float effective_size(const Matrix& m) const {
+    const FontFacts& facts = facts_();
+    float size = matrix_scale(m) * state_.font_size;
+    if (facts.type3_scale) size *= *facts.type3_scale;
+    return size;
+  }
+
+  const FontFacts& facts_() const {
+    static const FontFacts none;
+    return state_.font->facts ? *state_.font->facts : none;
+  }
+
+  void show(const Operand* s) {
+    if (!in_text_ || s == nullptr) return;
+    const FontFacts& facts = facts_();
+    const bool is_string = s->kind == OperandKind::String;
+    const std::string_view bytes = form_.operations.bytes(*s);
+    auto width_of = [&] {
+      return string_advance_width(bytes, *facts.metrics, state_.font_size, state_.char_spacing, state_.word_spacing);
+    };
+    if (state_.fill_is_white) {
+      if (facts.metrics && is_string) advance(width_of());
+      return;
+    }
+    if (!is_string) return;
+    auto text = decode_string(run_, form_.fonts, *state_.font, bytes);
+    if (!text) return;
+    const Matrix m = multiply_matrix(text_, state_.ctm);
+    const float size = effective_size(m);
+    float width = 0;
+    if (facts.metrics) {
+      const float w = width_of();
+      width = std::fabs(w * (text_.a * state_.ctm.a + text_.b * state_.ctm.c));
+      advance(w);
+    }
+    if (!is_blank(*text)) items_.push_back(make_item(std::move(*text), m.e, m.f, width, size));
+  }
+
+  void show_array(const Operand& array) {
+    const FontFacts& facts = facts_();
+    TjPieces pieces = split_tj(form_.operations, array, facts, state_.font_size, state_.char_spacing,
+                               state_.word_spacing, state_.fill_is_white, [&](std::string_view bytes) {
+                                 return decode_string(run_, form_.fonts, *state_.font, bytes);
+                               });
+    if (!pieces.pieces.empty()) {
+      const float size = effective_size(multiply_matrix(text_, state_.ctm));
+      const float scale = text_.a * state_.ctm.a + text_.b * state_.ctm.c;
+      for (TjPiece& piece : pieces.pieces) {
+        Matrix at = text_;
+        at.e = text_.a * piece.start + text_.e;
+        at.f = text_.b * piece.start + text_.f;
+        const Matrix m = multiply_matrix(at, state_.ctm);
+        const float width = facts.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
+        items_.push_back(make_item(std::move(piece.text), m.e, m.f, width, size));
+      }
+    }
+    if (facts.metrics) advance(pieces.position);
+  }
+
+  void set_fill(const Operation& op, std::string_view name) {
+    if (name == "g") {
+      float v = 0;
+      if (const Operand* o = arg(op, 0); o && o->number(v)) state_.fill_is_white = v > white_gray;
+      return;
+    }
+    if (name == "rg" || name == "k") {
+      const bool rgb = name == "rg";
+      bool white = true;
+      for (std::size_t i = 0; i < (rgb ? 3U : 4U); ++i) {
+        float v = 0;
+        const Operand* o = arg(op, i);
+        white = white && o && o->number(v) && (rgb ? v > white_gray : v < white_cmyk);
+      }
+      state_.fill_is_white = white;
+      return;
+    }
+    // sc, scn: the numbers among the operands, a pattern name passed over.
+    float values[4] = {0, 0, 0, 0};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < op.operand_count; ++i) {
+      float v = 0;
+      if (!form_.operations.operand(op, i).number(v)) continue;
+      if (count < 4) values[count] = v;
+      ++count;
+    }
+    if (count == 4)
+      state_.fill_is_white = values[0] < white_cmyk && values[1] < white_cmyk && values[2] < white_cmyk &&
+                             values[3] < white_cmyk;
+    else if (count == 3)
+      state_.fill_is_white = values[0] > white_gray && values[1] > white_gray && values[2] > white_gray;
+    else
+      state_.fill_is_white = false;
+  }
+
+  void draw(const Operation& op) {
+    const Operand* o = arg(op, 0);
+    if (o == nullptr || o->kind != OperandKind::Name) return;
+    const std::string name = kolvex::sanitize_utf8(form_.operations.bytes(*o));
+    const auto found = form_.xobjects.find(name);
+    if (found == form_.xobjects.end()) return;
+    if (!found->second.is_form) {
+      const UnitBox box = transform_unit_square(state_.ctm);
+      TextItem item;
+      item.text = "[Image: " + name + "]";
+      item.kind = ItemKind::image();
+      item.x = box.x;
+      item.y = box.y;
+      item.width = box.width;
+      item.height = box.height;
+      item.page = run_.page;
+      items_.push_back(std::move(item));
+      return;
+    }
+    if (depth_ >= max_form_depth) return;
+    std::vector<TextItem> nested = interpret_form_xobject(run_, found->second.object_id, state_.ctm, depth_ + 1);
+    items_.insert(items_.end(), std::make_move_iterator(nested.begin()), std::make_move_iterator(nested.end()));
+  }
+
+  void step(const Operation& op) {
+    const std::string_view name = form_.operations.name(op);
+    const std::size_t n = op.operand_count;
+    if (name == "q") {
+      saved_.push_back(state_);
+    } else if (name == "Q") {
+      if (!saved_.empty()) {
+        state_ = std::move(saved_.back());
+        saved_.pop_back();
+      }
+    } else if (name == "cm") {
+      if (n < 6) return;
+      const Matrix m{number_or(op, 0, 0), number_or(op, 1, 0), number_or(op, 2, 0),
+                     number_or(op, 3, 0), number_or(op, 4, 0), number_or(op, 5, 0)};
+      state_.ctm = multiply_matrix(m, state_.ctm);
+    } else if (name == "BT") {
+      text_ = line_ = Matrix{};
+      in_text_ = true;
+    } else if (name == "ET") {
+      in_text_ = false;
+    } else if (name == "Tf") {
+      if (n < 2) return;
+      const Operand& font = *arg(op, 0);
+      if (font.kind == OperandKind::Name) state_.font = select_font(form_.operations.bytes(font), form_.fonts);
+      state_.font_size = number_or(op, 1, 12.0F);
+    } else if (name == "TL") {
+      if (n >= 1) state_.leading = number_or(op, 0, state_.leading);
+    } else if (name == "Tc") {
+      if (n >= 1) state_.char_spacing = number_or(op, 0, state_.char_spacing);
+    } else if (name == "Tw") {
+      if (n >= 1) state_.word_spacing = number_or(op, 0, state_.word_spacing);
+    } else if (name == "Td") {
+      if (n >= 2) move_text(op);
+    } else if (name == "TD") {
+      if (n < 2) return;
+      move_text(op);
+      state_.leading = -number_or(op, 1, 0);
+    } else if (name == "Tm") {
+      if (n < 6) return;
+      line_ = text_ = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
+                             number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
+    } else if (name == "T*") {
+      next_line();
+    } else if (name == "Tj") {
+      if (n >= 1) show(arg(op, n - 1));
+    } else if (name == "'") {
+      next_line();
+      if (n >= 1) show(arg(op, n - 1));
+    } else if (name == "\"") {
+      if (n >= 3) {
+        state_.word_spacing = number_or(op, 0, state_.word_spacing);
+        state_.char_spacing = number_or(op, 1, state_.char_spacing);
+      }
+      next_line();
+      if (n >= 1) show(arg(op, n - 1));
+    } else if (name == "TJ") {
+      if (n >= 1 && in_text_ && arg(op, 0)->kind == OperandKind::Array) show_array(*arg(op, 0));
+    } else if (name == "g") {
+      if (n >= 1) set_fill(op, name);
+    } else if (name == "rg") {
+      if (n >= 3) set_fill(op, name);
+    } else if (name == "k") {
+      if (n >= 4) set_fill(op, name);
+    } else if (name == "sc" || name == "scn") {
+      set_fill(op, name);
+    } else if (name == "Do") {
+      draw(op);
+    }
+  }
+
+  const PageRun& run_;
+  const PreparedForm& form_;
+  std::uint8_t depth_;
+  FormState state_;
+  std::vector<FormState> saved_;
+  Matrix text_;
+  Matrix line_;
+  bool in_text_ = false;
+  std::vector<TextItem> items_;
+};
+
+}  // namespace
+
+std::vector<TextItem> interpret_form_xobject(const PageRun& run, reader::ObjectId form_id, const Matrix& caller_ctm,
+                                             std::uint8_t depth) {
+  FormBudget& budget = run.budget;
+  if (budget.forms_run >= budget.max_forms || budget.ops_run >= budget.max_ops) {
+    budget.exhausted = true;
+    return {};
+  }
+  ++budget.forms_run;
+  const std::uint64_t key = reader::object_key(form_id);
+  auto cached = run.forms.find(key);
+  if (cached == run.forms.end()) cached = run.forms.emplace(key, prepare_form(run, form_id)).first;
+  // Hold the form: a nested run may add to the cache.
+  const std::shared_ptr<const PreparedForm> form = cached->second;
+  add_bytes(run.bytes_counter, form->content_bytes);
+  if (!form->usable) return {};
+  return FormRun(run, *form, caller_ctm, depth).execute();
+}
+
+}  // namespace morvath::content

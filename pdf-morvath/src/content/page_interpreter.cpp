@@ -1,0 +1,432 @@
+#include "content/page_interpreter.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/numeric.h"
+#include "base/text/utf8.h"
+#include "content/content_comments.h"
+#include "content/content_resources.h"
+#include "content/content_tokenizer.h"
+#include "content/form_interpreter.h"
+#include "content/text_showing.h"
+#include "fonts/decoded_text_cleanup.h"
+#include "fonts/page_font_set.h"
+#include "structure/text_string.h"
+
+namespace morvath::content {
+
+namespace {
+
+struct GraphicsState {
+  FontRef font;
+  Matrix ctm;
+  std::int32_t render_mode = 0;
+  float line_width = 1;
+  float char_spacing = 0;
+  float word_spacing = 0;
+  float rise = 0;
+  float leading = 0;
+  float font_size = 12;
+};
+
+struct MarkedContentEntry {
+  std::optional<std::int64_t> mcid;
+  std::optional<std::string> actual_text;
+  // The entry's own MCID, else the nearest enclosing one's.
+  std::optional<std::int64_t> nearest_mcid;
+  // Entries with ActualText from the bottom of the stack up to this one.
+  std::uint64_t actual_text_entries = 0;
+};
+
+struct TextPosition {
+  Matrix matrix;
+  float rise = 0;
+};
+
+void increment(std::uint32_t& count) {
+  if (count < std::numeric_limits<std::uint32_t>::max()) ++count;
+}
+
+class PageLoop {
+ public:
+  PageLoop(const PageRun& run, const PreparedFonts& fonts, const XObjectDirectory& xobjects,
+           const OperationList& list, bool include_invisible)
+      : run_(run), fonts_(fonts), xobjects_(xobjects), list_(list), include_invisible_(include_invisible) {
+    state_.font = no_font();
+  }
+
+  PageInterpretation execute() {
+    for (std::size_t i = 0; i < list_.size(); ++i) step(list_[i]);
+    out_.paths = paths_.take();
+    return std::move(out_);
+  }
+
+ private:
+  const Operand* arg(const Operation& op, std::size_t i) const {
+    return i < op.operand_count ? &list_.operand(op, i) : nullptr;
+  }
+  float number_or(const Operation& op, std::size_t i, float fallback) const {
+    float v = fallback;
+    if (const Operand* o = arg(op, i); o && o->number(v)) return v;
+    return fallback;
+  }
+
+  const FontFacts& facts() const {
+    static const FontFacts none;
+    return state_.font->facts ? *state_.font->facts : none;
+  }
+
+  bool pending() const { return !marked_.empty() && marked_.back().actual_text_entries > 0; }
+
+  std::optional<std::int64_t> nearest_mcid() const {
+    return marked_.empty() ? std::nullopt : marked_.back().nearest_mcid;
+  }
+
+  void next_line() {
+    const float step = state_.leading == 0 ? 1.2F * state_.font_size : state_.leading;
+    line_.e -= step * line_.c;
+    line_.f -= step * line_.d;
+    text_ = line_;
+  }
+
+  void move_text(const Operation& op) {
+    const float tx = number_or(op, 0, 0), ty = number_or(op, 1, 0);
+    line_.e += tx * line_.a + ty * line_.c;
+    line_.f += tx * line_.b + ty * line_.d;
+    text_ = line_;
+  }
+
+  void advance(float w) {
+    text_.e += w * text_.a;
+    text_.f += w * text_.b;
+  }
+
+  Matrix raised(Matrix m, float rise) const {
+    if (rise != 0) {
+      m.e += rise * m.c;
+      m.f += rise * m.d;
+    }
+    return m;
+  }
+
+  float effective_size(const Matrix& m) const {
+    float size = matrix_scale(m) * state_.font_size;
+    if (facts().type3_scale) size *= *facts().type3_scale;
+    return size;
+  }
+
+  void count_orientation(const Matrix& m) {
+    if (std::fabs(m.a) >= std::fabs(m.b))
+      increment(out_.horizontal_shows);
+    else
+      increment(out_.vertical_shows);
+  }
+
+  void capture_first_string() {
+    if (span_first_) return;
+    span_first_ = TextPosition{text_, state_.rise};
+  }
+
+  TextItem make_item(std::string text, const Matrix& m, float width, float size,
+                     std::optional<std::int64_t> mcid) const {
+    TextItem item;
+    item.mcid = mcid;
+    item.text = clean_decoded_text(text);
+    item.font = state_.font->name;
+    item.kind = ItemKind::text();
+    item.x = m.e;
+    item.y = m.f;
+    item.width = width;
+    item.height = size;
+    item.font_size = size;
+    item.page = run_.page;
+    item.is_bold = state_.font->bold;
+    item.is_italic = state_.font->italic;
+    return item;
+  }
+
+  bool invisible() const { return state_.render_mode == 3 && !include_invisible_; }
+
+  // Tj, ' and ": `counts_blank` tells whether a blank string still counts
+  // for the orientation (Tj) or not (' and ").
+  void show(const Operand& s, bool counts_blank) {
+    const FontFacts& f = facts();
+    const bool is_string = s.kind == OperandKind::String;
+    const std::string_view bytes = list_.bytes(s);
+    std::optional<float> w;
+    if (f.metrics && is_string)
+      w = string_advance_width(bytes, *f.metrics, state_.font_size, state_.char_spacing, state_.word_spacing);
+    if (pending()) {
+      capture_first_string();
+      if (!counts_blank && invisible() && is_string && !bytes.empty()) out_.content.has_invisible_text = true;
+    } else if (invisible()) {
+      if (is_string && !bytes.empty()) out_.content.has_invisible_text = true;
+    } else {
+      if (!is_string) return;
+      auto text = decode_string(run_, fonts_, *state_.font, bytes);
+      if (!text) return;
+      const Matrix m = multiply_matrix(raised(text_, state_.rise), state_.ctm);
+      const float size = effective_size(m);
+      const bool blank = is_blank(*text);
+      if (counts_blank || !blank) count_orientation(m);
+      if (!blank) {
+        const float width = w ? std::fabs(*w * (text_.a * state_.ctm.a + text_.b * state_.ctm.c)) : 0.0F;
+        out_.content.items.push_back(make_item(std::move(*text), m, width, size, nearest_mcid()));
+      }
+    }
+    if (w) advance(*w);
+  }
+
+  void show_array(const Operand& array) {
+    const FontFacts& f = facts();
+    const bool hidden = invisible();
+    const bool skip = hidden || pending();
+    if (pending()) capture_first_string();
+    TjPieces pieces = split_tj(list_, array, f, state_.font_size, state_.char_spacing, state_.word_spacing, skip,
+                               [&](std::string_view bytes) { return decode_string(run_, fonts_, *state_.font, bytes); });
+    if (hidden && pieces.has_bytes) out_.content.has_invisible_text = true;
+    if (!pieces.pieces.empty()) {
+      const Matrix m = multiply_matrix(text_, state_.ctm);
+      count_orientation(m);
+      const float size = effective_size(m);
+      const float scale = text_.a * state_.ctm.a + text_.b * state_.ctm.c;
+      for (TjPiece& piece : pieces.pieces) {
+        Matrix at = text_;
+        at.e = text_.a * piece.start + text_.e;
+        at.f = text_.b * piece.start + text_.f;
+        const Matrix pm = multiply_matrix(raised(at, state_.rise), state_.ctm);
+        const float width = f.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
+        out_.content.items.push_back(make_item(std::move(piece.text), pm, width, size, nearest_mcid()));
+      }
+    }
+    if (f.metrics) advance(pieces.position);
+  }
+
+  void begin_marked(const Operation& op, bool with_properties) {
+    MarkedContentEntry entry;
+    if (with_properties && op.operand_count >= 2) {
+      const Operand& props = *arg(op, 1);
+      if (props.kind == OperandKind::Dictionary) {
+        if (const Operand* mcid = list_.find(props, "MCID"); mcid && mcid->kind == OperandKind::Integer)
+          entry.mcid = mcid->integer;
+        if (const Operand* at = list_.find(props, "ActualText"); at && at->kind == OperandKind::String)
+          entry.actual_text = structure::decode_pdf_text_string(list_.bytes(*at));
+      }
+    }
+    entry.nearest_mcid = entry.mcid ? entry.mcid : nearest_mcid();
+    entry.actual_text_entries = (marked_.empty() ? 0 : marked_.back().actual_text_entries) + (entry.actual_text ? 1 : 0);
+    if (entry.actual_text) {
+      span_open_ = true;
+      span_start_ = TextPosition{text_, state_.rise};
+      span_first_.reset();
+    }
+    marked_.push_back(std::move(entry));
+  }
+
+  void end_marked() {
+    if (marked_.empty()) return;
+    MarkedContentEntry entry = std::move(marked_.back());
+    marked_.pop_back();
+    if (!entry.actual_text) return;
+    if (span_open_) {
+      const TextPosition& from = span_first_ ? *span_first_ : span_start_;
+      const Matrix m = multiply_matrix(raised(from.matrix, from.rise), state_.ctm);
+      count_orientation(m);
+      const float size = effective_size(m);
+      if (!is_blank(*entry.actual_text)) {
+        // The distance the text matrix moved, taken to page space once.
+        const float de = text_.e - from.matrix.e, df = text_.f - from.matrix.f;
+        const float width = std::fabs(de * state_.ctm.a + df * state_.ctm.c);
+        const std::optional<std::int64_t> mcid = entry.mcid ? entry.mcid : nearest_mcid();
+        out_.content.items.push_back(make_item(std::move(*entry.actual_text), m, width, size, mcid));
+      }
+    }
+    span_open_ = false;
+    span_first_.reset();
+  }
+
+  void draw(const Operation& op) {
+    const Operand* o = arg(op, 0);
+    if (o == nullptr || o->kind != OperandKind::Name) return;
+    const std::string name = kolvex::sanitize_utf8(list_.bytes(*o));
+    const auto found = xobjects_.find(name);
+    if (found == xobjects_.end()) return;
+    if (found->second.is_form) {
+      std::vector<TextItem> items = interpret_form_xobject(run_, found->second.object_id, state_.ctm, 0);
+      auto& all = out_.content.items;
+      all.insert(all.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+      return;
+    }
+    const UnitBox box = transform_unit_square(state_.ctm);
+    TextItem item;
+    item.mcid = nearest_mcid();
+    item.text = "[Image: " + name + "]";
+    item.kind = ItemKind::image();
+    item.x = box.x;
+    item.y = box.y;
+    item.width = box.width;
+    item.height = box.height;
+    item.page = run_.page;
+    out_.content.items.push_back(std::move(item));
+  }
+
+  void path(const Operation& op, std::string_view name) {
+    std::vector<float>& numbers = path_numbers_;
+    numbers.clear();
+    // No path operator reads more than four operands.
+    for (std::size_t i = 0; i < op.operand_count && i < 4; ++i) numbers.push_back(number_or(op, i, 0));
+    paths_.apply(name, numbers, state_.ctm, state_.line_width, run_.page);
+  }
+
+  void step(const Operation& op) {
+    const std::string_view name = list_.name(op);
+    const std::size_t n = op.operand_count;
+    if (name == "cm") {
+      if (n < 6) return;
+      const Matrix m{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
+                     number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
+      state_.ctm = multiply_matrix(m, state_.ctm);
+    } else if (name == "q") {
+      saved_.push_back(state_);
+    } else if (name == "Q") {
+      if (saved_.empty()) return;
+      state_ = std::move(saved_.back());
+      saved_.pop_back();
+    } else if (name == "BT") {
+      text_ = line_ = Matrix{};
+      in_text_ = true;
+      state_.render_mode = 0;
+    } else if (name == "ET") {
+      in_text_ = false;
+    } else if (name == "Tf") {
+      if (n < 2) return;
+      const Operand& font = *arg(op, 0);
+      if (font.kind == OperandKind::Name) state_.font = select_font(list_.bytes(font), fonts_);
+      state_.font_size = number_or(op, 1, state_.font_size);
+    } else if (name == "TL") {
+      if (n >= 1) state_.leading = number_or(op, 0, state_.leading);
+    } else if (name == "Tc") {
+      if (n >= 1) state_.char_spacing = number_or(op, 0, state_.char_spacing);
+    } else if (name == "Tw") {
+      if (n >= 1) state_.word_spacing = number_or(op, 0, state_.word_spacing);
+    } else if (name == "Ts") {
+      if (n >= 1) state_.rise = number_or(op, 0, state_.rise);
+    } else if (name == "Tr") {
+      float v = 0;
+      if (n >= 1 && arg(op, 0)->number(v)) state_.render_mode = kolvex::saturating_cast<std::int32_t>(v);
+    } else if (name == "Td") {
+      if (n >= 2) move_text(op);
+    } else if (name == "TD") {
+      if (n < 2) return;
+      move_text(op);
+      state_.leading = -number_or(op, 1, 0);
+    } else if (name == "Tm") {
+      if (n < 6) return;
+      line_ = text_ = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
+                             number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
+    } else if (name == "T*") {
+      next_line();
+    } else if (name == "Tj") {
+      if (n >= 1 && in_text_) show(*arg(op, 0), true);
+    } else if (name == "'") {
+      next_line();
+      if (n >= 1) show(*arg(op, 0), false);
+    } else if (name == "\"") {
+      // Shown as ' with the spacing of its first two operands, so that its
+      // text is not lost.
+      if (n >= 3) {
+        state_.word_spacing = number_or(op, 0, state_.word_spacing);
+        state_.char_spacing = number_or(op, 1, state_.char_spacing);
+      }
+      next_line();
+      if (n >= 1) show(*arg(op, n - 1), false);
+    } else if (name == "TJ") {
+      if (n >= 1 && in_text_ && arg(op, 0)->kind == OperandKind::Array) show_array(*arg(op, 0));
+    } else if (name == "Do") {
+      if (n >= 1) draw(op);
+    } else if (name == "BMC") {
+      begin_marked(op, false);
+    } else if (name == "BDC") {
+      begin_marked(op, true);
+    } else if (name == "EMC") {
+      end_marked();
+    } else if (name == "w") {
+      if (n >= 1) state_.line_width = number_or(op, 0, state_.line_width);
+    } else if (PathCollector::handles(name)) {
+      path(op, name);
+    }
+  }
+
+  const PageRun& run_;
+  const PreparedFonts& fonts_;
+  const XObjectDirectory& xobjects_;
+  const OperationList& list_;
+  bool include_invisible_;
+  GraphicsState state_;
+  std::vector<GraphicsState> saved_;
+  Matrix text_;
+  Matrix line_;
+  bool in_text_ = false;
+  std::vector<MarkedContentEntry> marked_;
+  bool span_open_ = false;
+  TextPosition span_start_;
+  std::optional<TextPosition> span_first_;
+  PathCollector paths_;
+  std::vector<float> path_numbers_;
+  PageInterpretation out_;
+};
+
+PageInterpretation interpret_prepared(const reader::QpdfDocument& document, std::size_t page_index,
+                                      std::string_view content, const DocumentDecoders& decoders,
+                                      FontProgramStyleCache& style_cache, bool include_invisible_text,
+                                      std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
+  const std::string stripped = strip_content_comments(content);
+  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(stripped));
+  // Too many operators: the page counts as one without content.
+  if (outcome.kind != TokenizeOutcome::Kind::Operations) return {};
+  const PreparedFonts fonts =
+      prepare_resource_fonts(document, page_font_set(document, page_index), decoders, style_cache, max_entry_bytes);
+  const XObjectDirectory xobjects = page_xobjects(document, page_index);
+  DecisionCache decisions;
+  FormBudget budget;
+  FormCache forms;
+  const PageRun run{document,    kolvex::saturating_cast<std::uint32_t>(static_cast<double>(page_index) + 1),
+                    decoders,    decisions,
+                    style_cache, budget,
+                    forms,       max_entry_bytes,
+                    bytes_counter};
+  PageInterpretation out = PageLoop(run, fonts, xobjects, outcome.operations, include_invisible_text).execute();
+  out.content.font_check_failed = fonts.fonts.font_check_failed;
+  return out;
+}
+
+}  // namespace
+
+PageInterpretation interpret_page_bytes(const reader::QpdfDocument& document, std::size_t page_index,
+                                        std::string_view content, const DocumentDecoders& decoders,
+                                        FontProgramStyleCache& style_cache, bool include_invisible_text,
+                                        std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
+  add_bytes(bytes_counter, content.size());
+  return interpret_prepared(document, page_index, content, decoders, style_cache, include_invisible_text,
+                            max_entry_bytes, bytes_counter);
+}
+
+kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
+    const reader::QpdfDocument& document, std::size_t page_index, const DocumentDecoders& decoders,
+    FontProgramStyleCache& style_cache, bool include_invisible_text, std::uint64_t max_entry_bytes,
+    std::uint64_t& bytes_counter) {
+  auto content = page_content_bytes(document, page_index, max_entry_bytes, bytes_counter);
+  if (!content) return kolvex::unexpected(std::move(content.error()));
+  // Past the byte cap: as a page past the operator limit.
+  if (!*content) return PageInterpretation{};
+  return interpret_prepared(document, page_index, **content, decoders, style_cache, include_invisible_text,
+                            max_entry_bytes, bytes_counter);
+}
+
+}  // namespace morvath::content

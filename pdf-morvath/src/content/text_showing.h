@@ -1,0 +1,109 @@
+#pragma once
+// What the page and form interpreters share to show text: the selected
+// font with its facts, the cutting of TJ arrays into pieces, and the run
+// context every Form XObject of a page draws on.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "content/content_geometry.h"
+#include "content/content_resources.h"
+#include "content/content_tokenizer.h"
+#include "extract/shared_text.h"
+#include "extract/text_item.h"
+#include "fonts/fallback_decision.h"
+
+namespace morvath::content {
+
+// The font of the last Tf with what every string shown in it needs. Held by
+// pointer in the text state, the saved states and the items' font names, so
+// that a long name is stored and judged once.
+struct SelectedFont {
+  SharedText name;
+  const FontFacts* facts = nullptr;
+  // By the base font's name (the resource name without one) or the descriptor.
+  bool bold = false;
+  bool italic = false;
+};
+using FontRef = std::shared_ptr<const SelectedFont>;
+
+// The font named by a Tf operand's bytes within `fonts`.
+FontRef select_font(std::string_view name_bytes, const PreparedFonts& fonts);
+// No font selected yet: the empty name, no facts.
+FontRef no_font();
+
+// The limits of one page's Form XObject runs.
+struct FormBudget {
+  std::uint64_t forms_run = 0;
+  std::uint64_t ops_run = 0;
+  std::uint64_t max_forms = 10'000;
+  std::uint64_t max_ops = 1'000'000;
+  // A limit refused a run, a nested form or an operator.
+  bool exhausted = false;
+};
+
+// A form as its runs use it, parsed and prepared once per page.
+struct PreparedForm {
+  bool usable = false;
+  OperationList operations;
+  PreparedFonts fonts;
+  XObjectDirectory xobjects;
+  Matrix matrix;
+  std::uint64_t content_bytes = 0;
+};
+
+// Object key to the prepared form, for forms drawn again on the same page.
+using FormCache = std::unordered_map<std::uint64_t, std::shared_ptr<const PreparedForm>>;
+
+// What one page's interpretation and all its form runs share.
+struct PageRun {
+  const reader::QpdfDocument& document;
+  std::uint32_t page;
+  const DocumentDecoders& decoders;
+  DecisionCache& decisions;
+  FontProgramStyleCache& style_cache;
+  FormBudget& budget;
+  FormCache& forms;
+  // Caps one decode of a content stream, form or font program.
+  std::uint64_t max_bytes;
+  // Content bytes handed to the tokenizer, page and form runs alike.
+  std::uint64_t& bytes_counter;
+};
+
+// The text of one shown string in the selected font, or nothing.
+std::optional<std::string> decode_string(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
+                                         std::string_view bytes);
+
+// The width above which a TJ number is a word gap.
+float tj_gap_threshold(const FontFacts& facts);
+
+struct TjPiece {
+  std::string text;
+  float start = 0;
+  float end = 0;
+};
+
+struct TjPieces {
+  std::vector<TjPiece> pieces;
+  // The whole array's advance in text space.
+  float position = 0;
+  // Some element is a string of at least one byte.
+  bool has_bytes = false;
+};
+
+// Cuts a TJ array into pieces at large gaps, with a space at word gaps. In
+// skip mode nothing is decoded and no piece is made; positions still add up.
+TjPieces split_tj(const OperationList& list, const Operand& array, const FontFacts& facts, float font_size,
+                  float char_spacing, float word_spacing, bool skip,
+                  const std::function<std::optional<std::string>(std::string_view)>& decode);
+
+// Whether a text keeps a character once white space is trimmed.
+bool is_blank(std::string_view text);
+
+}  // namespace morvath::content

@@ -1,0 +1,153 @@
+#include "content/content_tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/content_comments.h"
+
+namespace morvath::content {
+namespace {
+
+std::uint64_t count(const std::string& s) { return count_operators(kolvex::as_bytes(s)); }
+
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(ContentPrescan, CountsOperatorsAsTheLimitCountsThem) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::uint64_t expected;
+  } cases[] = {
+      {"empty", "", 0},
+      {"values are not operators", "true false null 1 -2.5 .5 /Name [1 2] <<>> <414243>", 0},
+      {"string with escaped and nested parentheses", "(a \\) b (c) Tj d) Tj", 1},
+      {"digits end a keyword", "d0", 1},
+      {"d0 then more", "1 0 d0 q Q", 3},
+      {"inline image data skipped", "q BI /W 1 ID abc Tj x EI Q", 3},
+      {"BI followed directly by a name is lexed as content", "BI/W 1 ID abc EI", 4},
+      {"comment to the end", "q % Tj Tj", 1},
+      {"comment ends at the line end", "q % Tj\nQ", 2},
+      {"unterminated hex ends the scan", "q <41 Tj Tj", 1},
+      {"keywords with quotes and stars", "T* ' \" f* W*", 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(count(c.content), c.expected) << c.name;
+}
+
+TEST(ContentPrescan, RefusesPastOneMillionOperators) {
+  const std::string exactly = repeat("n\n", 1'000'000);
+  TokenizeOutcome ok = tokenize_content(kolvex::as_bytes(exactly));
+  ASSERT_EQ(ok.kind, TokenizeOutcome::Kind::Operations);
+  EXPECT_EQ(ok.operations.size(), 1'000'000U);
+  const std::string more = exactly + "n";
+  EXPECT_EQ(tokenize_content(kolvex::as_bytes(more)).kind, TokenizeOutcome::Kind::TooManyOperators);
+  // Values never count.
+  EXPECT_EQ(tokenize_content(kolvex::as_bytes(repeat("true false null ", 700'000))).kind,
+            TokenizeOutcome::Kind::Operations);
+}
+
+TEST(ContentPrescan, ManyInlineImagesWithoutEndStayLinear) {
+  const std::string content = repeat("BI /W 1 ID xx\n", 100'000);
+  // Without an EI the scan goes on after BI: BI, ID and the data count.
+  EXPECT_EQ(count(content), 300'000U);
+  const OperationList list = parse_content(kolvex::as_bytes(content));
+  EXPECT_EQ(list.size(), 1U);
+}
+
+// Renders an operation list as text, for compact expectations.
+std::string render_operand(const OperationList& list, const Operand& o) {
+  switch (o.kind) {
+    case OperandKind::Null: return "null";
+    case OperandKind::Boolean: return o.boolean ? "true" : "false";
+    case OperandKind::Integer: return std::to_string(o.integer);
+    case OperandKind::Real: {
+      std::string s = std::to_string(o.real);
+      return "r" + s.substr(0, s.find_last_not_of('0') + 1);
+    }
+    case OperandKind::Name: return "/" + std::string(list.bytes(o));
+    case OperandKind::String: return "(" + std::string(list.bytes(o)) + ")";
+    case OperandKind::Array:
+    case OperandKind::Dictionary: {
+      std::string s = o.kind == OperandKind::Array ? "[" : "<<";
+      for (std::uint32_t i = 0; i < o.count; ++i) {
+        if (i) s += " ";
+        s += render_operand(list, list.children(o)[i]);
+      }
+      return s + (o.kind == OperandKind::Array ? "]" : ">>");
+    }
+  }
+  return "?";
+}
+
+std::string render(const std::string& content) {
+  const OperationList list = parse_content(kolvex::as_bytes(content));
+  std::string out;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Operation& op = list[i];
+    for (std::uint32_t k = 0; k < op.operand_count; ++k) out += render_operand(list, list.operand(op, k)) + " ";
+    out += std::string(list.name(op)) + ";";
+  }
+  return out;
+}
+
+TEST(ContentParser, ReadsOperandsTolerantly) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string expected;
+  } cases[] = {
+      {"numbers", "1 -2 +3 4.5 -.5 6. 0 0 cm", "1 -2 3 r4.5 r-0.5 r6. 0 0 cm;"},
+      {"huge integer becomes a real", "1" + std::string(40, '0') + " w", "rinf w;"},
+      {"literal escapes", "(a\\(b\\)\\n\\101\\\\\\q) Tj", "(a(b)\nA\\q) Tj;"},
+      {"escaped line end is dropped", "(ab\\\ncd) Tj", "(abcd) Tj;"},
+      {"nested parentheses", "(a(b)c) Tj", "(a(b)c) Tj;"},
+      {"hex strings, odd digit padded", "<41 42 4> Tj", "(AB@) Tj;"},
+      {"names with hex escapes", "/A#42C Tf", "/ABC Tf;"},
+      {"arrays nest", "[(a) -120 [1 2]] TJ", "[(a) -120 [1 2]] TJ;"},
+      {"dictionaries keep name keys", "/P <</MCID 3 /ActualText (x) 5 6>> BDC", "/P <</MCID 3 /ActualText (x)>> BDC;"},
+      {"booleans and null", "true false null d0", "true false null d0;"},
+      {"bad token drops operands", "1 2 ) 3 Td", "3 Td;"},
+      {"bad number drops operands", "1 1.2.3 4 w", "4 w;"},
+      {"stray close of a dictionary", "1 >> 2 w", "2 w;"},
+      {"operator inside an array ends it", "[(a) Tj (b) Tj", "Tj;(b) Tj;"},
+      {"unterminated string", "q (abc", "q;"},
+      {"unterminated array", "q [1 2", "q;"},
+      {"comments", "q % Q\n Q", "q;Q;"},
+      {"inline image skipped to EI", "q BI /W 1 /H 1 ID \x01 EI\xffQ EI Q", "q;BI;Q;"},
+      {"inline image at the end", "BI /W 1 ID data EI", "BI;"},
+      {"inline image without EI runs to the end", "BI /W 1 ID data Q", "BI;"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render(c.content), c.expected) << c.name;
+}
+
+TEST(ContentParser, DeepNestingIsIterative) {
+  const std::string content = std::string(200'000, '[') + "1" + std::string(200'000, ']') + " TJ";
+  const OperationList list = parse_content(kolvex::as_bytes(content));
+  ASSERT_EQ(list.size(), 1U);
+  EXPECT_EQ(list[0].operand_count, 1U);
+}
+
+TEST(ContentComments, RemovedOutsideStrings) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"no comment", "q Q", "q Q"},
+      {"comment after an operator", "(50%) Tj % note\nQ", "(50%) Tj  \nQ"},
+      {"escaped parenthesis keeps the string open", "(a\\) %b) Tj", "(a\\) %b) Tj"},
+      {"dictionary opener stays in hex mode", "<</A %x>> %y\r", "<</A %x>>  \r"},
+      {"comment at the end", "q %", "q  "},
+      {"hex string", "<25> % c", "<25>  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(strip_content_comments(c.in), c.out) << c.name;
+}
+
+}  // namespace
+}  // namespace morvath::content

@@ -1,0 +1,90 @@
+#include "support/content_pdf.h"
+
+namespace morvath::testing {
+
+std::string ref(int number) { return std::to_string(number) + " 0 R"; }
+
+ContentPdf::ContentPdf() {
+  catalog_ = writer_.reserve();
+  tree_ = writer_.reserve();
+  std::string widths;
+  for (int c = 32; c <= 126; ++c) widths += "500 ";
+  wide_font_ =
+      writer_.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica/FirstChar 32/LastChar 126/Widths[" + widths + "]>>");
+  bare_font_ = writer_.add("<</Type/Font/Subtype/Type1/BaseFont/Plainface>>");
+}
+
+std::string ContentPdf::fonts_entry(int wide, int bare) {
+  return "/Font<</F1 " + ref(wide) + "/F2 " + ref(bare) + ">>";
+}
+
+void ContentPdf::set_form(int number, const std::string& content, const std::string& resources,
+                          const std::string& extra) {
+  const std::string res = resources.empty() ? "" : "/Resources<<" + resources + ">>";
+  writer_.set(number, "<</Type/XObject/Subtype/Form/BBox[0 0 1000 1000]" + res + extra + "/Length " +
+                          std::to_string(content.size()) + ">>stream\n" + content + "\nendstream");
+}
+
+int ContentPdf::add_form(const std::string& content, const std::string& resources, const std::string& extra) {
+  const int number = writer_.reserve();
+  set_form(number, content, resources, extra);
+  return number;
+}
+
+int ContentPdf::add_image() {
+  return writer_.add_stream("/Type/XObject/Subtype/Image/Width 1/Height 1/ColorSpace/DeviceGray/BitsPerComponent 8",
+                            std::string(1, '\x80'));
+}
+
+std::string ContentPdf::finish(const std::string& content, const std::string& xobjects, const std::string& contents) {
+  const std::string contents_value = contents.empty() ? ref(writer_.add_stream("", content)) : contents;
+  std::string resources = fonts_entry(wide_font_, bare_font_);
+  if (!xobjects.empty()) resources += "/XObject<<" + xobjects + ">>";
+  const int page = writer_.add("<</Type/Page/Parent " + ref(tree_) + "/MediaBox[0 0 612 792]/Contents " +
+                               contents_value + "/Resources<<" + resources + ">>>>");
+  writer_.set(tree_, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  writer_.set(catalog_, "<</Type/Catalog/Pages " + ref(tree_) + ">>");
+  return writer_.finish(catalog_);
+}
+
+std::string content_pdf(const std::string& content) { return ContentPdf().finish(content); }
+
+namespace {
+
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+}  // namespace
+
+std::string many_operators_pdf(std::size_t n) { return content_pdf(repeat("n\n", n)); }
+
+std::string inline_images_without_end_pdf(std::size_t n) {
+  return content_pdf("BT /F1 10 Tf (a) Tj ET " + repeat("BI /W 1 /H 1 ID xx\n", n));
+}
+
+std::string nested_marked_content_pdf(std::size_t n) {
+  std::string content;
+  content.reserve(n * 24);
+  for (std::size_t i = 1; i <= n; ++i) content += "/P<</MCID " + std::to_string(i) + ">>BDC\n";
+  return content_pdf(content + "BT /F1 10 Tf (a) Tj ET");
+}
+
+std::string long_font_name_pdf(std::size_t name_bytes, std::size_t n) {
+  const std::string name(name_bytes, 'N');
+  return content_pdf("BT /" + name + " 10 Tf " + repeat("q\n", n) + repeat("(a) Tj\n", n) + "ET");
+}
+
+std::string repeated_stream_pdf(std::size_t stream_bytes, std::size_t times) {
+  ContentPdf pdf;
+  const int stream = pdf.add_stream(repeat("n ", stream_bytes / 2));
+  std::string contents = "[";
+  contents.reserve(times * 8);
+  for (std::size_t i = 0; i < times; ++i) contents += ref(stream) + " ";
+  return pdf.finish("", "", contents + "]");
+}
+
+}  // namespace morvath::testing

@@ -1,0 +1,61 @@
+#pragma once
+// One-page PDFs for the content tests, the fuzz target and the benchmarks:
+// a page whose content is given, with fonts F1 (Helvetica, every width 500)
+// and F2 (no widths at all), and forms or images the caller adds.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/pdf_writer.h"
+
+namespace morvath::testing {
+
+class ContentPdf {
+ public:
+  ContentPdf();
+
+  // Object numbers of the two fonts.
+  int wide_font() const { return wide_font_; }
+  int bare_font() const { return bare_font_; }
+
+  // A form stream; `resources` is the body of its Resources dictionary
+  // (empty: no Resources entry), `extra` more dictionary entries.
+  int add_form(const std::string& content, const std::string& resources, const std::string& extra = "");
+  // Reserves a form's number for one that draws itself.
+  int reserve() { return writer_.reserve(); }
+  void set_form(int number, const std::string& content, const std::string& resources, const std::string& extra = "");
+  int add_image();
+  int add_stream(const std::string& content) { return writer_.add_stream("", content); }
+
+  // The file; `xobjects` is the body of the page's XObject dictionary,
+  // `contents` the page's /Contents value (empty: one stream of `content`).
+  std::string finish(const std::string& content, const std::string& xobjects = "",
+                     const std::string& contents = "");
+
+  static std::string fonts_entry(int wide, int bare);
+
+ private:
+  PdfWriter writer_;
+  int catalog_ = 0;
+  int tree_ = 0;
+  int wide_font_ = 0;
+  int bare_font_ = 0;
+};
+
+std::string ref(int number);
+
+// A page of `content` with the default fonts and nothing else.
+std::string content_pdf(const std::string& content);
+
+// Crafted pages: `n` operators; `n` inline images without EI; `n` nested
+// marked-content sequences with MCIDs 1 to n around one string; `n` q and
+// `n` Tj shown in a font whose name is `name_bytes` long; one stream of
+// `stream_bytes` listed `times` times in /Contents.
+std::string many_operators_pdf(std::size_t n);
+std::string inline_images_without_end_pdf(std::size_t n);
+std::string nested_marked_content_pdf(std::size_t n);
+std::string long_font_name_pdf(std::size_t name_bytes, std::size_t n);
+std::string repeated_stream_pdf(std::size_t stream_bytes, std::size_t times);
+
+}  // namespace morvath::testing
