@@ -1,7 +1,7 @@
 // kolvex-bench: converts files the way the desktop program does and times
 // each conversion. A developer tool.
 //
-//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts] FILE...
+//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts|extract] FILE...
 //
 // One tab-separated line per file: path, format, ok|error, characters of
 // Markdown, milliseconds per conversion (detection included, mean over the
@@ -15,7 +15,10 @@
 // confidence, the OCR pages, their labels and the title.
 // --pdf-stage fonts loads and runs the document's font pass: format
 // "pdf-fonts", --out writes the decoders by key with their maps' sizes.
-// Extraction and layout stages join as the engine grows.
+// --pdf-stage extract runs the font pass and the content extraction of every
+// page: format "pdf-extract", --out writes one line per item (page, x, y,
+// font size, flags BIUS, kind, text) and the counts of boxes and rules.
+// The layout stage joins as the engine grows.
 
 #include <pthread.h>
 
@@ -35,6 +38,7 @@
 #include "conversion_limits.h"
 #include "convert.h"
 #include "front/pdf_front_door.h"
+#include "content/extract_document.h"
 #include "fonts/document_fonts.h"
 #include "memory_settings.h"
 #include "pdf_morvath.h"
@@ -59,6 +63,7 @@ struct Job {
   bool pdf_load = false;
   bool pdf_classify = false;
   bool pdf_fonts = false;
+  bool pdf_extract = false;
   std::size_t pages = 0;
 };
 
@@ -100,6 +105,25 @@ std::string font_pass_text(const morvath::reader::QpdfDocument& document) {
   return text;
 }
 
+std::string extraction_text(const morvath::reader::QpdfDocument& document) {
+  const morvath::DocumentDecoders decoders =
+      morvath::document_font_pass(document, converter::limits::max_entry_bytes);
+  const morvath::content::ExtractionLimits limits{converter::limits::max_entry_bytes,
+                                                  4 * converter::limits::max_total_bytes};
+  const auto r = morvath::content::extract_document(document, decoders, std::nullopt, false, {}, limits, {});
+  if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
+  std::string text;
+  char head[96];
+  for (const morvath::TextItem& i : r->items) {
+    std::snprintf(head, sizeof head, "%u\t%.1f\t%.1f\t%.1f\t%c%c%c%c\t", i.page, static_cast<double>(i.x),
+                  static_cast<double>(i.y), static_cast<double>(i.font_size), i.is_bold ? 'B' : '-',
+                  i.is_italic ? 'I' : '-', i.is_underlined ? 'U' : '-', i.is_strikethrough ? 'S' : '-');
+    const char* kind = i.kind.is_text() ? "text" : i.kind.is_image() ? "image" : i.kind.is_link() ? "link" : "field";
+    text += head + std::string(kind) + "\t" + i.text + "\n";
+  }
+  return text + "rects " + std::to_string(r->rects.size()) + "\nsegments " + std::to_string(r->segments.size()) + "\n";
+}
+
 // The engine's loading sequence alone (and the classification when asked);
 // the document is dropped at once.
 void load_pdf_repeatedly(Job& job) {
@@ -111,11 +135,12 @@ void load_pdf_repeatedly(Job& job) {
     std::string classified;
     if (document) job.pages = document->page_count();
     if (document && job.pdf_fonts) classified = font_pass_text(*document);
+    if (document && job.pdf_extract) classified = extraction_text(*document);
     if (document && job.pdf_classify) classified = classification_text(std::move(*document), start);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (i + 1 == job.repeat || !document) {
       job.outcome.ok = bool(document);
-      job.outcome.text = document ? (job.pdf_classify || job.pdf_fonts ? classified
+      job.outcome.text = document ? (job.pdf_classify || job.pdf_fonts || job.pdf_extract ? classified
                                                                         : "pages " + std::to_string(job.pages) + "\n")
                                   : converter::convert_pdf_error(morvath::map_load_error(std::move(document).error()))
                                         .debug_string();
@@ -201,7 +226,7 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
 }
 
 int usage() {
-  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts] FILE...\n";
+  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts|extract] FILE...\n";
   return 2;
 }
 
@@ -214,6 +239,7 @@ int main(int argc, char** argv) {
   bool pdf_load = false;
   bool pdf_classify = false;
   bool pdf_fonts = false;
+  bool pdf_extract = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -227,10 +253,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--pdf-stage" && i + 1 < argc) {
       // Later stages join as the engine grows.
       const std::string stage = argv[++i];
-      if (stage != "load" && stage != "classify" && stage != "fonts") return usage();
+      if (stage != "load" && stage != "classify" && stage != "fonts" && stage != "extract") return usage();
       pdf_load = true;
       pdf_classify = stage == "classify";
       pdf_fonts = stage == "fonts";
+      pdf_extract = stage == "extract";
     } else if (arg == "--help" || arg == "-h") {
       return usage();
     } else if (arg.starts_with("--") && arg != "--") {
@@ -270,6 +297,7 @@ int main(int argc, char** argv) {
     job.pdf_load = pdf_load;
     job.pdf_classify = pdf_classify;
     job.pdf_fonts = pdf_fonts;
+    job.pdf_extract = pdf_extract;
     if (!convert_on_thread(job)) {
       std::cout << path << "\t-\terror\t0\t0\tcannot start a thread\n";
       ++failed;
@@ -289,7 +317,8 @@ int main(int argc, char** argv) {
     const auto format = job.outcome.format;
     const Outcome& o = job.outcome;
     const std::string format_label =
-        pdf_fonts      ? "pdf-fonts"
+        pdf_extract    ? "pdf-extract"
+        : pdf_fonts    ? "pdf-fonts"
         : pdf_classify ? "pdf-classify"
         : pdf_load     ? "pdf-load"
                        : std::string(converter::format_name(*format));

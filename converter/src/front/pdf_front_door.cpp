@@ -39,6 +39,8 @@ ConvertError convert_pdf_error(const morvath::PdfError& error) {
           return ConvertError::encrypted();
         } else if constexpr (std::is_same_v<T, e::InvalidStructure>) {
           return ConvertError::malformed(std::nullopt, "invalid PDF structure");
+        } else if constexpr (std::is_same_v<T, e::ResourceLimit>) {
+          return ConvertError::resource_limit(v.limit, v.detail);
         } else {
           return ConvertError::malformed(std::nullopt, "not a PDF: " + v.reason);
         }

@@ -8,27 +8,17 @@
 #include <vector>
 
 #include "content/content_geometry.h"
+#include "extract/page_boxes.h"
 #include "extract/page_content.h"
+#include "extract/stroked_segment.h"
 
 namespace morvath::content {
 
-// A stroked segment with its stroke width in page space.
-struct StrokedSegment {
-  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  float width = 0;
-  std::uint32_t page = 0;
-};
+using morvath::StrokedSegment;
 
-// The candidates a page's box choice picks from, in the order made.
-struct PathCollection {
-  // re boxes of painted paths.
-  std::vector<PdfRect> painted_re_boxes;
-  // Four-sided subpaths of filled paths that form an axis-aligned box.
-  std::vector<PdfRect> filled_path_boxes;
-  // Four-sided clipping paths that form an axis-aligned box.
-  std::vector<PdfRect> clip_boxes;
-  // Every re, painted or not.
-  std::vector<PdfRect> all_re_boxes;
+// The candidates a page's box choice picks from, in the order made, and the
+// stroked rules.
+struct PathCollection : CollectedBoxes {
   std::vector<LineSegment> line_segments;
   std::vector<StrokedSegment> stroked_segments;
 };

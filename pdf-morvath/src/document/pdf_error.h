@@ -27,10 +27,17 @@ struct NotPdf {
   std::string reason;
   bool operator==(const NotPdf&) const = default;
 };
+// A limit of the work one document may cost, by the limit's name.
+struct ResourceLimit {
+  std::string limit;
+  std::string detail;
+  bool operator==(const ResourceLimit&) const = default;
+};
 }  // namespace pdf_errors
 
-// Variants in their fixed order: Io 0, Parse 1, Encrypted 2, InvalidStructure 3, NotPdf 4.
+// Variants in their fixed order: Io 0, Parse 1, Encrypted 2, InvalidStructure 3, NotPdf 4,
+// ResourceLimit 5.
 using PdfError = std::variant<pdf_errors::Io, pdf_errors::Parse, pdf_errors::Encrypted,
-                              pdf_errors::InvalidStructure, pdf_errors::NotPdf>;
+                              pdf_errors::InvalidStructure, pdf_errors::NotPdf, pdf_errors::ResourceLimit>;
 
 }  // namespace morvath

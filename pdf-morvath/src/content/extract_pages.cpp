@@ -1,0 +1,103 @@
+#include "content/extract_pages.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "content/form_fields.h"
+#include "content/link_annotations.h"
+#include "content/page_box.h"
+#include "content/page_interpreter.h"
+#include "extract/page_boxes.h"
+#include "extract/page_clip.h"
+#include "extract/page_result.h"
+#include "extract/rule_marks.h"
+#include "extract/table_underlines.h"
+#include "extract/word_gap.h"
+#include "fonts/font_descriptor_style.h"
+#include "structure/struct_tables.h"
+
+namespace morvath::content {
+namespace {
+
+// Boxes, rules and items of one interpreted page, through the box choice,
+// the rule passes and the item clean-up.
+PageContent finish_page(PageInterpretation run, std::uint32_t page) {
+  PathCollection& paths = run.paths;
+  PageBoxes boxes = choose_page_boxes(static_cast<CollectedBoxes>(paths));
+  std::vector<TextItem>& items = run.content.items;
+  const bool rotated = rotate_vertical_page(items, boxes, paths.line_segments, paths.stroked_segments,
+                                            {run.horizontal_shows, run.vertical_shows});
+  mark_rule_decorations(items, paths.stroked_segments, boxes.drawn_boxes, page);
+  return finish_page_content(std::move(items), std::move(boxes.page_boxes), std::move(paths.line_segments),
+                             {run.content.font_check_failed, rotated, run.content.has_invisible_text});
+}
+
+void clear_false_underlines(PageContent& page, std::uint32_t number, const TableDetectors& detectors) {
+  if (!has_underline_or_strike(page.items)) return;
+  std::vector<DetectedTable> tables;
+  if (!page.rects.empty() && detectors.rect_tables) tables = detectors.rect_tables(page.items, page.rects, number);
+  if (!page.segments.empty() && detectors.line_tables) {
+    std::vector<DetectedTable> more = detectors.line_tables(page.items, page.segments, number);
+    tables.insert(tables.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  clear_table_underlines(page.items, tables);
+}
+
+}  // namespace
+
+kolvex::Expected<ExtractionResult, PdfError> extract_pages(
+    const reader::QpdfDocument& document, const DocumentDecoders& decoders,
+    const std::optional<std::set<std::uint32_t>>& page_filter, bool include_invisible_text,
+    const std::optional<std::set<std::uint32_t>>& strict_pages, const TableDetectors& detectors,
+    const ExtractionLimits& limits) {
+  ExtractionResult result;
+  FontProgramStyleCache styles;
+  PageAttributeCache boxes;
+  std::uint64_t bytes = 0;
+  const std::size_t count = document.page_count();
+  for (std::size_t index = 0; index < count; ++index) {
+    const auto number = static_cast<std::uint32_t>(index + 1);
+    if (page_filter && !page_filter->contains(number)) continue;
+    auto run = interpret_page_content(document, index, decoders, styles, include_invisible_text,
+                                      limits.max_entry_bytes, bytes);
+    // Every page may draw the same huge stream: the document's work is
+    // bounded as a whole.
+    if (bytes > limits.max_document_bytes)
+      return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
+          "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
+    if (!run) {
+      if (!strict_pages || strict_pages->contains(number)) return kolvex::unexpected(std::move(run).error());
+      continue;
+    }
+    PageContent page = finish_page(std::move(*run), number);
+
+    std::optional<RegionBox> clipped;
+    if (!page.rotated) {
+      if (const auto box = find_page_box(document, index, boxes))
+        clipped = clip_to_page_box(page, {box->x_min, box->y_min, box->x_max, box->y_max});
+    }
+    if (page.font_check_failed) result.font_check_pages.insert(number);
+    remove_letter_spacing(page.items, number, result.word_gap_ratios);
+    clear_false_underlines(page, number, detectors);
+
+    std::vector<TextItem> links = page_link_items(document.page(index), number);
+    if (clipped) {
+      std::erase_if(links, [&](const TextItem& l) {
+        return !inside_box(*clipped, l.x + l.width * 0.5f, l.y + l.height * 0.5f);
+      });
+    }
+    for (TextItem& item : page.items) result.items.push_back(std::move(item));
+    for (TextItem& link : links) result.items.push_back(std::move(link));
+    result.rects.insert(result.rects.end(), page.rects.begin(), page.rects.end());
+    result.segments.insert(result.segments.end(), page.segments.begin(), page.segments.end());
+  }
+  if (!page_filter || !page_filter->empty()) {
+    std::vector<TextItem> fields =
+        collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);
+    for (TextItem& field : fields) result.items.push_back(std::move(field));
+  }
+  return result;
+}
+
+}  // namespace morvath::content
