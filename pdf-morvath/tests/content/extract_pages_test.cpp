@@ -1,0 +1,97 @@
+#include "content/extract_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/extract_document.h"
+#include "reader/load_for_test.h"
+#include "support/pdf_writer.h"
+
+namespace {
+
+using morvath::content::ExtractionLimits;
+using morvath::testing::PdfWriter;
+
+constexpr std::uint64_t cap = std::uint64_t{1} << 27;
+const ExtractionLimits limits{cap, 4 * cap};
+
+std::string ref(int n) { return std::to_string(n) + " 0 R"; }
+
+// Pages showing "Page N"; page `broken` (1-based, 0 for none) has a
+// /Contents that is neither a stream nor an array.
+std::string pages_pdf(int count, int broken) {
+  PdfWriter w;
+  const int catalog = w.reserve(), tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  std::string kids;
+  for (int p = 1; p <= count; ++p) {
+    const int content = w.add_stream("", "BT /F1 12 Tf 72 700 Td (Page " + std::to_string(p) + ") Tj ET");
+    const std::string contents = p == broken ? "/Contents/Nothing" : "/Contents " + ref(content);
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]" + contents +
+                      "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(count) + ">>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+std::vector<std::string> texts(const morvath::ExtractionResult& r) {
+  std::vector<std::string> out;
+  for (const auto& item : r.items) out.push_back(item.text);
+  return out;
+}
+
+TEST(ExtractPages, FailingPagesAndFilters) {
+  const auto doc = morvath::testing::load_for_test(pages_pdf(3, 2));
+  const morvath::DocumentDecoders decoders;
+  // Without strict pages a failing page ends the call; with them, only one listed there does.
+  EXPECT_FALSE(morvath::content::extract_pages(doc, decoders, std::nullopt, false, std::nullopt, {}, limits));
+  const auto lenient = morvath::content::extract_pages(doc, decoders, std::nullopt, false,
+                                                       std::set<std::uint32_t>{}, {}, limits);
+  ASSERT_TRUE(lenient);
+  EXPECT_EQ(texts(*lenient), (std::vector<std::string>{"Page 1", "Page 3"}));
+  EXPECT_FALSE(morvath::content::extract_pages(doc, decoders, std::nullopt, false, std::set<std::uint32_t>{2}, {},
+                                               limits));
+  const auto none = morvath::content::extract_pages(doc, decoders, std::set<std::uint32_t>{}, false, std::nullopt,
+                                                    {}, limits);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->items.empty());
+  const auto third = morvath::content::extract_pages(doc, decoders, std::set<std::uint32_t>{3}, false, std::nullopt,
+                                                     {}, limits);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(texts(*third), (std::vector<std::string>{"Page 3"}));
+}
+
+TEST(ExtractPages, DocumentContentBudget) {
+  const auto doc = morvath::testing::load_for_test(pages_pdf(3, 0));
+  const auto r = morvath::content::extract_pages(doc, {}, std::nullopt, false, std::nullopt, {}, {cap, 60});
+  ASSERT_FALSE(r);
+  const auto* limit = std::get_if<morvath::pdf_errors::ResourceLimit>(&r.error());
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->limit, "max_total_bytes");
+}
+
+TEST(ExtractDocument, OtherPagesFollowWhenAskedFor) {
+  const auto doc = morvath::testing::load_for_test(pages_pdf(4, 3));
+  const std::set<std::uint32_t> filter{2};
+  const auto only = morvath::content::extract_document(doc, {}, filter, false, {}, limits,
+                                                       [](const auto&, std::uint32_t) { return false; });
+  ASSERT_TRUE(only);
+  EXPECT_EQ(texts(*only), (std::vector<std::string>{"Page 2"}));
+  std::uint32_t total = 0;
+  const auto all = morvath::content::extract_document(doc, {}, filter, false, {}, limits,
+                                                      [&](const auto&, std::uint32_t pages) {
+                                                        total = pages;
+                                                        return true;
+                                                      });
+  ASSERT_TRUE(all);
+  EXPECT_EQ(total, 4u);
+  // The broken page 3, outside the filter, is left out.
+  EXPECT_EQ(texts(*all), (std::vector<std::string>{"Page 2", "Page 1", "Page 4"}));
+  // A failing page inside the filter ends the call.
+  EXPECT_FALSE(morvath::content::extract_document(doc, {}, std::set<std::uint32_t>{3}, false, {}, limits, {}));
+}
+
+}  // namespace
