@@ -38,7 +38,6 @@
 #include "conversion_limits.h"
 #include "convert.h"
 #include "front/pdf_front_door.h"
-#include "content/extract_document.h"
 #include "fonts/document_fonts.h"
 #include "memory_settings.h"
 #include "pdf_morvath.h"
@@ -106,11 +105,9 @@ std::string font_pass_text(const morvath::reader::QpdfDocument& document) {
 }
 
 std::string extraction_text(const morvath::reader::QpdfDocument& document) {
-  const morvath::DocumentDecoders decoders =
-      morvath::document_font_pass(document, converter::limits::max_entry_bytes);
-  const morvath::content::ExtractionLimits limits{converter::limits::max_entry_bytes,
-                                                  4 * converter::limits::max_total_bytes};
-  const auto r = morvath::content::extract_document(document, decoders, std::nullopt, false, {}, limits, {});
+  morvath::EngineServices services({converter::limits::max_entry_bytes, 4 * converter::limits::max_total_bytes});
+  const morvath::DocumentDecoders decoders = services.load_document_fonts(document);
+  const auto r = services.extract_document(document, decoders, std::nullopt, false);
   if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
   std::string text;
   char head[96];
