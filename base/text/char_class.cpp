@@ -12,4 +12,6 @@ bool is_alphanumeric_slow(char32_t c) {
   return (U_GET_GC_MASK(u) & U_GC_N_MASK) != 0;
 }
 
+bool is_numeric_slow(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0; }
+
 }  // namespace kolvex

@@ -8,11 +8,15 @@ inline bool is_ascii_alnum(char32_t c) { return (c >= U'0' && c <= U'9') || is_a
 
 bool is_alphabetic_slow(char32_t c);
 bool is_alphanumeric_slow(char32_t c);
+bool is_numeric_slow(char32_t c);
 
 // The Alphabetic property.
 inline bool is_alphabetic(char32_t c) { return c < 0x80 ? is_ascii_letter(c) : is_alphabetic_slow(c); }
 
 // Alphabetic, or a Number category (Nd, Nl, No).
 inline bool is_alphanumeric(char32_t c) { return c < 0x80 ? is_ascii_alnum(c) : is_alphanumeric_slow(c); }
+
+// A Number category (Nd, Nl, No).
+inline bool is_numeric(char32_t c) { return c < 0x80 ? (c >= U'0' && c <= U'9') : is_numeric_slow(c); }
 
 }  // namespace kolvex
