@@ -1,7 +1,8 @@
 // Crafted PDFs that once crashed or stalled the engine, each at its full
 // size on the 512 KiB stack the tests use: a 60,000-level page tree, 100,000
 // chained forms, a content stream inflating far past the decode cap, and
-// 400,000 font operators the raw scan ignores.
+// 400,000 font operators the raw scan ignores. Page-number marks over
+// 100,000 numbers on one baseline and over 100,000 pages of one footer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include "conversion_limits.h"
 #include "document/page_scan.h"
 #include "document/raw_content_scan.h"
+#include "extract/layout/running_items.h"
 #include "reader/qpdf_document.h"
 #include "support/pdf_writer.h"
+#include "support/running_items_input.h"
 #include "support/stack_runner.h"
 
 namespace {
@@ -70,5 +73,17 @@ void ignored_font_operators(benchmark::State& state) {
   });
 }
 BENCHMARK(ignored_font_operators)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void crowded_page_number_baseline(benchmark::State& state) {
+  const auto items = morvath::testing::crowded_baseline_items(50000, state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 3));
+}
+BENCHMARK(crowded_page_number_baseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void running_footer_pages(benchmark::State& state) {
+  const auto items = morvath::testing::running_footer_pages(100000);
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 100000));
+}
+BENCHMARK(running_footer_pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
