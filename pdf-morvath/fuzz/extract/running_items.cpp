@@ -16,7 +16,7 @@ namespace {
 // non-ASCII numbers and letters, white space.
 constexpr const char* words[] = {
     "7",  "12",   "0042", "12345", "-",     "Page", "page", "of",      "OF",         "Chapter 3", "Annual report",
-    "$",  "1.2",  "3/10", " ",     "Total", "2019", "\xC2\xB2", "\xD9\xA1", "\xC3\x84rger", "\xE3\x80\x80" "9",
+    "$",  "1.2",  "3/10", " ",     "Total", "2019", "\xC2\xB2", "\xD9\xA1", "\xC3\x84rger", "\xE3\x80\x80\x39",
     "", "\xFF", "Intro", "company of the year",
 };
 
