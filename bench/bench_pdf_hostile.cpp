@@ -1,7 +1,8 @@
 // Crafted PDFs and pages that once crashed or stalled the engine, each at
 // its full size on the 512 KiB stack the tests use: loading and scanning
 // (a deep page tree, chained forms, an inflating stream, ignored font
-// operators), the rule and item passes, and the page interpreter.
+// operators), the rule and item passes, the page interpreter, and the
+// page-number marks over crowded baselines and long runs of pages.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,9 +16,11 @@
 #include "document/raw_content_scan.h"
 #include "extract/page_result.h"
 #include "extract/rule_marks.h"
+#include "extract/layout/running_items.h"
 #include "reader/qpdf_document.h"
 #include "support/content_pdf.h"
 #include "support/pdf_writer.h"
+#include "support/running_items_input.h"
 #include "support/stack_runner.h"
 
 namespace {
@@ -145,5 +148,16 @@ void stream_listed_many_times(benchmark::State& state) {
   interpret_first_page(state, morvath::testing::repeated_stream_pdf(64 << 10, 100'000), cap);
 }
 BENCHMARK(stream_listed_many_times)->Unit(benchmark::kMillisecond)->Iterations(3);
+void crowded_page_number_baseline(benchmark::State& state) {
+  const auto items = morvath::testing::crowded_baseline_items(50000, state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 3));
+}
+BENCHMARK(crowded_page_number_baseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void running_footer_pages(benchmark::State& state) {
+  const auto items = morvath::testing::running_footer_pages(100000);
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 100000));
+}
+BENCHMARK(running_footer_pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

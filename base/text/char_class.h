@@ -8,6 +8,7 @@ inline bool is_ascii_alnum(char32_t c) { return (c >= U'0' && c <= U'9') || is_a
 
 bool is_alphabetic_slow(char32_t c);
 bool is_alphanumeric_slow(char32_t c);
+bool is_numeric_slow(char32_t c);
 
 // The Alphabetic property.
 inline bool is_alphabetic(char32_t c) { return c < 0x80 ? is_ascii_letter(c) : is_alphabetic_slow(c); }
@@ -15,9 +16,10 @@ inline bool is_alphabetic(char32_t c) { return c < 0x80 ? is_ascii_letter(c) : i
 // Alphabetic, or a Number category (Nd, Nl, No).
 inline bool is_alphanumeric(char32_t c) { return c < 0x80 ? is_ascii_alnum(c) : is_alphanumeric_slow(c); }
 
-// The Lowercase and Uppercase properties, and the Number categories alone.
+// The Lowercase and Uppercase properties.
 bool is_lowercase(char32_t c);
 bool is_uppercase(char32_t c);
-bool is_number_category(char32_t c);
+// A Number category (Nd, Nl, No).
+inline bool is_numeric(char32_t c) { return c < 0x80 ? (c >= U'0' && c <= U'9') : is_numeric_slow(c); }
 
 }  // namespace kolvex

@@ -25,7 +25,7 @@ bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 bool is_number_char(char32_t c) {
   if (c < 0xB2) return is_digit(c);
-  return kolvex::is_number_category(c);
+  return kolvex::is_numeric(c);
 }
 
 bool is_wide_east_asian(char32_t c) {
