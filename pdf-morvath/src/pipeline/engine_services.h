@@ -1,7 +1,8 @@
 #pragma once
 // The pipeline's services as far as the engine has them: the document's
-// font pass and the content extraction. Layout, table detection and the
-// Markdown assembly answer as ClassifyOnlyServices does until they land.
+// font pass, the content extraction and the page-number marks. Column
+// layout, table detection and the Markdown assembly answer as
+// ClassifyOnlyServices does until they land.
 
 #include <cstdint>
 
@@ -26,9 +27,7 @@ class EngineServices final : public PdfServices {
                                                                 const std::optional<std::set<std::uint32_t>>& filter,
                                                                 bool include_invisible_text) override;
 
-  std::vector<bool> mark_running_items(const std::vector<TextItem>& items, std::uint32_t pages) override {
-    return pending_.mark_running_items(items, pages);
-  }
+  std::vector<bool> mark_running_items(const std::vector<TextItem>& items, std::uint32_t pages) override;
   std::vector<ColumnRange> detect_column_bounds(const std::vector<TextItem>& items, std::uint32_t page,
                                                 bool has_table) override {
     return pending_.detect_column_bounds(items, page, has_table);

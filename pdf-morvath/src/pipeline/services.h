@@ -55,7 +55,7 @@ class PdfServices {
       const reader::QpdfDocument& document, const DocumentDecoders& decoders,
       const std::optional<std::set<std::uint32_t>>& page_filter, bool include_invisible_text) = 0;
 
-  // One flag per item: running header, footer or confirmed page number.
+  // One flag per item: a printed page number or its decoration.
   virtual std::vector<bool> mark_running_items(const std::vector<TextItem>& items, std::uint32_t page_count) = 0;
 
   virtual std::vector<ColumnRange> detect_column_bounds(const std::vector<TextItem>& page_items, std::uint32_t page,
