@@ -12,6 +12,11 @@ bool is_alphanumeric_slow(char32_t c);
 // The Alphabetic property.
 inline bool is_alphabetic(char32_t c) { return c < 0x80 ? is_ascii_letter(c) : is_alphabetic_slow(c); }
 
+bool is_lowercase_slow(char32_t c);
+
+// The Lowercase property.
+inline bool is_lowercase(char32_t c) { return c < 0x80 ? (c >= U'a' && c <= U'z') : is_lowercase_slow(c); }
+
 // Alphabetic, or a Number category (Nd, Nl, No).
 inline bool is_alphanumeric(char32_t c) { return c < 0x80 ? is_ascii_alnum(c) : is_alphanumeric_slow(c); }
 
