@@ -90,21 +90,23 @@ bool wide_gap_opens_line(const OpenLine& open, std::size_t line_items, const Tex
 
 }  // namespace
 
-void sort_line_items(std::span<TextItem> items) {
-  if (items.size() < 2) return;
-  std::uint32_t rtl = 0, ltr = 0;
-  for (const TextItem& item : items) {
-    const std::string_view s = item.text;
-    for (std::size_t pos = 0; pos < s.size();) {
-      const char32_t c = kolvex::next_utf8_char(s, pos);
-      if (is_rtl(c)) {
-        ++rtl;
-      } else if (kolvex::is_alphabetic(c) && !is_direction_neutral(c)) {
-        ++ltr;
-      }
+void DirectionCounts::add(const TextItem& item) {
+  const std::string_view s = item.text;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const char32_t c = kolvex::next_utf8_char(s, pos);
+    if (is_rtl(c)) {
+      ++rtl;
+    } else if (kolvex::is_alphabetic(c) && !is_direction_neutral(c)) {
+      ++ltr;
     }
   }
-  if (rtl > 0 && rtl > ltr) {
+}
+
+void sort_line_items(std::span<TextItem> items) {
+  if (items.size() < 2) return;
+  DirectionCounts counts;
+  for (const TextItem& item : items) counts.add(item);
+  if (counts.right_to_left()) {
     std::stable_sort(items.begin(), items.end(),
                      [](const TextItem& a, const TextItem& b) { return kolvex::TotalLess{}(b.x, a.x); });
   } else {

@@ -3,6 +3,7 @@
 // at each change of baseline, and at a wide gap that plainly starts a
 // neighbouring column's text.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,16 @@
 #include "extract/text_line.h"
 
 namespace morvath {
+
+// Right-to-left characters against the other letters, counted over the
+// items' texts (Hangul, CJK, kana and full-width letters count for neither).
+struct DirectionCounts {
+  std::uint64_t rtl = 0;
+  std::uint64_t ltr = 0;
+
+  void add(const TextItem& item);
+  bool right_to_left() const { return rtl > 0 && rtl > ltr; }
+};
 
 // Every item ends up in exactly one line; lines come out in the order they
 // were opened, each with `gap_ratio`.
