@@ -1,7 +1,8 @@
 // Crafted PDFs that once crashed or stalled the engine, each at its full
 // size on the 512 KiB stack the tests use: a 60,000-level page tree, 100,000
 // chained forms, a content stream inflating far past the decode cap, and
-// 400,000 font operators the raw scan ignores.
+// 400,000 font operators the raw scan ignores; and for the layout, a page of
+// 1,000,000 items and one of 100,000 items beside 100,000 picture boxes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include "conversion_limits.h"
 #include "document/page_scan.h"
 #include "document/raw_content_scan.h"
+#include "extract/layout/page_layout.h"
 #include "reader/qpdf_document.h"
+#include "support/layout_pages.h"
 #include "support/pdf_writer.h"
 #include "support/stack_runner.h"
 
@@ -70,5 +73,18 @@ void ignored_font_operators(benchmark::State& state) {
   });
 }
 BENCHMARK(ignored_font_operators)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void layout_million_items(benchmark::State& state) {
+  const auto items = morvath::testing::scattered_items(1000000);
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::layout_text_lines(items, {}, {}, {}, {}, false));
+}
+BENCHMARK(layout_million_items)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void layout_items_beside_picture_boxes(benchmark::State& state) {
+  const auto items = morvath::testing::scattered_items(100000);
+  const morvath::PageRegions boxes = {{1, morvath::testing::crafted_image_boxes(100000)}};
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::layout_text_lines(items, {}, {}, {}, boxes, false));
+}
+BENCHMARK(layout_items_beside_picture_boxes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
