@@ -14,6 +14,17 @@ std::size_t placed(const std::vector<morvath::TextLine>& lines) {
   return n;
 }
 
+TEST(LayoutCrafted, ProsePagesReadTitleThenColumns) {
+  const auto items = morvath::testing::prose_pages(2, 40);
+  const auto lines = morvath::layout_text_lines(items, {}, {}, {}, {}, false);
+  ASSERT_EQ(lines.size(), 2u * 81);
+  EXPECT_EQ(lines[0].items.front().text, "A Title Across the Page");
+  EXPECT_EQ(lines[1].items.front().x, 50.0f);
+  EXPECT_EQ(lines[40].items.front().x, 50.0f);
+  EXPECT_EQ(lines[41].items.front().x, 320.0f);
+  EXPECT_EQ(lines[81].page, 2u);
+}
+
 TEST(LayoutCrafted, MillionItemsOnOnePage) {
   auto items = morvath::testing::scattered_items(1000000);
   const std::size_t n = items.size();

@@ -1,5 +1,6 @@
 #include "support/layout_pages.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -45,7 +46,7 @@ std::vector<TextItem> prose_pages(std::uint32_t pages, int rows) {
             if (w) text += ' ';
             text += words[(g.next() >> 8) % std::size(words)];
           }
-          const float width = static_cast<float>(text.size()) * 5.0f * 0.8f;
+          const float width = std::min(static_cast<float>(text.size()) * 4.0f, 80.0f);  // a line fits its column
           items.push_back(item(std::move(text), x, y, width, p));
           x += width + 3;
         }
