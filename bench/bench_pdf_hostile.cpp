@@ -1,8 +1,9 @@
 // Crafted PDFs and pages that once crashed or stalled the engine, each at
 // its full size on the 512 KiB stack the tests use: loading and scanning
 // (a deep page tree, chained forms, an inflating stream, ignored font
-// operators), the rule and item passes, the page interpreter, and the
-// page-number marks over crowded baselines and long runs of pages.
+// operators), the rule and item passes, the page interpreter, the
+// page-number marks over crowded baselines and long runs of pages, and the
+// layout of a page of a million items and of one crowded with pictures.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,11 +15,13 @@
 #include "conversion_limits.h"
 #include "document/page_scan.h"
 #include "document/raw_content_scan.h"
+#include "extract/layout/page_layout.h"
+#include "extract/layout/running_items.h"
 #include "extract/page_result.h"
 #include "extract/rule_marks.h"
-#include "extract/layout/running_items.h"
 #include "reader/qpdf_document.h"
 #include "support/content_pdf.h"
+#include "support/layout_pages.h"
 #include "support/pdf_writer.h"
 #include "support/running_items_input.h"
 #include "support/stack_runner.h"
@@ -159,5 +162,17 @@ void running_footer_pages(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 100000));
 }
 BENCHMARK(running_footer_pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+void layout_million_items(benchmark::State& state) {
+  const auto items = morvath::testing::scattered_items(1000000);
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::layout_text_lines(items, {}, {}, {}, {}, false));
+}
+BENCHMARK(layout_million_items)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void layout_items_beside_picture_boxes(benchmark::State& state) {
+  const auto items = morvath::testing::scattered_items(100000);
+  const morvath::PageRegions boxes = {{1, morvath::testing::crafted_image_boxes(100000)}};
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::layout_text_lines(items, {}, {}, {}, boxes, false));
+}
+BENCHMARK(layout_items_beside_picture_boxes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

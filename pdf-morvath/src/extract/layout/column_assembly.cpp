@@ -1,0 +1,196 @@
+#include "extract/layout/column_assembly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+#include "base/numeric.h"
+#include "base/text/utf8.h"
+#include "extract/layout/line_grouping.h"
+#include "extract/layout/two_columns.h"
+
+namespace morvath {
+namespace {
+
+float effective_width(const TextItem& item) {
+  if (item.width > 0) return item.width;
+  return static_cast<float>(kolvex::count_code_points(item.text)) * item.font_size * 0.5f;
+}
+
+float right_edge(const TextItem& item) { return item.x + effective_width(item); }
+
+// Rows wider than any column without a gap over a boundary: titles and
+// full-width paragraphs.
+std::vector<bool> spanning_rows(const std::vector<TextItem>& items, const ColumnBounds& bounds) {
+  std::vector<bool> spanning(items.size(), false);
+  if (items.size() < 3) return spanning;
+  float widest = 0;
+  for (const auto& [x0, x1] : bounds) widest = std::fmax(widest, x1 - x0);
+  const float W = 1.3f * widest;
+  std::vector<float> boundaries;
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) boundaries.push_back(bounds[i].second);
+  std::vector<float> sorted_boundaries = boundaries;
+  std::erase_if(sorted_boundaries, [](float b) { return std::isnan(b); });
+  std::sort(sorted_boundaries.begin(), sorted_boundaries.end(), kolvex::TotalLess{});
+  // Some boundary c with lo < c < hi.
+  auto boundary_inside = [&](float lo, float hi) {
+    const auto it = std::upper_bound(sorted_boundaries.begin(), sorted_boundaries.end(), lo,
+                                     [](float v, float c) { return v < c; });
+    return it != sorted_boundaries.end() && *it < hi;
+  };
+
+  std::vector<std::size_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(items[b].y, items[a].y); });
+  for (std::size_t i = 0; i < order.size();) {
+    const float row_y = items[order[i]].y;
+    std::size_t k = i + 1;
+    while (k < order.size() && std::fabs(row_y - items[order[k]].y) < 5) ++k;
+    if (k - i >= 2) {
+      std::vector<std::size_t> row(order.begin() + static_cast<std::ptrdiff_t>(i),
+                                   order.begin() + static_cast<std::ptrdiff_t>(k));
+      // A NaN x must not break the sort: the total order keeps it well defined.
+      std::stable_sort(row.begin(), row.end(),
+                       [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(items[a].x, items[b].x); });
+      const float extent = right_edge(items[row.back()]) - items[row.front()].x;
+      bool is_spanning = extent > W;
+      for (std::size_t p = 1; is_spanning && p < row.size(); ++p) {
+        const TextItem& a = items[row[p - 1]];
+        const TextItem& b = items[row[p]];
+        const float gap = b.x - right_edge(a);
+        if (gap >= 5 && boundary_inside(right_edge(a) - 15, b.x + 15)) is_spanning = false;
+      }
+      if (is_spanning)
+        for (std::size_t idx : row) spanning[idx] = true;
+    }
+    i = k;
+  }
+  return spanning;
+}
+
+// The largest run of lines between wide breaks is the column's body; the
+// rest are set apart.
+void split_core(std::vector<TextLine> lines, std::vector<TextLine>& core, std::vector<TextLine>& outliers) {
+  if (lines.size() < 3) {
+    core = std::move(lines);
+    return;
+  }
+  std::vector<float> gaps(lines.size() - 1);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) gaps[i] = lines[i].y - lines[i + 1].y;
+  std::vector<float> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end(), kolvex::TotalLess{});
+  const float m = sorted[sorted.size() / 2];
+  const float limit = std::fmax(3 * m, 30.0f);
+  std::size_t best_from = 0, best_len = 0, from = 0;
+  for (std::size_t i = 0; i <= gaps.size(); ++i) {
+    if (i < gaps.size() && !(gaps[i] > limit)) continue;
+    const std::size_t len = i + 1 - from;  // lines from..i
+    if (len >= best_len) {
+      best_from = from;
+      best_len = len;
+    }
+    from = i + 1;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    (i >= best_from && i < best_from + best_len ? core : outliers).push_back(std::move(lines[i]));
+}
+
+void append(std::vector<TextLine>& to, std::vector<TextLine>&& from) {
+  std::move(from.begin(), from.end(), std::back_inserter(to));
+}
+
+}  // namespace
+
+std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const ColumnBounds& bounds,
+                                            float gap_ratio) {
+  const std::vector<bool> spanning = spanning_rows(items, bounds);
+  std::vector<TextItem> spanning_items;
+  std::vector<std::vector<TextItem>> column_items(bounds.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    TextItem& item = items[i];
+    if (spanning[i] || bounds.empty()) {
+      spanning_items.push_back(std::move(item));
+      continue;
+    }
+    const float right = right_edge(item);
+    std::size_t overlapping = 0, best = 0;
+    float best_overlap = -1;
+    for (std::size_t c = 0; c < bounds.size(); ++c) {
+      const auto [x0, x1] = bounds[c];
+      float overlap = std::fmin(right, x1) - std::fmax(item.x, x0);
+      if (!(overlap > 0)) overlap = 0;
+      if (overlap > 20 || overlap > 0.1f * (x1 - x0)) ++overlapping;
+      if (overlap > best_overlap) {
+        best_overlap = overlap;
+        best = c;
+      }
+    }
+    if (overlapping > 1) {
+      spanning_items.push_back(std::move(item));
+    } else {
+      column_items[best].push_back(std::move(item));
+    }
+  }
+
+  std::vector<std::vector<TextLine>> columns;
+  for (auto& list : column_items) columns.push_back(group_items_into_lines(std::move(list), gap_ratio));
+  std::vector<TextLine> spanning_lines = group_items_into_lines(std::move(spanning_items), gap_ratio);
+
+  std::vector<TextLine> result;
+  if (judge_column_split(columns, bounds)) {
+    std::vector<std::vector<TextLine>> core(columns.size()), outliers(columns.size());
+    float tu = std::numeric_limits<float>::infinity();
+    bool any_core = false;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      split_core(std::move(columns[c]), core[c], outliers[c]);
+      if (core[c].empty()) continue;
+      float top = core[c].front().y;
+      for (const TextLine& line : core[c]) top = std::fmax(top, line.y);
+      tu = any_core ? std::fmin(tu, top) : top;
+      any_core = true;
+    }
+    if (any_core) tu += 5;
+    std::vector<TextLine> above, below;
+    std::vector<std::vector<TextLine>> extra(columns.size());
+    for (TextLine& line : spanning_lines) (line.y > tu ? above : below).push_back(std::move(line));
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      for (TextLine& line : outliers[c]) (line.y > tu ? above : extra[c]).push_back(std::move(line));
+    auto by_y_down = [](const TextLine& a, const TextLine& b) { return kolvex::TotalLess{}(b.y, a.y); };
+    std::stable_sort(above.begin(), above.end(), by_y_down);
+    std::stable_sort(below.begin(), below.end(), by_y_down);
+    append(result, std::move(above));
+    for (auto& lines : core) append(result, std::move(lines));
+    for (auto& lines : extra) append(result, std::move(lines));
+    append(result, std::move(below));
+    return result;
+  }
+
+  std::vector<TextLine> all = std::move(spanning_lines);
+  for (auto& lines : columns) append(all, std::move(lines));
+  std::stable_sort(all.begin(), all.end(), [](const TextLine& a, const TextLine& b) {
+    if (kolvex::total_order_key(a.y) != kolvex::total_order_key(b.y)) return kolvex::TotalLess{}(b.y, a.y);
+    return kolvex::TotalLess{}(a.items.front().x, b.items.front().x);
+  });
+  // Lines on one baseline are joined; each joined line is put in reading
+  // order once, when its joins are done.
+  std::vector<bool> joined;
+  for (TextLine& line : all) {
+    if (!result.empty() && line.page == result.back().page && std::fabs(line.y - result.back().y) < 3) {
+      auto& to = result.back().items;
+      std::move(line.items.begin(), line.items.end(), std::back_inserter(to));
+      joined.back() = true;
+    } else {
+      result.push_back(std::move(line));
+      joined.push_back(false);
+    }
+  }
+  for (std::size_t i = 0; i < result.size(); ++i)
+    if (joined[i]) sort_line_items(result[i].items);
+  return result;
+}
+
+}  // namespace morvath

@@ -1,0 +1,465 @@
+#include "extract/layout/column_bounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "base/numeric.h"
+#include "base/text/utf8.h"
+#include "base/text/white_space.h"
+
+namespace morvath {
+namespace {
+
+constexpr float far_apart = 14400;
+constexpr std::uint32_t max_buckets = 65536;
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+float effective_width(const TextItem& item) {
+  if (item.width > 0) return item.width;
+  return static_cast<float>(kolvex::count_code_points(item.text)) * item.font_size * 0.5f;
+}
+
+bool is_bullet(std::string_view text) {
+  const std::string_view t = kolvex::trim_white_space(text);
+  if (t.empty()) return false;
+  std::size_t pos = 0;
+  const char32_t c = kolvex::next_utf8_char(t, pos);
+  if (pos != t.size()) return false;
+  switch (c) {
+    case 0x2022: case 0x25A0: case 0x25A1: case 0x25AA: case 0x25AB: case 0x25C6: case 0x25C7: case 0x25CB:
+    case 0x25CF: case 0x25E6:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Item {
+  float x, y, width, right, centre;
+  bool bullet;
+};
+
+struct Gap {
+  std::uint32_t start, end;
+};
+
+// Items ordered by one key (NaN keys left out), with prefix and suffix
+// facts, so that a side of any split is a bisection away.
+class SideIndex {
+ public:
+  struct Side {
+    std::size_t count = 0;
+    std::size_t bullets = 0;
+    float top = nan;
+    float bottom = nan;
+  };
+
+  template <class Key>
+  SideIndex(const std::vector<Item>& items, Key key) {
+    for (const Item& item : items) {
+      const float k = key(item);
+      if (!std::isnan(k)) entries_.push_back({k, item.y, item.bullet});
+    }
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return kolvex::TotalLess{}(a.key, b.key); });
+    const std::size_t n = entries_.size();
+    prefix_.resize(n + 1);
+    suffix_.resize(n + 1);
+    for (std::size_t i = 0; i < n; ++i) prefix_[i + 1] = joined(prefix_[i], entries_[i]);
+    for (std::size_t i = n; i > 0; --i) suffix_[i - 1] = joined(suffix_[i], entries_[i - 1]);
+  }
+
+  // Entries with key <= v, and the rest.
+  Side at_most(float v) const { return prefix_[upper(v)]; }
+  Side above(float v) const { return suffix_[upper(v)]; }
+  // Entries with key >= v.
+  Side at_least(float v) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), v,
+                                     [](const Entry& e, float x) { return e.key < x; });
+    return suffix_[static_cast<std::size_t>(it - entries_.begin())];
+  }
+
+ private:
+  struct Entry {
+    float key;
+    float y;
+    bool bullet;
+  };
+
+  static Side joined(Side s, const Entry& e) {
+    ++s.count;
+    if (e.bullet) ++s.bullets;
+    s.top = std::fmax(s.top, e.y);
+    s.bottom = std::fmin(s.bottom, e.y);
+    return s;
+  }
+
+  std::size_t upper(float v) const {
+    const auto it = std::upper_bound(entries_.begin(), entries_.end(), v,
+                                     [](float x, const Entry& e) { return x < e.key; });
+    return static_cast<std::size_t>(it - entries_.begin());
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Side> prefix_;
+  std::vector<Side> suffix_;
+};
+
+enum class SideMode { Centre, Edge };
+
+class GapJudge {
+ public:
+  GapJudge(const std::vector<Item>& items, float minx, float R, float maxr)
+      : by_centre_(items, [](const Item& i) { return i.centre; }),
+        by_right_(items, [](const Item& i) { return i.right; }),
+        by_x_(items, [](const Item& i) { return i.x; }),
+        minx_(minx),
+        R_(R),
+        maxr_(maxr) {
+    float e = nan, f = nan;
+    for (const Item& item : items) {
+      e = std::fmax(e, item.right);
+      f = std::fmin(f, item.x);
+    }
+    float top = nan, bottom = nan;
+    bool any_narrow = false;
+    for (const Item& item : items) {
+      if (!(item.width <= 0.6f * (e - f))) continue;
+      any_narrow = true;
+      top = std::fmax(top, item.y);
+      bottom = std::fmin(bottom, item.y);
+    }
+    vspan_ = any_narrow ? top - bottom : -inf;
+  }
+
+  ColumnBounds columns_from_gaps(const std::vector<Gap>& gaps, SideMode mode) const {
+    struct Accepted {
+      Gap gap;
+      std::size_t left, right;
+    };
+    std::vector<Accepted> accepted;
+    for (const Gap& gap : gaps) {
+      const float split = ((static_cast<float>(gap.end) * R_ + minx_) + (static_cast<float>(gap.start) * R_ + minx_)) * 0.5f;
+      SideIndex::Side left, right;
+      if (mode == SideMode::Centre) {
+        left = by_centre_.at_most(split);
+        right = by_centre_.above(split);
+      } else {
+        left = by_right_.at_most(split);
+        right = by_x_.at_least(split);
+      }
+      if (std::max(left.count, right.count) < 10 || std::min(left.count, right.count) < 3) continue;
+      const SideIndex::Side& smaller = left.count > right.count ? right : left;
+      if (static_cast<float>(smaller.bullets) >= 0.8f * static_cast<float>(smaller.count)) continue;
+      if (vspan_ > 0) {
+        const float overlap = std::fmax(0.0f, std::fmin(left.top, right.top) - std::fmax(left.bottom, right.bottom));
+        if (overlap / vspan_ < 0.3f) continue;
+      }
+      accepted.push_back({gap, left.count, right.count});
+    }
+    if (accepted.empty()) return {{minx_, maxr_}};
+    if (accepted.size() > 3) {
+      auto score = [](const Accepted& a) {
+        return static_cast<float>(a.gap.end - a.gap.start) * static_cast<float>(std::min(a.left, a.right));
+      };
+      std::stable_sort(accepted.begin(), accepted.end(),
+                       [&](const Accepted& a, const Accepted& b) { return kolvex::TotalLess{}(score(b), score(a)); });
+      accepted.resize(3);
+      std::stable_sort(accepted.begin(), accepted.end(),
+                       [](const Accepted& a, const Accepted& b) { return a.gap.start < b.gap.start; });
+    }
+    ColumnBounds bounds;
+    float from = minx_;
+    for (const Accepted& a : accepted) {
+      const float b = static_cast<float>(a.gap.start + a.gap.end) * 0.5f * R_ + minx_;
+      bounds.emplace_back(from, b);
+      from = b;
+    }
+    bounds.emplace_back(from, maxr_);
+    return bounds;
+  }
+
+ private:
+  SideIndex by_centre_;
+  SideIndex by_right_;
+  SideIndex by_x_;
+  float minx_, R_, maxr_;
+  float vspan_ = -inf;
+};
+
+std::vector<std::uint32_t> coverage_histogram(const std::vector<Item>& items, float minx, float diff, float R,
+                                              std::uint32_t nb) {
+  // A difference array: each item costs two updates whatever its extent.
+  std::vector<std::int64_t> delta(std::size_t{nb} + 1, 0);
+  for (const Item& item : items) {
+    if (item.width > 0.6f * diff) continue;
+    const auto start = std::min(kolvex::saturating_cast<std::uint32_t>(std::floor((item.x - minx) / R)), nb);
+    const auto end = std::min(kolvex::saturating_cast<std::uint32_t>(std::ceil((item.right - minx) / R)), nb);
+    if (start >= end) continue;
+    ++delta[start];
+    --delta[end];
+  }
+  std::vector<std::uint32_t> counts(nb);
+  std::int64_t running = 0;
+  for (std::uint32_t b = 0; b < nb; ++b) {
+    running += delta[b];
+    counts[b] = static_cast<std::uint32_t>(running);
+  }
+  return counts;
+}
+
+std::optional<Gap> find_coverage_valley(const std::vector<std::uint32_t>& counts, float R, float diff,
+                                        float margin) {
+  const std::size_t nb = counts.size();
+  if (nb < 10) return std::nullopt;
+  std::vector<std::uint64_t> prefix(nb + 1, 0);
+  for (std::size_t i = 0; i < nb; ++i) prefix[i + 1] = prefix[i] + counts[i];
+  std::vector<float> s(nb);
+  for (std::size_t i = 0; i < nb; ++i) {
+    const std::size_t lo = i >= 2 ? i - 2 : 0;
+    const std::size_t hi = std::min(nb, i + 3);
+    s[i] = static_cast<float>(prefix[hi] - prefix[lo]) / static_cast<float>(hi - lo);
+  }
+  struct Candidate {
+    std::size_t j;
+    float depth;
+  };
+  std::vector<Candidate> candidates;
+  for (std::size_t j = 25; j + 25 < nb; ++j) {
+    const float v = s[j];
+    if (!(v >= 1)) continue;
+    bool lowest = true;
+    for (std::size_t k = j - 3; k <= j + 3 && lowest; ++k) lowest = !(s[k] < v - 0.5f);
+    if (!lowest) continue;
+    float left = 0, right = 0;
+    for (std::size_t k = j - 25; k < j; ++k) left = std::max(left, s[k]);
+    for (std::size_t k = j + 1; k <= j + 25; ++k) right = std::max(right, s[k]);
+    if (!(left >= 20 && right >= 20)) continue;
+    const float low = std::min(left, right);
+    if (!(low / std::max(left, right) >= 0.4f)) continue;
+    const float depth = v / low;
+    if (!(depth < 0.6f)) continue;
+    const float at = static_cast<float>(j) * R;
+    if (!(margin < at && at < diff - margin)) continue;
+    candidates.push_back({j, depth});
+  }
+  if (candidates.empty()) return std::nullopt;
+
+  auto range_of = [&](std::size_t j) { return Gap{static_cast<std::uint32_t>(j - 2), static_cast<std::uint32_t>(std::min(nb, j + 3))}; };
+  std::vector<std::size_t> representatives;  // index into candidates
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i == 0 || candidates[i].j - candidates[i - 1].j > 5) {
+      representatives.push_back(i);
+    } else if (candidates[i].depth < candidates[representatives.back()].depth) {
+      representatives.back() = i;
+    }
+  }
+  if (representatives.size() == 1) return range_of(candidates[representatives[0]].j);
+
+  // Each group is judged by the deepest candidate near its centre, of any
+  // group; candidates are sorted by j, so the neighbours are a bisection away.
+  std::optional<std::size_t> best;
+  float best_depth = 0;
+  for (std::size_t r : representatives) {
+    const Gap g = range_of(candidates[r].j);
+    const std::size_t c = (g.start + g.end) / 2;
+    const std::size_t from = c >= 5 ? c - 5 : 0;
+    auto it = std::lower_bound(candidates.begin(), candidates.end(), from,
+                               [](const Candidate& a, std::size_t v) { return a.j < v; });
+    float depth = inf;
+    for (; it != candidates.end() && it->j <= c + 5; ++it) depth = std::min(depth, it->depth);
+    if (!best || depth < best_depth) {
+      best = r;
+      best_depth = depth;
+    }
+  }
+  return range_of(candidates[*best].j);
+}
+
+std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>& items, float minx, float maxr) {
+  if (maxr - minx < 200) return std::nullopt;
+  std::vector<std::pair<float, float>> intervals;
+  intervals.reserve(items.size());
+  for (const Item& item : items) intervals.emplace_back(item.x, item.right);
+  std::stable_sort(intervals.begin(), intervals.end(),
+                   [](const auto& a, const auto& b) { return kolvex::TotalLess{}(a.first, b.first); });
+  float reach = -inf;
+  float widest = 0;
+  float split = nan;
+  for (std::size_t i = 0; i < intervals.size(); ++i) {
+    if (i > 0) {
+      const float gap = intervals[i].first - reach;
+      if (gap > widest) {
+        widest = gap;
+        split = (reach + intervals[i].first) * 0.5f;
+      }
+    }
+    reach = std::fmax(reach, intervals[i].second);
+  }
+  const float extent = maxr - minx;
+  if (widest < 15 || split - minx < 0.1f * extent || maxr - split < 0.1f * extent) return std::nullopt;
+  std::size_t left = 0, right = 0;
+  float top[2] = {nan, nan}, bottom[2] = {nan, nan};
+  for (const Item& item : items) {
+    int side;
+    if (item.centre <= split) {
+      side = 0;
+      ++left;
+    } else if (item.centre > split) {
+      side = 1;
+      ++right;
+    } else {
+      continue;
+    }
+    top[side] = std::fmax(top[side], item.y);
+    bottom[side] = std::fmin(bottom[side], item.y);
+  }
+  if (std::max(left, right) < 10 || std::min(left, right) < 3) return std::nullopt;
+  const float overlap = std::fmax(0.0f, std::fmin(top[0], top[1]) - std::fmax(bottom[0], bottom[1]));
+  const float span = std::fmax(std::fmax(top[0], top[1]) - std::fmin(bottom[0], bottom[1]), 1.0f);
+  if (overlap / span < 0.2f) return std::nullopt;
+  return ColumnBounds{{minx, split}, {split, maxr}};
+}
+
+bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& items) {
+  for (const auto& [x0, x1] : bounds) {
+    if (x1 - x0 < 120) return false;
+    std::vector<const Item*> column;
+    for (const Item& item : items)
+      if (x0 <= item.centre && item.centre <= x1) column.push_back(&item);
+    if (column.size() < 8) return false;
+    std::stable_sort(column.begin(), column.end(),
+                     [](const Item* a, const Item* b) { return kolvex::TotalLess{}(b->y, a->y); });
+    std::size_t rows = 0, full = 0;
+    for (std::size_t i = 0; i < column.size();) {
+      const float row_y = column[i]->y;
+      float reach = nan, start = nan;
+      std::size_t k = i;
+      for (; k < column.size() && (k == i || std::fabs(row_y - column[k]->y) < 3); ++k) {
+        reach = std::fmax(reach, std::fmin(column[k]->right, x1));
+        start = std::fmin(start, std::fmax(column[k]->x, x0));
+      }
+      ++rows;
+      if (std::fmax(0.0f, reach - start) >= 0.45f * (x1 - x0)) ++full;
+      i = k;
+    }
+    const float r = static_cast<float>(rows);
+    if (rows <= 7 || static_cast<float>(full) / r < 0.4f || static_cast<float>(column.size()) / r > 3.5f)
+      return false;
+  }
+  return true;
+}
+
+// Keeps a few far-off coordinates from stretching the extent.
+void trim_outliers(const std::vector<Item>& items, float& minx, float& maxr) {
+  std::vector<std::pair<float, float>> pairs;
+  for (const Item& item : items)
+    if (std::isfinite(item.x) && std::isfinite(item.right)) pairs.emplace_back(item.x, item.width);
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return kolvex::TotalLess{}(a.first, b.first); });
+  std::size_t best_from = 0, best_len = 0;
+  for (std::size_t i = 0; i < pairs.size();) {
+    std::size_t k = i + 1;
+    while (k < pairs.size() && pairs[k].first - pairs[k - 1].first <= far_apart) ++k;
+    if (k - i > best_len) {
+      best_from = i;
+      best_len = k - i;
+    }
+    i = k;
+  }
+  std::size_t from = best_from, to = best_from + best_len;
+  if (static_cast<float>(pairs.size() - best_len) > 0.1f * static_cast<float>(pairs.size())) {
+    from = 0;
+    to = pairs.size();
+  }
+  minx = pairs[from].first;
+  const float last = pairs[to - 1].first;
+  maxr = last;
+  for (std::size_t i = from; i < to; ++i)
+    if (pairs[i].second <= (last - minx) + far_apart) maxr = std::fmax(maxr, pairs[i].first + pairs[i].second);
+}
+
+ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
+  if (items.empty()) return {};
+  float minx = nan, maxr = nan;
+  for (const Item& item : items) {
+    if (!std::isfinite(item.x) || !std::isfinite(item.right)) continue;
+    minx = std::fmin(minx, item.x);
+    maxr = std::fmax(maxr, item.right);
+  }
+  if (std::isnan(minx)) return {};
+  if (!(maxr - minx <= far_apart)) trim_outliers(items, minx, maxr);
+  const float diff = maxr - minx;
+  if (!std::isfinite(diff) || diff < 200 || items.size() <= 19) return {{minx, maxr}};
+
+  const float R = std::max(diff / static_cast<float>(max_buckets), 2.0f);
+  const std::uint32_t nb = std::clamp(kolvex::saturating_cast<std::uint32_t>(std::ceil(diff / R)), 1u, max_buckets);
+  const std::vector<std::uint32_t> counts = coverage_histogram(items, minx, diff, R, nb);
+  const std::uint32_t peak = *std::max_element(counts.begin(), counts.end());
+  const auto threshold = kolvex::saturating_cast<std::uint32_t>(static_cast<float>(peak) * 0.15f);
+
+  const float margin = 0.05f * diff;
+  std::vector<Gap> gaps;
+  for (std::uint32_t b = 0; b < nb;) {
+    if (counts[b] > threshold) {
+      ++b;
+      continue;
+    }
+    std::uint32_t e = b;
+    while (e < nb && counts[e] <= threshold) ++e;
+    const float m = static_cast<float>(b + e) * 0.5f * R;
+    if (static_cast<float>(e - b) * R >= 8 && margin < m && m < diff - margin) gaps.push_back({b, e});
+    b = e;
+  }
+
+  const GapJudge judge(items, minx, R, maxr);
+  if (!gaps.empty() || items.size() < 100 || page_has_tables) {
+    for (SideMode mode : {SideMode::Centre, SideMode::Edge}) {
+      ColumnBounds bounds = judge.columns_from_gaps(gaps, mode);
+      if (bounds.size() >= 2) return bounds;
+    }
+    if (page_has_tables) return {{minx, maxr}};
+  } else if (const auto valley = find_coverage_valley(counts, R, diff, margin)) {
+    ColumnBounds bounds = judge.columns_from_gaps({*valley}, SideMode::Centre);
+    if (bounds.size() >= 2 && columns_read_as_text(bounds, items)) return bounds;
+  }
+  if (auto split = split_at_widest_interval_gap(items, minx, maxr)) return std::move(*split);
+  return {{minx, maxr}};
+}
+
+template <class Ref>
+ColumnBounds detect_selected(std::span<Ref> items, std::uint32_t page, bool page_has_tables) {
+  std::vector<Item> selected;
+  for (const auto& ref : items) {
+    const TextItem& item = [&]() -> const TextItem& {
+      if constexpr (std::is_pointer_v<std::remove_cv_t<Ref>>) {
+        return *ref;
+      } else {
+        return ref;
+      }
+    }();
+    if (item.page != page || item.kind.is_image()) continue;
+    const float w = effective_width(item);
+    selected.push_back({item.x, item.y, w, item.x + w, item.x + w * 0.5f, is_bullet(item.text)});
+  }
+  return detect(selected, page_has_tables);
+}
+
+}  // namespace
+
+ColumnBounds detect_column_bounds(std::span<const TextItem> items, std::uint32_t page, bool page_has_tables) {
+  return detect_selected(items, page, page_has_tables);
+}
+
+ColumnBounds detect_column_bounds(std::span<const TextItem* const> items, std::uint32_t page,
+                                  bool page_has_tables) {
+  return detect_selected(items, page, page_has_tables);
+}
+
+}  // namespace morvath

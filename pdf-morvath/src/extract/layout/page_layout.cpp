@@ -1,0 +1,91 @@
+#include "extract/layout/page_layout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "extract/layout/column_assembly.h"
+#include "extract/layout/column_bounds.h"
+#include "extract/layout/figure_band.h"
+#include "extract/layout/line_grouping.h"
+#include "extract/word_gap.h"
+
+namespace morvath {
+namespace {
+
+bool in_any_region(const TextItem& item, const std::vector<RegionBox>& regions) {
+  const float px = item.x + item.width * 0.5f;
+  const float py = item.y;
+  for (const RegionBox& r : regions)
+    if (r.x0 - 2 <= px && px <= r.x1 + 2 && r.y0 - 2 <= py && py <= r.y1 + 2) return true;
+  return false;
+}
+
+std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t page, float ratio, bool has_tables,
+                                  const PageRegions& chart_regions, const PageRegions& image_boxes,
+                                  const RunningItemTests& running) {
+  std::vector<const TextItem*> detection;
+  for (const TextItem& item : items)
+    if (!running.is_page_number_candidate || !running.is_page_number_candidate(item)) detection.push_back(&item);
+
+  const auto charts = chart_regions.find(page);
+  std::optional<ColumnBounds> bounds;
+  if (charts == chart_regions.end()) {
+    bounds = detect_column_bounds(detection, page, has_tables);
+    const auto pictures = image_boxes.find(page);
+    if (pictures != image_boxes.end() && !pictures->second.empty()) {
+      if (const auto band = find_figure_band(items, pictures->second, *bounds))
+        return layout_figure_band(std::move(items), *band, ratio);
+    }
+  } else if (!charts->second.empty()) {
+    std::vector<const TextItem*> chart_free;
+    for (const TextItem* item : detection)
+      if (!in_any_region(*item, charts->second)) chart_free.push_back(item);
+    bounds = detect_column_bounds(chart_free, page, has_tables);
+  } else {
+    bounds = detect_column_bounds(detection, page, has_tables);
+  }
+  if (bounds->size() < 2) return group_items_into_lines(std::move(items), ratio);
+  return assemble_column_lines(std::move(items), *bounds, ratio);
+}
+
+}  // namespace
+
+std::vector<TextLine> layout_text_lines(std::vector<TextItem> items,
+                                        const std::map<std::uint32_t, float>& word_gap_ratios,
+                                        const std::set<std::uint32_t>& table_pages, const PageRegions& chart_regions,
+                                        const PageRegions& image_boxes, bool drop_running_items,
+                                        const RunningItemTests& running) {
+  std::vector<TextLine> result;
+  if (items.empty()) return result;
+  if (drop_running_items && running.mark_running_items) {
+    std::uint32_t total_pages = 0;
+    for (const TextItem& item : items) total_pages = std::max(total_pages, item.page);
+    const std::vector<bool> marked = running.mark_running_items(items, total_pages);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (i >= marked.size() || !marked[i]) items[kept++] = std::move(items[i]);
+    items.resize(kept);
+    if (items.empty()) return result;
+  }
+
+  // Each page's items once, in input order.
+  std::vector<std::pair<std::uint32_t, std::size_t>> order(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) order[i] = {items[i].page, i};
+  std::sort(order.begin(), order.end());
+  for (std::size_t i = 0; i < order.size();) {
+    const std::uint32_t page = order[i].first;
+    std::vector<TextItem> page_items;
+    for (; i < order.size() && order[i].first == page; ++i) page_items.push_back(std::move(items[order[i].second]));
+    const auto r = word_gap_ratios.find(page);
+    const float ratio = r == word_gap_ratios.end() ? no_word_gap_ratio : r->second;
+    std::vector<TextLine> lines = layout_page(std::move(page_items), page, ratio, table_pages.contains(page),
+                                              chart_regions, image_boxes, running);
+    std::move(lines.begin(), lines.end(), std::back_inserter(result));
+  }
+  return result;
+}
+
+}  // namespace morvath

@@ -1,0 +1,145 @@
+// Items into lines: baselines, raised pieces, wide gaps and reading direction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "extract/layout/line_grouping.h"
+#include "layout_items.h"
+
+namespace {
+
+using morvath::group_items_into_lines;
+using morvath::TextItem;
+using morvath::testing::line_texts;
+using morvath::testing::text_item;
+using Texts = std::vector<std::string>;
+
+TEST(LineGrouping, EmptyAndSingle) {
+  EXPECT_TRUE(group_items_into_lines({}, 0.1f).empty());
+  const auto lines = group_items_into_lines({text_item("alone", 10, 10, 20)}, 0.7f);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].gap_ratio, 0.7f);
+  EXPECT_EQ(lines[0].y, 10.0f);
+}
+
+TEST(LineGrouping, BaselinesPagesAndRaisedPieces) {
+  struct Case {
+    const char* name;
+    std::vector<TextItem> items;
+    Texts expected;
+  } cases[] = {
+      {"3 apart", {text_item("a", 10, 100, 10), text_item("b", 30, 103, 10)}, {"a", "b"}},
+      {"2.9 apart", {text_item("a", 10, 100, 10), text_item("b", 30, 102.9f, 10)}, {"a|b"}},
+      {"other page",
+       {text_item("a", 10, 100, 10), text_item("b", 30, 100, 10, 10, 2)},
+       {"a", "b"}},
+      {"superscript after a word",
+       {text_item("word", 100, 500, 20), text_item("1", 120, 501.5f, 4)},
+       {"word|1"}},
+      {"superscript at the line's start",
+       {text_item("word", 100, 500, 20), text_item("1", 103, 501.5f, 4)},
+       {"word", "1"}},
+      {"raised piece left of where the line got to",
+       {text_item("one", 100, 500, 20), text_item("two", 200, 500, 20), text_item("x", 150, 501, 4)},
+       {"one|two", "x"}},
+      {"NaN baseline goes to the gap test",
+       {text_item("a", 10, 100, 10), text_item("b", 25, std::nanf(""), 10)},
+       {"a|b"}},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(line_texts(group_items_into_lines(c.items, 0.1f)), c.expected) << c.name;
+  }
+}
+
+TEST(LineGrouping, WideGapsSplitOnlyNeighbouringProse) {
+  const std::string left = "The results of that study";
+  struct Case {
+    const char* name;
+    TextItem first;
+    TextItem second;
+    std::size_t lines;
+  } cases[] = {
+      {"lowercase prose far away", text_item(left, 50, 500, 150), text_item("were shown again here", 300, 500, 150),
+       2},
+      {"capital prose far away", text_item(left, 50, 500, 150), text_item("Were shown again here", 300, 500, 150),
+       1},
+      {"lowercase prose 30 away", text_item(left, 50, 500, 150), text_item("were shown again here", 230, 500, 150),
+       1},
+      {"a number far away", text_item(left, 50, 500, 150), text_item("12 were shown again", 300, 500, 150), 1},
+      {"short item far away", text_item(left, 50, 500, 150), text_item("were here", 300, 500, 150), 1},
+  };
+  for (auto& c : cases) {
+    const auto lines = group_items_into_lines({c.first, c.second}, 0.1f);
+    EXPECT_EQ(lines.size(), c.lines) << c.name;
+    for (const auto& line : lines) EXPECT_EQ(line.y, 500.0f) << c.name;
+  }
+
+  TextItem heading = text_item("Bold Heading", 50, 500, 100);
+  heading.is_bold = true;
+  const TextItem sentence = text_item("This sentence follows it", 300, 500, 150);
+  EXPECT_EQ(group_items_into_lines({heading, sentence}, 0.1f).size(), 2u);
+  TextItem half = text_item("Heading", 20, 500, 25);
+  half.is_bold = true;
+  EXPECT_EQ(group_items_into_lines({half, text_item("Two", 46, 500, 100), sentence}, 0.1f).size(), 1u);
+}
+
+TEST(LineGrouping, BottomToTopPagesAreResorted) {
+  // 5 items, jumps: up, up, down (2 of 3 upwards).
+  std::vector<TextItem> items = {text_item("c", 10, 200, 5), text_item("b", 10, 300, 5),
+                                 text_item("a", 10, 400, 5), text_item("z", 10, 100, 5),
+                                 text_item("a2", 20, 400, 5)};
+  EXPECT_EQ(line_texts(group_items_into_lines(items, 0.1f)), (Texts{"a|a2", "b", "c", "z"}));
+  // Two of five jumps upwards (exactly 40%): the order stands.
+  std::vector<TextItem> even = {text_item("a", 10, 400, 5), text_item("b", 10, 300, 5), text_item("c", 10, 500, 5),
+                                text_item("d", 10, 200, 5), text_item("e", 10, 600, 5), text_item("f", 10, 100, 5)};
+  EXPECT_EQ(line_texts(group_items_into_lines(even, 0.1f)), (Texts{"a", "b", "c", "d", "e", "f"}));
+  // Four items: no check.
+  std::vector<TextItem> four = {text_item("d", 10, 100, 5), text_item("c", 10, 200, 5), text_item("b", 10, 300, 5),
+                                text_item("a", 10, 400, 5)};
+  EXPECT_EQ(line_texts(group_items_into_lines(four, 0.1f)), (Texts{"d", "c", "b", "a"}));
+}
+
+TEST(LineGrouping, LineKeepsFirstBaseline) {
+  const auto lines =
+      group_items_into_lines({text_item("a", 10, 100, 10), text_item("b", 21, 100.4f, 10), text_item("c", 32, 99.6f, 10)},
+                             0.1f);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].y, 100.0f);
+}
+
+TEST(LineGrouping, ReadingDirection) {
+  struct Case {
+    const char* name;
+    std::vector<TextItem> items;
+    Texts expected;
+  } cases[] = {
+      {"hebrew", {text_item("\u05e9\u05dc\u05d5\u05dd", 10, 100, 20), text_item("\u05e2\u05d5\u05dc\u05dd", 40, 100, 20)},
+       {"\u05e2\u05d5\u05dc\u05dd|\u05e9\u05dc\u05d5\u05dd"}},
+      {"arabic against latin, equal", {text_item("\u0628\u0628", 10, 100, 20), text_item("ab", 40, 100, 20)},
+       {"\u0628\u0628|ab"}},
+      {"chinese only", {text_item("\u4e2d\u6587", 40, 100, 20), text_item("\u4e2d", 10, 100, 20)},
+       {"\u4e2d|\u4e2d\u6587"}},
+      {"equal x keeps order", {text_item("p", 10, 100, 0), text_item("q", 10, 100, 0)}, {"p|q"}},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(line_texts(group_items_into_lines(c.items, 0.1f)), c.expected) << c.name;
+  }
+}
+
+TEST(LineGrouping, EveryItemIsPlacedWhateverItsNumbers) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::nanf("");
+  std::vector<TextItem> items;
+  const float values[] = {0, nan, inf, -inf, -0.0f, 1e30f, -1e30f, 3, 100};
+  for (float x : values)
+    for (float y : values) items.push_back(text_item("w", x, y, nan, nan));
+  const std::size_t n = items.size();
+  std::size_t placed = 0;
+  for (const auto& line : group_items_into_lines(items, 0.1f)) placed += line.items.size();
+  EXPECT_EQ(placed, n);
+}
+
+}  // namespace
