@@ -1,7 +1,7 @@
 // kolvex-bench: converts files the way the desktop program does and times
 // each conversion. A developer tool.
 //
-//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts|extract] FILE...
+//   kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts|extract|layout] FILE...
 //
 // One tab-separated line per file: path, format, ok|error, characters of
 // Markdown, milliseconds per conversion (detection included, mean over the
@@ -18,7 +18,9 @@
 // --pdf-stage extract runs the font pass and the content extraction of every
 // page: format "pdf-extract", --out writes one line per item (page, x, y,
 // font size, flags BIUS, kind, text) and the counts of boxes and rules.
-// The layout stage joins as the engine grows.
+// --pdf-stage layout lays the extracted Text and FormField items out into
+// lines: format "pdf-layout", --out writes one line per text line (page,
+// baseline, then its items' texts joined by spaces); running items stay.
 
 #include <pthread.h>
 
@@ -38,6 +40,8 @@
 #include "conversion_limits.h"
 #include "convert.h"
 #include "front/pdf_front_door.h"
+#include "extract/layout/page_layout.h"
+#include "extract/layout/running_items.h"
 #include "fonts/document_fonts.h"
 #include "memory_settings.h"
 #include "pdf_morvath.h"
@@ -63,6 +67,7 @@ struct Job {
   bool pdf_classify = false;
   bool pdf_fonts = false;
   bool pdf_extract = false;
+  bool pdf_layout = false;
   std::size_t pages = 0;
 };
 
@@ -121,6 +126,33 @@ std::string extraction_text(const morvath::reader::QpdfDocument& document) {
   return text + "rects " + std::to_string(r->rects.size()) + "\nsegments " + std::to_string(r->segments.size()) + "\n";
 }
 
+std::string layout_text(const morvath::reader::QpdfDocument& document) {
+  morvath::EngineServices services({converter::limits::max_entry_bytes, 4 * converter::limits::max_total_bytes});
+  const morvath::DocumentDecoders decoders = services.load_document_fonts(document);
+  auto r = services.extract_document(document, decoders, std::nullopt, false);
+  if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
+  std::vector<morvath::TextItem> items;
+  for (morvath::TextItem& i : r->items)
+    if (i.kind.is_text() || i.kind.is_form_field()) items.push_back(std::move(i));
+  morvath::RunningItemTests running;
+  running.mark_running_items = [](const std::vector<morvath::TextItem>& all, std::uint32_t pages) {
+    return morvath::mark_running_items(all, pages);
+  };
+  running.is_page_number_candidate = [](const morvath::TextItem& i) {
+    return morvath::page_number_candidate(i).has_value();
+  };
+  const auto lines = morvath::layout_text_lines(std::move(items), r->word_gap_ratios, {}, {}, {}, false, running);
+  std::string text;
+  char head[48];
+  for (const morvath::TextLine& line : lines) {
+    std::snprintf(head, sizeof head, "%u\t%.1f\t", line.page, static_cast<double>(line.y));
+    text += head;
+    for (std::size_t k = 0; k < line.items.size(); ++k) text += (k ? " " : "") + line.items[k].text;
+    text += "\n";
+  }
+  return text;
+}
+
 // The engine's loading sequence alone (and the classification when asked);
 // the document is dropped at once.
 void load_pdf_repeatedly(Job& job) {
@@ -133,11 +165,13 @@ void load_pdf_repeatedly(Job& job) {
     if (document) job.pages = document->page_count();
     if (document && job.pdf_fonts) classified = font_pass_text(*document);
     if (document && job.pdf_extract) classified = extraction_text(*document);
+    if (document && job.pdf_layout) classified = layout_text(*document);
     if (document && job.pdf_classify) classified = classification_text(std::move(*document), start);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (i + 1 == job.repeat || !document) {
       job.outcome.ok = bool(document);
-      job.outcome.text = document ? (job.pdf_classify || job.pdf_fonts || job.pdf_extract ? classified
+      job.outcome.text = document ? (job.pdf_classify || job.pdf_fonts || job.pdf_extract || job.pdf_layout
+                                         ? classified
                                                                         : "pages " + std::to_string(job.pages) + "\n")
                                   : converter::convert_pdf_error(morvath::map_load_error(std::move(document).error()))
                                         .debug_string();
@@ -223,7 +257,8 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
 }
 
 int usage() {
-  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts|extract] FILE...\n";
+  std::cerr << "usage: kolvex-bench [--out DIR] [--repeat N] [--pdf-stage load|classify|fonts|extract|layout] "
+               "FILE...\n";
   return 2;
 }
 
@@ -237,6 +272,7 @@ int main(int argc, char** argv) {
   bool pdf_classify = false;
   bool pdf_fonts = false;
   bool pdf_extract = false;
+  bool pdf_layout = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -250,11 +286,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--pdf-stage" && i + 1 < argc) {
       // Later stages join as the engine grows.
       const std::string stage = argv[++i];
-      if (stage != "load" && stage != "classify" && stage != "fonts" && stage != "extract") return usage();
+      if (stage != "load" && stage != "classify" && stage != "fonts" && stage != "extract" && stage != "layout")
+        return usage();
       pdf_load = true;
       pdf_classify = stage == "classify";
       pdf_fonts = stage == "fonts";
       pdf_extract = stage == "extract";
+      pdf_layout = stage == "layout";
     } else if (arg == "--help" || arg == "-h") {
       return usage();
     } else if (arg.starts_with("--") && arg != "--") {
@@ -295,6 +333,7 @@ int main(int argc, char** argv) {
     job.pdf_classify = pdf_classify;
     job.pdf_fonts = pdf_fonts;
     job.pdf_extract = pdf_extract;
+    job.pdf_layout = pdf_layout;
     if (!convert_on_thread(job)) {
       std::cout << path << "\t-\terror\t0\t0\tcannot start a thread\n";
       ++failed;
@@ -314,7 +353,8 @@ int main(int argc, char** argv) {
     const auto format = job.outcome.format;
     const Outcome& o = job.outcome;
     const std::string format_label =
-        pdf_extract    ? "pdf-extract"
+        pdf_layout     ? "pdf-layout"
+        : pdf_extract  ? "pdf-extract"
         : pdf_fonts    ? "pdf-fonts"
         : pdf_classify ? "pdf-classify"
         : pdf_load     ? "pdf-load"

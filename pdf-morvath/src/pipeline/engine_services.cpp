@@ -1,6 +1,7 @@
 #include "pipeline/engine_services.h"
 
 #include "content/extract_document.h"
+#include "extract/layout/column_bounds.h"
 #include "extract/layout/running_items.h"
 #include "fonts/document_fonts.h"
 
@@ -36,6 +37,11 @@ kolvex::Expected<ExtractionResult, PdfError> EngineServices::extract_document(
 
 std::vector<bool> EngineServices::mark_running_items(const std::vector<TextItem>& items, std::uint32_t pages) {
   return morvath::mark_running_items(items, pages);
+}
+
+std::vector<ColumnRange> EngineServices::detect_column_bounds(const std::vector<TextItem>& items, std::uint32_t page,
+                                                              bool has_table) {
+  return morvath::detect_column_bounds(std::span<const TextItem>(items), page, has_table);
 }
 
 }  // namespace morvath

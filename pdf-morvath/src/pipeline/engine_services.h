@@ -1,7 +1,7 @@
 #pragma once
 // The pipeline's services as far as the engine has them: the document's
-// font pass, the content extraction and the page-number marks. Column
-// layout, table detection and the Markdown assembly answer as
+// font pass, the content extraction, the page-number marks and the column
+// bounds. Table detection and the Markdown assembly answer as
 // ClassifyOnlyServices does until they land.
 
 #include <cstdint>
@@ -29,9 +29,7 @@ class EngineServices final : public PdfServices {
 
   std::vector<bool> mark_running_items(const std::vector<TextItem>& items, std::uint32_t pages) override;
   std::vector<ColumnRange> detect_column_bounds(const std::vector<TextItem>& items, std::uint32_t page,
-                                                bool has_table) override {
-    return pending_.detect_column_bounds(items, page, has_table);
-  }
+                                                bool has_table) override;
   std::vector<ColumnRange> detect_column_split(const std::vector<TextItem>& items) override {
     return pending_.detect_column_split(items);
   }
