@@ -34,4 +34,30 @@ float string_advance_width(std::string_view bytes, const FontMetrics& metrics, f
 // not a number).
 float matrix_scale(const Matrix& m);
 
+// The text matrix and the line matrix of a BT block, and the moves both
+// interpreters make on them.
+struct TextCursor {
+  Matrix text;
+  Matrix line;
+
+  // T*, ' and ": a leading of 0 stands for 1.2 times the font size.
+  void next_line(float leading, float font_size) {
+    const float step = leading == 0 ? 1.2F * font_size : leading;
+    line.e -= step * line.c;
+    line.f -= step * line.d;
+    text = line;
+  }
+  // Td and TD.
+  void move(float tx, float ty) {
+    line.e += tx * line.a + ty * line.c;
+    line.f += tx * line.b + ty * line.d;
+    text = line;
+  }
+  // After a string or a TJ adjustment, in text space.
+  void advance(float w) {
+    text.e += w * text.a;
+    text.f += w * text.b;
+  }
+};
+
 }  // namespace morvath::content

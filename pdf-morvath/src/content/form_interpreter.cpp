@@ -93,24 +93,11 @@ class FormRun {
     return fallback;
   }
 
-  void next_line() {
-    const float step = state_.leading == 0 ? 1.2F * state_.font_size : state_.leading;
-    line_.e -= line_.c * step;
-    line_.f -= line_.d * step;
-    text_ = line_;
-  }
+  void next_line() { cursor_.next_line(state_.leading, state_.font_size); }
 
-  void move_text(const Operation& op) {
-    const float tx = number_or(op, 0, 0), ty = number_or(op, 1, 0);
-    line_.e += tx * line_.a + ty * line_.c;
-    line_.f += tx * line_.b + ty * line_.d;
-    text_ = line_;
-  }
+  void move_text(const Operation& op) { cursor_.move(number_or(op, 0, 0), number_or(op, 1, 0)); }
 
-  void advance(float w) {
-    text_.e += w * text_.a;
-    text_.f += w * text_.b;
-  }
+  void advance(float w) { cursor_.advance(w); }
 
   TextItem make_item(std::string text, float x, float y, float width, float size) const {
     TextItem item;
@@ -155,12 +142,12 @@ class FormRun {
     if (!is_string) return;
     auto text = decode_string(run_, form_.fonts, *state_.font, bytes);
     if (!text) return;
-    const Matrix m = multiply_matrix(text_, state_.ctm);
+    const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
     const float size = effective_size(m);
     float width = 0;
     if (facts.metrics) {
       const float w = width_of();
-      width = std::fabs(w * (text_.a * state_.ctm.a + text_.b * state_.ctm.c));
+      width = std::fabs(w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c));
       advance(w);
     }
     if (!is_blank(*text)) items_.push_back(make_item(std::move(*text), m.e, m.f, width, size));
@@ -173,12 +160,12 @@ class FormRun {
                                  return decode_string(run_, form_.fonts, *state_.font, bytes);
                                });
     if (!pieces.pieces.empty()) {
-      const float size = effective_size(multiply_matrix(text_, state_.ctm));
-      const float scale = text_.a * state_.ctm.a + text_.b * state_.ctm.c;
+      const float size = effective_size(multiply_matrix(cursor_.text, state_.ctm));
+      const float scale = cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c;
       for (TjPiece& piece : pieces.pieces) {
-        Matrix at = text_;
-        at.e = text_.a * piece.start + text_.e;
-        at.f = text_.b * piece.start + text_.f;
+        Matrix at = cursor_.text;
+        at.e = cursor_.text.a * piece.start + cursor_.text.e;
+        at.f = cursor_.text.b * piece.start + cursor_.text.f;
         const Matrix m = multiply_matrix(at, state_.ctm);
         const float width = facts.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
         items_.push_back(make_item(std::move(piece.text), m.e, m.f, width, size));
@@ -262,7 +249,7 @@ class FormRun {
                      number_or(op, 3, 0), number_or(op, 4, 0), number_or(op, 5, 0)};
       state_.ctm = multiply_matrix(m, state_.ctm);
     } else if (name == "BT") {
-      text_ = line_ = Matrix{};
+      cursor_.text = cursor_.line = Matrix{};
       in_text_ = true;
     } else if (name == "ET") {
       in_text_ = false;
@@ -285,7 +272,7 @@ class FormRun {
       state_.leading = -number_or(op, 1, 0);
     } else if (name == "Tm") {
       if (n < 6) return;
-      line_ = text_ = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
+      cursor_.line = cursor_.text = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
                              number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
     } else if (name == "T*") {
       next_line();
@@ -321,8 +308,7 @@ class FormRun {
   std::uint8_t depth_;
   FormState state_;
   std::vector<FormState> saved_;
-  Matrix text_;
-  Matrix line_;
+  TextCursor cursor_;
   bool in_text_ = false;
   std::vector<TextItem> items_;
 };

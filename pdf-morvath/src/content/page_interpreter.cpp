@@ -88,24 +88,11 @@ class PageLoop {
     return marked_.empty() ? std::nullopt : marked_.back().nearest_mcid;
   }
 
-  void next_line() {
-    const float step = state_.leading == 0 ? 1.2F * state_.font_size : state_.leading;
-    line_.e -= step * line_.c;
-    line_.f -= step * line_.d;
-    text_ = line_;
-  }
+  void next_line() { cursor_.next_line(state_.leading, state_.font_size); }
 
-  void move_text(const Operation& op) {
-    const float tx = number_or(op, 0, 0), ty = number_or(op, 1, 0);
-    line_.e += tx * line_.a + ty * line_.c;
-    line_.f += tx * line_.b + ty * line_.d;
-    text_ = line_;
-  }
+  void move_text(const Operation& op) { cursor_.move(number_or(op, 0, 0), number_or(op, 1, 0)); }
 
-  void advance(float w) {
-    text_.e += w * text_.a;
-    text_.f += w * text_.b;
-  }
+  void advance(float w) { cursor_.advance(w); }
 
   Matrix raised(Matrix m, float rise) const {
     if (rise != 0) {
@@ -130,7 +117,7 @@ class PageLoop {
 
   void capture_first_string() {
     if (span_first_) return;
-    span_first_ = TextPosition{text_, state_.rise};
+    span_first_ = TextPosition{cursor_.text, state_.rise};
   }
 
   TextItem make_item(std::string text, const Matrix& m, float width, float size,
@@ -171,12 +158,12 @@ class PageLoop {
       if (!is_string) return;
       auto text = decode_string(run_, fonts_, *state_.font, bytes);
       if (!text) return;
-      const Matrix m = multiply_matrix(raised(text_, state_.rise), state_.ctm);
+      const Matrix m = multiply_matrix(raised(cursor_.text, state_.rise), state_.ctm);
       const float size = effective_size(m);
       const bool blank = is_blank(*text);
       if (counts_blank || !blank) count_orientation(m);
       if (!blank) {
-        const float width = w ? std::fabs(*w * (text_.a * state_.ctm.a + text_.b * state_.ctm.c)) : 0.0F;
+        const float width = w ? std::fabs(*w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c)) : 0.0F;
         out_.content.items.push_back(make_item(std::move(*text), m, width, size, nearest_mcid()));
       }
     }
@@ -192,14 +179,14 @@ class PageLoop {
                                [&](std::string_view bytes) { return decode_string(run_, fonts_, *state_.font, bytes); });
     if (hidden && pieces.has_bytes) out_.content.has_invisible_text = true;
     if (!pieces.pieces.empty()) {
-      const Matrix m = multiply_matrix(text_, state_.ctm);
+      const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
       count_orientation(m);
       const float size = effective_size(m);
-      const float scale = text_.a * state_.ctm.a + text_.b * state_.ctm.c;
+      const float scale = cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c;
       for (TjPiece& piece : pieces.pieces) {
-        Matrix at = text_;
-        at.e = text_.a * piece.start + text_.e;
-        at.f = text_.b * piece.start + text_.f;
+        Matrix at = cursor_.text;
+        at.e = cursor_.text.a * piece.start + cursor_.text.e;
+        at.f = cursor_.text.b * piece.start + cursor_.text.f;
         const Matrix pm = multiply_matrix(raised(at, state_.rise), state_.ctm);
         const float width = f.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
         out_.content.items.push_back(make_item(std::move(piece.text), pm, width, size, nearest_mcid()));
@@ -223,7 +210,7 @@ class PageLoop {
     entry.actual_text_entries = (marked_.empty() ? 0 : marked_.back().actual_text_entries) + (entry.actual_text ? 1 : 0);
     if (entry.actual_text) {
       span_open_ = true;
-      span_start_ = TextPosition{text_, state_.rise};
+      span_start_ = TextPosition{cursor_.text, state_.rise};
       span_first_.reset();
     }
     marked_.push_back(std::move(entry));
@@ -241,7 +228,7 @@ class PageLoop {
       const float size = effective_size(m);
       if (!is_blank(*entry.actual_text)) {
         // The distance the text matrix moved, taken to page space once.
-        const float de = text_.e - from.matrix.e, df = text_.f - from.matrix.f;
+        const float de = cursor_.text.e - from.matrix.e, df = cursor_.text.f - from.matrix.f;
         const float width = std::fabs(de * state_.ctm.a + df * state_.ctm.c);
         const std::optional<std::int64_t> mcid = entry.mcid ? entry.mcid : nearest_mcid();
         out_.content.items.push_back(make_item(std::move(*entry.actual_text), m, width, size, mcid));
@@ -299,7 +286,7 @@ class PageLoop {
       state_ = std::move(saved_.back());
       saved_.pop_back();
     } else if (name == "BT") {
-      text_ = line_ = Matrix{};
+      cursor_.text = cursor_.line = Matrix{};
       in_text_ = true;
       state_.render_mode = 0;
     } else if (name == "ET") {
@@ -328,7 +315,7 @@ class PageLoop {
       state_.leading = -number_or(op, 1, 0);
     } else if (name == "Tm") {
       if (n < 6) return;
-      line_ = text_ = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
+      cursor_.line = cursor_.text = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
                              number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
     } else if (name == "T*") {
       next_line();
@@ -370,8 +357,7 @@ class PageLoop {
   bool include_invisible_;
   GraphicsState state_;
   std::vector<GraphicsState> saved_;
-  Matrix text_;
-  Matrix line_;
+  TextCursor cursor_;
   bool in_text_ = false;
   std::vector<MarkedContentEntry> marked_;
   bool span_open_ = false;

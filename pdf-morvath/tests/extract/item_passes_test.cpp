@@ -7,21 +7,13 @@
 #include "extract/page_result.h"
 #include "extract/row_merge.h"
 #include "extract/script_digits.h"
+#include "extract/layout_items.h"
 
 namespace morvath {
 namespace {
 
 TextItem piece(std::string text, float x, float width, float size = 10, float y = 500) {
-  TextItem item;
-  item.text = std::move(text);
-  item.font = "F1";
-  item.x = x;
-  item.y = y;
-  item.width = width;
-  item.height = size;
-  item.font_size = size;
-  item.page = 1;
-  return item;
+  return testing::text_item(std::move(text), x, y, width, size);
 }
 
 std::vector<std::string> texts(const std::vector<TextItem>& items) {

@@ -7,6 +7,7 @@
 #include "extract/page_clip.h"
 #include "extract/table_underlines.h"
 #include "extract/word_gap.h"
+#include "extract/layout_items.h"
 
 namespace {
 
@@ -14,15 +15,7 @@ using morvath::PageContent;
 using morvath::TextItem;
 
 TextItem item(std::string text, float x, float y, float width = 20, float size = 10) {
-  TextItem i;
-  i.text = std::move(text);
-  i.x = x;
-  i.y = y;
-  i.width = width;
-  i.font_size = size;
-  i.height = size;
-  i.page = 1;
-  return i;
+  return morvath::testing::text_item(std::move(text), x, y, width, size);
 }
 
 PageContent off_page(int count, const std::string& word) {

@@ -5,21 +5,13 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "extract/layout_items.h"
 
 namespace morvath {
 namespace {
 
 TextItem word(std::string text, float x, float y, float width, float size = 10) {
-  TextItem item;
-  item.text = std::move(text);
-  item.font = "F1";
-  item.x = x;
-  item.y = y;
-  item.width = width;
-  item.height = size;
-  item.font_size = size;
-  item.page = 1;
-  return item;
+  return testing::text_item(std::move(text), x, y, width, size);
 }
 
 StrokedSegment stroke(float x1, float y1, float x2, float y2, float width = 0.5f) {
