@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "extract/item_rows.h"
+#include "extract/layout_items.h"
 #include "extract/page_result.h"
 #include "extract/row_merge.h"
 #include "extract/script_digits.h"
-#include "extract/layout_items.h"
 
 namespace morvath {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "extract/layout_items.h"
 #include "extract/page_clip.h"
 #include "extract/table_underlines.h"
 #include "extract/word_gap.h"
-#include "extract/layout_items.h"
 
 namespace {
 
