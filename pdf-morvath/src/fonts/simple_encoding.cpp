@@ -25,6 +25,18 @@ bool is_aptos(std::optional<std::string_view> base_font) {
   return true;
 }
 
+// "a" followed by the decimal code it stands at, such as a65 at code 65.
+bool is_code_numbered_name(std::string_view name, std::uint8_t code) {
+  if (name.size() < 2 || name.size() > 4 || name[0] != 'a') return false;
+  if (name.size() > 2 && name[1] == '0') return false;
+  unsigned value = 0;
+  for (const char c : name.substr(1)) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value == code;
+}
+
 }  // namespace
 
 bool is_gid_glyph_name(std::string_view name) {
@@ -41,6 +53,11 @@ std::optional<EncodingDifferences> apply_differences(const PdfObject& encoding_d
   if (differences.kind() != ObjectKind::Array) return std::nullopt;
   EncodingDifferences result;
   std::uint8_t code = 0;
+  // Fonts that number their glyphs by code (a192 at code 192) share those
+  // names with the dingbat glyph list; read as dingbats they turn letters
+  // and digits into arrows and stars, so such an array maps nothing.
+  std::size_t numbered_names = 0;
+  bool only_numbered_names = true;
   const std::size_t count = differences.item_count();
   for (std::size_t i = 0; i < count; ++i) {
     const PdfObject item = differences.item(i);
@@ -59,8 +76,14 @@ std::optional<EncodingDifferences> apply_differences(const PdfObject& encoding_d
     if (!ch && text == "g431" && is_aptos(base_font)) ch = U'\uFB00';
     if (is_gid_glyph_name(text)) result.gid_codes.push_back(code);
     if (ch) result.codes.set(code, *ch);
+    if (is_code_numbered_name(text, code)) {
+      ++numbered_names;
+    } else if (text != ".notdef") {
+      only_numbered_names = false;
+    }
     code = static_cast<std::uint8_t>(code + 1);
   }
+  if (only_numbered_names && numbered_names >= 2) result.codes = CodeTable();
   return result;
 }
 

@@ -57,6 +57,27 @@ TEST(SimpleFontEncoding, DifferencesWalk) {
   }
 }
 
+TEST(SimpleFontEncoding, CodeNumberedNamesAreNotDingbats) {
+  struct Case {
+    const char* differences;
+    std::map<int, char32_t> expected;
+  } cases[] = {
+      // Every name is "a" and its own code: the names say nothing.
+      {"[49 /a49 /.notdef 192 /a192 /.notdef /a194]", {}},
+      // A lone such name, or one among real names, keeps the dingbat list.
+      {"[192 /a192]", {{192, 0x279A}}},
+      {"[192 /a192 /a193 /A]", {{192, 0x279A}, {193, 0x27AA}, {194, U'A'}}},
+      // Off by one from the code, or with a leading zero: dingbats as before.
+      {"[48 /a49 /a50]", {{48, 0x2736}, {49, 0x2737}}},
+      {"[49 /a049 /a50]", {{50, 0x2737}}},
+  };
+  for (const auto& c : cases) {
+    const auto d = read(std::string("<</Differences ") + c.differences + ">>");
+    ASSERT_TRUE(d) << c.differences;
+    EXPECT_EQ(entries(d->codes), c.expected) << c.differences;
+  }
+}
+
 TEST(SimpleFontEncoding, EncodingKinds) {
   EXPECT_FALSE(read("/WinAnsiEncoding"));
   EXPECT_FALSE(read("5"));
