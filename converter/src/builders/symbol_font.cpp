@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/text/ascii_case.h"
 #include "model/inlines.h"
 #include "base/text/utf8.h"
 
@@ -71,14 +72,7 @@ std::string symbol_font_text(std::string_view text) {
 }
 
 bool is_symbol_font(std::string_view name) {
-  constexpr std::string_view symbol = "symbol";
-  if (name.size() != symbol.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char ch = name[i];
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    if (ch != symbol[i]) return false;
-  }
-  return true;
+  return equals_ascii_ci(name, "symbol");
 }
 
 }  // namespace converter

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "base/text/ascii_case.h"
 #include "model/inlines.h"
 #include "html/css_index.h"
 
@@ -17,13 +18,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && is_css_space(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_css_space(s.back())) s.remove_suffix(1);
   return s;
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 bool all_unset(const CssProps& p) {

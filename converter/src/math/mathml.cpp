@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text/ascii_case.h"
 #include "conversion_limits.h"
 #include "math/latex_escape.h"
 #include "math/latex_tables.h"
@@ -103,10 +104,7 @@ std::string_view trim_line_breaks(std::string_view text) {
 }
 
 bool is_tex_encoding(std::string_view value) {
-  std::string lower(trim_white_space(value));
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = ascii_lower(trim_white_space(value));
   return lower == "application/x-tex" || lower == "tex" || lower == "latex" ||
          lower == "application/x-latex";
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text/ascii_case.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 
@@ -52,9 +53,7 @@ bool is_page_number_line(std::string_view text) {
       is_digit_word(kolvex::trim_white_space(t.substr(1, t.size() - 2))))
     return true;
 
-  std::string s(t);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string s = kolvex::ascii_lower(t);
   const std::string_view sv = s;
   if (sv.starts_with("page")) return page_word_form(split_words(sv.substr(4)));
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/text/ascii_case.h"
 #include "base/text/utf16.h"
 #include "base/text/utf8.h"
 #include "fonts/byte_reading.h"
@@ -21,13 +22,6 @@ constexpr std::array<std::string_view, 4> no_c1_words = {"math", "symbol", "ding
 std::string_view after_subset_prefix(std::string_view base_font) {
   const std::size_t plus = base_font.rfind('+');
   return plus == std::string_view::npos ? base_font : base_font.substr(plus + 1);
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 std::string_view as_text(kolvex::ByteView bytes) {
@@ -66,7 +60,7 @@ std::string finish(std::string text, std::optional<std::string_view> base_font, 
   }
   if (base_font) {
     const std::string_view name = after_subset_prefix(*base_font);
-    if (name.size() == 17 && ascii_lower(name) == "texcmmathssymbols") {
+    if (kolvex::equals_ascii_ci(name, "texcmmathssymbols")) {
       std::string out;
       out.reserve(text.size());
       for (std::size_t pos = 0; pos < text.size();) {
@@ -98,13 +92,13 @@ bool reads_windows_c1(std::string_view font_name, std::optional<std::string_view
                       const FontMetricsMap& font_metrics) {
   if (const FontMetrics* m = find_in(font_metrics, font_name); m && m->composite) return false;
   if (!base_font) return true;
-  const std::string n = ascii_lower(after_subset_prefix(*base_font));
-  if (n.size() >= 3 && (n.starts_with("cmr") || n.starts_with("cmb"))) return false;
-  if (n.size() >= 4)
-    for (const std::string_view p : no_c1_four)
-      if (n.starts_with(p)) return false;
+  // Compared in place: this runs for every string shown.
+  const std::string_view n = after_subset_prefix(*base_font);
+  if (kolvex::starts_with_ascii_ci(n, "cmr") || kolvex::starts_with_ascii_ci(n, "cmb")) return false;
+  for (const std::string_view p : no_c1_four)
+    if (kolvex::starts_with_ascii_ci(n, p)) return false;
   for (const std::string_view w : no_c1_words)
-    if (n.find(w) != std::string::npos) return false;
+    if (kolvex::contains_ascii_ci(n, w)) return false;
   return true;
 }
 

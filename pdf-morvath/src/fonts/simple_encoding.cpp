@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/text/ascii_case.h"
 #include "base/text/utf8.h"
 #include "fonts/glyph_names.h"
 
@@ -15,14 +16,7 @@ bool is_aptos(std::optional<std::string_view> base_font) {
   if (!base_font) return false;
   std::string_view b = *base_font;
   if (const std::size_t plus = b.find('+'); plus != std::string_view::npos) b = b.substr(plus + 1);
-  if (b.size() != 5) return false;
-  constexpr std::string_view aptos = "aptos";
-  for (std::size_t i = 0; i < 5; ++i) {
-    char c = b[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != aptos[i]) return false;
-  }
-  return true;
+  return kolvex::equals_ascii_ci(b, "aptos");
 }
 
 // "a" followed by the decimal code it stands at, such as a65 at code 65.

@@ -1,5 +1,7 @@
 #include "fonts/standard_fonts.h"
 
+#include "base/text/ascii_case.h"
+
 #include <algorithm>
 #include <string>
 
@@ -17,10 +19,7 @@ std::string_view without_subset_prefix(std::string_view name) {
 }  // namespace
 
 std::optional<StandardFont> classify_standard_font(std::string_view base_font) {
-  std::string name(without_subset_prefix(base_font));
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string name = kolvex::ascii_lower(without_subset_prefix(base_font));
   if (name.empty()) return std::nullopt;
   const auto has = [&name](std::string_view part) { return name.find(part) != std::string::npos; };
   const bool bold = has("bold");

@@ -1,21 +1,14 @@
 #include "fonts/symbol_font_text.h"
 
+#include "base/text/ascii_case.h"
 #include "base/text/utf8.h"
 
 namespace morvath {
 namespace {
 
-std::string ascii_lowered(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return out;
-}
-
 bool names_symbol_font(std::string_view base_font) {
-  const std::string name = ascii_lowered(base_font);
   for (std::string_view word : {"symbol", "wingdings", "zapfdingbats"})
-    if (name.find(word) != std::string::npos) return true;
+    if (kolvex::contains_ascii_ci(base_font, word)) return true;
   return false;
 }
 

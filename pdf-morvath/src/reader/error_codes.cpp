@@ -1,5 +1,7 @@
 #include "reader/error_codes.h"
 
+#include "base/text/ascii_case.h"
+
 // QPDF 11 asks its users to say they no longer use its old PointerHolder.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Constants.h>
@@ -42,20 +44,11 @@ constexpr Row table[] = {
     {qpdf_e_damaged_pdf, "indirect object", K::InvalidIndirectObject},
 };
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool contains_folded(std::string_view text, std::string_view fragment) {
-  if (fragment.empty()) return true;
-  const auto it = std::search(text.begin(), text.end(), fragment.begin(), fragment.end(),
-                              [](char a, char b) { return fold(a) == fold(b); });
-  return it != text.end();
-}
-
 }  // namespace
 
 ReaderErrorKind reader_error_kind(int qpdf_code, std::string_view message) {
   for (const Row& row : table) {
-    if (static_cast<int>(row.code) == qpdf_code && contains_folded(message, row.fragment)) return row.kind;
+    if (static_cast<int>(row.code) == qpdf_code && kolvex::contains_ascii_ci(message, row.fragment)) return row.kind;
   }
   return K::Other;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "base/text/ascii_case.h"
 #include "base/text/char_class.h"
 #include "base/text/lower_case.h"
 #include "base/text/utf8.h"
@@ -38,15 +39,7 @@ TextClass classify(std::string_view s) {
   return c;
 }
 
-bool equals_ascii_ci(std::string_view s, std::string_view lower) {
-  if (s.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
+using kolvex::equals_ascii_ci;
 
 bool is_ascii_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
