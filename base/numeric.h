@@ -26,6 +26,14 @@ constexpr Int saturating_cast(Float v) {
   return static_cast<Int>(x);
 }
 
+// A double as a float; values past the float range become infinite rather
+// than an undefined conversion.
+inline float narrow_to_float(double v) {
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  if (std::fabs(v) > std::numeric_limits<float>::max()) return v > 0 ? infinity : -infinity;
+  return static_cast<float>(v);
+}
+
 // IEEE 754 totalOrder: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN.
 inline std::int64_t total_order_key(double v) {
   std::int64_t bits;

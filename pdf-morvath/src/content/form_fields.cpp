@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/numeric.h"
 #include "base/text/utf8.h"
 #include "content/page_box.h"
 
@@ -229,7 +230,7 @@ class FieldWalker {
     const PdfObject rect = node.get("Rect");
     if (rect.kind() == ObjectKind::Array && rect.item_count() >= 4) {
       float r[4];
-      for (std::size_t i = 0; i < 4; ++i) r[i] = number_to_float(rect.item(i).number().value_or(0.0));
+      for (std::size_t i = 0; i < 4; ++i) r[i] = kolvex::narrow_to_float(rect.item(i).number().value_or(0.0));
       item.x = std::fmin(r[0], r[2]);
       item.y = std::fmin(r[1], r[3]);
       item.width = std::fabs(r[2] - r[0]);

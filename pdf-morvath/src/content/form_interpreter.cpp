@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "base/numeric.h"
 #include "base/text/utf8.h"
 #include "fonts/decoded_text_cleanup.h"
 
@@ -44,7 +45,7 @@ std::shared_ptr<const PreparedForm> prepare_form(const PageRun& run, reader::Obj
   if (matrix.kind() == ObjectKind::Array && !matrix.id() && matrix.item_count() >= 6) {
     float m[6] = {1, 0, 0, 1, 0, 0};
     for (std::size_t i = 0; i < 6; ++i)
-      if (const auto v = matrix.item(i).number()) m[i] = static_cast<float>(*v);
+      if (const auto v = matrix.item(i).number()) m[i] = kolvex::narrow_to_float(*v);
     form->matrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
   }
   form->usable = true;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/numeric.h"
 #include "base/text/utf8.h"
 
 namespace morvath {
@@ -15,7 +16,7 @@ namespace {
 
 float number_or_zero(const PdfObject& o) {
   const auto n = o.number();
-  return n ? static_cast<float>(*n) : 0.0f;
+  return n ? kolvex::narrow_to_float(*n) : 0.0f;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/numeric.h"
+
 namespace morvath::content {
 
 namespace {
@@ -12,17 +14,11 @@ constexpr int max_parent_links = 31;
 
 }  // namespace
 
-float number_to_float(double value) {
-  constexpr float infinity = std::numeric_limits<float>::infinity();
-  if (std::fabs(value) > std::numeric_limits<float>::max()) return value > 0 ? infinity : -infinity;
-  return static_cast<float>(value);
-}
-
 std::vector<float> array_numbers(const reader::PdfObject& array) {
   std::vector<float> out;
   const std::size_t n = array.item_count();
   for (std::size_t i = 0; i < n; ++i) {
-    if (const auto v = array.item(i).number()) out.push_back(number_to_float(*v));
+    if (const auto v = array.item(i).number()) out.push_back(kolvex::narrow_to_float(*v));
   }
   return out;
 }

@@ -17,10 +17,6 @@
 
 namespace morvath::content {
 
-// A PDF number as a float; values past the float range become infinite
-// rather than an undefined conversion.
-float number_to_float(double value);
-
 // The Integer and Real elements of an array as floats, in order; other
 // elements are skipped, not read as 0. Empty for anything but an array.
 std::vector<float> array_numbers(const reader::PdfObject& array);

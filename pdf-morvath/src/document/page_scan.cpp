@@ -73,8 +73,7 @@ class PageWalk {
 
   // Counts one content stream or form, adding its Tf names to `names`.
   void count_stream(ObjectId id, FontNames& names) {
-    auto bytes = document_.decode_stream(id, budget_);
-    if (!bytes) bytes = document_.stored_stream(id, budget_);
+    const auto bytes = document_.decode_or_stored(id, budget_);
     if (!bytes) return;
     budget_ -= std::min<std::uint64_t>(budget_, bytes->size());
     add_counts(counts, count_content_operators(*bytes, shown_codes, names));

@@ -21,15 +21,14 @@ namespace {
 using reader::ObjectKind;
 using reader::PdfObject;
 
-// The decoded content; with `stored_fallback`, the stored bytes when the
-// filters fail (or the decode passes the cap).
-std::optional<kolvex::Bytes> stream_bytes(const reader::QpdfDocument& document, const PdfObject& stream,
-                                          std::uint64_t max_bytes, bool stored_fallback) {
+// The decoded content, or the stored bytes when the filters fail (or the
+// decode passes the cap).
+std::optional<kolvex::Bytes> decoded_or_stored(const reader::QpdfDocument& document, const PdfObject& stream,
+                                               std::uint64_t max_bytes) {
   if (stream.kind() != ObjectKind::Stream) return std::nullopt;
   const auto id = stream.id();
   if (!id) return std::nullopt;
-  auto bytes = document.decode_stream(*id, max_bytes);
-  if (!bytes && stored_fallback) bytes = document.stored_stream(*id, max_bytes);
+  auto bytes = document.decode_or_stored(*id, max_bytes);
   if (!bytes) return std::nullopt;
   return std::move(bytes).value();
 }
@@ -44,7 +43,7 @@ void referenced_tounicode(const PdfObject& font, const reader::QpdfDocument& doc
   const PdfObject tounicode = font.get("ToUnicode");
   const auto id = tounicode.id();
   if (!id || decoders.contains(id->number)) return;
-  const auto bytes = stream_bytes(document, tounicode, max_bytes, true);
+  const auto bytes = decoded_or_stored(document, tounicode, max_bytes);
   if (!bytes) return;
   if (auto decoder = build_document_font_decoder(*bytes, font, document, max_bytes))
     decoders.emplace(id->number, std::move(*decoder));
@@ -73,7 +72,7 @@ void identity_font(const PdfObject& font, const reader::QpdfDocument& document, 
   }
   if (key == 0 || decoders.contains(key)) return;
   if (program) {
-    if (const auto bytes = stream_bytes(document, document.object(*program), max_bytes, true)) {
+    if (const auto bytes = decoded_or_stored(document, document.object(*program), max_bytes)) {
       if (auto map = program_glyph_cmap(*bytes, glyph_name_to_unicode)) {
         // The program's map is keyed by glyph; a CIDToGIDMap stream says
         // which glyph each CID shows.
@@ -125,7 +124,8 @@ void embedded_simple_font(const PdfObject& font, const reader::QpdfDocument& doc
   if (!descriptor) return;
   const auto program = font_program_ref(*descriptor);
   if (!program || decoders.contains(program->number)) return;
-  const auto bytes = stream_bytes(document, document.object(*program), max_bytes, false);
+  // No fall-back to the stored bytes here: a program that does not decode is skipped.
+  const auto bytes = decoded_stream(document, document.object(*program), max_bytes);
   if (!bytes) return;
   if (auto map = truetype_unicode_table(*bytes, glyph_name_to_unicode))
     decoders.emplace(program->number, FontDecoder{std::move(*map), std::nullopt, std::nullopt});

@@ -54,8 +54,7 @@ FontStyle sfnt_style(const sfnt::FontFile& font) {
 std::optional<kolvex::Bytes> program_bytes(const reader::QpdfDocument& document, reader::ObjectId id,
                                            std::uint64_t max_bytes) {
   if (document.object(id).kind() != ObjectKind::Stream) return std::nullopt;
-  if (auto decoded = document.decode_stream(id, max_bytes)) return std::move(*decoded);
-  if (auto stored = document.stored_stream(id, max_bytes)) return std::move(*stored);
+  if (auto bytes = document.decode_or_stored(id, max_bytes)) return std::move(*bytes);
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/numeric.h"
 #include "base/text/utf8.h"
 
 namespace morvath {
@@ -18,10 +19,7 @@ constexpr float ordinary_high = 4.0F;
 // Anything but an integer or a real counts as 0; values past the float
 // range become infinite rather than an undefined conversion.
 float number_at(const PdfObject& array, std::size_t index) {
-  const double v = array.item(index).number().value_or(0.0);
-  constexpr float infinity = std::numeric_limits<float>::infinity();
-  if (std::fabs(v) > std::numeric_limits<float>::max()) return v > 0 ? infinity : -infinity;
-  return static_cast<float>(v);
+  return kolvex::narrow_to_float(array.item(index).number().value_or(0.0));
 }
 
 }  // namespace

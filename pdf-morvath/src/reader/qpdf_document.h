@@ -82,6 +82,9 @@ class QpdfDocument {
   Expected<Bytes, DecodeFailure> decode_stream(ObjectId id, std::uint64_t max_bytes) const;
   // A stream's data as stored (still filtered), at most its first `max_bytes`.
   Expected<Bytes, DecodeFailure> stored_stream(ObjectId id, std::uint64_t max_bytes) const;
+  // The decoded data, or the stored bytes when a filter fails or the decode
+  // passes `max_bytes`.
+  Expected<Bytes, DecodeFailure> decode_or_stored(ObjectId id, std::uint64_t max_bytes) const;
 
   // The page's dictionary; null past the last page.
   PdfObject page(std::size_t page_index) const;
