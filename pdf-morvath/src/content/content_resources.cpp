@@ -25,8 +25,8 @@ PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const
                                      const DocumentDecoders& document_decoders, FontProgramStyleCache& style_cache,
                                      std::uint64_t max_bytes) {
   PreparedFonts out;
-  out.fonts = load_resource_fonts(document, fonts, document_decoders, max_bytes);
-  const Type3SizeScales type3 = load_type3_font(std::map<std::string, PdfObject>(fonts.begin(), fonts.end()));
+  out.fonts = load_resource_fonts(fonts, document_decoders);
+  const Type3SizeScales type3 = load_type3_font(fonts);
   const FontNameStyle name_style = [](std::string_view name) {
     return FontStyle{font_name_is_italic(name), font_name_is_bold(name)};
   };

@@ -10,8 +10,7 @@
 
 namespace morvath {
 
-ResourceFonts load_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
-                                  const DocumentDecoders& document_decoders, std::uint64_t max_bytes) {
+ResourceFonts load_resource_fonts(const FontSet& fonts, const DocumentDecoders& document_decoders) {
   ResourceFonts out;
   PageFontEncodings encodings = load_page_font_encodings(fonts, document_decoders);
   out.simple_encodings = std::move(encodings.encodings);

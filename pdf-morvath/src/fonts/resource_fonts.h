@@ -10,7 +10,6 @@
 
 #include "fonts/font_set.h"
 #include "fonts/shown_string.h"
-#include "reader/qpdf_document.h"
 
 namespace morvath {
 
@@ -25,8 +24,7 @@ struct ResourceFonts {
   bool font_check_failed = false;
 };
 
-ResourceFonts load_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
-                                  const DocumentDecoders& document_decoders, std::uint64_t max_bytes);
+ResourceFonts load_resource_fonts(const FontSet& fonts, const DocumentDecoders& document_decoders);
 
 // decode_shown_bytes with the maps of `fonts`.
 std::optional<std::string> decode_with_resource_fonts(kolvex::ByteView bytes, std::string_view font_name,

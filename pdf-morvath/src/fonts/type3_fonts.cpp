@@ -24,7 +24,7 @@ float number_at(const PdfObject& array, std::size_t index) {
 
 }  // namespace
 
-Type3SizeScales load_type3_font(const std::map<std::string, PdfObject>& fonts) {
+Type3SizeScales load_type3_font(const FontSet& fonts) {
   Type3SizeScales scales;
   for (const auto& [name, font] : fonts) {
     if (font.get("Subtype").name() != "Type3") continue;

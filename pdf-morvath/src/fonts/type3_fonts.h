@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "reader/pdf_object.h"
+#include "fonts/font_set.h"
 
 namespace morvath {
 
@@ -13,7 +13,6 @@ namespace morvath {
 // outside 0.25 to 4 (inclusive) are kept, every other font has factor 1.
 using Type3SizeScales = std::map<std::string, float>;
 
-// `fonts`: font resource name (bytes) to font dictionary.
-Type3SizeScales load_type3_font(const std::map<std::string, reader::PdfObject>& fonts);
+Type3SizeScales load_type3_font(const FontSet& fonts);
 
 }  // namespace morvath

@@ -77,7 +77,7 @@ TEST(FontRoutes, EachFontKindDecodesItsStrings) {
 
   const morvath::DocumentDecoders decoders = morvath::document_font_pass(doc, cap);
   const morvath::ResourceFonts resources =
-      morvath::load_resource_fonts(doc, morvath::page_font_set(doc, 0), decoders, cap);
+      morvath::load_resource_fonts(morvath::page_font_set(doc, 0), decoders);
   struct Case {
     const char* font;
     std::string bytes;

@@ -22,7 +22,7 @@ Type3SizeScales scales_of(const std::vector<std::pair<std::string, std::string>>
   const int pages = w.add("<</Type/Pages/Kids[]/Count 0>>");
   w.set(catalog, "<</Type/Catalog/Pages " + std::to_string(pages) + " 0 R>>");
   const auto document = morvath::testing::load_for_test(w.finish(catalog));
-  std::map<std::string, reader::PdfObject> set;
+  FontSet set;
   for (std::size_t i = 0; i < fonts.size(); ++i)
     set.emplace(fonts[i].first, document.object({static_cast<std::uint32_t>(numbers[i]), 0}));
   return load_type3_font(set);
