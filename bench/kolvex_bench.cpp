@@ -109,10 +109,17 @@ std::string font_pass_text(const morvath::reader::QpdfDocument& document) {
   return text;
 }
 
-std::string extraction_text(const morvath::reader::QpdfDocument& document) {
+// Every page, as the converter will extract it: the font pass, then the
+// content with the converter's limits.
+kolvex::Expected<morvath::ExtractionResult, morvath::PdfError> extract_whole_document(
+    const morvath::reader::QpdfDocument& document) {
   morvath::EngineServices services({converter::limits::max_entry_bytes, 4 * converter::limits::max_total_bytes});
   const morvath::DocumentDecoders decoders = services.load_document_fonts(document);
-  const auto r = services.extract_document(document, decoders, std::nullopt, false);
+  return services.extract_document(document, decoders, std::nullopt, false);
+}
+
+std::string extraction_text(const morvath::reader::QpdfDocument& document) {
+  const auto r = extract_whole_document(document);
   if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
   std::string text;
   char head[96];
@@ -127,9 +134,7 @@ std::string extraction_text(const morvath::reader::QpdfDocument& document) {
 }
 
 std::string layout_text(const morvath::reader::QpdfDocument& document) {
-  morvath::EngineServices services({converter::limits::max_entry_bytes, 4 * converter::limits::max_total_bytes});
-  const morvath::DocumentDecoders decoders = services.load_document_fonts(document);
-  auto r = services.extract_document(document, decoders, std::nullopt, false);
+  auto r = extract_whole_document(document);
   if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
   std::vector<morvath::TextItem> items;
   for (morvath::TextItem& i : r->items)
