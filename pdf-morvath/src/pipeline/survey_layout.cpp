@@ -83,11 +83,12 @@ LayoutSurvey survey_layout(const std::vector<TextItem>& prepared, const std::vec
     if (columns.empty()) columns.emplace_back(lowest, highest);
     const auto* page_rects = find_in(rects_by_page, page);
     const auto* page_segments = find_in(segments_by_page, page);
+    const std::vector<ChartRegion>& regions = regions_of(page);
     for (const auto& [x0, x1] : columns) {
       const bool whole_page = x0 == lowest;
       std::vector<TextItem> column_items;
       for (const TextItem& item : page_items) {
-        if (services.item_in_chart_region(item, regions_of(page))) continue;
+        if (services.item_in_chart_region(item, regions)) continue;
         if (!whole_page && !(x0 - 2 <= item.x && item.x < x1 + 2)) continue;
         column_items.push_back(item);
       }
@@ -120,8 +121,9 @@ LayoutSurvey survey_layout(const std::vector<TextItem>& prepared, const std::vec
   for (const auto& [page, _] : items_by_page) {
     std::vector<TextItem> page_items;
     if (const auto* refs = find_in(stripped_by_page, page)) {
+      const std::vector<ChartRegion>& regions = regions_of(page);
       for (const TextItem* item : *refs)
-        if (!services.item_in_chart_region(*item, regions_of(page))) page_items.push_back(*item);
+        if (!services.item_in_chart_region(*item, regions)) page_items.push_back(*item);
     }
     const bool has_table = std::binary_search(out.table_pages.begin(), out.table_pages.end(), page);
     if (services.detect_column_bounds(page_items, page, has_table).size() >= 2) out.multi_column_pages.push_back(page);
