@@ -1,13 +1,14 @@
 #pragma once
 // The services of a build whose extraction, layout and Markdown stages are
 // not in place yet: enough for classification (extraction mode 0), and a
-// clear failure should a later stage be asked for.
+// clear failure should a later stage be asked for. The engine's own services
+// override what it has built.
 
 #include "pipeline/services.h"
 
 namespace morvath {
 
-class ClassifyOnlyServices final : public PdfServices {
+class ClassifyOnlyServices : public PdfServices {
  public:
   DocumentDecoders load_document_fonts(const reader::QpdfDocument&) override { return {}; }
   kolvex::Expected<ExtractionResult, PdfError> extract_document(const reader::QpdfDocument&, const DocumentDecoders&,

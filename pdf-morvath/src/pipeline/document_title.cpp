@@ -1,13 +1,13 @@
 #include "pipeline/document_title.h"
 
+#include "base/text/utf16.h"
 #include "base/text/utf8.h"
-#include "structure/text_string.h"
 
 namespace morvath {
 
 std::string decode_title_string(std::string_view bytes) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)
-    return structure::decode_pdf_text_string(bytes);
+    return kolvex::utf16be_to_utf8_lossy(bytes.substr(2));
   return kolvex::sanitize_utf8(bytes);
 }
 
