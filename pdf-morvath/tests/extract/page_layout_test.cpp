@@ -59,6 +59,16 @@ TEST(PageLayout, EmptyAndDroppedInput) {
   std::vector<TextItem> items = {text_item("Gone", 50, 700, 40, 10, 4), text_item("Kept", 50, 680, 40, 10, 2)};
   EXPECT_EQ(line_texts(layout_text_lines(items, {}, {}, {}, {}, true, mark_first)), (Texts{"Kept"}));
   EXPECT_EQ(seen_total, 4u);
+  // Items ahead of the first dropped one stay whole.
+  const RunningItemTests mark_last = {[](const std::vector<TextItem>& all, std::uint32_t) {
+                                        std::vector<bool> flags(all.size(), false);
+                                        flags.back() = true;
+                                        return flags;
+                                      },
+                                      nullptr};
+  std::vector<TextItem> three = {text_item("First", 50, 700, 40), text_item("Second", 50, 680, 40),
+                                 text_item("7", 300, 40, 5)};
+  EXPECT_EQ(line_texts(layout_text_lines(three, {}, {}, {}, {}, true, mark_last)), (Texts{"First", "Second"}));
   // Not asked to drop: the hook is not consulted.
   EXPECT_EQ(layout_text_lines(items, {}, {}, {}, {}, false, mark_all).size(), 2u);
 }

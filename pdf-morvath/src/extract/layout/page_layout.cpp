@@ -65,8 +65,12 @@ std::vector<TextLine> layout_text_lines(std::vector<TextItem> items,
     for (const TextItem& item : items) total_pages = std::max(total_pages, item.page);
     const std::vector<bool> marked = running.mark_running_items(items, total_pages);
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (i >= marked.size() || !marked[i]) items[kept++] = std::move(items[i]);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i < marked.size() && marked[i]) continue;
+      // A self-move would empty the item's text.
+      if (kept != i) items[kept] = std::move(items[i]);
+      ++kept;
+    }
     items.resize(kept);
     if (items.empty()) return result;
   }
