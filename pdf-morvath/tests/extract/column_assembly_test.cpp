@@ -57,6 +57,49 @@ TEST(ColumnAssembly, Distribution) {
   EXPECT_EQ(lines[40], "across");
 }
 
+// Both columns broken by a picture: without the pictures the halves above
+// the breaks are set apart and read row by row across the columns; with
+// them each column reads through.
+TEST(ColumnAssembly, PicturesDoNotBreakAColumn) {
+  std::vector<TextItem> items;
+  add_column(items, "La", 50, 12);
+  add_column(items, "Lb", 50, 12, 500);
+  add_column(items, "Ra", 340, 12);
+  add_column(items, "Rb", 340, 12, 500);
+  const std::vector<morvath::RegionBox> pictures = {{50, 520, 300, 530}, {340, 520, 590, 530}};
+  const Texts plain = line_texts(assemble_column_lines(items, halves, 0.1f));
+  ASSERT_EQ(plain.size(), 48u);
+  EXPECT_EQ(plain[1], "Ra0");
+  const Texts read = line_texts(assemble_column_lines(items, halves, 0.1f, pictures));
+  ASSERT_EQ(read.size(), 48u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(read[i], "La" + std::to_string(i));
+    EXPECT_EQ(read[12 + i], "Lb" + std::to_string(i));
+    EXPECT_EQ(read[24 + i], "Ra" + std::to_string(i));
+    EXPECT_EQ(read[36 + i], "Rb" + std::to_string(i));
+  }
+  // A picture beside the column, or outside the gap, changes nothing.
+  const std::vector<morvath::RegionBox> elsewhere = {{600, 520, 700, 530}, {50, 100, 300, 200}};
+  EXPECT_EQ(line_texts(assemble_column_lines(items, halves, 0.1f, elsewhere)), plain);
+}
+
+// The short last line of a full-width paragraph under the columns falls in
+// one column, set apart from it: it still reads after the paragraph's
+// other lines.
+TEST(ColumnAssembly, ShortLastLineUnderTheColumns) {
+  std::vector<TextItem> items;
+  add_column(items, "L", 50, 20);
+  add_column(items, "R", 340, 20);
+  items.push_back(text_item("Closing paragraph across both columns", 50, 400, 540));
+  items.push_back(text_item("runs on to a second line across", 50, 386, 540));
+  items.push_back(text_item("and ends short", 50, 372, 120));
+  const Texts lines = line_texts(assemble_column_lines(items, halves, 0.1f));
+  ASSERT_EQ(lines.size(), 43u);
+  EXPECT_EQ(lines[39], "R19");
+  EXPECT_EQ(lines[40], "Closing paragraph across both columns");
+  EXPECT_EQ(lines[42], "and ends short");
+}
+
 TEST(ColumnAssembly, LinesSetApartFromTheirColumn) {
   struct Case {
     const char* name;

@@ -72,9 +72,36 @@ std::vector<bool> spanning_rows(const std::vector<TextItem>& items, const Column
   return spanning;
 }
 
+// The pictures over one column, for asking whether one lies in a vertical
+// stretch: bottoms ascending with the running highest top.
+class ColumnPictures {
+ public:
+  ColumnPictures(std::span<const RegionBox> pictures, float x0, float x1) {
+    for (const RegionBox& box : pictures) {
+      const float overlap = std::fmin(box.right(), x1) - std::fmax(box.left(), x0);
+      if (overlap > 0 && std::isfinite(box.bottom()) && std::isfinite(box.top()))
+        boxes_.emplace_back(box.bottom(), box.top());
+    }
+    std::sort(boxes_.begin(), boxes_.end());
+    float top = -std::numeric_limits<float>::infinity();
+    for (auto& [bottom, box_top] : boxes_) box_top = top = std::fmax(top, box_top);
+  }
+
+  // Whether a picture overlaps the open stretch (low, high).
+  bool any_between(float low, float high) const {
+    const auto end = std::lower_bound(boxes_.begin(), boxes_.end(), high,
+                                      [](const std::pair<float, float>& b, float v) { return b.first < v; });
+    return end != boxes_.begin() && std::prev(end)->second > low;
+  }
+
+ private:
+  std::vector<std::pair<float, float>> boxes_;  // bottom, highest top so far
+};
+
 // The largest run of lines between wide breaks is the column's body; the
-// rest are set apart.
-void split_core(std::vector<TextLine> lines, std::vector<TextLine>& core, std::vector<TextLine>& outliers) {
+// rest are set apart. A gap a picture fills is no break.
+void split_core(std::vector<TextLine> lines, const ColumnPictures& pictures, std::vector<TextLine>& core,
+                std::vector<TextLine>& outliers) {
   if (lines.size() < 3) {
     core = std::move(lines);
     return;
@@ -85,9 +112,12 @@ void split_core(std::vector<TextLine> lines, std::vector<TextLine>& core, std::v
   std::sort(sorted.begin(), sorted.end(), kolvex::TotalLess{});
   const float m = sorted[sorted.size() / 2];
   const float limit = std::fmax(3 * m, 30.0f);
+  auto is_break = [&](std::size_t i) {
+    return gaps[i] > limit && !pictures.any_between(lines[i + 1].y, lines[i].y);
+  };
   std::size_t best_from = 0, best_len = 0, from = 0;
   for (std::size_t i = 0; i <= gaps.size(); ++i) {
-    if (i < gaps.size() && !(gaps[i] > limit)) continue;
+    if (i < gaps.size() && !is_break(i)) continue;
     const std::size_t len = i + 1 - from;  // lines from..i
     if (len >= best_len) {
       best_from = from;
@@ -106,7 +136,7 @@ void append(std::vector<TextLine>& to, std::vector<TextLine>&& from) {
 }  // namespace
 
 std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const ColumnBounds& bounds,
-                                            float gap_ratio) {
+                                            float gap_ratio, std::span<const RegionBox> pictures) {
   const std::vector<bool> spanning = spanning_rows(items, bounds);
   std::vector<TextItem> spanning_items;
   std::vector<std::vector<TextItem>> column_items(bounds.size());
@@ -146,7 +176,8 @@ std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const C
     float tu = std::numeric_limits<float>::infinity();
     bool any_core = false;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      split_core(std::move(columns[c]), core[c], outliers[c]);
+      split_core(std::move(columns[c]), ColumnPictures(pictures, bounds[c].first, bounds[c].second), core[c],
+                 outliers[c]);
       if (core[c].empty()) continue;
       float top = core[c].front().y;
       for (const TextLine& line : core[c]) top = std::fmax(top, line.y);
@@ -159,6 +190,16 @@ std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const C
     for (TextLine& line : spanning_lines) (line.y > tu ? above : below).push_back(std::move(line));
     for (std::size_t c = 0; c < columns.size(); ++c)
       for (TextLine& line : outliers[c]) (line.y > tu ? above : extra[c]).push_back(std::move(line));
+    // Lines set apart that lie below the top of the full-width text under
+    // the columns (the short last line of a closing paragraph) read with it.
+    float below_top = -std::numeric_limits<float>::infinity();
+    for (const TextLine& line : below) below_top = std::fmax(below_top, line.y);
+    for (auto& lines : extra) {
+      const auto under = std::stable_partition(lines.begin(), lines.end(),
+                                               [&](const TextLine& line) { return !(line.y < below_top); });
+      std::move(under, lines.end(), std::back_inserter(below));
+      lines.erase(under, lines.end());
+    }
     auto by_y_down = [](const TextLine& a, const TextLine& b) { return kolvex::TotalLess{}(b.y, a.y); };
     std::stable_sort(above.begin(), above.end(), by_y_down);
     std::stable_sort(below.begin(), below.end(), by_y_down);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "extract/layout/column_assembly.h"
@@ -31,12 +32,14 @@ std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t pag
     if (!running.is_page_number_candidate || !running.is_page_number_candidate(item)) detection.push_back(&item);
 
   const auto charts = chart_regions.find(page);
+  const auto found_pictures = image_boxes.find(page);
+  const std::span<const RegionBox> pictures =
+      found_pictures == image_boxes.end() ? std::span<const RegionBox>() : found_pictures->second;
   std::optional<ColumnBounds> bounds;
   if (charts == chart_regions.end()) {
     bounds = detect_column_bounds(detection, page, has_tables);
-    const auto pictures = image_boxes.find(page);
-    if (pictures != image_boxes.end() && !pictures->second.empty()) {
-      if (const auto band = find_figure_band(items, pictures->second, *bounds))
+    if (!pictures.empty()) {
+      if (const auto band = find_figure_band(items, found_pictures->second, *bounds))
         return layout_figure_band(std::move(items), *band, ratio);
     }
   } else if (!charts->second.empty()) {
@@ -48,7 +51,7 @@ std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t pag
     bounds = detect_column_bounds(detection, page, has_tables);
   }
   if (bounds->size() < 2) return group_items_into_lines(std::move(items), ratio);
-  return assemble_column_lines(std::move(items), *bounds, ratio);
+  return assemble_column_lines(std::move(items), *bounds, ratio, pictures);
 }
 
 }  // namespace
