@@ -306,18 +306,3 @@ TEST(LayoutFixtures, PageNumbersMarkedAndRunningTitlesKept) {
 
 }  // namespace
 }  // namespace morvath
-#include "extract/layout/column_bounds.h"
-namespace morvath { namespace {
-TEST(LayoutFixturesDebug, Bounds) {
-  for (const char* name : {"pictures", "sidebar", "two_columns"}) {
-    const Laid laid = lay_out(name, false);
-    std::vector<const TextItem*> det;
-    for (const auto& i : laid.items) if (!page_number_candidate(i)) det.push_back(&i);
-    const auto b = detect_column_bounds(det, 1, false);
-    std::cout << name << " items " << laid.items.size() << " bounds:";
-    for (auto [a, c] : b) std::cout << " (" << a << "," << c << ")";
-    std::cout << "\n";
-    for (const auto& i : laid.items) std::cout << "  " << i.x << " " << i.y << " w" << i.width << " " << i.text.substr(0, 30) << "\n";
-  }
-}
-}}

@@ -31,6 +31,14 @@ TEST(LayoutCrafted, MillionItemsOnOnePage) {
   EXPECT_EQ(placed(morvath::layout_text_lines(std::move(items), {}, {}, {}, {}, false)), n);
 }
 
+TEST(LayoutCrafted, HundredThousandLinesOfTheirOwn) {
+  auto items = morvath::testing::stacked_lines(100000);
+  const std::size_t n = items.size();
+  const auto lines = morvath::layout_text_lines(std::move(items), {}, {}, {}, {}, false);
+  EXPECT_EQ(placed(lines), n);
+  EXPECT_EQ(lines.size(), n);
+}
+
 TEST(LayoutCrafted, HundredThousandItemsAndPictureBoxes) {
   auto items = morvath::testing::scattered_items(100000);
   const std::size_t n = items.size();

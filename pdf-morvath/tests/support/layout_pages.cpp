@@ -72,6 +72,18 @@ std::vector<TextItem> scattered_items(std::size_t count) {
   return items;
 }
 
+std::vector<TextItem> stacked_lines(std::size_t count) {
+  std::vector<TextItem> items;
+  items.reserve(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const float x = i % 2 ? 320.0f : 50.0f;
+    items.push_back(item(i % 3 ? "words of a line of prose" : "Another line", x, 800 - 3.0f * static_cast<float>(i),
+                         230, 1));
+  }
+  items.push_back(item("7", 300, 40, 5, 1));
+  return items;
+}
+
 std::vector<RegionBox> crafted_image_boxes(std::size_t count) {
   Generator g;
   std::vector<RegionBox> boxes;

@@ -20,6 +20,10 @@ std::vector<TextItem> prose_pages(std::uint32_t pages, int rows);
 // infinite coordinates.
 std::vector<TextItem> scattered_items(std::size_t count);
 
+// `count` lines on page 1, each on a baseline of its own, in two columns
+// of prose with a page number below.
+std::vector<TextItem> stacked_lines(std::size_t count);
+
 // `count` picture boxes on page 1 in two columns, many of them equal.
 std::vector<RegionBox> crafted_image_boxes(std::size_t count);
 

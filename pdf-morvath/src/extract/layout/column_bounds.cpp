@@ -116,9 +116,7 @@ enum class SideMode { Centre, Edge };
 class GapJudge {
  public:
   GapJudge(const std::vector<Item>& items, float minx, float R, float maxr)
-      : by_centre_(items, [](const Item& i) { return i.centre; }),
-        by_right_(items, [](const Item& i) { return i.right; }),
-        by_x_(items, [](const Item& i) { return i.x; }),
+      : items_(items),
         minx_(minx),
         R_(R),
         maxr_(maxr) {
@@ -138,7 +136,14 @@ class GapJudge {
     vspan_ = any_narrow ? top - bottom : -inf;
   }
 
-  ColumnBounds columns_from_gaps(const std::vector<Gap>& gaps, SideMode mode) const {
+  ColumnBounds columns_from_gaps(const std::vector<Gap>& gaps, SideMode mode) {
+    if (gaps.empty()) return {{minx_, maxr_}};
+    // The side indexes are built on the first gap to judge, once.
+    if (!by_centre_) {
+      by_centre_.emplace(items_, [](const Item& i) { return i.centre; });
+      by_right_.emplace(items_, [](const Item& i) { return i.right; });
+      by_x_.emplace(items_, [](const Item& i) { return i.x; });
+    }
     struct Accepted {
       Gap gap;
       std::size_t left, right;
@@ -148,11 +153,11 @@ class GapJudge {
       const float split = ((static_cast<float>(gap.end) * R_ + minx_) + (static_cast<float>(gap.start) * R_ + minx_)) * 0.5f;
       SideIndex::Side left, right;
       if (mode == SideMode::Centre) {
-        left = by_centre_.at_most(split);
-        right = by_centre_.above(split);
+        left = by_centre_->at_most(split);
+        right = by_centre_->above(split);
       } else {
-        left = by_right_.at_most(split);
-        right = by_x_.at_least(split);
+        left = by_right_->at_most(split);
+        right = by_x_->at_least(split);
       }
       if (std::max(left.count, right.count) < 10 || std::min(left.count, right.count) < 3) continue;
       const SideIndex::Side& smaller = left.count > right.count ? right : left;
@@ -186,9 +191,10 @@ class GapJudge {
   }
 
  private:
-  SideIndex by_centre_;
-  SideIndex by_right_;
-  SideIndex by_x_;
+  const std::vector<Item>& items_;
+  std::optional<SideIndex> by_centre_;
+  std::optional<SideIndex> by_right_;
+  std::optional<SideIndex> by_x_;
   float minx_, R_, maxr_;
   float vspan_ = -inf;
 };
@@ -418,7 +424,7 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
     b = e;
   }
 
-  const GapJudge judge(items, minx, R, maxr);
+  GapJudge judge(items, minx, R, maxr);
   if (!gaps.empty() || items.size() < 100 || page_has_tables) {
     for (SideMode mode : {SideMode::Centre, SideMode::Edge}) {
       ColumnBounds bounds = judge.columns_from_gaps(gaps, mode);

@@ -78,6 +78,15 @@ std::vector<TextLine> layout_text_lines(std::vector<TextItem> items,
     if (items.empty()) return result;
   }
 
+  // One page (the common call): its items as they are.
+  if (std::all_of(items.begin(), items.end(), [&](const TextItem& item) { return item.page == items[0].page; })) {
+    const std::uint32_t page = items[0].page;
+    const auto r = word_gap_ratios.find(page);
+    const float ratio = r == word_gap_ratios.end() ? no_word_gap_ratio : r->second;
+    return layout_page(std::move(items), page, ratio, table_pages.contains(page), chart_regions, image_boxes,
+                       running);
+  }
+
   // Each page's items once, in input order.
   std::vector<std::pair<std::uint32_t, std::size_t>> order(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) order[i] = {items[i].page, i};
