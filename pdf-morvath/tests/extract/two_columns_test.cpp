@@ -80,9 +80,12 @@ TEST(TwoColumnLayout, ClusterReach) {
   EXPECT_FALSE(morvath::detect_two_column_layout(items));
 }
 
-std::vector<TextLine> column_lines(std::size_t count, float top, float step) {
+std::vector<TextLine> column_lines(std::size_t count, float top, float step, const std::string& text = "a line") {
   std::vector<TextLine> lines(count);
-  for (std::size_t i = 0; i < count; ++i) lines[i].y = top - step * static_cast<float>(i);
+  for (std::size_t i = 0; i < count; ++i) {
+    lines[i].y = top - step * static_cast<float>(i);
+    lines[i].items.push_back(morvath::testing::text_item(text + " " + std::to_string(i), 50, lines[i].y, 100));
+  }
   return lines;
 }
 
@@ -111,6 +114,9 @@ TEST(ColumnSplitJudgement, Verdicts) {
        false},
       {"sidebar lines twice as far", {column_lines(40, 700, 12), column_lines(6, 700, 24)}, sidebar, false},
       {"wide side has fewer lines", {column_lines(6, 700, 36), column_lines(40, 700, 12)}, sidebar, false},
+      // Numbers beside text label it row by row, however balanced.
+      {"a column of numbers", {column_lines(30, 700, 12, "12."), column_lines(30, 700, 12)}, halves, false},
+      {"numbers with a word", {column_lines(30, 700, 12, "12 a"), column_lines(30, 700, 12)}, halves, true},
   };
   for (const auto& c : cases) EXPECT_EQ(morvath::judge_column_split(c.columns, c.bounds), c.holds) << c.name;
   EXPECT_EQ(morvath::average_line_spacing(column_lines(1, 700, 12)), 0.0f);

@@ -106,6 +106,18 @@ float average_line_spacing(std::span<const TextLine> lines) {
   return (hi->y - lo->y) / static_cast<float>(lines.size() - 1);
 }
 
+namespace {
+
+bool has_letter(const std::vector<TextLine>& lines) {
+  for (const TextLine& line : lines)
+    for (const TextItem& item : line.items)
+      for (std::size_t pos = 0; pos < item.text.size();)
+        if (kolvex::is_alphabetic(kolvex::next_utf8_char(item.text, pos))) return true;
+  return false;
+}
+
+}  // namespace
+
 bool judge_column_split(std::span<const std::vector<TextLine>> columns, const ColumnBounds& bounds) {
   if (columns.size() < 2) return false;
   std::size_t c = columns[0].size(), d = columns[0].size();
@@ -114,6 +126,10 @@ bool judge_column_split(std::span<const std::vector<TextLine>> columns, const Co
     d = std::max(d, col.size());
   }
   if (c <= 4) return false;
+  // A column without a letter (day numbers, list labels, figures) labels
+  // the text beside it row by row: it is no column of text.
+  for (const auto& col : columns)
+    if (!has_letter(col)) return false;
   const float fc = static_cast<float>(c), fd = static_cast<float>(d);
   if (c <= 14) {
     // A narrow side column whose lines are spread far apart.
