@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "extract/layout/page_layout.h"
+#include "extract/layout/running_items.h"
 #include "support/layout_pages.h"
 
 namespace {
@@ -39,5 +40,17 @@ void layout_lines_of_own_baselines(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(morvath::layout_text_lines(items, {}, {}, {}, {}, false));
 }
 BENCHMARK(layout_lines_of_own_baselines)->Unit(benchmark::kMillisecond);
+
+void layout_lines_on_one_baseline(benchmark::State& state) {
+  const auto items = morvath::testing::one_baseline_lines(100000);
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::layout_text_lines(items, {}, {}, {}, {}, false));
+}
+BENCHMARK(layout_lines_on_one_baseline)->Unit(benchmark::kMillisecond);
+
+void running_items_on_one_baseline(benchmark::State& state) {
+  const auto items = morvath::testing::one_baseline_lines(100000);
+  for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 100));
+}
+BENCHMARK(running_items_on_one_baseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

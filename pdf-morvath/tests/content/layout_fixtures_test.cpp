@@ -236,7 +236,9 @@ TEST(LayoutFixtures, RightToLeftParagraphsTopToBottom) {
   std::optional<bool> run_hebrew;
   for (std::size_t n = 0; n < laid.lines.size(); ++n) {
     const TextLine& line = laid.lines[n];
-    if (n > 0) EXPECT_LT(line.y, laid.lines[n - 1].y) << dump(laid.lines);
+    if (n > 0) {
+      EXPECT_LT(line.y, laid.lines[n - 1].y) << dump(laid.lines);
+    }
     for (std::size_t k = 1; k < line.items.size(); ++k) EXPECT_GE(line.items[k - 1].x, line.items[k].x);
     const std::string text = line_text(line);
     std::size_t hebrew = 0;

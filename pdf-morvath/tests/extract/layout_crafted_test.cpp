@@ -4,6 +4,7 @@
 
 #include "extract/layout/figure_band.h"
 #include "extract/layout/page_layout.h"
+#include "extract/layout/running_items.h"
 #include "support/layout_pages.h"
 
 namespace {
@@ -37,6 +38,14 @@ TEST(LayoutCrafted, HundredThousandLinesOfTheirOwn) {
   const auto lines = morvath::layout_text_lines(std::move(items), {}, {}, {}, {}, false);
   EXPECT_EQ(placed(lines), n);
   EXPECT_EQ(lines.size(), n);
+}
+
+TEST(LayoutCrafted, HundredThousandLinesOnOneBaseline) {
+  auto items = morvath::testing::one_baseline_lines(100000);
+  const std::size_t n = items.size();
+  EXPECT_EQ(morvath::mark_running_items(items, 100).size(), n);
+  const auto lines = morvath::layout_text_lines(std::move(items), {}, {}, {}, {}, false);
+  EXPECT_EQ(placed(lines), n);
 }
 
 TEST(LayoutCrafted, HundredThousandItemsAndPictureBoxes) {

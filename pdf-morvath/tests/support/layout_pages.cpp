@@ -84,6 +84,18 @@ std::vector<TextItem> stacked_lines(std::size_t count) {
   return items;
 }
 
+std::vector<TextItem> one_baseline_lines(std::size_t count) {
+  std::vector<TextItem> items;
+  items.reserve(count + 100);
+  for (std::size_t i = 0; i < count; ++i)
+    items.push_back(item("and more words of prose", 50 + 200.0f * static_cast<float>(i), 400, 120, 1));
+  for (std::uint32_t p = 2; p <= 100; ++p) {
+    items.push_back(item("words of the page", 50, 40, 100, p));
+    items.push_back(item(std::to_string(p), 300, 40, 10, p));
+  }
+  return items;
+}
+
 std::vector<RegionBox> crafted_image_boxes(std::size_t count) {
   Generator g;
   std::vector<RegionBox> boxes;

@@ -24,6 +24,10 @@ std::vector<TextItem> scattered_items(std::size_t count);
 // of prose with a page number below.
 std::vector<TextItem> stacked_lines(std::size_t count);
 
+// `count` items of prose on one baseline of page 1, far apart, so that each
+// opens a line of its own; page numbers of further pages share the baseline.
+std::vector<TextItem> one_baseline_lines(std::size_t count);
+
 // `count` picture boxes on page 1 in two columns, many of them equal.
 std::vector<RegionBox> crafted_image_boxes(std::size_t count);
 
