@@ -206,7 +206,7 @@ Result<std::vector<Block>> BodyBuilder::run(std::size_t start, std::size_t end) 
   for (std::size_t i = start; i < stop; ++i) {
     if (has_notes) {
       if (auto it = ctx_.note_refs.find(i); it != ctx_.note_refs.end()) {
-        paragraph_.push_inline(FootnoteRef{it->second});
+        paragraph_.push_inline(FootnoteRef{it->second.text()});
         continue;
       }
     }

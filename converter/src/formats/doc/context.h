@@ -12,6 +12,7 @@
 #include "formats/doc/doc_text.h"
 #include "formats/doc/list_numbering.h"
 #include "formats/doc/list_tables.h"
+#include "formats/doc/notes.h"
 #include "formats/doc/piece_table.h"
 #include "formats/doc/property_runs.h"
 #include "formats/doc/style_sheet.h"
@@ -28,7 +29,7 @@ struct DocContext {
   std::vector<DocPiece> pieces;  // for each piece its Prc index
   ByteView data;                 // the "Data" stream, empty when absent
   std::unordered_map<std::uint16_t, DocListOverride> list_overrides;
-  std::unordered_map<std::size_t, std::string> note_refs;  // text index -> note id
+  std::unordered_map<std::size_t, DocNoteId> note_refs;  // text index -> note
   AssetStore assets;
   DocListCounters counters;
   OutputBudget* budget = nullptr;

@@ -65,15 +65,9 @@ Result<Document> read_doc(ByteView bytes, OutputBudget& budget) {
   Document doc;
   const std::size_t main_end = ctx.text.index_at_cp(fib->ccp_text);
   TRY_ASSIGN(doc.blocks, doc_build_blocks(ctx, 0, main_end));
-  // Notes are stored in order; one that starts inside a note already built
-  // would repeat its text, and hostile tables make that quadratic.
-  std::size_t built_end = 0;
   for (const DocNote& note : notes) {
-    const std::size_t end = std::min(note.end, ctx.text.size());
-    if (note.start >= end || note.start < built_end) continue;
-    TRY_ASSIGN(std::vector<Block> blocks, doc_build_blocks(ctx, note.start, end));
-    built_end = end;
-    doc.footnotes.push_back(Footnote{note.id, std::move(blocks), note.endnote});
+    TRY_ASSIGN(std::vector<Block> blocks, doc_build_blocks(ctx, note.start, note.end));
+    doc.footnotes.push_back(Footnote{note.id.text(), std::move(blocks), note.id.endnote});
   }
   TRY(budget.status());
   doc.assets = std::move(ctx.assets.assets);

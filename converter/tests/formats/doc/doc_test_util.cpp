@@ -68,4 +68,25 @@ std::uint32_t set_text(DocBuilder& builder, std::u16string_view text) {
   return builder.add_text(text);
 }
 
+std::vector<std::uint32_t> paragraphs(DocBuilder& builder, const std::vector<Para>& paras) {
+  std::u16string text;
+  std::vector<std::size_t> starts;
+  std::vector<std::size_t> ends;
+  for (const Para& p : paras) {
+    starts.push_back(text.size());
+    text += p.text;
+    const char16_t last = text.empty() ? 0 : text.back();
+    if (p.text.empty() || (last != u'\r' && last != 0x07 && last != 0x0C)) text += u'\r';
+    ends.push_back(text.size());
+  }
+  const std::uint32_t fc = set_text(builder, text);
+  std::vector<std::uint32_t> fcs;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const auto from = static_cast<std::uint32_t>(fc + 2 * starts[i]);
+    builder.add_papx_run(from, static_cast<std::uint32_t>(fc + 2 * ends[i]), paras[i].istd, paras[i].grpprl);
+    fcs.push_back(from);
+  }
+  return fcs;
+}
+
 }  // namespace doc_test

@@ -26,6 +26,17 @@ Result<Document> read_bytes(const ByteVec& bytes);
 // of the first character; character i is at fc + 2i.
 std::uint32_t set_text(DocBuilder& builder, std::u16string_view text);
 
+// One paragraph of paragraphs(): its text (the mark is added unless the
+// text already ends in one), style and paragraph sprms.
+struct Para {
+  std::u16string text;
+  std::uint16_t istd = 0;
+  ByteVec grpprl = {};
+};
+// Main text made of the paragraphs, each with its paragraph run; returns
+// the fc of each paragraph's first character.
+std::vector<std::uint32_t> paragraphs(DocBuilder& builder, const std::vector<Para>& paras);
+
 // P(...), H2(...), L1@3[...], T[...], Q[...], C(...)
 std::string describe(const std::vector<Block>& blocks);
 std::string plain(const std::vector<Inline>& inlines);
