@@ -64,8 +64,8 @@ class BodyBuilder {
   Result<std::vector<Block>> run(std::size_t start, std::size_t end);
 
  private:
-  TextFlags run_flags_at(std::uint32_t fc, std::size_t index);
-  Result<void> paragraph_end(std::uint32_t mark, std::uint32_t fc, std::size_t index);
+  TextFlags run_flags_at(std::uint32_t fc, std::uint32_t piece);
+  Result<void> paragraph_end(std::uint32_t mark, std::uint32_t fc, std::uint32_t piece);
   void list_item(std::uint16_t ilfo, std::uint32_t level, std::vector<Inline> inlines, bool& was_item);
   const DocListOverride& override_for(std::uint16_t ilfo);
 
@@ -86,15 +86,14 @@ class BodyBuilder {
   std::optional<DocListOverride> fallback_;
 };
 
-std::optional<std::uint32_t> prc_of(const DocContext& ctx, std::size_t index) {
-  const std::uint32_t piece = ctx.text.piece_indices[index];
+std::optional<std::uint32_t> prc_of(const DocContext& ctx, std::uint32_t piece) {
   return piece < ctx.pieces.size() ? ctx.pieces[piece].prc : std::nullopt;
 }
 
-TextFlags BodyBuilder::run_flags_at(std::uint32_t fc, std::size_t index) {
+TextFlags BodyBuilder::run_flags_at(std::uint32_t fc, std::uint32_t piece) {
   const DocPropertyRun* papx = papx_.at(fc);
   const DocPropertyRun* chpx = chpx_.at(fc);
-  const std::optional<std::uint32_t> prc = prc_of(ctx_, index);
+  const std::optional<std::uint32_t> prc = prc_of(ctx_, piece);
   if (flags_known_ && papx == last_papx_ && chpx == last_chpx_ && prc == last_prc_) return last_flags_;
   std::uint16_t istd = papx ? papx->istd : 0;
   const ByteView grpprl = chpx ? chpx->grpprl : ByteView();
@@ -120,13 +119,13 @@ const DocListOverride& BodyBuilder::override_for(std::uint16_t ilfo) {
   return *fallback_;
 }
 
-Result<void> BodyBuilder::paragraph_end(std::uint32_t mark, std::uint32_t fc, std::size_t index) {
+Result<void> BodyBuilder::paragraph_end(std::uint32_t mark, std::uint32_t fc, std::uint32_t piece) {
   const DocPropertyRun* run = papx_.at(fc);
   const std::uint16_t istd = run ? run->istd : 0;
   const DocResolvedStyle& style = ctx_.styles.at(istd);
   DocParagraphProps props = style.props;
   if (run && run->props) props = doc_merge_paragraph_props(std::move(props), *run->props);
-  if (const auto prc = prc_of(ctx_, index); prc && *prc < ctx_.prcs.size()) {
+  if (const auto prc = prc_of(ctx_, piece); prc && *prc < ctx_.prcs.size()) {
     DocParagraphProps own;
     doc_apply_pap_sprms(ctx_.prcs[*prc].bytes(), nullptr, own);
     props = doc_merge_paragraph_props(std::move(props), std::move(own));
@@ -203,7 +202,10 @@ Result<std::vector<Block>> BodyBuilder::run(std::size_t start, std::size_t end) 
   const DocText& text = ctx_.text;
   const std::size_t stop = std::min(end, text.size());
   const bool has_notes = !ctx_.note_refs.empty();
+  // The piece of each character, followed as the index grows.
+  std::size_t seg = start < stop ? text.segment_index(start) : 0;
   for (std::size_t i = start; i < stop; ++i) {
+    while (seg + 1 < text.segments.size() && text.segments[seg + 1].start <= i) ++seg;
     if (has_notes) {
       if (auto it = ctx_.note_refs.find(i); it != ctx_.note_refs.end()) {
         paragraph_.push_inline(FootnoteRef{it->second.text()});
@@ -211,7 +213,9 @@ Result<std::vector<Block>> BodyBuilder::run(std::size_t start, std::size_t end) 
       }
     }
     const std::uint32_t c = text.chars[i];
-    const std::uint32_t fc = text.fcs[i];
+    const DocTextSegment& segment = text.segments[seg];
+    const std::uint32_t fc = text.fc_in(segment, i);
+    const std::uint32_t piece = segment.piece;
     switch (c) {
       case 0x01: {
         TRY_ASSIGN(auto picture, doc_inline_picture(ctx_, fc));
@@ -219,17 +223,17 @@ Result<std::vector<Block>> BodyBuilder::run(std::size_t start, std::size_t end) 
         break;
       }
       case 0x07: case 0x0C: case 0x0D: case 0x0E:
-        TRY(paragraph_end(c, fc, i));
+        TRY(paragraph_end(c, fc, piece));
         break;
-      case 0x09: paragraph_.append_text(' ', run_flags_at(fc, i)); break;
+      case 0x09: paragraph_.append_text(' ', run_flags_at(fc, piece)); break;
       case 0x0B: paragraph_.push_inline(LineBreak{}); break;
       case 0x13: paragraph_.field_begin(); break;
       case 0x14: paragraph_.field_separator(); break;
       case 0x15: paragraph_.field_end(); break;
-      case 0x1E: paragraph_.append_text('-', run_flags_at(fc, i)); break;
+      case 0x1E: paragraph_.append_text('-', run_flags_at(fc, piece)); break;
       default:
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) break;
-        paragraph_.append_text(c, run_flags_at(fc, i));
+        paragraph_.append_text(c, run_flags_at(fc, piece));
         break;
     }
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "base/fresh_memory.h"
 #include "base/text/encoding.h"
 #include "base/text/utf8.h"
 #include "conversion_limits.h"
@@ -94,6 +95,12 @@ std::size_t DocText::index_at_cp(std::uint64_t cp) const {
       cps.begin());
 }
 
+std::size_t DocText::segment_index(std::size_t i) const {
+  auto it = std::upper_bound(segments.begin(), segments.end(), i,
+                             [](std::size_t v, const DocTextSegment& s) { return v < s.start; });
+  return static_cast<std::size_t>(it - segments.begin()) - 1;
+}
+
 Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView word, std::string_view code_page,
                                 std::uint64_t text_total) {
   DocText text;
@@ -101,14 +108,35 @@ Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView wo
   // Every character costs at least one byte of the stream; more characters
   // than bytes means pieces share their bytes.
   const std::uint64_t cap = word.size();
+  // Room for what the pieces can hold, found before decoding: the arrays
+  // grow once instead of by doubling.
+  std::uint64_t expected = 0;
+  {
+    std::uint64_t positions = 0;
+    for (const DocPiece& piece : pieces) {
+      if (positions >= text_total || expected >= cap) break;
+      const std::uint64_t length = piece.cp_end >= piece.cp_start ? piece.cp_end - piece.cp_start : 0;
+      const std::uint64_t w = std::min(text_total - positions, length);
+      const std::uint64_t bytes = piece.compressed ? w : 2 * w;
+      if (!doc::fits(word, piece.fc, bytes)) continue;
+      positions += w;
+      expected += w;
+    }
+  }
+  expected = std::min(expected, cap + 1);
+  for (std::vector<std::uint32_t>* column : {&text.chars, &text.cps}) {
+    column->reserve(expected);
+    kolvex::prepare_for_filling(column->data(), column->capacity() * sizeof(std::uint32_t));
+  }
   std::uint64_t counter = 0;
-  auto push = [&](char32_t c, std::uint64_t fc, std::uint32_t piece) -> bool {
+  auto push = [&](char32_t c) -> bool {
     if (text.chars.size() >= cap) return false;
     text.chars.push_back(static_cast<std::uint32_t>(c));
-    text.fcs.push_back(static_cast<std::uint32_t>(fc));
     text.cps.push_back(static_cast<std::uint32_t>(counter));
-    text.piece_indices.push_back(piece);
     return true;
+  };
+  auto open_segment = [&](const DocPiece& piece, std::uint32_t index) {
+    text.segments.push_back({text.chars.size(), index, static_cast<std::uint32_t>(counter), piece.fc, piece.compressed});
   };
   for (std::size_t p = 0; p < pieces.size() && counter < text_total; ++p) {
     const DocPiece& piece = pieces[p];
@@ -118,18 +146,18 @@ Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView wo
     if (piece.compressed) {
       if (!doc::fits(word, piece.fc, w)) continue;
       const std::uint8_t* bytes = word.data() + piece.fc;
+      open_segment(piece, index);
       std::uint64_t k = 0;
       while (k < w) {
         const std::uint8_t b = bytes[k];
-        const std::uint64_t fc = piece.fc + k;
         if (decoder.is_lead(b) && k + 1 < w) {
           const auto& pair = decoder.pair(b, bytes[k + 1]);
-          if (!push(pair.first, fc, index)) return unexpected(text_overflow());
-          if (pair.second && !push(pair.second, fc, index)) return unexpected(text_overflow());
+          if (!push(pair.first)) return unexpected(text_overflow());
+          if (pair.second && !push(pair.second)) return unexpected(text_overflow());
           counter += 2;
           k += 2;
         } else {
-          if (!push(decoder.single(b), fc, index)) return unexpected(text_overflow());
+          if (!push(decoder.single(b))) return unexpected(text_overflow());
           counter += 1;
           k += 1;
         }
@@ -138,10 +166,10 @@ Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView wo
     }
     if (w > word.size() / 2 || !doc::fits(word, piece.fc, 2 * w)) continue;
     const std::uint8_t* units = word.data() + piece.fc;
+    open_segment(piece, index);
     std::uint64_t j = 0;
     while (j < w) {
       const char32_t u = doc::u16_unchecked(units + 2 * j);
-      const std::uint64_t fc = piece.fc + 2 * j;
       char32_t c = u;
       std::uint64_t used = 1;
       if (u >= 0xD800 && u <= 0xDFFF) {
@@ -154,7 +182,7 @@ Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView wo
           }
         }
       }
-      if (!push(c, fc, index)) return unexpected(text_overflow());
+      if (!push(c)) return unexpected(text_overflow());
       counter += used;
       j += used;
     }

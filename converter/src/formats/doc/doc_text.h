@@ -12,15 +12,30 @@
 
 namespace converter {
 
+// The characters of one piece, in order. A character's byte position
+// follows from its CP: each position is one byte of an 8-bit piece or one
+// unit of a UTF-16 piece, so the text keeps no per-character offsets.
+struct DocTextSegment {
+  std::size_t start = 0;  // index of the first character
+  std::uint32_t piece = 0;
+  std::uint32_t cp0 = 0;  // CP of the first character
+  std::uint32_t fc0 = 0;  // the piece's byte offset
+  bool compressed = false;
+};
+
 struct DocText {
   std::vector<std::uint32_t> chars;
-  std::vector<std::uint32_t> fcs;
   std::vector<std::uint32_t> cps;  // never decreases
-  std::vector<std::uint32_t> piece_indices;
+  std::vector<DocTextSegment> segments;
 
   std::size_t size() const { return chars.size(); }
   // The first index whose CP is at least cp (size() when none).
   std::size_t index_at_cp(std::uint64_t cp) const;
+  // The segment holding character i (i < size()).
+  std::size_t segment_index(std::size_t i) const;
+  std::uint32_t fc_in(const DocTextSegment& s, std::size_t i) const {
+    return s.fc0 + (cps[i] - s.cp0) * (s.compressed ? 1u : 2u);
+  }
 };
 
 // Decodes the pieces up to `text_total` positions; 8-bit pieces in the

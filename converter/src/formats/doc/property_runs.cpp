@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "base/fresh_memory.h"
 #include "formats/doc/bytes_le.h"
 
 namespace converter {
@@ -21,11 +22,19 @@ std::vector<DocPropertyRun> doc_read_bin_table(const DocFib& fib, ByteView table
   // A page listed twice gives the same runs twice; reading it once keeps
   // the work in proportion to the pages that exist.
   std::unordered_set<std::uint32_t> seen;
+  std::vector<std::uint32_t> pages;
+  std::size_t count = 0;
   for (std::uint64_t i = 0; i < n; ++i) {
     const std::uint32_t pn = doc::u32_at(table, at.fc + 4 * (n + 1) + 4 * i).value_or(0);
     const std::uint32_t start = static_cast<std::uint32_t>((std::uint64_t{pn} * 512) & 0x7FFFFE00u);
-    if (!doc::fits(word, start, 512)) continue;
-    if (!seen.insert(start).second) continue;
+    if (!doc::fits(word, start, 512) || !seen.insert(start).second) continue;
+    pages.push_back(start);
+    count += std::min<std::size_t>(word[start + 511], 127);
+  }
+  // Sized once: the runs of a long document fill many megabytes.
+  runs.reserve(count);
+  kolvex::prepare_for_filling(runs.data(), runs.capacity() * sizeof(DocPropertyRun));
+  for (const std::uint32_t start : pages) {
     const std::uint8_t* page = word.data() + start;
     const unsigned crun = page[511];
     std::array<std::shared_ptr<const DocParagraphProps>, 256> papx_props;
@@ -73,8 +82,10 @@ std::vector<DocPropertyRun> doc_read_bin_table(const DocFib& fib, ByteView table
 }
 
 void doc_sort_runs(std::vector<DocPropertyRun>& runs) {
-  std::stable_sort(runs.begin(), runs.end(),
-                   [](const DocPropertyRun& a, const DocPropertyRun& b) { return a.fc_start < b.fc_start; });
+  const auto by_start = [](const DocPropertyRun& a, const DocPropertyRun& b) { return a.fc_start < b.fc_start; };
+  // Files list their pages in order; the sort's buffer is then not needed.
+  if (std::is_sorted(runs.begin(), runs.end(), by_start)) return;
+  std::stable_sort(runs.begin(), runs.end(), by_start);
 }
 
 const DocPropertyRun* doc_run_at(const std::vector<DocPropertyRun>& runs, std::uint32_t fc) {
