@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion_limits.h"
+#include "convert.h"
 #include "doc_test_util.h"
 #include "support/cfb_writer.h"
 
@@ -44,6 +45,23 @@ TEST(DocFile, EntryErrors) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), bad_magic);
   }
+}
+
+TEST(DocFile, RouteTakesEverythingButRtf) {
+  // Short inputs and near-RTF are the Word reader's to refuse.
+  for (std::string_view input : {"{\\rt", "", "\xD0\xCF"}) {
+    auto md = to_markdown_bytes(as_bytes(input), DocumentFormat::Doc);
+    ASSERT_FALSE(md) << input;
+    const auto* m = md.error().get_if<errors::Malformed>();
+    ASSERT_TRUE(m) << md.error().debug_string();
+    EXPECT_EQ(m->detail.rfind("not an OLE2 compound file: ", 0), 0u) << m->detail;
+  }
+  DocBuilder b;
+  set_text(b, u"Routed\r");
+  const ByteVec file = b.build();
+  auto md = to_markdown_bytes(file, DocumentFormat::Doc);
+  ASSERT_TRUE(md);
+  EXPECT_EQ(*md, "Routed\n");
 }
 
 TEST(DocFile, ShortStreamsReadAsEmptyDocuments) {
