@@ -3,6 +3,7 @@
 // notes) and what it keeps from one story to the next (numbering, pictures).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,9 @@ struct DocContext {
   std::unordered_map<std::uint16_t, DocListOverride> list_overrides;
   std::unordered_map<std::size_t, DocNoteId> note_refs;  // text index -> note
   AssetStore assets;
+  // The picture found at each PICF offset (none: no picture), so that a
+  // picture referenced many times is searched for once.
+  std::unordered_map<std::uint32_t, std::optional<std::size_t>> pictures;
   DocListCounters counters;
   OutputBudget* budget = nullptr;
 };

@@ -56,6 +56,11 @@ Result<std::optional<Inline>> doc_inline_picture(DocContext& ctx, std::uint32_t 
     if (sprm == 0x6A03 && op.size() >= 4) location = doc::u32_unchecked(op.data());
   });
   if (!location) return std::optional<Inline>();
+  if (auto known = ctx.pictures.find(*location); known != ctx.pictures.end()) {
+    if (!known->second) return std::optional<Inline>();
+    return std::optional<Inline>(Image{"", ImageSource::from_asset(*known->second)});
+  }
+  ctx.pictures[*location] = std::nullopt;
   const ByteView data = ctx.data;
   const std::uint64_t s = *location;
   if (!doc::fits(data, s, 6)) return std::optional<Inline>();
@@ -68,6 +73,7 @@ Result<std::optional<Inline>> doc_inline_picture(DocContext& ctx, std::uint32_t 
   std::string name = "data/pic" + std::to_string(s) + "." + std::string(picture->extension);
   TRY_ASSIGN(const std::size_t index,
              add_asset(ctx.assets, std::string(picture->mime), std::move(name), picture->bytes()));
+  ctx.pictures[*location] = index;
   return std::optional<Inline>(Image{"", ImageSource::from_asset(index)});
 }
 

@@ -247,6 +247,25 @@ TEST(DocPictures, SharedAndMissing) {
   EXPECT_EQ(doc.assets[0].name, "data/pic8.png");
 }
 
+TEST(DocPictures, OneSearchPerPicture) {
+  // Many picture characters naming one PICF whose records hold nothing
+  // decodable: the record walk is done once, not once per character.
+  ByteVec records;
+  for (int i = 0; i < 9999; ++i) {
+    const ByteVec r = record(0x0000, 0xF00B, {});
+    records.insert(records.end(), r.begin(), r.end());
+  }
+  DocBuilder b;
+  const std::u16string pictures(100000, u'\x01');
+  const std::uint32_t fc = set_text(b, pictures + u"\r");
+  b.add_chpx_run(fc, fc + 200000, sprm_u32(0x6A03, 0));
+  b.data = picf(records);
+  const auto doc = read_bytes(b.build());
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(doc->blocks.empty());
+  EXPECT_TRUE(doc->assets.empty());
+}
+
 TEST(DocNotes, FootnotesAndEndnotes) {
   // Main text, then the footnote story, then the endnote story.
   DocBuilder b;
