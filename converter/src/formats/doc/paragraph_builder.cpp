@@ -1,5 +1,6 @@
 #include "formats/doc/paragraph_builder.h"
 
+#include <iterator>
 #include <utility>
 
 #include "base/text/utf8.h"
@@ -85,7 +86,11 @@ std::vector<Inline> DocParagraphBuilder::take() {
   uncounted_fields_ = 0;
   while (!fields_.empty()) field_end();
   run_flags_ = TextFlags{};
-  return std::exchange(inlines_, {});
+  // Handed over at their exact size; the working vector keeps its room for
+  // the next paragraph, so long documents grow no slack.
+  std::vector<Inline> out(std::make_move_iterator(inlines_.begin()), std::make_move_iterator(inlines_.end()));
+  inlines_.clear();
+  return out;
 }
 
 }  // namespace converter
