@@ -5,6 +5,7 @@
 
 #include "formats/sheets/reader.h"
 #include "formats/csv/reader.h"
+#include "formats/doc/reader.h"
 #include "formats/docx/reader.h"
 #include "formats/epub/reader.h"
 #include "formats/odf/reader.h"
@@ -29,7 +30,7 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBud
     case DocumentFormat::Doc:
       // RTF saved under a .doc name is read as RTF.
       if (begins_with_rtf(bytes)) return unexpected(reader_not_available("RTF"));
-      return unexpected(reader_not_available("Word 97-2003 (DOC)"));
+      return read_doc(bytes, budget);
     case DocumentFormat::Docx:
       return read_docx(bytes, budget);
     case DocumentFormat::Odt:

@@ -44,7 +44,6 @@ TEST(Dispatch, RoutesWithoutReadersAreUnsupported) {
     std::string message;
   } cases[] = {
       {F::Doc, "{\\rtf1 hello}", "RTF conversion is not available yet"},
-      {F::Doc, "{\\rt", "Word 97-2003 (DOC) conversion is not available yet"},
       {F::Ppt, "", "PowerPoint 97-2003 (PPT) conversion is not available yet"},
       {F::Pptx, "", "PowerPoint (PPTX) conversion is not available yet"},
       {F::Rtf, "{\\rtf1}", "RTF conversion is not available yet"},

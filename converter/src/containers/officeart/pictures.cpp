@@ -125,7 +125,11 @@ std::optional<BlipPicture> decode_blip(std::uint16_t ver_instance, std::uint16_t
       if (compression == 0) {
         const std::size_t bound =
             static_cast<std::size_t>(std::min<std::uint64_t>(declared, max_metafile_bytes));
-        auto inflated = inflate_raw_capped(body, bound);
+        // Office writes the zlib form (a 2-byte header before the deflate
+        // data); the bare form is read too.
+        const bool zlib_header = body.size() >= 2 && (body[0] & 0x0F) == 8 && (body[1] & 0x20) == 0 &&
+                                 ((body[0] << 8) | body[1]) % 31 == 0;
+        auto inflated = inflate_raw_capped(zlib_header ? body.subspan(2) : body, bound);
         if (!inflated) return std::nullopt;
         pic.data = std::move(*inflated);
       } else {

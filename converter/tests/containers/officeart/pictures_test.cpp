@@ -137,7 +137,7 @@ TEST(Pictures, CompressedMetafiles) {
       {"truncated stream", 5000, truncated, std::nullopt},
       {"truncated but bound reached first", 50, truncated, 50},
       {"corrupt stream", 5000, corrupt, std::nullopt},
-      {"zlib header is not raw deflate", 5000, with_zlib_header, std::nullopt},
+      {"zlib header before the deflate data", 5000, with_zlib_header, 5000},
       {"garbage after the bound is never read", 100, corrupt_tail, 100},
       {"empty stream", 10, {}, std::nullopt},
   };
