@@ -223,6 +223,7 @@ Result<void> control_word(RtfInterpreter& st, const RtfToken& t) {
       rtf_flush_text(st);
       st.group.destination = RtfDestination::Normal;
       st.group.skip = true;
+      st.group.math_picture = true;
       return {};
     }
     if (auto element = rtf_math_word(t.name)) return rtf_math_word_seen(st, *element, t.param);
@@ -326,7 +327,11 @@ Result<void> control_word(RtfInterpreter& st, const RtfToken& t) {
     case Word::Clmrg: if (body_table) rtf_table_builder(st.table_stack, table_depth(g)).pending_merge.hmerge_continue = true; break;
     case Word::Clvmgf: if (body_table) rtf_table_builder(st.table_stack, table_depth(g)).pending_merge.vmerge_first = true; break;
     case Word::Clvmrg: if (body_table) rtf_table_builder(st.table_stack, table_depth(g)).pending_merge.vmerge_continue = true; break;
-    case Word::Unskip: g.skip = false; break;
+    case Word::Unskip:
+      // The stand-in picture of an equation sits in \shppict too; the
+      // equation itself is already read.
+      if (!g.math_picture) g.skip = false;
+      break;
     case Word::Field:
       if (!g.skip) st.fields.push_back({{}, st.depth(), st.runs.size()});
       break;

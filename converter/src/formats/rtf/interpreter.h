@@ -62,6 +62,7 @@ struct RtfGroupState {
   std::optional<std::uint8_t> heading;
   bool in_table = false;
   bool skip = false;
+  bool math_picture = false;  // inside \mmathPict: the equation's stand-in, never read
   BlockStyle block_style = BlockStyle::None;
   RtfFlow flow = RtfFlow::Body;
   RtfDestination destination = RtfDestination::Normal;

@@ -45,6 +45,9 @@ TEST(RtfMath, DisplayAndInlineEquations) {
 TEST(RtfMath, PicturesFallbackAndPropertiesAsText) {
   // The picture written for readers without math is dropped.
   EXPECT_EQ(md("{\\mmath{\\*\\moMath{\\mr q}}{\\mmathPict{\\pict\\pngblip 0102}}}"), "$q$");
+  // Also when it sits in \shppict, which elsewhere is read.
+  const Document pict = read(doc("{\\mmath{\\*\\moMath{\\mr q}}{\\mmathPict{\\*\\shppict{\\pict\\pngblip 0102}}}}"));
+  EXPECT_TRUE(pict.assets.empty());
   // A property word at the start of a group names it; later ones add a
   // child carrying the parameter as text.
   const Document d = read(doc("{\\mmath{\\*\\moMath{\\md{\\mdPr{\\mbegChr [}{\\mendChr ]}}{\\me{\\mr v}}}}}\\par"));
