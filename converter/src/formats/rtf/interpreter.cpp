@@ -403,6 +403,31 @@ void text_byte(RtfInterpreter& st, std::uint8_t b) {
   st.pending.push_back(b);
 }
 
+// The ordinary text after a Text token, taken at once when every byte of it
+// would go the same way as that token's.
+void text_run(RtfInterpreter& st) {
+  const std::size_t begin = st.lexer.pos;
+  const std::size_t end = rtf_text_run_end(st.input, begin);
+  if (end == begin) return;
+  const RtfGroupState& g = st.group;
+  std::vector<std::uint8_t>* sink = nullptr;
+  if (g.destination == RtfDestination::Picture) {
+    if (st.picture && st.depth() == st.picture->depth) sink = &st.picture->hex;
+  } else if (g.skip && g.destination == RtfDestination::Normal) {
+  } else if (st.fallback_skip == 0) {
+    sink = &st.pending;
+  } else {
+    return;  // fallback characters are counted one by one
+  }
+  if (sink) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::uint8_t c = st.input[i];
+      if (!rtf_skipped_byte(c)) sink->push_back(c);
+    }
+  }
+  st.lexer.pos = end;
+}
+
 }  // namespace
 
 RtfInterpreter::RtfInterpreter(ByteView input_, const RtfTables& tables_, OutputBudget& budget_)
@@ -449,6 +474,9 @@ Result<void> rtf_interpret(RtfInterpreter& st) {
   while (auto t = rtf_next_token(st.lexer)) {
     switch (t->kind) {
       case RtfToken::Kind::Text:
+        text_byte(st, t->byte);
+        text_run(st);
+        break;
       case RtfToken::Kind::HexByte:
         text_byte(st, t->byte);
         break;

@@ -119,6 +119,16 @@ std::optional<RtfToken> rtf_next_token(RtfLexer& lx) {
   return single(RtfToken::Kind::ControlSymbol, next);
 }
 
+std::size_t rtf_text_run_end(ByteView input, std::size_t pos) {
+  const std::size_t n = input.size();
+  while (pos < n) {
+    const std::uint8_t c = input[pos];
+    if (c == '{' || c == '}' || c == '\\') break;
+    ++pos;
+  }
+  return pos;
+}
+
 std::vector<RtfRange> rtf_collect_destinations(ByteView bytes, std::string_view name) {
   std::vector<RtfRange> out;
   RtfLexer lx{bytes};
@@ -153,6 +163,17 @@ std::vector<RtfRange> rtf_collect_destinations(ByteView bytes, std::string_view 
         if (depth > 0) --depth;
         first = false;
         break;
+      case RtfToken::Kind::Text: {
+        // The text that follows only clears the flag, like this byte.
+        first = false;
+        const std::size_t end = rtf_text_run_end(bytes, lx.pos);
+        std::size_t last = end;
+        while (last > lx.pos && rtf_skipped_byte(bytes[last - 1])) --last;
+        if (last > lx.pos) after_previous = last;
+        else after_previous = lx.pos;
+        lx.pos = end;
+        continue;
+      }
       default:
         first = false;
         break;

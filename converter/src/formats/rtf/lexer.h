@@ -32,6 +32,15 @@ struct RtfLexer {
 // The next token, or none at the end of the input (and at every later call).
 std::optional<RtfToken> rtf_next_token(RtfLexer& lexer);
 
+// The end of the ordinary text that starts at pos: the first "{", "}" or
+// backslash at or after it, or the end of the input. Every byte before it
+// is a Text token or a skipped NUL, CR or LF, so callers that treat text
+// bytes alike may take the run at once.
+std::size_t rtf_text_run_end(ByteView input, std::size_t pos);
+
+// True for the bytes the lexer skips between tokens.
+inline bool rtf_skipped_byte(std::uint8_t c) { return c == 0 || c == '\n' || c == '\r'; }
+
 struct RtfRange {
   std::size_t begin = 0;
   std::size_t end = 0;

@@ -20,6 +20,7 @@ TextEncoding rtf_default_encoding(ByteView bytes) {
   while (auto t = rtf_next_token(lx)) {
     if (t->kind == RtfToken::Kind::ControlWord && t->name == "ansicpg" && t->param)
       return rtf_encoding_for_code_page(*t->param);
+    if (t->kind == RtfToken::Kind::Text) lx.pos = rtf_text_run_end(bytes, lx.pos);
   }
   return rtf_encoding_for_code_page(0);
 }
