@@ -333,7 +333,11 @@ Result<void> control_word(RtfInterpreter& st, const RtfToken& t) {
       if (!g.math_picture) g.skip = false;
       break;
     case Word::Field:
-      if (!g.skip) st.fields.push_back({{}, st.depth(), st.runs.size()});
+      // A field is a group of its own: a second \field in the same group
+      // opens nothing, or each of a million would re-read the runs of the
+      // ones inside it when the group closes.
+      if (!g.skip && (st.fields.empty() || st.fields.back().depth != st.depth()))
+        st.fields.push_back({{}, st.depth(), st.runs.size()});
       break;
     case Word::FldInst:
       if (!st.fields.empty()) g.destination = RtfDestination::FieldInstruction;

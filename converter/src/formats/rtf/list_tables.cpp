@@ -42,6 +42,11 @@ struct LevelTextScratch {
   }
 };
 
+RtfTemplate shared_template(std::vector<RtfTemplatePart> parts) {
+  if (parts.empty()) return nullptr;
+  return std::make_shared<const std::vector<RtfTemplatePart>>(std::move(parts));
+}
+
 bool is_nfc(std::string_view name) { return name == "levelnfc" || name == "levelnfcn"; }
 
 bool is_text(const RtfToken& t) { return t.kind == RtfToken::Kind::Text || t.kind == RtfToken::Kind::HexByte; }
@@ -94,10 +99,10 @@ void read_list_table(ByteView range, TextEncoding encoding, std::unordered_map<s
         if (level_index <= 8) {
           RtfListLevel& level = scratch[level_index];
           if (has_number(level.style)) {
-            level.parts = rtf_parse_leveltext(text.leveltext, text.levelnumbers, encoding);
+            level.parts = shared_template(rtf_parse_leveltext(text.leveltext, text.levelnumbers, encoding));
             level.legal = text.legal;
           } else {
-            level.parts.clear();
+            level.parts.reset();
             level.legal = false;
           }
         }
@@ -151,7 +156,7 @@ void register_override(OverrideScratch& o, const std::unordered_map<std::int32_t
       if (o.style[i] != 254) level.style = o.style[i];
       if (o.start[i]) level.start = *o.start[i];
       if (o.text[i] && has_number(level.style)) {
-        level.parts = rtf_parse_leveltext(o.text[i]->leveltext, o.text[i]->levelnumbers, encoding);
+        level.parts = shared_template(rtf_parse_leveltext(o.text[i]->leveltext, o.text[i]->levelnumbers, encoding));
         level.legal = o.text[i]->legal;
       }
     }

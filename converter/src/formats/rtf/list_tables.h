@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +27,12 @@ struct RtfTemplatePart {
   bool operator==(const RtfTemplatePart&) const = default;
 };
 
+// Shared: every list override copies the levels of its list, and a file can
+// hold a million overrides of one list with long templates.
+using RtfTemplate = std::shared_ptr<const std::vector<RtfTemplatePart>>;
+
 struct RtfListLevel {
-  std::vector<RtfTemplatePart> parts;
+  RtfTemplate parts;  // null: no template
   bool legal = false;
   std::uint64_t start = 1;
   std::uint8_t style = 0;  // a ListStyle code, or rtf_no_number

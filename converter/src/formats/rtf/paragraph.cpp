@@ -26,9 +26,9 @@ ListStyle as_style(std::uint8_t code) {
 std::optional<std::string> template_label(const RtfListDefinition& def, const RtfListLevel& level,
                                           const std::array<RtfCounterSlot, 9>& slots, ListStyle style,
                                           std::uint64_t number) {
-  if (level.parts.empty()) return std::nullopt;
+  if (!level.parts || level.parts->empty()) return std::nullopt;
   std::string text;
-  for (const RtfTemplatePart& part : level.parts) {
+  for (const RtfTemplatePart& part : *level.parts) {
     if (!part.is_level) {
       text += part.literal;
       continue;

@@ -90,11 +90,15 @@ TEST(RtfDocumentTables, LongStyleChainsStopAfterSixtyFourStyles) {
   EXPECT_FALSE(resolved.at(99999).heading);
 }
 
+std::string parts(const RtfTemplate& t);
+
 std::string parts(const std::vector<RtfTemplatePart>& t) {
   std::string out;
   for (const RtfTemplatePart& p : t) out += p.is_level ? "<" + std::to_string(p.level) + ">" : "'" + p.literal + "'";
   return out;
 }
+
+std::string parts(const RtfTemplate& t) { return t ? parts(*t) : ""; }
 
 TEST(RtfDocumentTables, LevelText) {
   const TextEncoding enc = *encoding_for_label("windows-1252");
@@ -129,9 +133,9 @@ TEST(RtfDocumentTables, ListsAndOverrides) {
   EXPECT_EQ(one[0].start, 2u);
   EXPECT_EQ(parts(one[0].parts), "<0>'.'");
   EXPECT_EQ(one[1].style, 0);
-  EXPECT_TRUE(one[1].parts.empty());
+  EXPECT_EQ(parts(one[1].parts), "");
   EXPECT_EQ(one[2].style, 0);  // no \levelnfc: a bullet level
-  EXPECT_TRUE(one[2].parts.empty());
+  EXPECT_EQ(parts(one[2].parts), "");
 
   const RtfListDefinition& two = lists.at(2);
   EXPECT_EQ(two[0].style, 2);
