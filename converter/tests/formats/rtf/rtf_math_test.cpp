@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion_limits.h"
 #include "formats/rtf/interpreter.h"
 #include "math/omml.h"
 #include "rtf_test_util.h"
@@ -72,6 +73,15 @@ TEST(RtfMath, MillionNestedGroupsEndWithTheDepthError) {
   auto flat = read_rtf(bytes_of(plain));
   ASSERT_FALSE(flat.has_value());
   EXPECT_EQ(flat.error().kind(), ConvertError::Kind::ResourceLimit);
+}
+
+TEST(RtfMath, OneEquationHoldsAtMostTheNodesOfAnXmlPart) {
+  std::string input = "{\\rtf1{\\mmath{\\*\\moMath";
+  for (std::uint64_t i = 0; i <= limits::max_xml_nodes; ++i) input += "{}";
+  auto result = read_rtf(bytes_of(input));
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind(), ConvertError::Kind::ResourceLimit);
+  EXPECT_EQ(result.error().get_if<errors::ResourceLimit>()->limit, limits::name::max_xml_nodes);
 }
 
 TEST(RtfMath, DeepestMathConvertsOnASmallStack) {
