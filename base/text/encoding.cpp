@@ -221,10 +221,7 @@ void append_utf16_units(std::string& out, const UChar* units, std::size_t n, cha
   }
 }
 
-std::string decode_icu(std::span<const std::uint8_t> bytes, const EncodingInfo& info) {
-  ToUnicodeContext ctx;
-  ctx.gb18030 = info.name == "GBK" || info.name == "gb18030";
-  ConverterPtr cnv = open_converter(info.icu, &ctx);
+std::string decode_icu_with(std::span<const std::uint8_t> bytes, UConverter* cnv) {
   std::string out;
   if (!cnv) {
     // ICU's data lacks the table; nothing can be decoded faithfully.
@@ -239,13 +236,20 @@ std::string decode_icu(std::span<const std::uint8_t> bytes, const EncodingInfo& 
   for (;;) {
     UChar* target = buf.data();
     UErrorCode err = U_ZERO_ERROR;
-    ucnv_toUnicode(cnv.get(), &target, buf.data() + buf.size(), &src, src_end, nullptr, true, &err);
+    ucnv_toUnicode(cnv, &target, buf.data() + buf.size(), &src, src_end, nullptr, true, &err);
     append_utf16_units(out, buf.data(), static_cast<std::size_t>(target - buf.data()), pending_high);
     if (err == U_BUFFER_OVERFLOW_ERROR) continue;
     break;  // done, or an error ICU could not substitute
   }
   if (pending_high) out += replacement_character;
   return out;
+}
+
+std::string decode_icu(std::span<const std::uint8_t> bytes, const EncodingInfo& info) {
+  ToUnicodeContext ctx;
+  ctx.gb18030 = info.name == "GBK" || info.name == "gb18030";
+  ConverterPtr cnv = open_converter(info.icu, &ctx);
+  return decode_icu_with(bytes, cnv.get());
 }
 
 // --- Single-byte encodings: a 256-entry table per encoding ----------------
@@ -384,6 +388,28 @@ std::string decode_to_utf8(std::span<const std::uint8_t> bytes, TextEncoding enc
       return decode_icu(bytes, *info);
   }
   return sanitize_utf8(view);
+}
+
+struct TextDecoder::Icu {
+  ToUnicodeContext ctx;
+  ConverterPtr cnv;
+};
+
+TextDecoder::TextDecoder(TextEncoding encoding) : encoding_(encoding) {
+  const EncodingInfo* info = find_encoding(encoding.name);
+  if (info && info->kind == Kind::MultiByte) {
+    icu_ = std::make_unique<Icu>();
+    icu_->ctx.gb18030 = info->name == "GBK" || info->name == "gb18030";
+    icu_->cnv = open_converter(info->icu, &icu_->ctx);
+  }
+}
+
+TextDecoder::~TextDecoder() = default;
+
+std::string TextDecoder::decode(std::span<const std::uint8_t> bytes) {
+  if (!icu_) return decode_to_utf8(bytes, encoding_);
+  if (icu_->cnv) ucnv_resetToUnicode(icu_->cnv.get());
+  return decode_icu_with(bytes, icu_->cnv.get());
 }
 
 }  // namespace kolvex

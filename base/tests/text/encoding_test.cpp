@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/text/encoding.h"
@@ -168,6 +170,22 @@ TEST(Utf8, SequenceLengthAtTheStart) {
   };
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     EXPECT_EQ(kolvex::utf8_sequence_length(cases[k].in), cases[k].length) << "case " << k;
+  }
+}
+
+// One decoder over many pieces reads each piece as decode_to_utf8 does:
+// a sequence cut at the end of one piece does not reach into the next.
+TEST(TextDecoder, PiecesDecodeOnTheirOwn) {
+  auto span = [](const std::string& s) {
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  };
+  for (const char* label : {"gbk", "shift_jis", "big5", "euc-kr", "windows-1251", "utf-8", "utf-16le"}) {
+    const TextEncoding enc = *encoding_for_label(label);
+    kolvex::TextDecoder decoder(enc);
+    EXPECT_EQ(decoder.encoding(), enc);
+    for (const std::string piece : {"\xC4\xE3\xBA\xC3", "\xC4", "\xE3x", "ab", "", "\x93\xFA\x96\x7B", "\xA4\xA4"}) {
+      EXPECT_EQ(decoder.decode(span(piece)), decode_to_utf8(span(piece), enc)) << label;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "formats/docx/reader.h"
 #include "formats/epub/reader.h"
 #include "formats/odf/reader.h"
+#include "formats/rtf/reader.h"
 #include "front/pdf_front_door.h"
 
 namespace converter {
@@ -29,7 +30,7 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBud
   switch (format) {
     case DocumentFormat::Doc:
       // RTF saved under a .doc name is read as RTF.
-      if (begins_with_rtf(bytes)) return unexpected(reader_not_available("RTF"));
+      if (begins_with_rtf(bytes)) return read_rtf(bytes, budget);
       return read_doc(bytes, budget);
     case DocumentFormat::Docx:
       return read_docx(bytes, budget);
@@ -50,7 +51,7 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBud
     case DocumentFormat::Pptx:
       return unexpected(reader_not_available("PowerPoint (PPTX)"));
     case DocumentFormat::Rtf:
-      return unexpected(reader_not_available("RTF"));
+      return read_rtf(bytes, budget);
     case DocumentFormat::Epub:
       return read_epub(bytes, budget);
     case DocumentFormat::Spreadsheet:

@@ -43,16 +43,26 @@ TEST(Dispatch, RoutesWithoutReadersAreUnsupported) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {F::Doc, "{\\rtf1 hello}", "RTF conversion is not available yet"},
       {F::Ppt, "", "PowerPoint 97-2003 (PPT) conversion is not available yet"},
       {F::Pptx, "", "PowerPoint (PPTX) conversion is not available yet"},
-      {F::Rtf, "{\\rtf1}", "RTF conversion is not available yet"},
   };
   for (const auto& c : cases) {
     auto doc = converter::parse_document(converter::as_bytes(c.bytes), c.format);
     ASSERT_FALSE(doc) << c.message;
     EXPECT_EQ(doc.error(), ConvertError::unsupported(c.message));
   }
+}
+
+// RTF, also under a .doc name, reaches the RTF reader and its errors.
+TEST(Dispatch, RtfReachesItsReader) {
+  for (F format : {F::Rtf, F::Doc}) {
+    auto doc = converter::parse_document(bytes_of("{\\rtf1 hello}"), format);
+    ASSERT_TRUE(doc) << doc.error().debug_string();
+    ASSERT_EQ(doc->blocks.size(), 1u);
+  }
+  auto not_rtf = converter::parse_document(bytes_of("plain"), F::Rtf);
+  ASSERT_FALSE(not_rtf);
+  EXPECT_EQ(not_rtf.error(), ConvertError::malformed(std::nullopt, "not an RTF file"));
 }
 
 // EPUB has its reader: its errors, not an Unsupported answer, come back.
