@@ -51,8 +51,9 @@ bool near_test(const TextItem& item, const ItemShape& s, std::string_view t, con
   const float y = item.y;
   if (r.bottom() <= y && y <= r.top()) return is_caption_line(t) || is_short || overlaps;
   const float d = y < r.bottom() ? r.bottom() - y : y - r.top();
+  // An unknown distance (a NaN baseline) is not near.
   if (is_caption_line(t)) return d <= reach;
-  if (d > reach) return false;
+  if (!(d <= reach)) return false;
   return is_short || (s.near_reach >= d && overlaps);
 }
 
