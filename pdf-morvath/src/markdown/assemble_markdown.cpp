@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -38,6 +39,8 @@ struct DocumentState {
 void sort_by_kind(std::vector<TextItem> items, const MarkdownOptions& options, const MarkdownContext& context,
                   DocumentState& state) {
   const std::vector<bool>* flags = context.removal_flags ? &*context.removal_flags : nullptr;
+  state.text_items.reserve(items.size());
+  state.running.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     TextItem& item = items[i];
     if (item.kind.is_text() || item.kind.is_form_field()) {
@@ -60,12 +63,15 @@ std::map<std::uint32_t, std::vector<T>> bucket_by_page(const std::vector<T>& all
 
 // Column geometry of one page: a chart standing beside two columns, or a
 // box-grid split that the layout follows range by range.
-void survey_page(std::uint32_t page, const std::vector<TextItem>& page_items, const std::vector<ChartRegion>& regions,
+void survey_page(std::uint32_t page, std::span<const TextItem> page_items, const std::vector<ChartRegion>& regions,
                  const std::vector<PdfRect>& page_rects, DocumentState& state) {
-  const std::vector<TextItem> non_chart = items_outside_chart_regions(page_items, regions);
-  if (const std::optional<float> split = chart_beside_columns_split(regions, non_chart)) {
-    state.chart_split_by_page[page] = *split;
-    state.chart_region_by_page[page] = BlockContext{regions.front(), *split};
+  // Only a page with exactly one chart can stand beside two columns.
+  if (regions.size() == 1) {
+    const std::vector<TextItem> non_chart = items_outside_chart_regions(page_items, regions);
+    if (const std::optional<float> split = chart_beside_columns_split(regions, non_chart)) {
+      state.chart_split_by_page[page] = *split;
+      state.chart_region_by_page[page] = BlockContext{regions.front(), *split};
+    }
   }
   ColumnBounds ranges = detect_column_split(page_items);
   if (ranges.size() == 2 && split_crosses_rect_groups(ranges, page_items, page_rects)) ranges.clear();
@@ -107,27 +113,44 @@ const StructIndex* covered_struct_index(const std::optional<structure::McidRoleI
   return static_cast<float>(found) / static_cast<float>(text_items.size()) >= 0.5f ? &*index : nullptr;
 }
 
+// Keeps the items, in order, whose flag is false; in place.
+void keep_unflagged(std::vector<TextItem>& items, std::vector<bool>& flags) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (flags[i]) continue;
+    if (kept != i) {
+      items[kept] = std::move(items[i]);
+      flags[kept] = flags[i];
+    }
+    ++kept;
+  }
+  items.resize(kept);
+  flags.resize(kept);
+}
+
+// The text no table took and no running-item pass removed.
 std::vector<TextItem> final_items(DocumentState& state, const MarkdownContext& context) {
-  std::vector<TextItem> items;
-  items.reserve(state.text_items.size());
-  std::vector<bool> running;
-  for (std::size_t i = 0; i < state.text_items.size(); ++i) {
-    if (state.consumed_items.contains(i)) continue;
-    running.push_back(state.running[i]);
-    items.push_back(std::move(state.text_items[i]));
+  std::vector<TextItem> items = std::move(state.text_items);
+  std::vector<bool> running = std::move(state.running);
+  if (!state.consumed_items.empty()) {
+    std::vector<bool> taken(items.size(), false);
+    for (const std::size_t i : state.consumed_items)
+      if (i < taken.size()) taken[i] = true;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (taken[i]) continue;
+      if (kept != i) items[kept] = std::move(items[i]);
+      running[kept++] = running[i];
+    }
+    items.resize(kept);
+    running.resize(kept);
   }
-  state.text_items.clear();
-  state.text_items.shrink_to_fit();
   if (!context.removal_flags) {
-    const std::vector<bool> flags = mark_running_items(items, context.page_count);
-    running.assign(items.size(), false);
-    for (std::size_t i = 0; i < items.size() && i < flags.size(); ++i) running[i] = flags[i];
+    running = mark_running_items(items, context.page_count);
+    running.resize(items.size(), false);
   }
-  std::vector<TextItem> kept;
-  kept.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (!running[i]) kept.push_back(std::move(items[i]));
-  return kept;
+  keep_unflagged(items, running);
+  return items;
 }
 
 }  // namespace
@@ -159,9 +182,17 @@ std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOpt
   const std::vector<ChartRegion> no_regions;
   const std::vector<PdfRect> no_rects;
   for (const auto& [page, indices] : state.items_by_page) {
-    std::vector<TextItem> page_items;
-    page_items.reserve(indices.size());
-    for (const std::size_t i : indices) page_items.push_back(state.text_items[i]);
+    // A page whose items follow one another in the document is read in
+    // place; others are gathered.
+    std::vector<TextItem> gathered;
+    std::span<const TextItem> page_items;
+    if (indices.back() - indices.front() + 1 == indices.size()) {
+      page_items = std::span<const TextItem>(state.text_items).subspan(indices.front(), indices.size());
+    } else {
+      gathered.reserve(indices.size());
+      for (const std::size_t i : indices) gathered.push_back(state.text_items[i]);
+      page_items = gathered;
+    }
     const auto regions = chart_regions.find(page);
     const auto page_rects = rects_by_page.find(page);
     survey_page(page, page_items, regions == chart_regions.end() ? no_regions : regions->second,
