@@ -118,8 +118,11 @@ void drop_page_number_lines(std::vector<Line>& lines) {
     drop[i] = rule_after || (alone_before && alone_after);
   }
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (!drop[i]) lines[kept++] = std::move(lines[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (drop[i]) continue;
+    if (kept != i) lines[kept] = std::move(lines[i]);
+    ++kept;
+  }
   lines.resize(kept);
 }
 
