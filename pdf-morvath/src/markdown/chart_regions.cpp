@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -64,7 +65,49 @@ bool region_claims(const TextItem& item, const ItemShape& s, std::string_view t,
   return near_test(item, s, t, r);
 }
 
+constexpr float cell_size = 64.0f;
+constexpr std::int64_t max_cells_per_side = 16;
+
+std::int64_t cell_of(float v) { return static_cast<std::int64_t>(std::floor(v / cell_size)); }
+
+std::uint64_t cell_key(std::int64_t cx, std::int64_t cy) {
+  return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
+}
+
 }  // namespace
+
+ChartRegionIndex::ChartRegionIndex(std::span<const ChartRegion> regions) : regions_(regions) {
+  for (std::uint32_t i = 0; i < regions.size(); ++i) {
+    const ChartRegion& r = regions[i];
+    // A region claims only items whose centre and baseline lie within its
+    // reach; the reach decides the cells.
+    const float left = r.x0 - reach, right = r.x1 + reach, bottom = r.y0 - reach, top = r.y1 + reach;
+    const bool finite = std::isfinite(left) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(top);
+    if (!finite || left > right || bottom > top) {
+      // Claims nothing when turned around; odd values are tried plainly.
+      if (!finite) everywhere_.push_back(i);
+      continue;
+    }
+    const std::int64_t x0 = cell_of(left), x1 = cell_of(right), y0 = cell_of(bottom), y1 = cell_of(top);
+    if (x1 - x0 >= max_cells_per_side || y1 - y0 >= max_cells_per_side) {
+      everywhere_.push_back(i);
+      continue;
+    }
+    for (std::int64_t cx = x0; cx <= x1; ++cx)
+      for (std::int64_t cy = y0; cy <= y1; ++cy) cells_[cell_key(cx, cy)].push_back(i);
+  }
+}
+
+bool ChartRegionIndex::claims(const TextItem& item) const {
+  if (regions_.empty()) return false;
+  const ItemShape s = shape_of(item);
+  const std::string_view t = kolvex::trim_white_space(item.text);
+  const auto test = [&](std::uint32_t i) { return region_claims(item, s, t, regions_[i]); };
+  if (std::any_of(everywhere_.begin(), everywhere_.end(), test)) return true;
+  if (!std::isfinite(s.centre) || !std::isfinite(item.y)) return false;
+  const auto found = cells_.find(cell_key(cell_of(s.centre), cell_of(item.y)));
+  return found != cells_.end() && std::any_of(found->second.begin(), found->second.end(), test);
+}
 
 bool item_in_chart_region(const TextItem& item, std::span<const ChartRegion> regions) {
   if (regions.empty()) return false;
@@ -78,8 +121,9 @@ std::vector<TextItem> items_outside_chart_regions(std::span<const TextItem> item
                                                   std::span<const ChartRegion> regions) {
   std::vector<TextItem> out;
   out.reserve(items.size());
+  const ChartRegionIndex index(regions);
   for (const TextItem& item : items)
-    if (!item_in_chart_region(item, regions)) out.push_back(item);
+    if (!index.claims(item)) out.push_back(item);
   return out;
 }
 

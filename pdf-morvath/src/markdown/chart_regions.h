@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "extract/region_box.h"
@@ -18,6 +19,20 @@ namespace morvath::markdown {
 
 // The first region that claims the item decides; none: false.
 bool item_in_chart_region(const TextItem& item, std::span<const ChartRegion> regions);
+
+// The chart test for many items against one page's regions: each item is
+// tried only against the regions whose reach covers its spot.
+class ChartRegionIndex {
+ public:
+  explicit ChartRegionIndex(std::span<const ChartRegion> regions);
+  bool claims(const TextItem& item) const;
+
+ private:
+  std::span<const ChartRegion> regions_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  // Regions too large or too odd for the grid; tried for every item.
+  std::vector<std::uint32_t> everywhere_;
+};
 
 // Copies of the items no region claims, in input order.
 std::vector<TextItem> items_outside_chart_regions(std::span<const TextItem> items,

@@ -100,17 +100,18 @@ std::vector<TextLine> layout_document_lines(std::vector<TextItem> items, const D
     const auto found = in.chart_regions.find(page);
     const std::vector<RegionBox>& regions = found == in.chart_regions.end() ? no_regions : found->second;
     std::vector<TextItem> remaining = std::move(page_items);
+    const ChartRegionIndex index(regions);
     for (const Band& band : chart_bands(regions)) {
       std::vector<TextItem> above, rest;
       for (TextItem& item : remaining) {
-        if (item.y > band.hi && !item_in_chart_region(item, regions)) above.push_back(std::move(item));
+        if (item.y > band.hi && !index.claims(item)) above.push_back(std::move(item));
         else rest.push_back(std::move(item));
       }
       append(lines, layout_two_columns(std::move(above), split, in.word_gap_ratios, in.table_pages,
                                        in.chart_regions));
       std::vector<TextItem> band_items, below;
       for (TextItem& item : rest) {
-        if (item.y >= band.lo || item_in_chart_region(item, regions)) band_items.push_back(std::move(item));
+        if (item.y >= band.lo || index.claims(item)) band_items.push_back(std::move(item));
         else below.push_back(std::move(item));
       }
       if (!band_items.empty())

@@ -57,6 +57,36 @@ std::vector<TextItem> two_columns() {
   return items;
 }
 
+// The per-page index answers as the plain test does, odd values included.
+TEST(ChartRegions, IndexAgreesWithThePlainTest) {
+  std::uint32_t seed = 7;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  const auto coordinate = [&] { return static_cast<float>(next() >> 8 & 1023) - 100.0f; };
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), 1e30f};
+  std::vector<ChartRegion> regions;
+  for (int i = 0; i < 60; ++i) {
+    const float x = coordinate(), y = coordinate();
+    const float w = static_cast<float>(next() >> 8 & 127), h = static_cast<float>(next() >> 8 & 63);
+    regions.push_back(i % 15 == 0 ? ChartRegion{x, odd[i / 15 % 4], x + w, y + h}
+                      : i % 7 == 0 ? ChartRegion{x + w, y, x, y + h}  // turned around
+                                    : ChartRegion{x, y, x + w, y + h});
+  }
+  const char* texts[] = {"Q1", "- ", "Figure 2: Costs by year", "a much longer line of running prose text", "\u2022"};
+  const ChartRegionIndex index(regions);
+  int claimed = 0;
+  for (int i = 0; i < 3000; ++i) {
+    TextItem item = md_item(texts[next() >> 8 & 3 ? (next() >> 8) % 5 : 0], coordinate(), coordinate(),
+                            static_cast<float>(next() >> 8 & 255), 1, static_cast<float>(next() >> 8 & 15));
+    if (i % 97 == 0) item.y = odd[i / 97 % 4];
+    ASSERT_EQ(index.claims(item), item_in_chart_region(item, regions)) << i;
+    claimed += index.claims(item);
+  }
+  // Both answers were put to the test.
+  EXPECT_GT(claimed, 300);
+  EXPECT_LT(claimed, 2700);
+}
+
 TEST(ChartRegions, ChartBesideColumns) {
   const std::vector<TextItem> items = two_columns();
   const std::optional<float> split = chart_beside_columns_split(std::vector<ChartRegion>{{60, 300, 540, 500}}, items);
