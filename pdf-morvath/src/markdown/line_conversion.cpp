@@ -275,7 +275,16 @@ bool Converter::write_list_line(const TextLine& line, std::string_view marked, s
     for (std::string_view bullet : list_bullets) {
       for (std::string_view prefix : markup_prefixes) {
         if (!t.starts_with(prefix) || !t.substr(prefix.size()).starts_with(bullet)) continue;
-        result = "- " + std::string(prefix) + std::string(trim_start(t.substr(prefix.size() + bullet.size())));
+        std::string_view rest = t.substr(prefix.size() + bullet.size());
+        // A bullet glyph styled apart from its text ('**•** text') leaves
+        // its markup behind with the glyph, not an unbalanced marker.
+        const std::string_view closer = prefix == "<u>" ? std::string_view("</u>") : prefix;
+        std::string_view kept_prefix = prefix;
+        if (!prefix.empty() && rest.starts_with(closer)) {
+          rest.remove_prefix(closer.size());
+          kept_prefix = {};
+        }
+        result = "- " + std::string(kept_prefix) + std::string(trim_start(rest));
         matched = true;
         break;
       }

@@ -85,6 +85,12 @@ TEST(LineConversion, ListsAndContinuations) {
   EXPECT_EQ(convert(lines), "- First point goes on here\n- **Bold point**\n1. Step\n");
 }
 
+TEST(LineConversion, BulletStyledApartFromItsText) {
+  // Only the glyph is bold: the markup goes with it.
+  const TextLine line = md_line({md_item("\u2022", 72, 700, ItemStyle{.bold = true}), md_item("We explain", 100, 700)});
+  EXPECT_EQ(convert({line}), "- We explain\n");
+}
+
 TEST(LineConversion, ParagraphAfterListOrQuoteStandsApart) {
   // The paragraph below a list item must not read as a lazy continuation
   // of the item.
