@@ -294,7 +294,8 @@ BoldRun bold_run(const std::vector<TextLine>& lines, std::size_t i, float body_s
 // Step 6: a bold title the layout split over two or three lines becomes
 // one line when nothing sits right above it (or it is numbered).
 std::vector<TextLine> merge_bold_heading_runs(std::vector<TextLine> lines, float body_size, float gap_limit) {
-  const OverlapIndex overlaps(lines);
+  // Built on the first run that needs it, over the lines as they came.
+  std::optional<OverlapIndex> overlaps;
   std::vector<TextLine> out;
   out.reserve(lines.size());
   std::vector<bool> taken(lines.size(), false);
@@ -315,8 +316,9 @@ std::vector<TextLine> merge_bold_heading_runs(std::vector<TextLine> lines, float
           right = std::fmax(right, item.x + item.width);
         }
       const std::uint32_t page = lines[i].page;
-      const bool above = overlaps.any_above(page, lines[i].y, gap_limit, left, right);
-      const bool below = overlaps.any_below(page, lines[run.last].y, gap_limit, left, right);
+      if (!overlaps) overlaps.emplace(lines);
+      const bool above = overlaps->any_above(page, lines[i].y, gap_limit, left, right);
+      const bool below = overlaps->any_below(page, lines[run.last].y, gap_limit, left, right);
       const bool numbered = parse_section_number(trimmed_plain(lines[i], buffer));
       if (above ? numbered : (!below || numbered)) {
         for (std::size_t k = i + 1; k <= run.last; ++k) {

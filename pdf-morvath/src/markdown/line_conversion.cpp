@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "base/numeric.h"
 #include "base/text/lower_case.h"
@@ -61,12 +62,10 @@ bool is_non_heading_role(StructRoleKind kind) {
   }
 }
 
-bool has_monospace_font(const TextLine& line) {
-  for (const TextItem& item : line.items) {
-    const std::string lowered = kolvex::lower_case_full(item.font.str());
-    for (std::string_view name : monospace_font_names)
-      if (lowered.find(name) != std::string::npos) return true;
-  }
+bool is_monospace_font_name(std::string_view font) {
+  const std::string lowered = kolvex::lower_case_full(font);
+  for (std::string_view name : monospace_font_names)
+    if (lowered.find(name) != std::string::npos) return true;
   return false;
 }
 
@@ -145,6 +144,17 @@ class Converter {
   void convert(const TextLine& line, std::size_t i);
 
  private:
+  // A document has few fonts and many items: each name is lowered once.
+  bool has_monospace_font(const TextLine& line) {
+    for (const TextItem& item : line.items) {
+      auto found = monospace_fonts_.find(item.font.str());
+      if (found == monospace_fonts_.end())
+        found = monospace_fonts_.emplace(item.font.str(), is_monospace_font_name(item.font.str())).first;
+      if (found->second) return true;
+    }
+    return false;
+  }
+
   // A blank line before text that must not be read as part of the list
   // item, quote or block above it.
   void separate_from(std::initializer_list<LastWrite> kinds) {
@@ -179,6 +189,7 @@ class Converter {
   bool prev_leader_ = false;
   std::optional<std::uint32_t> toc_page_;
   LastWrite last_ = LastWrite::Other;
+  std::unordered_map<std::string, bool> monospace_fonts_;
 };
 
 std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
@@ -264,7 +275,16 @@ bool Converter::write_list_line(const TextLine& line, std::string_view marked, s
     for (std::string_view bullet : list_bullets) {
       for (std::string_view prefix : markup_prefixes) {
         if (!t.starts_with(prefix) || !t.substr(prefix.size()).starts_with(bullet)) continue;
-        result = "- " + std::string(prefix) + std::string(trim_start(t.substr(prefix.size() + bullet.size())));
+        std::string_view rest = t.substr(prefix.size() + bullet.size());
+        // A bullet glyph styled apart from its text ('**•** text') leaves
+        // its markup behind with the glyph, not an unbalanced marker.
+        const std::string_view closer = prefix == "<u>" ? std::string_view("</u>") : prefix;
+        std::string_view kept_prefix = prefix;
+        if (!prefix.empty() && rest.starts_with(closer)) {
+          rest.remove_prefix(closer.size());
+          kept_prefix = {};
+        }
+        result = "- " + std::string(kept_prefix) + std::string(trim_start(rest));
         matched = true;
         break;
       }

@@ -162,6 +162,40 @@ TEST(LineAnalysis, ShortLinesAreDroppedOnCrowdedPages) {
   EXPECT_TRUE(analyse(page(10, 3)).short_lines.empty());
 }
 
+TEST(LineAnalysis, ChartTextAndNonHeadingRolesStayOutOfTheHeadingPass) {
+  // Two bold titles in their own font and place: headings, unless one of
+  // them is chart text or tagged as a list item.
+  std::vector<TextLine> lines;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const float y = 760 - 14 * static_cast<float>(i);
+    if (i == 2 || i == 8)
+      lines.push_back(md_text_line(i == 2 ? "Scope of Work" : "Delivery Plan", y,
+                                   ItemStyle{.size = 9, .bold = true, .font = "Head"}, 1, 172));
+    else
+      lines.push_back(md_text_line("the running body text of the page goes on", y));
+  }
+  LineAnalysisInput input;
+  input.keep_split_bold_titles = true;
+  EXPECT_EQ(analyse_lines(lines, input).heading_map.size(), 2u);
+
+  const PageChartRegions regions{{1, {ChartRegion{160, 640, 300, 660}}}};
+  const ChartRegionTest in_chart = [](const TextItem& item, const std::vector<ChartRegion>& rs) {
+    return !rs.empty() && item.y >= rs[0].bottom() && item.y <= rs[0].top();
+  };
+  LineAnalysisInput charted = input;
+  charted.chart_regions = &regions;
+  charted.in_chart_region = &in_chart;
+  EXPECT_TRUE(analyse_lines(lines, charted).heading_map.empty());
+
+  StructIndex index;
+  index[1][3] = structure::StructRole{structure::StructRoleKind::LI, {}};
+  auto tagged = lines;
+  tagged[8].items.front().mcid = 3;
+  LineAnalysisInput with_roles = input;
+  with_roles.struct_index = &index;
+  EXPECT_TRUE(analyse_lines(tagged, with_roles).heading_map.empty());
+}
+
 TEST(LineAnalysis, FrequentStructureLevels) {
   StructIndex index;
   std::vector<TextLine> lines;

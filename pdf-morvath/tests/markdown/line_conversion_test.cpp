@@ -41,6 +41,24 @@ TEST(LineConversion, ParagraphsJoinWithinTheGap) {
   EXPECT_EQ(convert(lines), "first line of text second line of text\n\nafter a gap of twenty points the text goes on\n");
 }
 
+TEST(LineConversion, ColumnJumpBreaksTheParagraph) {
+  LineConversionInput input;
+  input.lines = stacked({"a line in the left column of text", "another line in the left column"});
+  input.lines.push_back(md_text_line("a line that starts the right column", 676, {}, 1, 320));
+  input.multi_column_pages = {1};
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}),
+            "a line in the left column of text another line in the left column\n\n"
+            "a line that starts the right column\n");
+}
+
+TEST(LineConversion, BlankLineStillBreaksTheParagraph) {
+  auto lines = stacked({"the first paragraph runs on for a while"});
+  lines.push_back(md_text_line("   ", 660));
+  lines.push_back(md_text_line("and the next paragraph runs on for a while", 648));
+  EXPECT_EQ(convert(lines),
+            "the first paragraph runs on for a while\n\nand the next paragraph runs on for a while\n");
+}
+
 TEST(LineConversion, IsolatedShortLineIsAHeading) {
   auto lines = stacked({"a first paragraph that runs for more than six words", "and goes on"});
   lines.push_back(md_text_line("Results Overview", 640));
@@ -65,6 +83,12 @@ TEST(LineConversion, ListsAndContinuations) {
       md_text_line("1. Step", 664),
   };
   EXPECT_EQ(convert(lines), "- First point goes on here\n- **Bold point**\n1. Step\n");
+}
+
+TEST(LineConversion, BulletStyledApartFromItsText) {
+  // Only the glyph is bold: the markup goes with it.
+  const TextLine line = md_line({md_item("\u2022", 72, 700, ItemStyle{.bold = true}), md_item("We explain", 100, 700)});
+  EXPECT_EQ(convert({line}), "- We explain\n");
 }
 
 TEST(LineConversion, ParagraphAfterListOrQuoteStandsApart) {
