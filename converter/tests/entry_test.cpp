@@ -8,6 +8,7 @@
 #include "convert.h"
 #include "support/cfb_writer.h"
 #include "support/fuzz_seeds.h"
+#include "support/page_kinds_pdf.h"
 #include "support/pdf_writer.h"
 #include "support/small_stack.h"
 #include "support/zip_writer.h"
@@ -20,11 +21,12 @@ using converter::DocumentFormat;
 using converter::to_markdown_bytes;
 using F = DocumentFormat;
 
-// A PDF that loads waits for classification and extraction.
-TEST(ToMarkdownBytes, PdfWaitsForItsEngine) {
-  auto md = to_markdown_bytes(as_bytes(morvath::testing::text_pdf(1)), F::Pdf);
-  ASSERT_FALSE(md);
-  EXPECT_EQ(md.error(), ConvertError::unsupported("PDF conversion is not available yet"));
+// A PDF with text converts through its engine.
+TEST(ToMarkdownBytes, PdfConvertsThroughItsEngine) {
+  using morvath::testing::PageKind;
+  auto md = to_markdown_bytes(as_bytes(morvath::testing::page_kinds_pdf({PageKind::Text})), F::Pdf);
+  ASSERT_TRUE(md) << md.error().debug_string();
+  EXPECT_NE(md->find("The quick brown fox 39"), std::string::npos) << *md;
 }
 
 TEST(ToMarkdownBytes, DocumentModelRoad) {

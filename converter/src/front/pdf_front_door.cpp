@@ -75,15 +75,10 @@ Result<std::string> pdf_to_markdown(ByteView bytes) {
 
   const auto pages = static_cast<std::uint32_t>(
       std::min<std::size_t>(document->page_count(), std::numeric_limits<std::uint32_t>::max()));
-  morvath::PdfOptions options;
-  // Extraction and Markdown are not in place yet: classify only.
-  options.extraction_mode = 0;
-  morvath::ClassifyOnlyServices services;
-  auto result = morvath::process_pdf(std::move(*document), pages, std::move(options), start,
+  morvath::EngineServices services({limits::max_entry_bytes, 4 * limits::max_total_bytes});
+  auto result = morvath::process_pdf(std::move(*document), pages, morvath::PdfOptions{}, start,
                                      {.max_decoded_bytes = limits::max_entry_bytes}, services);
   if (!result) return unexpected(convert_pdf_error(result.error()));
-  if (result->pdf_type == morvath::PdfType::TextBased || result->pdf_type == morvath::PdfType::Mixed)
-    return unexpected(reader_not_available("PDF"));
   return markdown_from_pdf_result(std::move(*result));
 }
 

@@ -9,6 +9,7 @@
 #include "support/cfb_writer.h"
 #include "support/docx_builder.h"
 #include "support/fuzz_seeds.h"
+#include "support/page_kinds_pdf.h"
 #include "support/pdf_writer.h"
 #include "support/zip_writer.h"
 
@@ -26,13 +27,16 @@ Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 // The route gives the front door's answer, never a document.
 TEST(Dispatch, PdfNeverReachesTheDocumentModel) {
-  for (const Bytes& b : {Bytes{}, bytes_of("%PDF-1.7\n%%EOF\n"), bytes_of("anything"),
-                         bytes_of(morvath::testing::text_pdf(1))}) {
+  for (const Bytes& b : {Bytes{}, bytes_of("%PDF-1.7\n%%EOF\n"), bytes_of("anything")}) {
     auto doc = converter::parse_document(b, F::Pdf);
     ASSERT_FALSE(doc);
     EXPECT_EQ(doc.error(), converter::to_markdown_bytes(b, F::Pdf).error());
   }
-  EXPECT_EQ(converter::parse_document(bytes_of(morvath::testing::text_pdf(1)), F::Pdf).error(),
+  // A PDF that converts still has no document model.
+  using morvath::testing::PageKind;
+  const Bytes text = bytes_of(morvath::testing::page_kinds_pdf({PageKind::Text}));
+  EXPECT_TRUE(converter::to_markdown_bytes(text, F::Pdf));
+  EXPECT_EQ(converter::parse_document(text, F::Pdf).error(),
             ConvertError::unsupported("PDF conversion is not available yet"));
 }
 

@@ -23,7 +23,12 @@ using converter::DocumentFormat;
 using converter::to_markdown_bytes;
 using Bytes = std::vector<std::uint8_t>;
 
-const ConvertError waits_for_engine = ConvertError::unsupported("PDF conversion is not available yet");
+// The writer's pages show "Page N", which the Markdown drops as a page
+// number; the same bytes with another word are text.
+std::string leaves(std::string pdf) {
+  for (auto at = pdf.find("(Page "); at != std::string::npos; at = pdf.find("(Page ", at)) pdf.replace(at, 6, "(Leaf ");
+  return pdf;
+}
 
 ConvertError ocr_required(const std::string& type, int pages) {
   return ConvertError::unsupported("PDF has no extractable text (" + type + ", " + std::to_string(pages) +
@@ -144,32 +149,40 @@ TEST(PdfFrontDoor, EngineResultBecomesMarkdown) {
             ConvertError::unsupported("PDF has no extractable text (Scanned, 3 pages): OCR is required"));
 }
 
-// Until extraction lands, a PDF with text waits for it; damaged and
-// encrypted ones end in their own errors.
+// A PDF with text converts, repaired or decrypted where it can be; damaged
+// and encrypted ones end in their own errors.
 TEST(PdfFrontDoor, LoadOutcomes) {
-  const std::string written = morvath::testing::text_pdf(2);
+  const std::string written = leaves(morvath::testing::text_pdf(2));
+  const std::string note = "A second paragraph.";
   struct Case {
     std::string name, input;
-    std::optional<ConvertError> error;  // nothing: loads
+    std::string text;                   // a piece of the Markdown when it converts
+    std::optional<ConvertError> error;  // else the error
   } cases[] = {
-      {"written by the test", written, std::nullopt},
-      {"truncated %%EOF", morvath::testing::truncated_eof_pdf(2), std::nullopt},
-      {"no startxref", written.substr(0, written.rfind("startxref")), std::nullopt},
-      {"byte-order mark and blank lines", "\xEF\xBB\xBF\r\n\n" + written, std::nullopt},
-      {"LibreOffice", fixture("note_untagged.pdf"), std::nullopt},
-      {"LibreOffice, tagged", fixture("note_tagged.pdf"), std::nullopt},
-      {"owner password only (AES-256)", fixture("note_owner_password.pdf"), std::nullopt},
-      {"owner password only (RC4)", fixture("note_owner_password_rc4.pdf"), std::nullopt},
-      {"user password", fixture("note_user_password.pdf"), ConvertError::encrypted()},
+      {"written by the test", written, "Leaf 2", std::nullopt},
+      {"truncated %%EOF", leaves(morvath::testing::truncated_eof_pdf(2)), "Leaf 2", std::nullopt},
+      {"no startxref", written.substr(0, written.rfind("startxref")), "Leaf 2", std::nullopt},
+      {"byte-order mark and blank lines", "\xEF\xBB\xBF\r\n\n" + written, "Leaf 1", std::nullopt},
+      {"LibreOffice", fixture("note_untagged.pdf"), note, std::nullopt},
+      {"LibreOffice, tagged", fixture("note_tagged.pdf"), note, std::nullopt},
+      {"owner password only (AES-256)", fixture("note_owner_password.pdf"), note, std::nullopt},
+      {"owner password only (RC4)", fixture("note_owner_password_rc4.pdf"), note, std::nullopt},
+      {"user password", fixture("note_user_password.pdf"), "", ConvertError::encrypted()},
       {"unknown security handler", written.substr(0, written.rfind("trailer")) +
            "trailer\n<</Size 9/Root 1 0 R/Encrypt<</Filter/Foreign/V 1/R 2>>/ID[<00><00>]>>\n%%EOF\n",
-       ConvertError::encrypted()},
+       "", ConvertError::encrypted()},
   };
   for (const auto& c : cases) {
     ASSERT_GT(c.input.size(), 100u) << c.name;
     auto md = to_markdown_bytes(as_bytes(c.input), DocumentFormat::Pdf);
-    ASSERT_FALSE(md) << c.name;
-    EXPECT_EQ(md.error(), c.error.value_or(waits_for_engine)) << c.name << ": " << md.error().debug_string();
+    if (c.error) {
+      ASSERT_FALSE(md) << c.name;
+      EXPECT_EQ(md.error(), *c.error) << c.name << ": " << md.error().debug_string();
+      continue;
+    }
+    ASSERT_TRUE(md) << c.name << ": " << md.error().debug_string();
+    EXPECT_NE(md->find(c.text), std::string::npos) << c.name << ": " << *md;
+    EXPECT_EQ(md->back(), '\n') << c.name;
   }
 }
 
@@ -178,22 +191,21 @@ TEST(PdfFrontDoor, BrokenFilesAreMalformed) {
                                    std::string("%PDF-1.4\n1 0 obj<</Type/Catalog>>endobj\n")}) {
     auto md = to_markdown_bytes(as_bytes(input), DocumentFormat::Pdf);
     ASSERT_FALSE(md) << input;
-    EXPECT_TRUE(md.error().kind() == ConvertError::Kind::Malformed || md.error() == waits_for_engine)
-        << md.error().debug_string();
+    EXPECT_EQ(md.error().kind(), ConvertError::Kind::Malformed) << md.error().debug_string();
   }
 }
 
 // The tagged fixture's structure types, stripped of their slash, load again
 // once the front door puts it back.
 TEST(PdfFrontDoor, TaggedPdfWithBareStructureTypes) {
-  std::string pdf = morvath::testing::text_pdf(1);
+  std::string pdf = leaves(morvath::testing::text_pdf(1));
   const std::string tree = "/StructTreeRoot<</Type/StructTreeRoot/K<</S Document/K[<</S P>>]>>>>";
   const auto at = pdf.find("/Type/Catalog");
   ASSERT_NE(at, std::string::npos);
   pdf.insert(at, tree);
   auto md = to_markdown_bytes(as_bytes(pdf), DocumentFormat::Pdf);
-  ASSERT_FALSE(md);
-  EXPECT_EQ(md.error(), waits_for_engine) << md.error().debug_string();
+  ASSERT_TRUE(md) << md.error().debug_string();
+  EXPECT_NE(md->find("Leaf 1"), std::string::npos) << *md;
 }
 
 TEST(PdfFrontDoor, DeepPageTreeOnASmallStack) {
@@ -207,24 +219,30 @@ TEST(PdfFrontDoor, DeepPageTreeOnASmallStack) {
   EXPECT_EQ(error, ocr_required("Scanned", 1));
 }
 
-// Documents without text end in the message that names their kind.
+// Documents without text end in the message that names their kind; text
+// and mixed documents convert.
 TEST(PdfFrontDoor, DocumentsWithoutTextNeedOcr) {
   using morvath::testing::PageKind;
   struct Case {
     const char* name;
     std::vector<PageKind> pages;
-    ConvertError error;
+    std::optional<ConvertError> error;  // nothing: converts
   } cases[] = {
       {"scans", std::vector<PageKind>(3, PageKind::Scan), ocr_required("Scanned", 3)},
       {"outlines", std::vector<PageKind>(2, PageKind::Vector), ocr_required("ImageBased", 2)},
-      {"text", {PageKind::Text}, waits_for_engine},
-      {"text and scans", {PageKind::Text, PageKind::Scan, PageKind::Text, PageKind::Scan}, waits_for_engine},
+      {"text", {PageKind::Text}, std::nullopt},
+      {"text and scans", {PageKind::Text, PageKind::Scan, PageKind::Text, PageKind::Scan}, std::nullopt},
   };
   for (const Case& c : cases) {
     const std::string pdf = morvath::testing::page_kinds_pdf(c.pages);
     auto md = to_markdown_bytes(as_bytes(pdf), DocumentFormat::Pdf);
-    ASSERT_FALSE(md) << c.name;
-    EXPECT_EQ(md.error(), c.error) << c.name << ": " << md.error().debug_string();
+    if (c.error) {
+      ASSERT_FALSE(md) << c.name;
+      EXPECT_EQ(md.error(), *c.error) << c.name << ": " << md.error().debug_string();
+    } else {
+      ASSERT_TRUE(md) << c.name << ": " << md.error().debug_string();
+      EXPECT_NE(md->find("The quick brown fox 39"), std::string::npos) << c.name << ": " << *md;
+    }
   }
 }
 

@@ -4,6 +4,10 @@
 #include "extract/layout/column_bounds.h"
 #include "extract/layout/running_items.h"
 #include "fonts/document_fonts.h"
+#include "markdown/assemble_markdown.h"
+#include "markdown/chart_regions.h"
+#include "markdown/column_split.h"
+#include "markdown/font_size_stats.h"
 
 namespace morvath {
 
@@ -42,6 +46,30 @@ std::vector<bool> EngineServices::mark_running_items(const std::vector<TextItem>
 std::vector<ColumnRange> EngineServices::detect_column_bounds(const std::vector<TextItem>& items, std::uint32_t page,
                                                               bool has_table) {
   return morvath::detect_column_bounds(std::span<const TextItem>(items), page, has_table);
+}
+
+std::vector<ColumnRange> EngineServices::detect_column_split(const std::vector<TextItem>& page_items) {
+  return markdown::detect_column_split(page_items);
+}
+
+float EngineServices::body_font_size(const std::vector<TextItem>& items) {
+  return markdown::compute_font_size_stats(items).body_font_size;
+}
+
+bool EngineServices::item_in_chart_region(const TextItem& item, const std::vector<ChartRegion>& regions) {
+  return markdown::item_in_chart_region(item, regions);
+}
+
+std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, const markdown::MarkdownOptions& options,
+                                                  const std::vector<PdfRect>& rects,
+                                                  const std::vector<LineSegment>& segments,
+                                                  const MarkdownContext& context) {
+  const markdown::ChartRegionFinder finder = [this](const std::map<std::uint32_t, std::vector<TextItem>>& by_page,
+                                                    const std::vector<PdfRect>& all_rects,
+                                                    const std::vector<LineSegment>& all_segments) {
+    return find_chart_regions(by_page, all_rects, all_segments);
+  };
+  return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder);
 }
 
 }  // namespace morvath

@@ -1,8 +1,9 @@
 #pragma once
 // The pipeline's services as far as the engine has them: the document's
-// font pass, the content extraction, the page-number marks and the column
-// bounds. Table detection and the Markdown assembly answer as
-// ClassifyOnlyServices does until they land.
+// font pass, the content extraction, the page-number marks, the column
+// bounds and split, the body size, the chart-text test and the Markdown
+// assembly. Table and chart detection answer as ClassifyOnlyServices does
+// until they land.
 
 #include <cstdint>
 
@@ -29,6 +30,12 @@ class EngineServices final : public ClassifyOnlyServices {
   std::vector<bool> mark_running_items(const std::vector<TextItem>& items, std::uint32_t pages) override;
   std::vector<ColumnRange> detect_column_bounds(const std::vector<TextItem>& items, std::uint32_t page,
                                                 bool has_table) override;
+  std::vector<ColumnRange> detect_column_split(const std::vector<TextItem>& page_items) override;
+  float body_font_size(const std::vector<TextItem>& items) override;
+  bool item_in_chart_region(const TextItem& item, const std::vector<ChartRegion>& regions) override;
+  std::string assemble_pdf_markdown(std::vector<TextItem> items, const markdown::MarkdownOptions& options,
+                                    const std::vector<PdfRect>& rects, const std::vector<LineSegment>& segments,
+                                    const MarkdownContext& context) override;
 
  private:
   EngineLimits limits_;

@@ -17,30 +17,15 @@
 #include "extract/extraction_result.h"
 #include "extract/region_box.h"
 #include "fonts/font_decoder.h"
+#include "markdown/markdown_context.h"
 #include "markdown/markdown_options.h"
 #include "reader/qpdf_document.h"
 #include "structure/struct_tables.h"
 
 namespace morvath {
 
-// Page number to the chart regions found on it; pages without any have no entry.
-using ChartRegions = std::map<std::uint32_t, std::vector<ChartRegion>>;
-
 // A column's left and right x.
 using ColumnRange = std::pair<float, float>;
-
-// Everything the Markdown assembly reads besides the items and shapes.
-struct MarkdownContext {
-  std::map<std::uint32_t, float> word_gap_ratios;
-  std::vector<structure::StructTable> struct_tables;
-  std::optional<structure::McidRoleIndex> mcid_roles;
-  // Pages from which a running item was removed.
-  std::set<std::uint32_t> page_number_pages;
-  // One per item handed to the assembly, in the same order.
-  std::vector<bool> removal_flags;
-  ChartRegions chart_regions;
-  std::uint32_t page_count = 0;
-};
 
 class PdfServices {
  public:

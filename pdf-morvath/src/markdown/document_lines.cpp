@@ -1,0 +1,130 @@
+#include "markdown/document_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+#include "base/numeric.h"
+#include "extract/layout/page_layout.h"
+#include "markdown/chart_regions.h"
+
+namespace morvath::markdown {
+namespace {
+
+constexpr float band_margin = 8.0f;
+
+void append(std::vector<TextLine>& to, std::vector<TextLine> from) {
+  std::move(from.begin(), from.end(), std::back_inserter(to));
+}
+
+struct Band {
+  float lo, hi;
+};
+
+// The bands around the page's charts, top first, overlapping ones merged.
+std::vector<Band> chart_bands(const std::vector<RegionBox>& regions) {
+  std::vector<Band> bands;
+  for (const RegionBox& r : regions) bands.push_back({r.y0 - band_margin, r.y1 + band_margin});
+  std::stable_sort(bands.begin(), bands.end(),
+                   [](const Band& a, const Band& b) { return kolvex::TotalLess{}(b.hi, a.hi); });
+  std::vector<Band> merged;
+  for (const Band& b : bands) {
+    if (!merged.empty() && b.hi >= merged.back().lo) {
+      merged.back().lo = std::fmin(merged.back().lo, b.lo);
+      merged.back().hi = std::fmax(merged.back().hi, b.hi);
+    } else {
+      merged.push_back(b);
+    }
+  }
+  return merged;
+}
+
+}  // namespace
+
+std::size_t column_range_of(float x, const ColumnBounds& ranges) {
+  std::size_t nearest = 0;
+  float best = std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const auto [x0, x1] = ranges[i];
+    if (x0 <= x && x < x1) return i;
+    const float d = x < x0 ? x0 - x : x - x1;
+    if (d < best) {
+      best = d;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+std::vector<TextLine> layout_document_lines(std::vector<TextItem> items, const DocumentLayoutInput& in) {
+  if (in.chart_split_by_page.empty() && in.column_ranges_by_page.empty())
+    return layout_text_lines(std::move(items), in.word_gap_ratios, in.table_pages, in.chart_regions,
+                             in.image_boxes_by_page, false);
+
+  std::vector<TextItem> plain;
+  std::map<std::uint32_t, std::vector<TextItem>> chart_pages, column_pages;
+  for (TextItem& item : items) {
+    if (in.chart_split_by_page.contains(item.page)) chart_pages[item.page].push_back(std::move(item));
+    else if (in.column_ranges_by_page.contains(item.page)) column_pages[item.page].push_back(std::move(item));
+    else plain.push_back(std::move(item));
+  }
+  items.clear();
+  items.shrink_to_fit();
+
+  std::vector<TextLine> lines;
+  if (!plain.empty())
+    lines = layout_text_lines(std::move(plain), in.word_gap_ratios, in.table_pages, in.chart_regions,
+                              in.image_boxes_by_page, false);
+
+  for (auto& [page, page_items] : column_pages) {
+    const ColumnBounds& ranges = in.column_ranges_by_page.at(page);
+    if (ranges.empty()) continue;
+    // Each item in exactly one range, so none is written twice or lost.
+    std::vector<std::vector<TextItem>> per_range(ranges.size());
+    for (TextItem& item : page_items) per_range[column_range_of(item.x, ranges)].push_back(std::move(item));
+    std::vector<TextLine> page_lines;
+    for (auto& selection : per_range)
+      if (!selection.empty())
+        append(page_lines, layout_text_lines(std::move(selection), in.word_gap_ratios, in.table_pages,
+                                             in.chart_regions, {}, false));
+    std::stable_sort(page_lines.begin(), page_lines.end(),
+                     [](const TextLine& a, const TextLine& b) { return kolvex::TotalLess{}(b.y, a.y); });
+    append(lines, std::move(page_lines));
+  }
+
+  static const std::vector<RegionBox> no_regions;
+  for (auto& [page, page_items] : chart_pages) {
+    const float split = in.chart_split_by_page.at(page);
+    const auto found = in.chart_regions.find(page);
+    const std::vector<RegionBox>& regions = found == in.chart_regions.end() ? no_regions : found->second;
+    std::vector<TextItem> remaining = std::move(page_items);
+    const ChartRegionIndex index(regions);
+    for (const Band& band : chart_bands(regions)) {
+      std::vector<TextItem> above, rest;
+      for (TextItem& item : remaining) {
+        if (item.y > band.hi && !index.claims(item)) above.push_back(std::move(item));
+        else rest.push_back(std::move(item));
+      }
+      append(lines, layout_two_columns(std::move(above), split, in.word_gap_ratios, in.table_pages,
+                                       in.chart_regions));
+      std::vector<TextItem> band_items, below;
+      for (TextItem& item : rest) {
+        if (item.y >= band.lo || index.claims(item)) band_items.push_back(std::move(item));
+        else below.push_back(std::move(item));
+      }
+      if (!band_items.empty())
+        append(lines, layout_text_lines(std::move(band_items), in.word_gap_ratios, in.table_pages,
+                                        in.chart_regions, {}, false));
+      remaining = std::move(below);
+    }
+    append(lines, layout_two_columns(std::move(remaining), split, in.word_gap_ratios, in.table_pages,
+                                     in.chart_regions));
+  }
+
+  std::stable_sort(lines.begin(), lines.end(), [](const TextLine& a, const TextLine& b) { return a.page < b.page; });
+  return lines;
+}
+
+}  // namespace morvath::markdown

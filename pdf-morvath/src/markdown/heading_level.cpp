@@ -1,0 +1,121 @@
+#include "markdown/heading_level.h"
+
+#include <cmath>
+
+#include "base/text/char_class.h"
+#include "markdown/line_render.h"
+#include "markdown/text_scan.h"
+
+namespace morvath::markdown {
+namespace {
+
+using structure::StructRoleKind;
+
+bool is_grouping_role(StructRoleKind kind) {
+  switch (kind) {
+    case StructRoleKind::Document: case StructRoleKind::Part: case StructRoleKind::Art: case StructRoleKind::Sect:
+    case StructRoleKind::Div: case StructRoleKind::NonStruct: case StructRoleKind::Private: case StructRoleKind::Span:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const std::map<std::int64_t, structure::StructRole>* page_roles(const TextLine& line, const StructIndex* index) {
+  if (!index || index->empty()) return nullptr;
+  const auto page = index->find(line.page);
+  return page == index->end() ? nullptr : &page->second;
+}
+
+bool has_letter(std::string_view s) {
+  std::size_t pos = 0;
+  while (pos < s.size())
+    if (kolvex::is_alphabetic(kolvex::next_utf8_char(s, pos))) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::size_t> struct_heading_level(StructRoleKind kind) {
+  switch (kind) {
+    case StructRoleKind::H: case StructRoleKind::H1: return 1;
+    case StructRoleKind::H2: return 2;
+    case StructRoleKind::H3: return 3;
+    case StructRoleKind::H4: return 4;
+    case StructRoleKind::H5: return 5;
+    case StructRoleKind::H6: return 6;
+    default: return std::nullopt;
+  }
+}
+
+bool line_mostly_bold(const TextLine& line) {
+  std::size_t all = 0;
+  std::size_t bold = 0;
+  for (const TextItem& item : line.items) {
+    const std::size_t n = kolvex::count_code_points(kolvex::trim_white_space(item.text));
+    all += n;
+    if (item.is_bold) bold += n;
+  }
+  return all >= 1 && 2 * bold >= all;
+}
+
+std::optional<std::size_t> size_heading_level(float size, bool mostly_bold, float body_size,
+                                              std::span<const float> heading_sizes) {
+  const float r = size / body_size;
+  auto known = [&]() -> std::optional<std::size_t> {
+    for (std::size_t k = 0; k < heading_sizes.size(); ++k)
+      if (std::fabs(size - heading_sizes[k]) < 0.5f) return k + 1;
+    return std::nullopt;
+  };
+  if (!heading_sizes.empty() && r >= 1.05f && r < 1.2f && mostly_bold) return known();
+  if (!(r >= 1.2f)) return std::nullopt;
+  if (!heading_sizes.empty()) {
+    if (const auto level = known()) return level;
+    if (r >= 1.5f) return std::min<std::size_t>(heading_sizes.size(), 3) + 1;
+    return std::nullopt;
+  }
+  if (r >= 2.0f) return 1;
+  if (r >= 1.5f) return 2;
+  if (r >= 1.25f) return 3;
+  return 4;
+}
+
+std::optional<std::size_t> heading_level(const TextLine& line, float body_size, std::span<const float> heading_sizes,
+                                         const StructIndex* struct_index) {
+  if (const auto* roles = page_roles(line, struct_index)) {
+    for (const TextItem& item : line.items) {
+      if (!item.mcid) continue;
+      const auto role = roles->find(*item.mcid);
+      if (role == roles->end()) continue;
+      if (const auto level = struct_heading_level(role->second.kind)) return level;
+    }
+  }
+  if (line.items.empty()) return size_heading_level(body_size, false, body_size, heading_sizes);
+  return size_heading_level(line.items.front().font_size, line_mostly_bold(line), body_size, heading_sizes);
+}
+
+std::optional<structure::StructRole> line_struct_role(const TextLine& line, const StructIndex* struct_index) {
+  const auto* roles = page_roles(line, struct_index);
+  if (!roles) return std::nullopt;
+  for (const TextItem& item : line.items) {
+    if (!item.mcid) continue;
+    const auto role = roles->find(*item.mcid);
+    if (role == roles->end() || is_grouping_role(role->second.kind)) continue;
+    return role->second;
+  }
+  return std::nullopt;
+}
+
+std::vector<float> bold_heading_sizes(std::span<const TextLine> lines, float body_size) {
+  std::vector<float> sizes;
+  for (const TextLine& line : lines) {
+    if (line.items.empty()) continue;
+    const TextItem& first = line.items.front();
+    if (!first.is_bold || !(first.font_size / body_size >= 1.05f)) continue;
+    if (!has_letter(render_line_inline(line, false, false, false))) continue;
+    sizes.push_back(first.font_size);
+  }
+  return sizes;
+}
+
+}  // namespace morvath::markdown

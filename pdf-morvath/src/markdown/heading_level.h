@@ -1,0 +1,37 @@
+#pragma once
+// One line's heading level, from its tagged structure or its font size
+// against the body size and the known heading sizes, and the structure role
+// that encloses its text.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "extract/text_line.h"
+#include "markdown/line_conversion.h"
+
+namespace morvath::markdown {
+
+// Levels 1 to 6, or none when the line is not a heading.
+std::optional<std::size_t> heading_level(const TextLine& line, float body_size, std::span<const float> heading_sizes,
+                                         const StructIndex* struct_index);
+
+// The size part of heading_level, for a line of size `size`.
+std::optional<std::size_t> size_heading_level(float size, bool mostly_bold, float body_size,
+                                              std::span<const float> heading_sizes);
+
+// The first role of the line's marked items that does more than group.
+std::optional<structure::StructRole> line_struct_role(const TextLine& line, const StructIndex* struct_index);
+
+// 1 for H and H1, 2 to 6 for H2 to H6, none for other roles.
+std::optional<std::size_t> struct_heading_level(structure::StructRoleKind kind);
+
+// The sizes of the lines that open with a bold item clearly larger than
+// the body text and have a letter, in line order.
+std::vector<float> bold_heading_sizes(std::span<const TextLine> lines, float body_size);
+
+// At least one character, and at least half of them bold.
+bool line_mostly_bold(const TextLine& line);
+
+}  // namespace morvath::markdown

@@ -1,0 +1,476 @@
+#include "markdown/line_conversion.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "base/numeric.h"
+#include "base/text/lower_case.h"
+#include "markdown/block_placement.h"
+#include "markdown/code_fence.h"
+#include "markdown/heading_level.h"
+#include "markdown/line_analysis.h"
+#include "markdown/line_render.h"
+#include "markdown/line_tests.h"
+#include "markdown/postprocess.h"
+#include "markdown/text_scan.h"
+
+namespace morvath::markdown {
+namespace {
+
+using structure::StructRoleKind;
+
+constexpr std::array<std::string_view, 14> monospace_font_names = {
+    "courier", "consolas",    "monaco",    "menlo",     "mono",        "fixed",            "terminal",
+    "typewriter", "source code", "fira code", "jetbrains", "inconsolata", "dejavu sans mono", "liberation mono",
+};
+
+constexpr std::array<std::string_view, 4> list_bullets = {"\u2022", "\u25CB", "\u25CF", "\u25E6"};
+constexpr std::array<std::string_view, 4> markup_prefixes = {"", "**", "*", "<u>"};
+
+constexpr float no_previous_line = std::numeric_limits<float>::max();
+
+bool leader_line(std::string_view text) {
+  if (text.find("....") != std::string_view::npos) return true;
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t run = 0;
+    while (i + run < text.size() && text[i + run] == '.') ++run;
+    if (run >= 3) ++runs;
+    i += run > 0 ? run : 1;
+  }
+  return runs >= 2;
+}
+
+bool is_non_heading_role(StructRoleKind kind) {
+  switch (kind) {
+    case StructRoleKind::BlockQuote: case StructRoleKind::Caption: case StructRoleKind::TOC:
+    case StructRoleKind::TOCI: case StructRoleKind::Index: case StructRoleKind::L: case StructRoleKind::LI:
+    case StructRoleKind::Lbl: case StructRoleKind::LBody: case StructRoleKind::Table: case StructRoleKind::TR:
+    case StructRoleKind::TH: case StructRoleKind::TD: case StructRoleKind::THead: case StructRoleKind::TBody:
+    case StructRoleKind::TFoot: case StructRoleKind::Quote: case StructRoleKind::Note:
+    case StructRoleKind::Reference: case StructRoleKind::BibEntry: case StructRoleKind::Code:
+    case StructRoleKind::Formula: case StructRoleKind::Form:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_monospace_font_name(std::string_view font) {
+  const std::string lowered = kolvex::lower_case_full(font);
+  for (std::string_view name : monospace_font_names)
+    if (lowered.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// What was written last that ends in a single line feed and must be kept
+// apart from a following paragraph, caption or heading by a blank line.
+enum class LastWrite : std::uint8_t { Other, ListItem, Quote, Block };
+
+class Converter {
+ public:
+  Converter(const LineAnalysis& a, const MarkdownOptions& options, const LineConversionInput& input)
+      : a_(a), options_(options), input_(input) {}
+
+  std::string out;
+
+  void page_change(std::uint32_t page) {
+    close_fence();
+    code_open_ = false;
+    prev_y_ = no_previous_line;
+    prev_x_ = 0;
+    bold_paragraph_ = false;
+    current_page_ = page;
+  }
+
+  void close_paragraph() {
+    if (!paragraph_open_) return;
+    out += "\n\n";
+    paragraph_open_ = false;
+    bold_paragraph_ = false;
+  }
+
+  // The fence is written when the block closes, one grave accent longer
+  // than any run inside the code.
+  void close_fence() {
+    if (!code_open_) return;
+    const std::string fence(fence_length_for(code_backticks_), '`');
+    out.insert(fence_at_, fence + "\n");
+    out += fence;
+    out += '\n';
+    code_open_ = false;
+  }
+
+  void write_block(const PageBlock& block) {
+    close_fence();
+    close_paragraph();
+    out += '\n';
+    out += block.markdown;
+    out += '\n';
+    // A block ends a list: nothing after it continues the item.
+    prev_list_item_ = false;
+    last_ = LastWrite::Block;
+  }
+
+  // The page's blocks not yet written, at its end.
+  void write_rest(PageBlockQueue& queue) {
+    bool first = true;
+    for (const PageBlock* block : queue.take_rest()) {
+      if (first) close_paragraph();
+      first = false;
+      out += '\n';
+      out += block->markdown;
+      out += '\n';
+      prev_list_item_ = false;
+      last_ = LastWrite::Block;
+    }
+  }
+
+  void end_document() {
+    if (paragraph_open_) out += '\n';
+  }
+
+  void after_line(const TextLine& line) {
+    prev_y_ = line.y;
+    prev_x_ = line.items.empty() ? 0.0f : line.items.front().x;
+  }
+
+  void convert(const TextLine& line, std::size_t i);
+
+ private:
+  // A document has few fonts and many items: each name is lowered once.
+  bool has_monospace_font(const TextLine& line) {
+    for (const TextItem& item : line.items) {
+      auto found = monospace_fonts_.find(item.font.str());
+      if (found == monospace_fonts_.end())
+        found = monospace_fonts_.emplace(item.font.str(), is_monospace_font_name(item.font.str())).first;
+      if (found->second) return true;
+    }
+    return false;
+  }
+
+  // A blank line before text that must not be read as part of the list
+  // item, quote or block above it.
+  void separate_from(std::initializer_list<LastWrite> kinds) {
+    for (LastWrite k : kinds)
+      if (last_ == k && out.ends_with('\n') && !out.ends_with("\n\n")) {
+        out += '\n';
+        break;
+      }
+  }
+  void separate_block() { separate_from({LastWrite::ListItem, LastWrite::Quote, LastWrite::Block}); }
+
+  std::optional<std::size_t> heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
+                                                bool all_bold, float dy, float x);
+  void write_heading(const TextLine& line, std::size_t level, std::string_view plain);
+  bool write_list_line(const TextLine& line, std::string_view marked, std::string_view plain,
+                       std::optional<StructRoleKind> role, float dy, float x);
+
+  const LineAnalysis& a_;
+  const MarkdownOptions& options_;
+  const LineConversionInput& input_;
+
+  std::uint32_t current_page_ = 0;
+  bool paragraph_open_ = false;
+  bool code_open_ = false;
+  std::size_t fence_at_ = 0;
+  std::size_t code_backticks_ = 0;
+  float prev_y_ = no_previous_line;
+  float prev_x_ = 0;
+  bool bold_paragraph_ = false;
+  bool prev_list_item_ = false;
+  std::optional<float> list_x_;
+  bool prev_leader_ = false;
+  std::optional<std::uint32_t> toc_page_;
+  LastWrite last_ = LastWrite::Other;
+  std::unordered_map<std::string, bool> monospace_fonts_;
+};
+
+std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
+                                                         bool all_bold, float dy, float x) {
+  const bool list_continuation = prev_list_item_ && !line.items.empty() && dy >= 0 && list_x_ &&
+                                 *list_x_ - 5 <= x && x <= *list_x_ + 50 && dy <= a_.gap_limit &&
+                                 !is_list_item(plain);
+  if (!options_.emit_headings || list_continuation) return std::nullopt;
+  const std::size_t words = count_words(plain);
+  if (plain.size() < 4 || words > 15) return std::nullopt;
+  if (starts_with_bullet(plain) || is_toc_entry(plain) || looks_like_body_text(plain)) return std::nullopt;
+  if (toc_page_ == line.page) return std::nullopt;
+
+  const float body = a_.body_size;
+  const float s = line.items.empty() ? body : line.items.front().font_size;
+  const std::span<const float> known(a_.heading_sizes.data(), a_.heading_size_count);
+  if (const auto level = size_heading_level(s, line_mostly_bold(line), body, known)) {
+    // The size rule, except that unmatched sizes below 1.5 fall through.
+    return level;
+  }
+  if (s >= 0.95f * body && words >= 1 && !a_.bold_run_lines.count(i)) {
+    float rarity = 0;
+    if (a_.histogram_total > 0) {
+      const auto found = a_.size_histogram.find(kolvex::saturating_cast<std::int32_t>(s * 10.0f));
+      const std::size_t c = found == a_.size_histogram.end() ? 0 : found->second;
+      rarity = 1.0f - static_cast<float>(c) / static_cast<float>(a_.histogram_total);
+    }
+    const bool short_line = a_.short_lines.count(i) > 0;
+    float score = 0.5f * rarity + (all_bold ? 0.3f : 0.0f) + (!paragraph_open_ ? 0.2f : 0.0f);
+    if (short_line) score += 0.3f;
+    const std::size_t level = std::max<std::size_t>(a_.heading_size_count, 1) + 1;
+    if (all_bold && parse_section_number(plain)) return level;
+    if (!paragraph_open_ && score >= 0.5f && (words >= 2 || all_bold) &&
+        (all_bold || short_line || (rarity >= 0.97f && words < 9)))
+      return level;
+  }
+  const auto mapped = a_.heading_map.find(i);
+  if (mapped != a_.heading_map.end()) return mapped->second;
+  return std::nullopt;
+}
+
+void Converter::write_heading(const TextLine& line, std::size_t level, std::string_view plain) {
+  close_fence();
+  close_paragraph();
+  separate_block();
+  const std::string rendered =
+      options_.emit_underline_strike ? render_line_inline(line, false, false, true) : std::string(plain);
+  out.append(std::min<std::size_t>(level, 6), '#');
+  out += ' ';
+  out += kolvex::trim_white_space(rendered);
+  out += "\n\n";
+  prev_list_item_ = false;
+  last_ = LastWrite::Other;
+  std::string_view key = plain;
+  while (key.ends_with(':')) key.remove_suffix(1);
+  const std::string lowered = kolvex::lower_case_full(kolvex::trim_white_space(key));
+  if (lowered == "table of contents" || lowered == "contents") toc_page_ = line.page;
+}
+
+bool Converter::write_list_line(const TextLine& line, std::string_view marked, std::string_view plain,
+                                std::optional<StructRoleKind> role, float dy, float x) {
+  const std::optional<float> line_x = line.items.empty() ? std::nullopt : std::optional<float>(x);
+  const bool list_mark = is_list_item(plain);
+  if (role == StructRoleKind::LI && !list_mark && !prev_list_item_) {
+    close_fence();
+    close_paragraph();
+    separate_from({LastWrite::Quote, LastWrite::Block});
+    out += "- ";
+    out += marked;
+    out += '\n';
+    prev_list_item_ = true;
+    list_x_ = line_x;
+    last_ = LastWrite::ListItem;
+    return true;
+  }
+  if (options_.emit_lists && list_mark) {
+    close_fence();
+    close_paragraph();
+    separate_from({LastWrite::Quote, LastWrite::Block});
+    const std::string_view t = trim_start(marked);
+    std::string result(t);
+    bool matched = false;
+    for (std::string_view bullet : list_bullets) {
+      for (std::string_view prefix : markup_prefixes) {
+        if (!t.starts_with(prefix) || !t.substr(prefix.size()).starts_with(bullet)) continue;
+        std::string_view rest = t.substr(prefix.size() + bullet.size());
+        // A bullet glyph styled apart from its text ('**•** text') leaves
+        // its markup behind with the glyph, not an unbalanced marker.
+        const std::string_view closer = prefix == "<u>" ? std::string_view("</u>") : prefix;
+        std::string_view kept_prefix = prefix;
+        if (!prefix.empty() && rest.starts_with(closer)) {
+          rest.remove_prefix(closer.size());
+          kept_prefix = {};
+        }
+        result = "- " + std::string(kept_prefix) + std::string(trim_start(rest));
+        matched = true;
+        break;
+      }
+      if (matched) break;
+    }
+    out += result;
+    out += '\n';
+    prev_list_item_ = true;
+    list_x_ = line_x;
+    last_ = LastWrite::ListItem;
+    return true;
+  }
+  if (prev_list_item_ && !line.items.empty() && list_x_ && *list_x_ - 5 <= x && x <= *list_x_ + 50 &&
+      dy < 7 * a_.body_size && !list_mark && !leader_line(plain)) {
+    close_fence();
+    if (out.ends_with('\n')) {
+      out.pop_back();
+      out += ' ';
+    }
+    out += marked;
+    out += '\n';
+    last_ = LastWrite::ListItem;
+    return true;
+  }
+  return false;
+}
+
+void Converter::convert(const TextLine& line, std::size_t i) {
+  const float dy = prev_y_ - line.y;
+  const float x = line.items.empty() ? 0.0f : line.items.front().x;
+  const bool all_bold = !line.items.empty() && std::all_of(line.items.begin(), line.items.end(),
+                                                           [](const TextItem& item) { return item.is_bold; });
+  const bool first_of_page = prev_y_ == no_previous_line;
+
+  bool gap_break = std::fabs(dy) > a_.gap_limit;
+  if (input_.multi_column_pages.count(line.page) && std::fabs(dy) <= a_.gap_limit && std::fabs(prev_x_ - x) > 50 &&
+      !first_of_page)
+    gap_break = true;
+  if (!a_.bold_run_lines.count(i) && !all_bold && paragraph_open_ && bold_paragraph_ && dy > 1.2f * a_.body_size)
+    close_paragraph();
+  else if (gap_break && paragraph_open_)
+    close_paragraph();
+
+  const std::string marked_text = render_line_inline(line, options_.emit_bold, options_.emit_italic,
+                                                     options_.emit_underline_strike);
+  const std::string_view marked = kolvex::trim_white_space(marked_text);
+  if (marked.empty()) return;
+  const std::string plain_text = render_line_inline(line, false, false, false);
+  const std::string_view plain = kolvex::trim_white_space(plain_text);
+
+  std::optional<StructRoleKind> role;
+  if (input_.struct_index)
+    if (const auto r = line_struct_role(line, input_.struct_index)) role = r->kind;
+  const bool is_code = role == StructRoleKind::Code || (options_.emit_code_blocks && has_monospace_font(line));
+  if (role != StructRoleKind::Code && !is_code) close_fence();
+
+  if (role == StructRoleKind::Caption || is_caption_line(plain)) {
+    // A caption in a code font stands outside the fence.
+    close_fence();
+    close_paragraph();
+    separate_block();
+    out += marked;
+    out += "\n\n";
+    prev_list_item_ = false;
+    last_ = LastWrite::Other;
+    return;
+  }
+
+  std::optional<std::size_t> role_level;
+  if (role)
+    if (const auto level = struct_heading_level(*role); level && !a_.frequent_role_levels.count(*level))
+      role_level = level;
+
+  std::optional<std::size_t> tested;
+  if ((!role || !is_non_heading_role(*role)) && !is_code) tested = heading_test_level(line, i, plain, all_bold, dy, x);
+  if (role_level || tested) {
+    write_heading(line, role_level ? *role_level : *tested, plain);
+    return;
+  }
+
+  if (write_list_line(line, marked, plain, role, dy, x)) return;
+
+  if (role == StructRoleKind::BlockQuote) {
+    close_fence();
+    close_paragraph();
+    separate_from({LastWrite::ListItem, LastWrite::Block});
+    out += "> ";
+    out += marked;
+    out += '\n';
+    prev_list_item_ = false;
+    last_ = LastWrite::Quote;
+    return;
+  }
+  if (is_code) {
+    close_paragraph();
+    if (!code_open_) {
+      separate_block();
+      code_open_ = true;
+      fence_at_ = out.size();
+      code_backticks_ = 0;
+    }
+    code_backticks_ = std::max(code_backticks_, longest_backtick_run(plain));
+    out += plain;
+    out += '\n';
+    prev_list_item_ = false;
+    last_ = LastWrite::Other;
+    return;
+  }
+  const bool leader = leader_line(plain);
+  if (paragraph_open_) {
+    out += prev_leader_ || leader ? '\n' : ' ';
+  } else {
+    separate_block();
+  }
+  out += marked;
+  bold_paragraph_ = (paragraph_open_ && bold_paragraph_) || a_.bold_run_lines.count(i) > 0;
+  paragraph_open_ = true;
+  prev_leader_ = leader;
+  prev_list_item_ = false;
+  last_ = LastWrite::Other;
+}
+
+}  // namespace
+
+std::string convert_lines_to_markdown(LineConversionInput input, const MarkdownOptions& options) {
+  if (input.lines.empty() && input.table_blocks.empty() && input.image_blocks.empty()) return {};
+
+  LineAnalysisInput analysis_input;
+  analysis_input.body_size_override = options.body_size_override;
+  analysis_input.chart_regions = &input.chart_regions;
+  analysis_input.struct_index = input.struct_index;
+  analysis_input.in_chart_region = &input.in_chart_region;
+  analysis_input.keep_split_bold_titles = bold_title_merge_disabled();
+  const LineAnalysis analysis = analyse_lines(std::move(input.lines), analysis_input);
+
+  std::set<std::uint32_t> block_pages;
+  for (const auto& [page, blocks] : input.table_blocks) block_pages.insert(page);
+  for (const auto& [page, blocks] : input.image_blocks) block_pages.insert(page);
+  std::map<std::uint32_t, PageBlockQueue> queues;
+  for (std::uint32_t page : block_pages) {
+    const auto tables = input.table_blocks.find(page);
+    const auto images = input.image_blocks.find(page);
+    queues.emplace(page, PageBlockQueue(tables == input.table_blocks.end() ? nullptr : &tables->second,
+                                        images == input.image_blocks.end() ? nullptr : &images->second));
+  }
+
+  Converter converter(analysis, options, input);
+  std::string& out = converter.out;
+  auto flush = [&](std::uint32_t page) {
+    if (const auto queue = queues.find(page); queue != queues.end()) converter.write_rest(queue->second);
+  };
+
+  std::uint32_t current_page = 0;
+  for (std::size_t i = 0; i < analysis.lines.size(); ++i) {
+    const TextLine& line = analysis.lines[i];
+    if (line.page != current_page) {
+      if (current_page != 0) {
+        converter.close_fence();
+        flush(current_page);
+        converter.close_paragraph();
+        out += "\n\n";
+      }
+      for (auto p = block_pages.upper_bound(current_page); p != block_pages.end() && *p < line.page; ++p) {
+        flush(*p);
+        converter.close_paragraph();
+        out += "\n\n";
+      }
+      current_page = line.page;
+      converter.page_change(line.page);
+      if (options.emit_page_markers) {
+        out += "<!-- Page ";
+        out += std::to_string(line.page);
+        out += " -->\n\n";
+      }
+    }
+    if (const auto queue = queues.find(line.page); queue != queues.end())
+      for (const PageBlock* block : queue->second.take_before(line, input.in_chart_region))
+        converter.write_block(*block);
+    converter.convert(line, i);
+    converter.after_line(line);
+  }
+  converter.close_fence();
+  flush(current_page);
+  for (auto p = block_pages.upper_bound(current_page); p != block_pages.end(); ++p) flush(*p);
+  converter.end_document();
+  return postprocess_markdown(out, options);
+}
+
+}  // namespace morvath::markdown

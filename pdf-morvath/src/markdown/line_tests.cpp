@@ -1,0 +1,297 @@
+#include "markdown/line_tests.h"
+
+#include <array>
+#include <string>
+
+#include "base/text/char_class.h"
+#include "base/text/lower_case.h"
+#include "markdown/text_scan.h"
+
+namespace morvath::markdown {
+namespace {
+
+constexpr std::array<std::string_view, 18> caption_prefixes = {
+    "Figura ", "Fig. ",    "Fig ",      "Tabela ", "Source:", "Fonte:", "Source ", "Fonte ", "Note:",
+    "Nota:",   "Chart ",   "Gráfico ",  "Graph ",  "Diagram ", "Image ", "Imagem ", "Photo ", "Foto ",
+};
+
+constexpr std::array<std::string_view, 6> bullet_prefixes = {
+    "\u2022 ", "\u25CF ", "\u25CB ", "\u25E6 ", "- ", "* ",
+};
+
+constexpr std::array<std::string_view, 20> title_case_stop_words = {
+    "a", "an", "of", "or", "to", "in", "on", "at", "by", "as",
+    "is", "the", "and", "for", "are", "with", "from", "that", "than", "into",
+};
+
+constexpr std::array<char32_t, 14> formula_symbols = {
+    U'<', U'=', U'>', 0x00B1, 0x2211, 0x221A, 0x221D, 0x222B, 0x2248, 0x2260, 0x2264, 0x2265, 0x226A, 0x226B,
+};
+
+constexpr std::array<std::string_view, 5> definitional_verbs = {"equals", "denotes", "implies", "satisfies",
+                                                                "signifies"};
+
+template <std::size_t N>
+bool is_one_of(std::string_view s, const std::array<std::string_view, N>& list) {
+  for (std::string_view entry : list)
+    if (s == entry) return true;
+  return false;
+}
+
+bool starts_with_any_bullet(std::string_view s) {
+  for (std::string_view prefix : bullet_prefixes)
+    if (s.starts_with(prefix)) return true;
+  return false;
+}
+
+// The bytes of s whose full lower case spells prefix, if it does; only
+// the characters needed are lowered.
+std::optional<std::size_t> lowered_prefix_length(std::string_view s, std::string_view prefix) {
+  std::size_t pos = 0;
+  std::size_t matched = 0;
+  while (matched < prefix.size()) {
+    if (pos >= s.size()) return std::nullopt;
+    const std::size_t at = pos;
+    kolvex::next_utf8_char(s, pos);
+    const std::string lowered = kolvex::lower_case_full(s.substr(at, pos - at));
+    if (prefix.substr(matched, lowered.size()) != lowered) return std::nullopt;
+    matched += lowered.size();
+  }
+  return pos;
+}
+
+// After "Figure " or "Table ": a number, '#' or '(' must follow.
+bool caption_number_follows(std::string_view rest) {
+  rest = trim_start(rest);
+  if (rest.empty()) return false;
+  const char c = rest.front();
+  return (c >= '0' && c <= '9') || c == '#' || c == '(';
+}
+
+bool is_parenthesised_number(std::string_view s) {
+  if (s.size() < 3 || s.size() > 5 || s.front() != '(' || s.back() != ')') return false;
+  for (char c : s.substr(1, s.size() - 2))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// 1 to 3 ASCII digits.
+bool is_short_digit_run(std::string_view s) {
+  if (s.empty() || s.size() > 3) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// '+' then digits, at most 2^32 - 1.
+std::optional<std::uint64_t> unsigned_decimal(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return value;
+}
+
+bool has_formula_symbol(std::string_view s) {
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const char32_t c = kolvex::next_utf8_char(s, pos);
+    for (char32_t symbol : formula_symbols)
+      if (c == symbol) return true;
+  }
+  return false;
+}
+
+// The equation-number opening '(n) ...': true answers only, else none.
+std::optional<bool> equation_number_opening(std::string_view t) {
+  const std::size_t first_space = t.find(' ');
+  const std::string_view a = t.substr(0, first_space);
+  if (!is_parenthesised_number(a)) return std::nullopt;
+  std::optional<std::string_view> b;
+  if (first_space != std::string_view::npos) {
+    const std::string_view after = t.substr(first_space + 1);
+    b = after.substr(0, after.find(' '));
+  }
+  if (b) {
+    const auto value = unsigned_decimal(*b);
+    const auto limit = unsigned_decimal(a.substr(1, a.size() - 2));
+    if (value && limit && *value <= *limit) return true;
+  }
+  if (has_formula_symbol(t)) return true;
+  if (b && !b->empty() && (b->back() == ',' || b->back() == ':')) return true;
+  return std::nullopt;
+}
+
+// False when every word with letters that is not a stop word starts upper
+// case, or when there is no such word.
+bool has_uncapitalised_content_word(std::string_view t) {
+  bool any_content = false;
+  bool all_capitalised = true;
+  for_each_word(t, [&](std::string_view word) {
+    std::string letters;
+    bool first_upper = false;
+    std::size_t pos = 0;
+    while (pos < word.size()) {
+      const std::size_t at = pos;
+      const char32_t c = kolvex::next_utf8_char(word, pos);
+      if (!kolvex::is_alphabetic(c)) continue;
+      if (letters.empty()) first_upper = kolvex::is_uppercase(c);
+      letters.append(word.substr(at, pos - at));
+    }
+    if (letters.empty()) return true;
+    if (is_one_of(kolvex::lower_case_full(letters), title_case_stop_words)) return true;
+    any_content = true;
+    if (!first_upper) all_capitalised = false;
+    return true;
+  });
+  return any_content && !all_capitalised;
+}
+
+bool ends_with_mark_closer(std::string_view word) {
+  return !word.empty() && (word.back() == '.' || word.back() == ')' || word.back() == ':');
+}
+
+// A leading '2.1', '3)' or 'IV.' shows a numbered heading, not running text.
+bool opens_with_section_number(std::string_view t) {
+  const std::string_view f = first_word(t);
+  std::string_view number = f;
+  while (!number.empty() && (number.back() == '.' || number.back() == ')' || number.back() == ':'))
+    number.remove_suffix(1);
+  if (number.empty()) return false;
+  std::size_t pieces = 0;
+  bool all_digits = true;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = number.find('.', start);
+    ++pieces;
+    if (!is_short_digit_run(number.substr(start, dot - start))) all_digits = false;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  if (all_digits) return pieces > 1 || ends_with_mark_closer(f);
+  return ends_with_mark_closer(f) && parse_roman_numeral(number).has_value();
+}
+
+bool ends_with_definitional_verb(std::string_view t) {
+  std::string_view word = last_word(t);
+  while (!word.empty()) {
+    const kolvex::Utf8Char c = kolvex::decode_utf8(word, 0);
+    if (kolvex::is_alphanumeric(c.cp)) break;
+    word.remove_prefix(c.len);
+  }
+  while (!word.empty()) {
+    const kolvex::Utf8Char c = kolvex::decode_utf8_before(word, word.size());
+    if (kolvex::is_alphanumeric(c.cp)) break;
+    word.remove_suffix(c.len);
+  }
+  return !word.empty() && is_one_of(kolvex::lower_case_full(word), definitional_verbs);
+}
+
+}  // namespace
+
+bool is_caption_line(std::string_view text) {
+  const std::string_view s = kolvex::trim_white_space(text);
+  for (std::string_view prefix : caption_prefixes)
+    if (s.starts_with(prefix)) return true;
+  for (std::string_view prefix : {std::string_view("Figure "), std::string_view("Table ")})
+    if (s.starts_with(prefix) && caption_number_follows(s.substr(prefix.size()))) return true;
+  for (std::string_view prefix : {std::string_view("figure "), std::string_view("table ")})
+    if (const auto n = lowered_prefix_length(s, prefix); n && caption_number_follows(s.substr(*n))) return true;
+  return lowered_prefix_length(s, "source:").has_value();
+}
+
+bool starts_with_bullet(std::string_view text) { return starts_with_any_bullet(trim_start(text)); }
+
+bool is_list_item(std::string_view text) {
+  const std::string_view s = trim_start(text);
+  if (starts_with_any_bullet(s)) return true;
+  // The first five characters, read one at a time.
+  std::array<char32_t, 5> p{};
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < s.size() && count < p.size();) p[count++] = kolvex::next_utf8_char(s, pos);
+  bool has_digit = false;
+  std::optional<std::size_t> mark;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (is_ascii_digit(p[k])) has_digit = true;
+    if (!mark && (p[k] == U'.' || p[k] == U')')) mark = k;
+  }
+  if (has_digit && mark) {
+    bool digits_before = true;
+    for (std::size_t k = 0; k < *mark; ++k)
+      if (!is_ascii_digit(p[k])) digits_before = false;
+    if (digits_before) return true;
+  }
+  if (count >= 2) {
+    if (kolvex::is_ascii_letter(p[0]) && (p[1] == U')' || p[1] == U'.')) return true;
+    if (p[0] == U'(' && count >= 3 && p[2] == U')') return true;
+  }
+  return false;
+}
+
+bool is_toc_entry(std::string_view text) {
+  const std::string_view s = kolvex::trim_white_space_end(text);
+  std::size_t digits = 0;
+  while (digits < s.size() && s[s.size() - 1 - digits] >= '0' && s[s.size() - 1 - digits] <= '9') ++digits;
+  if (digits < 1 || digits > 4) return false;
+  const std::string_view r = kolvex::trim_white_space_end(s.substr(0, s.size() - digits));
+  return r.size() >= 3 && r.ends_with("...");
+}
+
+bool looks_like_body_text(std::string_view text) {
+  const std::string_view t = kolvex::trim_white_space_end(text);
+  if (!t.empty() && count_words(t) <= 2) {
+    std::size_t pos = 0;
+    while (pos < t.size()) {
+      const char32_t c = kolvex::next_utf8_char(t, pos);
+      if (!kolvex::is_alphabetic(c)) continue;
+      if (kolvex::is_lowercase(c)) return true;
+      break;
+    }
+  }
+  if (equation_number_opening(t)) return true;
+  if (!t.empty()) {
+    const char last = t.back();
+    if (last == ':') {
+      bool numbered = false;
+      for_each_word(t, [&](std::string_view word) {
+        numbered = is_parenthesised_number(word);
+        return !numbered;
+      });
+      if (numbered) return true;
+    }
+    if (last == ':' || last == ';' || last == '!' || last == ')' || last == '.' || last == '?' || last == ']')
+      return false;
+  }
+  if (!has_uncapitalised_content_word(t)) return false;
+  if (opens_with_section_number(t)) return false;
+  return ends_with_definitional_verb(t);
+}
+
+std::optional<std::uint32_t> parse_roman_numeral(std::string_view text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  auto value = [](char c) -> std::int32_t {
+    switch (c) {
+      case 'C': return 100;
+      case 'I': return 1;
+      case 'L': return 50;
+      case 'V': return 5;
+      case 'X': return 10;
+      default: return 0;
+    }
+  };
+  std::int32_t sum = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::int32_t v = value(text[i]);
+    if (v == 0) return std::nullopt;
+    const std::int32_t next = i + 1 < text.size() ? value(text[i + 1]) : 0;
+    sum += v < next ? -v : v;
+  }
+  if (sum <= 0) return std::nullopt;
+  return static_cast<std::uint32_t>(sum);
+}
+
+}  // namespace morvath::markdown

@@ -1,0 +1,97 @@
+#include "markdown/document_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "markdown_items.h"
+
+namespace morvath::markdown {
+namespace {
+
+using morvath::testing::md_item;
+
+struct Maps {
+  std::map<std::uint32_t, ColumnBounds> columns;
+  std::map<std::uint32_t, float> chart_splits;
+  PageRegionMap charts;
+  std::map<std::uint32_t, float> gaps;
+  std::set<std::uint32_t> tables;
+  PageRegionMap images;
+
+  DocumentLayoutInput input() const { return {columns, chart_splits, charts, gaps, tables, images}; }
+};
+
+std::vector<std::string> texts(const std::vector<TextLine>& lines) {
+  std::vector<std::string> out;
+  for (const TextLine& line : lines) {
+    std::string text;
+    for (const TextItem& i : line.items) text += (text.empty() ? "" : " ") + i.text;
+    out.push_back(std::to_string(line.page) + ":" + text);
+  }
+  return out;
+}
+
+TEST(DocumentLines, EachItemInExactlyOneColumnRange) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Maps maps;
+  maps.columns[1] = {{50, 300}, {300, 550}};
+  const std::vector<TextItem> items = {
+      md_item("left top", 60, 700, 100),      md_item("right top", 310, 690, 100),
+      md_item("on the boundary", 299, 660, 100), md_item("just right", 302, 640, 100),
+      md_item("far left", 10, 620, 30),        md_item("no position", nan, 600, 30),
+  };
+  const std::vector<std::string> got = texts(layout_document_lines(items, maps.input()));
+  // Written once each, the two ranges interleaved by height; an item
+  // outside every range goes to the nearest, a NaN x to the first.
+  EXPECT_EQ(got, (std::vector<std::string>{"1:left top", "1:right top", "1:on the boundary", "1:just right",
+                                            "1:far left", "1:no position"}));
+}
+
+TEST(DocumentLines, NearestRange) {
+  const ColumnBounds ranges = {{50, 300}, {300, 550}};
+  EXPECT_EQ(column_range_of(299.0f, ranges), 0u);
+  EXPECT_EQ(column_range_of(300.0f, ranges), 1u);
+  EXPECT_EQ(column_range_of(10.0f, ranges), 0u);
+  EXPECT_EQ(column_range_of(600.0f, ranges), 1u);
+  EXPECT_EQ(column_range_of(std::numeric_limits<float>::quiet_NaN(), ranges), 0u);
+}
+
+TEST(DocumentLines, ChartPageStripByStrip) {
+  Maps maps;
+  maps.chart_splits[1] = 300;
+  maps.charts[1] = {{100, 300, 500, 400}};
+  const std::vector<TextItem> items = {
+      md_item("right above", 320, 600, 100),     md_item("left above", 60, 590, 100),
+      md_item("inside the band", 60, 295, 100), md_item("chart label", 250, 350, 20),
+      md_item("right below", 320, 200, 100),     md_item("left below", 60, 150, 100),
+  };
+  // Above the band in two columns, the band as one (in the page layout's
+  // own order), then below in two columns.
+  std::vector<std::string> got = texts(layout_document_lines(items, maps.input()));
+  ASSERT_EQ(got.size(), 6u);
+  std::sort(got.begin() + 2, got.begin() + 4);
+  EXPECT_EQ(got, (std::vector<std::string>{"1:left above", "1:right above", "1:chart label", "1:inside the band",
+                                           "1:left below", "1:right below"}));
+}
+
+TEST(DocumentLines, PagesInOrderWhateverTheirLayout) {
+  Maps maps;
+  maps.columns[1] = {{50, 300}, {300, 550}};
+  maps.columns[3] = {{50, 300}, {300, 550}};
+  const std::vector<TextItem> items = {md_item("three", 60, 700, 50, 3), md_item("two", 60, 700, 50, 2),
+                                       md_item("one", 60, 700, 50, 1)};
+  EXPECT_EQ(texts(layout_document_lines(items, maps.input())),
+            (std::vector<std::string>{"1:one", "2:two", "3:three"}));
+  // Without column geometry: one layout call, pages ascending.
+  EXPECT_EQ(texts(layout_document_lines(items, Maps{}.input())),
+            (std::vector<std::string>{"1:one", "2:two", "3:three"}));
+}
+
+}  // namespace
+}  // namespace morvath::markdown

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "markdown/block_placement.h"
+#include "markdown/line_conversion.h"
+#include "markdown_lines.h"
+
+namespace morvath::markdown {
+namespace {
+
+using structure::StructRole;
+using structure::StructRoleKind;
+using testing::ItemStyle;
+using testing::md_item;
+using testing::md_line;
+using testing::md_text_line;
+
+std::string convert(std::vector<TextLine> lines, const MarkdownOptions& options = {}) {
+  LineConversionInput input;
+  input.lines = std::move(lines);
+  return convert_lines_to_markdown(std::move(input), options);
+}
+
+// Lines 12 points apart from y 700 down, one per text, body size 10.
+std::vector<TextLine> stacked(const std::vector<std::string>& texts, float y = 700, std::uint32_t page = 1) {
+  std::vector<TextLine> lines;
+  for (const std::string& t : texts) {
+    lines.push_back(md_text_line(t, y, {}, page));
+    y -= 12;
+  }
+  return lines;
+}
+
+TEST(LineConversion, NothingGivesNothing) { EXPECT_EQ(convert({}), ""); }
+
+TEST(LineConversion, ParagraphsJoinWithinTheGap) {
+  auto lines = stacked({"first line of text", "second line of text"});
+  lines.push_back(md_text_line("after a gap of twenty points the text goes on", 668));
+  EXPECT_EQ(convert(lines), "first line of text second line of text\n\nafter a gap of twenty points the text goes on\n");
+}
+
+TEST(LineConversion, ColumnJumpBreaksTheParagraph) {
+  LineConversionInput input;
+  input.lines = stacked({"a line in the left column of text", "another line in the left column"});
+  input.lines.push_back(md_text_line("a line that starts the right column", 676, {}, 1, 320));
+  input.multi_column_pages = {1};
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}),
+            "a line in the left column of text another line in the left column\n\n"
+            "a line that starts the right column\n");
+}
+
+TEST(LineConversion, BlankLineStillBreaksTheParagraph) {
+  auto lines = stacked({"the first paragraph runs on for a while"});
+  lines.push_back(md_text_line("   ", 660));
+  lines.push_back(md_text_line("and the next paragraph runs on for a while", 648));
+  EXPECT_EQ(convert(lines),
+            "the first paragraph runs on for a while\n\nand the next paragraph runs on for a while\n");
+}
+
+TEST(LineConversion, IsolatedShortLineIsAHeading) {
+  auto lines = stacked({"a first paragraph that runs for more than six words", "and goes on"});
+  lines.push_back(md_text_line("Results Overview", 640));
+  lines.push_back(md_text_line("a last paragraph that runs for more than six words", 600));
+  EXPECT_EQ(convert(lines),
+            "a first paragraph that runs for more than six words and goes on\n\n## Results Overview\n\n"
+            "a last paragraph that runs for more than six words\n");
+}
+
+TEST(LineConversion, HeadingsBySizeWithoutKnownSizes) {
+  // One heading size is known here (16), so 16 is level 1.
+  auto lines = stacked({"body text one", "body text two", "body text three"}, 600);
+  lines.insert(lines.begin(), md_text_line("Big Title", 700, ItemStyle{.size = 16}));
+  EXPECT_EQ(convert(lines), "# Big Title\n\nbody text one body text two body text three\n");
+}
+
+TEST(LineConversion, ListsAndContinuations) {
+  std::vector<TextLine> lines = {
+      md_text_line("\u2022 First point", 700),
+      md_text_line("goes on here", 688, {}, 1, 84),
+      md_text_line("\u2022 Bold point", 676, ItemStyle{.bold = true}),
+      md_text_line("1. Step", 664),
+  };
+  EXPECT_EQ(convert(lines), "- First point goes on here\n- **Bold point**\n1. Step\n");
+}
+
+TEST(LineConversion, BulletStyledApartFromItsText) {
+  // Only the glyph is bold: the markup goes with it.
+  const TextLine line = md_line({md_item("\u2022", 72, 700, ItemStyle{.bold = true}), md_item("We explain", 100, 700)});
+  EXPECT_EQ(convert({line}), "- We explain\n");
+}
+
+TEST(LineConversion, ParagraphAfterListOrQuoteStandsApart) {
+  // The paragraph below a list item must not read as a lazy continuation
+  // of the item.
+  std::vector<TextLine> lines = {
+      md_text_line("\u2022 An item", 700),
+      md_text_line("A paragraph well below the list goes on and on", 600),
+  };
+  EXPECT_EQ(convert(lines), "- An item\n\nA paragraph well below the list goes on and on\n");
+  // Nor a caption.
+  lines[1] = md_text_line("Figure 2: The chart", 600);
+  EXPECT_EQ(convert(lines), "- An item\n\nFigure 2: The chart\n");
+
+  StructIndex index;
+  index[1][1] = StructRole{StructRoleKind::BlockQuote, {}};
+  TextItem quoted = md_item("Quoted words", 72, 700);
+  quoted.mcid = 1;
+  LineConversionInput input;
+  input.lines = {md_line({quoted}), md_text_line("Plain text after it goes on for a while here", 600)};
+  input.struct_index = &index;
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}), "> Quoted words\n\nPlain text after it goes on for a while here\n");
+}
+
+TEST(LineConversion, CodeBlocksFromMonospaceFonts) {
+  const ItemStyle mono{.font = "CourierNew"};
+  std::vector<TextLine> lines = {
+      md_text_line("int  x = 1;", 700, mono),
+      md_text_line("return  x;", 688, mono),
+      md_text_line("Back to text", 676),
+  };
+  // The code keeps its doubled spaces: the clean-up leaves fences alone.
+  EXPECT_EQ(convert(lines), "```\nint  x = 1;\nreturn  x;\n```\nBack to text\n");
+  MarkdownOptions no_code;
+  no_code.emit_code_blocks = false;
+  EXPECT_EQ(convert(lines, no_code), "int x = 1; return x; Back to text\n");
+}
+
+TEST(LineConversion, FenceOutlastsBackticksInTheCode) {
+  const ItemStyle mono{.font = "Courier"};
+  const std::string out = convert({md_text_line("```", 700, mono), md_text_line("a ```` b", 688, mono)});
+  EXPECT_EQ(out, "`````\n```\na ```` b\n`````\n");
+}
+
+TEST(LineConversion, CaptionInCodeFontClosesTheFence) {
+  const ItemStyle mono{.font = "Courier"};
+  const std::string out = convert({md_text_line("x = 1", 700, mono), md_text_line("Figure 3: Listing", 688, mono)});
+  EXPECT_EQ(out, "```\nx = 1\n```\nFigure 3: Listing\n");
+}
+
+TEST(LineConversion, TaggedHeadingInCodeFontClosesTheFence) {
+  StructIndex index;
+  index[1][7] = StructRole{StructRoleKind::H2, {}};
+  TextItem heading = md_item("Usage", 72, 688, ItemStyle{.font = "Courier"});
+  heading.mcid = 7;
+  LineConversionInput input;
+  input.lines = {md_text_line("run --now", 700, ItemStyle{.font = "Courier"}), md_line({heading})};
+  input.struct_index = &index;
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}), "```\nrun --now\n```\n## Usage\n");
+}
+
+TEST(LineConversion, TaggedRoles) {
+  StructIndex index;
+  index[1][1] = StructRole{StructRoleKind::H2, {}};
+  index[1][2] = StructRole{StructRoleKind::LI, {}};
+  TextItem heading = md_item("Tagged", 72, 700);
+  heading.mcid = 1;
+  TextItem item = md_item("No marker here", 72, 680);
+  item.mcid = 2;
+  LineConversionInput input;
+  input.lines = {md_line({heading}), md_line({item})};
+  input.struct_index = &index;
+  MarkdownOptions options;
+  options.emit_headings = false;
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), options), "## Tagged\n\n- No marker here\n");
+}
+
+TEST(LineConversion, ContentsPageHasNoSizeHeadings) {
+  auto lines = stacked({"body text a", "body text b", "body text c", "body text d"}, 400);
+  lines.insert(lines.begin(), md_text_line("Contents:", 700, ItemStyle{.size = 16}));
+  lines.insert(lines.begin() + 1, md_text_line("Second Big", 650, ItemStyle{.size = 16}));
+  const std::string out = convert(lines);
+  EXPECT_EQ(out.find("# Contents:\n"), 0u) << out;
+  EXPECT_EQ(out.find("# Second Big"), std::string::npos) << out;
+}
+
+TEST(LineConversion, LeaderLinesStayOnTheirOwnLines) {
+  EXPECT_EQ(convert(stacked({"Chapter 1 .......... 5", "Chapter 2 .......... 9"})),
+            "Chapter 1 .......... 5\nChapter 2 .......... 9\n");
+}
+
+TEST(LineConversion, BlocksPlacedByHeight) {
+  LineConversionInput input;
+  input.lines = stacked({"first line", "second line"});
+  input.lines.push_back(md_text_line("third page text that runs on for a while", 700, {}, 3));
+  input.table_blocks[1] = {PageBlock{"| a |\n| - |", std::nullopt, 750, 72},
+                           PageBlock{"| low |\n| - |", std::nullopt, 100, 72}};
+  input.image_blocks[2] = {PageBlock{"![img](p2.png)", std::nullopt, 500, 72}};
+  MarkdownOptions markers;
+  markers.emit_page_markers = true;
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), markers),
+            "<!-- Page 1 -->\n\n| a |\n| - |\n\nfirst line second line\n\n| low |\n| - |\n\n"
+            "![img](p2.png)\n\n<!-- Page 3 -->\n\nthird page text that runs on for a while\n");
+}
+
+TEST(LineConversion, BlockEndsTheList) {
+  LineConversionInput input;
+  input.lines = {md_text_line("\u2022 Item", 700), md_text_line("under the table the text runs on for a while", 650, {}, 1, 80)};
+  input.table_blocks[1] = {PageBlock{"| t |\n| - |", std::nullopt, 680, 72}};
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}), "- Item\n\n| t |\n| - |\n\nunder the table the text runs on for a while\n");
+}
+
+TEST(LineConversion, OnlyBlocks) {
+  LineConversionInput input;
+  input.image_blocks[4] = {PageBlock{"![b](b.png)", std::nullopt, 0, 0}};
+  input.table_blocks[2] = {PageBlock{"| a |\n| - |", std::nullopt, 0, 0}};
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}), "| a |\n| - |\n\n![b](b.png)\n");
+}
+
+TEST(BlockPlacement, OrderAroundAChart) {
+  const BlockContext context{ChartRegion{300, 300, 500, 500}, 300};
+  const PageBlock above_left{"", context, 600, 72};
+  const PageBlock above_right{"", context, 650, 350};
+  const PageBlock within{"", context, 400, 72};
+  const PageBlock below{"", context, 100, 72};
+  const PageBlock table_twin{"", context, 100, 72};
+  const PageBlockRef refs[] = {
+      {0, PageBlockKind::Table, &above_left}, {1, PageBlockKind::Table, &above_right},
+      {2, PageBlockKind::Table, &within},     {3, PageBlockKind::Image, &below},
+      {4, PageBlockKind::Table, &table_twin},
+  };
+  EXPECT_TRUE(page_block_less(refs[0], refs[1]));  // left column before the right one
+  EXPECT_TRUE(page_block_less(refs[1], refs[2]));
+  EXPECT_TRUE(page_block_less(refs[2], refs[4]));
+  EXPECT_TRUE(page_block_less(refs[4], refs[3]));  // equal place: table before image
+  EXPECT_EQ(block_band(508, context), BlockBand::Within);
+  EXPECT_EQ(block_band(508.5f, context), BlockBand::Above);
+  EXPECT_EQ(block_band(std::numeric_limits<float>::quiet_NaN(), context), BlockBand::Below);
+
+  // A right-column block above the chart waits for the left column's lines
+  // above the chart.
+  const TextLine left_line = md_text_line("left column", 520, {}, 1, 72);
+  const TextLine band_line = md_text_line("beside the chart", 400, {}, 1, 72);
+  EXPECT_FALSE(block_precedes_line(above_right, left_line, {}));
+  EXPECT_TRUE(block_precedes_line(above_right, band_line, {}));
+}
+
+}  // namespace
+}  // namespace morvath::markdown

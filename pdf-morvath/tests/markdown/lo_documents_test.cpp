@@ -1,0 +1,84 @@
+// A field guide written for these tests (guide.fodt) and made into PDFs by
+// LibreOffice, untagged and tagged, converted the whole way: three pages
+// with a running header and page numbers, headings, two lists, emphasis, a
+// web address, a footnote, monospace code, a caption and a two-column page.
+// Remake the PDFs with:
+//   soffice --headless --convert-to pdf guide.fodt   (then guide_untagged.pdf)
+//   soffice --headless --convert-to 'pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"}}' guide.fodt
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pipeline/engine_services.h"
+#include "pipeline/process_pdf.h"
+#include "reader/load_for_test.h"
+
+namespace morvath {
+namespace {
+
+std::string read_fixture(const std::string& name) {
+  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/pdf-morvath/tests/markdown/fixtures/" + name,
+                   std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string convert(const std::string& name) {
+  const std::string pdf = read_fixture(name);
+  reader::QpdfDocument document = testing::load_for_test(pdf);
+  const auto pages = static_cast<std::uint32_t>(document.page_count());
+  EngineServices services({std::uint64_t{1} << 27, std::uint64_t{1} << 31});
+  auto result = process_pdf(std::move(document), pages, PdfOptions{}, std::chrono::steady_clock::now(),
+                            {.max_decoded_bytes = std::uint64_t{1} << 27}, services);
+  EXPECT_TRUE(result);
+  if (!result || !result->markdown_text) return {};
+  return *result->markdown_text;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// Each piece once, in this order.
+void expect_in_order(const std::string& md, const std::vector<std::string>& pieces, const std::string& name) {
+  std::size_t from = 0;
+  for (const std::string& piece : pieces) {
+    const std::size_t at = md.find(piece, from);
+    ASSERT_NE(at, std::string::npos) << name << ": " << piece << " missing or out of order in\n" << md;
+    EXPECT_EQ(occurrences(md, piece), 1u) << name << ": " << piece;
+    from = at + piece.size();
+  }
+}
+
+TEST(LibreOfficeGuide, ConvertsInReadingOrder) {
+  for (const std::string name : {"guide_untagged.pdf", "guide_tagged.pdf"}) {
+    const std::string md = convert(name);
+    expect_in_order(md,
+                    {"# Rivers of the North", "**fine gravel**", "*slow silt*",
+                     "[https://example.org/rivers](https://example.org/rivers)", "## Upper Valley Stations",
+                     "- Alder Bridge", "- Birch Ford", "- Cedar Weir", "1. Measure the depth",
+                     "2. Record the water", "3. Upload the log", "### Reading the Log",
+                     "for line in open(\"levels.log\"):", "station, depth = line.split()",
+                     "print(station, float(depth))", "Figure 1: Reading the station log",
+                     "Readings before 1990 were taken by hand.", "# Lower Reaches", "Wider channels below the gorge",
+                     // The first column to its end, then the second.
+                     "in the same worn ledger.", "The second column turns to the estuary",
+                     "behind the quay in the years to come.", "# Closing Remarks", "answers within a week."},
+                    name);
+    // The running header stays only where it first appears; page numbers go.
+    EXPECT_EQ(occurrences(md, "Harbour Survey Annual Notes"), 1u) << name;
+    for (const char* number : {"\n1\n", "\n2\n", "\n3\n"}) EXPECT_EQ(md.find(number), std::string::npos) << name;
+  }
+  // The tagged export marks the code as code.
+  const std::string tagged = convert("guide_tagged.pdf");
+  EXPECT_NE(tagged.find("```\nfor line in open"), std::string::npos) << tagged;
+}
+
+}  // namespace
+}  // namespace morvath
