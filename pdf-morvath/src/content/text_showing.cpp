@@ -32,10 +32,45 @@ FontRef no_font() {
   return none;
 }
 
+namespace {
+
+bool is_gap_code(std::uint32_t mask, char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 0x20 && (mask >> code & 1U) != 0;
+}
+
+}  // namespace
+
 std::optional<std::string> decode_string(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
                                          std::string_view bytes) {
-  return decode_with_resource_fonts(kolvex::as_bytes(bytes), font.name.str(), fonts.fonts, run.decoders,
-                                    run.decisions);
+  const std::uint32_t mask = font.facts != nullptr ? font.facts->blank_gap_codes : 0;
+  const auto decode = [&](std::string_view part) {
+    return decode_with_resource_fonts(kolvex::as_bytes(part), font.name.str(), fonts.fonts, run.decoders,
+                                      run.decisions);
+  };
+  if (mask == 0 || bytes.empty()) return decode(bytes);
+  // Each run of gap codes becomes one space between the words around it.
+  std::optional<std::string> out;
+  std::size_t i = 0;
+  while (true) {
+    std::size_t end = i;
+    while (end < bytes.size() && !is_gap_code(mask, bytes[end])) ++end;
+    if (end > i)
+      if (auto text = decode(bytes.substr(i, end - i))) {
+        if (out) {
+          *out += *text;
+        } else {
+          out = std::move(text);
+        }
+      }
+    if (end == bytes.size()) break;
+    if (!out) out.emplace();
+    if (out->empty() || out->back() != ' ') out->push_back(' ');
+    i = end;
+    while (i < bytes.size() && is_gap_code(mask, bytes[i])) ++i;
+    if (i == bytes.size()) break;
+  }
+  return out;
 }
 
 float tj_gap_threshold(const FontFacts& facts) {
