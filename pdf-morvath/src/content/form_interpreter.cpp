@@ -141,7 +141,7 @@ class FormRun {
       return;
     }
     if (!is_string) return;
-    auto text = decode_string(run_, form_.fonts, *state_.font, bytes);
+    auto text = decode_in_reading_order(run_, form_.fonts, *state_.font, bytes);
     if (!text) return;
     const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
     const float size = effective_size(m);
@@ -160,6 +160,7 @@ class FormRun {
                                state_.word_spacing, state_.fill_is_white, [&](std::string_view bytes) {
                                  return decode_string(run_, form_.fonts, *state_.font, bytes);
                                });
+    put_pieces_in_reading_order(run_, form_.fonts, *state_.font, form_.operations, array, pieces);
     if (!pieces.pieces.empty()) {
       const float size = effective_size(multiply_matrix(cursor_.text, state_.ctm));
       const float scale = cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c;

@@ -156,7 +156,7 @@ class PageLoop {
       if (is_string && !bytes.empty()) out_.content.has_invisible_text = true;
     } else {
       if (!is_string) return;
-      auto text = decode_string(run_, fonts_, *state_.font, bytes);
+      auto text = decode_in_reading_order(run_, fonts_, *state_.font, bytes);
       if (!text) return;
       const Matrix m = multiply_matrix(raised(cursor_.text, state_.rise), state_.ctm);
       const float size = effective_size(m);
@@ -178,6 +178,7 @@ class PageLoop {
     TjPieces pieces = split_tj(list_, array, f, state_.font_size, state_.char_spacing, state_.word_spacing, skip,
                                [&](std::string_view bytes) { return decode_string(run_, fonts_, *state_.font, bytes); });
     if (hidden && pieces.has_bytes) out_.content.has_invisible_text = true;
+    put_pieces_in_reading_order(run_, fonts_, *state_.font, list_, array, pieces);
     if (!pieces.pieces.empty()) {
       const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
       count_orientation(m);

@@ -79,6 +79,9 @@ struct PageRun {
 // The text of one shown string in the selected font, or nothing.
 std::optional<std::string> decode_string(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
                                          std::string_view bytes);
+// The same, with right-to-left text turned from drawing into reading order.
+std::optional<std::string> decode_in_reading_order(const PageRun& run, const PreparedFonts& fonts,
+                                                   const SelectedFont& font, std::string_view bytes);
 
 // The width above which a TJ number is a word gap.
 float tj_gap_threshold(const FontFacts& facts);
@@ -87,6 +90,9 @@ struct TjPiece {
   std::string text;
   float start = 0;
   float end = 0;
+  // The array elements the piece was made of.
+  std::uint32_t first_element = 0;
+  std::uint32_t end_element = 0;
 };
 
 struct TjPieces {
@@ -102,6 +108,11 @@ struct TjPieces {
 TjPieces split_tj(const OperationList& list, const Operand& array, const FontFacts& facts, float font_size,
                   float char_spacing, float word_spacing, bool skip,
                   const std::function<std::optional<std::string>(std::string_view)>& decode);
+
+// Turns right-to-left pieces of a TJ array cut by split_tj into reading
+// order, each over its own elements.
+void put_pieces_in_reading_order(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
+                                 const OperationList& list, const Operand& array, TjPieces& pieces);
 
 // Whether a text keeps a character once white space is trimmed.
 bool is_blank(std::string_view text);
