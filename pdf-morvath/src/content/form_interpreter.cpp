@@ -330,6 +330,12 @@ std::vector<TextItem> interpret_form_xobject(const PageRun& run, reader::ObjectI
   if (cached == run.forms.end()) cached = run.forms.emplace(key, prepare_form(run, form_id)).first;
   // Hold the form: a nested run may add to the cache.
   const std::shared_ptr<const PreparedForm> form = cached->second;
+  // One huge form drawn over and over would show its strings each time.
+  add_bytes(budget.bytes_run, form->content_bytes);
+  if (budget.bytes_run > budget.max_bytes) {
+    budget.exhausted = true;
+    return {};
+  }
   add_bytes(run.bytes_counter, form->content_bytes);
   if (!form->usable) return {};
   return FormRun(run, *form, caller_ctm, depth).execute();

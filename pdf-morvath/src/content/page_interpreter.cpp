@@ -369,28 +369,50 @@ class PageLoop {
   PageInterpretation out_;
 };
 
-PageInterpretation interpret_prepared(const reader::QpdfDocument& document, std::size_t page_index,
-                                      std::string_view content, const DocumentDecoders& decoders,
-                                      FontProgramStyleCache& style_cache, bool include_invisible_text,
-                                      std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
-  const std::string stripped = strip_content_comments(content);
-  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(stripped));
-  // Too many operators: the page counts as one without content.
-  if (outcome.kind != TokenizeOutcome::Kind::Operations) return {};
+PageInterpretation interpret_operations(const reader::QpdfDocument& document, std::size_t page_index,
+                                        const OperationList& operations, const DocumentDecoders& decoders,
+                                        FontProgramStyleCache& style_cache, bool include_invisible_text,
+                                        std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
   const PreparedFonts fonts =
       prepare_resource_fonts(document, page_font_set(document, page_index), decoders, style_cache, max_entry_bytes);
   const XObjectDirectory xobjects = page_xobjects(document, page_index);
   DecisionCache decisions;
   FormBudget budget;
+  budget.max_bytes = max_entry_bytes;
   FormCache forms;
   const PageRun run{document,    kolvex::saturating_cast<std::uint32_t>(static_cast<double>(page_index) + 1),
                     decoders,    decisions,
                     style_cache, budget,
                     forms,       max_entry_bytes,
                     bytes_counter};
-  PageInterpretation out = PageLoop(run, fonts, xobjects, outcome.operations, include_invisible_text).execute();
+  PageInterpretation out = PageLoop(run, fonts, xobjects, operations, include_invisible_text).execute();
   out.content.font_check_failed = fonts.fonts.font_check_failed;
   return out;
+}
+
+// Nothing when the page has too many operators.
+std::shared_ptr<const OperationList> tokenize_page(std::string_view content) {
+  const std::string stripped = strip_content_comments(content);
+  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(stripped));
+  if (outcome.kind != TokenizeOutcome::Kind::Operations) return nullptr;
+  return std::make_shared<const OperationList>(std::move(outcome.operations));
+}
+
+PageInterpretation interpret_prepared(const reader::QpdfDocument& document, std::size_t page_index,
+                                      std::string_view content, const DocumentDecoders& decoders,
+                                      FontProgramStyleCache& style_cache, bool include_invisible_text,
+                                      std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
+  const auto operations = tokenize_page(content);
+  // Too many operators: the page counts as one without content.
+  if (!operations) return {};
+  return interpret_operations(document, page_index, *operations, decoders, style_cache, include_invisible_text,
+                              max_entry_bytes, bytes_counter);
+}
+
+std::vector<std::uint64_t> content_keys(const reader::QpdfDocument& document, std::size_t page_index) {
+  std::vector<std::uint64_t> keys;
+  for (const reader::ObjectId id : document.page_content_ids(page_index)) keys.push_back(reader::object_key(id));
+  return keys;
 }
 
 }  // namespace
@@ -407,13 +429,27 @@ PageInterpretation interpret_page_bytes(const reader::QpdfDocument& document, st
 kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
     const reader::QpdfDocument& document, std::size_t page_index, const DocumentDecoders& decoders,
     FontProgramStyleCache& style_cache, bool include_invisible_text, std::uint64_t max_entry_bytes,
-    std::uint64_t& bytes_counter) {
+    std::uint64_t& bytes_counter, PageContentReuse* reuse) {
+  std::vector<std::uint64_t> keys;
+  if (reuse != nullptr) {
+    keys = content_keys(document, page_index);
+    if (!keys.empty() && keys == reuse->keys) {
+      add_bytes(bytes_counter, reuse->bytes);
+      if (!reuse->operations) return PageInterpretation{};
+      return interpret_operations(document, page_index, *reuse->operations, decoders, style_cache,
+                                  include_invisible_text, max_entry_bytes, bytes_counter);
+    }
+  }
+  const std::uint64_t before = bytes_counter;
   auto content = page_content_bytes(document, page_index, max_entry_bytes, bytes_counter);
   if (!content) return kolvex::unexpected(std::move(content.error()));
+  std::shared_ptr<const OperationList> operations;
   // Past the byte cap: as a page past the operator limit.
-  if (!*content) return PageInterpretation{};
-  return interpret_prepared(document, page_index, **content, decoders, style_cache, include_invisible_text,
-                            max_entry_bytes, bytes_counter);
+  if (*content) operations = tokenize_page(**content);
+  if (reuse != nullptr) *reuse = {std::move(keys), operations, bytes_counter - before};
+  if (!operations) return PageInterpretation{};
+  return interpret_operations(document, page_index, *operations, decoders, style_cache, include_invisible_text,
+                              max_entry_bytes, bytes_counter);
 }
 
 }  // namespace morvath::content

@@ -42,8 +42,13 @@ FontRef no_font();
 struct FormBudget {
   std::uint64_t forms_run = 0;
   std::uint64_t ops_run = 0;
+  // Content bytes of the forms run, counted at every draw: a form drawn
+  // again costs its text again though its operations are kept.
+  std::uint64_t bytes_run = 0;
   std::uint64_t max_forms = 10'000;
   std::uint64_t max_ops = 1'000'000;
+  // The page's own cap on gathered content (max_entry_bytes) by default.
+  std::uint64_t max_bytes = UINT64_MAX;
   // A limit refused a run, a nested form or an operator.
   bool exhausted = false;
 };
