@@ -15,6 +15,7 @@
 #include "content/content_tokenizer.h"
 #include "content/form_interpreter.h"
 #include "content/text_showing.h"
+#include "content/text_state.h"
 #include "fonts/decoded_text_cleanup.h"
 #include "fonts/page_font_set.h"
 #include "structure/text_string.h"
@@ -24,15 +25,11 @@ namespace morvath::content {
 namespace {
 
 struct GraphicsState {
-  FontRef font;
+  TextState text;
   Matrix ctm;
   std::int32_t render_mode = 0;
   float line_width = 1;
-  float char_spacing = 0;
-  float word_spacing = 0;
   float rise = 0;
-  float leading = 0;
-  float font_size = 12;
 };
 
 struct MarkedContentEntry {
@@ -58,7 +55,7 @@ class PageLoop {
   PageLoop(const PageRun& run, const PreparedFonts& fonts, const XObjectDirectory& xobjects,
            const OperationList& list, bool include_invisible)
       : run_(run), fonts_(fonts), xobjects_(xobjects), list_(list), include_invisible_(include_invisible) {
-    state_.font = no_font();
+    state_.text.font = no_font();
   }
 
   PageInterpretation execute() {
@@ -79,7 +76,7 @@ class PageLoop {
 
   const FontFacts& facts() const {
     static const FontFacts none;
-    return state_.font->facts ? *state_.font->facts : none;
+    return state_.text.font->facts ? *state_.text.font->facts : none;
   }
 
   bool pending() const { return !marked_.empty() && marked_.back().actual_text_entries > 0; }
@@ -88,9 +85,7 @@ class PageLoop {
     return marked_.empty() ? std::nullopt : marked_.back().nearest_mcid;
   }
 
-  void next_line() { cursor_.next_line(state_.leading, state_.font_size); }
-
-  void move_text(const Operation& op) { cursor_.move(number_or(op, 0, 0), number_or(op, 1, 0)); }
+  void next_line() { cursor_.next_line(state_.text.leading, state_.text.font_size); }
 
   void advance(float w) { cursor_.advance(w); }
 
@@ -103,7 +98,7 @@ class PageLoop {
   }
 
   float effective_size(const Matrix& m) const {
-    float size = matrix_scale(m) * state_.font_size;
+    float size = matrix_scale(m) * state_.text.font_size;
     if (facts().type3_scale) size *= *facts().type3_scale;
     return size;
   }
@@ -125,7 +120,7 @@ class PageLoop {
     TextItem item;
     item.mcid = mcid;
     item.text = clean_decoded_text(text);
-    item.font = state_.font->name;
+    item.font = state_.text.font->name;
     item.kind = ItemKind::text();
     item.x = m.e;
     item.y = m.f;
@@ -133,8 +128,8 @@ class PageLoop {
     item.height = size;
     item.font_size = size;
     item.page = run_.page;
-    item.is_bold = state_.font->bold;
-    item.is_italic = state_.font->italic;
+    item.is_bold = state_.text.font->bold;
+    item.is_italic = state_.text.font->italic;
     return item;
   }
 
@@ -148,7 +143,7 @@ class PageLoop {
     const std::string_view bytes = list_.bytes(s);
     std::optional<float> w;
     if (f.metrics && is_string)
-      w = string_advance_width(bytes, *f.metrics, state_.font_size, state_.char_spacing, state_.word_spacing);
+      w = string_advance_width(bytes, *f.metrics, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing);
     if (pending()) {
       capture_first_string();
       if (!counts_blank && invisible() && is_string && !bytes.empty()) out_.content.has_invisible_text = true;
@@ -156,7 +151,7 @@ class PageLoop {
       if (is_string && !bytes.empty()) out_.content.has_invisible_text = true;
     } else {
       if (!is_string) return;
-      auto text = decode_in_reading_order(run_, fonts_, *state_.font, bytes);
+      auto text = decode_in_reading_order(run_, fonts_, *state_.text.font, bytes);
       if (!text) return;
       const Matrix m = multiply_matrix(raised(cursor_.text, state_.rise), state_.ctm);
       const float size = effective_size(m);
@@ -175,10 +170,10 @@ class PageLoop {
     const bool hidden = invisible();
     const bool skip = hidden || pending();
     if (pending()) capture_first_string();
-    TjPieces pieces = split_tj(list_, array, f, state_.font_size, state_.char_spacing, state_.word_spacing, skip,
-                               [&](std::string_view bytes) { return decode_string(run_, fonts_, *state_.font, bytes); });
+    TjPieces pieces = split_tj(list_, array, f, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing, skip,
+                               [&](std::string_view bytes) { return decode_string(run_, fonts_, *state_.text.font, bytes); });
     if (hidden && pieces.has_bytes) out_.content.has_invisible_text = true;
-    put_pieces_in_reading_order(run_, fonts_, *state_.font, list_, array, pieces);
+    put_pieces_in_reading_order(run_, fonts_, *state_.text.font, list_, array, pieces);
     if (!pieces.pieces.empty()) {
       const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
       count_orientation(m);
@@ -286,40 +281,13 @@ class PageLoop {
       if (saved_.empty()) return;
       state_ = std::move(saved_.back());
       saved_.pop_back();
-    } else if (name == "BT") {
-      cursor_.text = cursor_.line = Matrix{};
-      in_text_ = true;
-      state_.render_mode = 0;
-    } else if (name == "ET") {
-      in_text_ = false;
-    } else if (name == "Tf") {
-      if (n < 2) return;
-      const Operand& font = *arg(op, 0);
-      if (font.kind == OperandKind::Name) state_.font = select_font(list_.bytes(font), fonts_);
-      state_.font_size = number_or(op, 1, state_.font_size);
-    } else if (name == "TL") {
-      if (n >= 1) state_.leading = number_or(op, 0, state_.leading);
-    } else if (name == "Tc") {
-      if (n >= 1) state_.char_spacing = number_or(op, 0, state_.char_spacing);
-    } else if (name == "Tw") {
-      if (n >= 1) state_.word_spacing = number_or(op, 0, state_.word_spacing);
+    } else if (apply_text_operator(name, list_, op, fonts_, {state_.text, cursor_, in_text_}, std::nullopt)) {
+      if (name == "BT") state_.render_mode = 0;
     } else if (name == "Ts") {
       if (n >= 1) state_.rise = number_or(op, 0, state_.rise);
     } else if (name == "Tr") {
       float v = 0;
       if (n >= 1 && arg(op, 0)->number(v)) state_.render_mode = kolvex::saturating_cast<std::int32_t>(v);
-    } else if (name == "Td") {
-      if (n >= 2) move_text(op);
-    } else if (name == "TD") {
-      if (n < 2) return;
-      move_text(op);
-      state_.leading = -number_or(op, 1, 0);
-    } else if (name == "Tm") {
-      if (n < 6) return;
-      cursor_.line = cursor_.text = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
-                             number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
-    } else if (name == "T*") {
-      next_line();
     } else if (name == "Tj") {
       if (n >= 1 && in_text_) show(*arg(op, 0), true);
     } else if (name == "'") {
@@ -329,8 +297,8 @@ class PageLoop {
       // Shown as ' with the spacing of its first two operands, so that its
       // text is not lost.
       if (n >= 3) {
-        state_.word_spacing = number_or(op, 0, state_.word_spacing);
-        state_.char_spacing = number_or(op, 1, state_.char_spacing);
+        state_.text.word_spacing = number_or(op, 0, state_.text.word_spacing);
+        state_.text.char_spacing = number_or(op, 1, state_.text.char_spacing);
       }
       next_line();
       if (n >= 1) show(*arg(op, n - 1), false);
