@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "content/page_interpreter.h"
@@ -19,6 +20,7 @@
 #include "extract/layout/running_items.h"
 #include "extract/page_result.h"
 #include "extract/rule_marks.h"
+#include "pipeline/engine_services.h"
 #include "reader/qpdf_document.h"
 #include "support/content_pdf.h"
 #include "support/layout_pages.h"
@@ -151,6 +153,32 @@ void stream_listed_many_times(benchmark::State& state) {
   interpret_first_page(state, morvath::testing::repeated_stream_pdf(64 << 10, 100'000), cap);
 }
 BENCHMARK(stream_listed_many_times)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A form inflating to 100 MB drawn 10,000 times on one page: blank padding
+// before one short string (arg 0), or one string of 100 MB (arg 1).
+void big_form_drawn_often(benchmark::State& state) {
+  const std::string pdf = morvath::testing::big_form_drawn_pdf(100'000'000, 10'000, state.range(0) != 0);
+  state.counters["file_bytes"] = static_cast<double>(pdf.size());
+  interpret_first_page(state, pdf, cap);
+}
+BENCHMARK(big_form_drawn_often)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole extraction of a document of 10,000 pages that all draw one
+// stream inflating to 100 MB: it must stop at the document's content
+// budget with ResourceLimit.
+void big_stream_on_every_page(benchmark::State& state) {
+  const std::string pdf = morvath::testing::big_stream_every_page_pdf(100'000'000, 10'000);
+  state.counters["file_bytes"] = static_cast<double>(pdf.size());
+  bool limited = false;
+  on_small_stack(state, [&] {
+    QpdfDocument doc = load(pdf);
+    morvath::EngineServices services({cap, 4 * converter::limits::max_total_bytes});
+    const auto result = services.extract_document(doc, {}, std::nullopt, false);
+    limited = !result && std::holds_alternative<morvath::pdf_errors::ResourceLimit>(result.error());
+  });
+  state.counters["resource_limit"] = limited ? 1 : 0;
+}
+BENCHMARK(big_stream_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);
 void crowded_page_number_baseline(benchmark::State& state) {
   const auto items = morvath::testing::crowded_baseline_items(50000, state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 3));

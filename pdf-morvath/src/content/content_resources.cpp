@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text/utf8.h"
+#include "fonts/fallback_decoding.h"
 #include "fonts/font_name_style.h"
 #include "fonts/page_font_set.h"
 #include "fonts/type3_fonts.h"
@@ -14,6 +15,44 @@ namespace morvath::content {
 using reader::ObjectId;
 using reader::ObjectKind;
 using reader::PdfObject;
+
+namespace {
+
+// The one-byte decoder a font's strings are read with, if any.
+const FontDecoder* one_byte_decoder(std::string_view name, const ResourceFonts& fonts,
+                                    const DocumentDecoders& document_decoders) {
+  const FontDecoder* decoder = nullptr;
+  if (const auto own = fonts.page_decoders.find(name); own != fonts.page_decoders.end()) {
+    decoder = &own->second;
+  } else if (const auto key = fonts.decoder_keys.find(name); key != fonts.decoder_keys.end()) {
+    if (const auto found = document_decoders.find(key->second); found != document_decoders.end())
+      decoder = &found->second;
+  }
+  return decoder != nullptr && decoder->primary.code_width == 1 ? decoder : nullptr;
+}
+
+// Some producers draw word spaces with a control code that the font's map
+// leaves out, so the decoder drops it; its width is all that is left of the
+// space. Fonts without such a map are not judged: their control codes are
+// as likely letters.
+std::uint32_t find_blank_gap_codes(std::string_view name, const ResourceFonts& fonts, const FontMetrics& metrics,
+                                   const DocumentDecoders& document_decoders) {
+  if (metrics.composite) return 0;
+  const FontDecoder* decoder = one_byte_decoder(name, fonts, document_decoders);
+  if (decoder == nullptr) return 0;
+  const auto table_it = fonts.simple_encodings.find(name);
+  const CodeTable* table = table_it == fonts.simple_encodings.end() ? nullptr : &table_it->second;
+  std::uint32_t mask = 0;
+  for (auto it = metrics.widths.begin(); it != metrics.widths.end() && it->first < 0x20; ++it) {
+    // A tenth of the font size at least, as a word gap between glyphs.
+    if (!(static_cast<float>(it->second) * metrics.scale >= 0.1F)) continue;
+    const auto code = static_cast<std::uint8_t>(it->first);
+    if (!decode_single_byte_code(*decoder, table, false, code)) mask |= std::uint32_t{1} << code;
+  }
+  return mask;
+}
+
+}  // namespace
 
 const FontFacts& PreparedFonts::lookup(std::string_view name) const {
   static const FontFacts none;
@@ -33,7 +72,10 @@ PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const
   for (const auto& [raw_name, font] : fonts) {
     const std::string name = kolvex::sanitize_utf8(raw_name);
     FontFacts facts;
-    if (const auto m = out.fonts.font_metrics.find(name); m != out.fonts.font_metrics.end()) facts.metrics = &m->second;
+    if (const auto m = out.fonts.font_metrics.find(name); m != out.fonts.font_metrics.end()) {
+      facts.metrics = &m->second;
+      facts.blank_gap_codes = find_blank_gap_codes(name, out.fonts, m->second, document_decoders);
+    }
     if (const auto t = type3.find(name); t != type3.end()) facts.type3_scale = t->second;
     if (const auto b = out.fonts.base_fonts.find(name); b != out.fonts.base_fonts.end()) facts.base_font = b->second;
     const FontStyle style = font_descriptor_style(document, font, style_cache, name_style, max_bytes);

@@ -26,6 +26,9 @@ struct FontFacts {
   std::optional<std::string> base_font;
   bool descriptor_italic = false;
   bool descriptor_bold = false;
+  // Bit c set: the control code c of a simple font shows nothing yet moves
+  // as far as a word gap, so it separates words as a space would.
+  std::uint32_t blank_gap_codes = 0;
 };
 
 struct PreparedFonts {

@@ -55,12 +55,13 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   FontProgramStyleCache styles;
   PageAttributeCache boxes;
   std::uint64_t bytes = 0;
+  PageContentReuse reuse;
   const std::size_t count = document.page_count();
   for (std::size_t index = 0; index < count; ++index) {
     const auto number = static_cast<std::uint32_t>(index + 1);
     if (page_filter && !page_filter->contains(number)) continue;
     auto run = interpret_page_content(document, index, decoders, styles, include_invisible_text,
-                                      limits.max_entry_bytes, bytes);
+                                      limits.max_entry_bytes, bytes, &reuse);
     // Every page may draw the same huge stream: the document's work is
     // bounded as a whole.
     if (bytes > limits.max_document_bytes)

@@ -7,6 +7,7 @@
 
 #include "base/numeric.h"
 #include "base/text/utf8.h"
+#include "content/text_state.h"
 #include "fonts/decoded_text_cleanup.h"
 
 namespace morvath::content {
@@ -53,12 +54,8 @@ std::shared_ptr<const PreparedForm> prepare_form(const PageRun& run, reader::Obj
 }
 
 struct FormState {
-  FontRef font;
+  TextState text;
   Matrix ctm;
-  float char_spacing = 0;
-  float word_spacing = 0;
-  float leading = 0;
-  float font_size = 12;
   bool fill_is_white = false;
 };
 
@@ -66,7 +63,7 @@ class FormRun {
  public:
   FormRun(const PageRun& run, const PreparedForm& form, const Matrix& caller_ctm, std::uint8_t depth)
       : run_(run), form_(form), depth_(depth) {
-    state_.font = no_font();
+    state_.text.font = no_font();
     state_.ctm = multiply_matrix(form.matrix, caller_ctm);
   }
 
@@ -94,16 +91,14 @@ class FormRun {
     return fallback;
   }
 
-  void next_line() { cursor_.next_line(state_.leading, state_.font_size); }
-
-  void move_text(const Operation& op) { cursor_.move(number_or(op, 0, 0), number_or(op, 1, 0)); }
+  void next_line() { cursor_.next_line(state_.text.leading, state_.text.font_size); }
 
   void advance(float w) { cursor_.advance(w); }
 
   TextItem make_item(std::string text, float x, float y, float width, float size) const {
     TextItem item;
     item.text = clean_decoded_text(text);
-    item.font = state_.font->name;
+    item.font = state_.text.font->name;
     item.kind = ItemKind::text();
     item.x = x;
     item.y = y;
@@ -111,21 +106,21 @@ class FormRun {
     item.height = size;
     item.font_size = size;
     item.page = run_.page;
-    item.is_bold = state_.font->bold;
-    item.is_italic = state_.font->italic;
+    item.is_bold = state_.text.font->bold;
+    item.is_italic = state_.text.font->italic;
     return item;
   }
 
   float effective_size(const Matrix& m) const {
     const FontFacts& facts = facts_();
-    float size = matrix_scale(m) * state_.font_size;
+    float size = matrix_scale(m) * state_.text.font_size;
     if (facts.type3_scale) size *= *facts.type3_scale;
     return size;
   }
 
   const FontFacts& facts_() const {
     static const FontFacts none;
-    return state_.font->facts ? *state_.font->facts : none;
+    return state_.text.font->facts ? *state_.text.font->facts : none;
   }
 
   void show(const Operand* s) {
@@ -134,14 +129,14 @@ class FormRun {
     const bool is_string = s->kind == OperandKind::String;
     const std::string_view bytes = form_.operations.bytes(*s);
     auto width_of = [&] {
-      return string_advance_width(bytes, *facts.metrics, state_.font_size, state_.char_spacing, state_.word_spacing);
+      return string_advance_width(bytes, *facts.metrics, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing);
     };
     if (state_.fill_is_white) {
       if (facts.metrics && is_string) advance(width_of());
       return;
     }
     if (!is_string) return;
-    auto text = decode_string(run_, form_.fonts, *state_.font, bytes);
+    auto text = decode_in_reading_order(run_, form_.fonts, *state_.text.font, bytes);
     if (!text) return;
     const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
     const float size = effective_size(m);
@@ -156,10 +151,11 @@ class FormRun {
 
   void show_array(const Operand& array) {
     const FontFacts& facts = facts_();
-    TjPieces pieces = split_tj(form_.operations, array, facts, state_.font_size, state_.char_spacing,
-                               state_.word_spacing, state_.fill_is_white, [&](std::string_view bytes) {
-                                 return decode_string(run_, form_.fonts, *state_.font, bytes);
+    TjPieces pieces = split_tj(form_.operations, array, facts, state_.text.font_size, state_.text.char_spacing,
+                               state_.text.word_spacing, state_.fill_is_white, [&](std::string_view bytes) {
+                                 return decode_string(run_, form_.fonts, *state_.text.font, bytes);
                                });
+    put_pieces_in_reading_order(run_, form_.fonts, *state_.text.font, form_.operations, array, pieces);
     if (!pieces.pieces.empty()) {
       const float size = effective_size(multiply_matrix(cursor_.text, state_.ctm));
       const float scale = cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c;
@@ -249,34 +245,7 @@ class FormRun {
       const Matrix m{number_or(op, 0, 0), number_or(op, 1, 0), number_or(op, 2, 0),
                      number_or(op, 3, 0), number_or(op, 4, 0), number_or(op, 5, 0)};
       state_.ctm = multiply_matrix(m, state_.ctm);
-    } else if (name == "BT") {
-      cursor_.text = cursor_.line = Matrix{};
-      in_text_ = true;
-    } else if (name == "ET") {
-      in_text_ = false;
-    } else if (name == "Tf") {
-      if (n < 2) return;
-      const Operand& font = *arg(op, 0);
-      if (font.kind == OperandKind::Name) state_.font = select_font(form_.operations.bytes(font), form_.fonts);
-      state_.font_size = number_or(op, 1, 12.0F);
-    } else if (name == "TL") {
-      if (n >= 1) state_.leading = number_or(op, 0, state_.leading);
-    } else if (name == "Tc") {
-      if (n >= 1) state_.char_spacing = number_or(op, 0, state_.char_spacing);
-    } else if (name == "Tw") {
-      if (n >= 1) state_.word_spacing = number_or(op, 0, state_.word_spacing);
-    } else if (name == "Td") {
-      if (n >= 2) move_text(op);
-    } else if (name == "TD") {
-      if (n < 2) return;
-      move_text(op);
-      state_.leading = -number_or(op, 1, 0);
-    } else if (name == "Tm") {
-      if (n < 6) return;
-      cursor_.line = cursor_.text = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
-                             number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
-    } else if (name == "T*") {
-      next_line();
+    } else if (apply_text_operator(name, form_.operations, op, form_.fonts, {state_.text, cursor_, in_text_}, 12.0F)) {
     } else if (name == "Tj") {
       if (n >= 1) show(arg(op, n - 1));
     } else if (name == "'") {
@@ -284,8 +253,8 @@ class FormRun {
       if (n >= 1) show(arg(op, n - 1));
     } else if (name == "\"") {
       if (n >= 3) {
-        state_.word_spacing = number_or(op, 0, state_.word_spacing);
-        state_.char_spacing = number_or(op, 1, state_.char_spacing);
+        state_.text.word_spacing = number_or(op, 0, state_.text.word_spacing);
+        state_.text.char_spacing = number_or(op, 1, state_.text.char_spacing);
       }
       next_line();
       if (n >= 1) show(arg(op, n - 1));
@@ -329,6 +298,12 @@ std::vector<TextItem> interpret_form_xobject(const PageRun& run, reader::ObjectI
   if (cached == run.forms.end()) cached = run.forms.emplace(key, prepare_form(run, form_id)).first;
   // Hold the form: a nested run may add to the cache.
   const std::shared_ptr<const PreparedForm> form = cached->second;
+  // One huge form drawn over and over would show its strings each time.
+  add_bytes(budget.bytes_run, form->content_bytes);
+  if (budget.bytes_run > budget.max_bytes) {
+    budget.exhausted = true;
+    return {};
+  }
   add_bytes(run.bytes_counter, form->content_bytes);
   if (!form->usable) return {};
   return FormRun(run, *form, caller_ctm, depth).execute();

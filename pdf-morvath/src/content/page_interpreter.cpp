@@ -15,6 +15,7 @@
 #include "content/content_tokenizer.h"
 #include "content/form_interpreter.h"
 #include "content/text_showing.h"
+#include "content/text_state.h"
 #include "fonts/decoded_text_cleanup.h"
 #include "fonts/page_font_set.h"
 #include "structure/text_string.h"
@@ -24,15 +25,11 @@ namespace morvath::content {
 namespace {
 
 struct GraphicsState {
-  FontRef font;
+  TextState text;
   Matrix ctm;
   std::int32_t render_mode = 0;
   float line_width = 1;
-  float char_spacing = 0;
-  float word_spacing = 0;
   float rise = 0;
-  float leading = 0;
-  float font_size = 12;
 };
 
 struct MarkedContentEntry {
@@ -58,7 +55,7 @@ class PageLoop {
   PageLoop(const PageRun& run, const PreparedFonts& fonts, const XObjectDirectory& xobjects,
            const OperationList& list, bool include_invisible)
       : run_(run), fonts_(fonts), xobjects_(xobjects), list_(list), include_invisible_(include_invisible) {
-    state_.font = no_font();
+    state_.text.font = no_font();
   }
 
   PageInterpretation execute() {
@@ -79,7 +76,7 @@ class PageLoop {
 
   const FontFacts& facts() const {
     static const FontFacts none;
-    return state_.font->facts ? *state_.font->facts : none;
+    return state_.text.font->facts ? *state_.text.font->facts : none;
   }
 
   bool pending() const { return !marked_.empty() && marked_.back().actual_text_entries > 0; }
@@ -88,9 +85,7 @@ class PageLoop {
     return marked_.empty() ? std::nullopt : marked_.back().nearest_mcid;
   }
 
-  void next_line() { cursor_.next_line(state_.leading, state_.font_size); }
-
-  void move_text(const Operation& op) { cursor_.move(number_or(op, 0, 0), number_or(op, 1, 0)); }
+  void next_line() { cursor_.next_line(state_.text.leading, state_.text.font_size); }
 
   void advance(float w) { cursor_.advance(w); }
 
@@ -103,7 +98,7 @@ class PageLoop {
   }
 
   float effective_size(const Matrix& m) const {
-    float size = matrix_scale(m) * state_.font_size;
+    float size = matrix_scale(m) * state_.text.font_size;
     if (facts().type3_scale) size *= *facts().type3_scale;
     return size;
   }
@@ -125,7 +120,7 @@ class PageLoop {
     TextItem item;
     item.mcid = mcid;
     item.text = clean_decoded_text(text);
-    item.font = state_.font->name;
+    item.font = state_.text.font->name;
     item.kind = ItemKind::text();
     item.x = m.e;
     item.y = m.f;
@@ -133,8 +128,8 @@ class PageLoop {
     item.height = size;
     item.font_size = size;
     item.page = run_.page;
-    item.is_bold = state_.font->bold;
-    item.is_italic = state_.font->italic;
+    item.is_bold = state_.text.font->bold;
+    item.is_italic = state_.text.font->italic;
     return item;
   }
 
@@ -148,7 +143,7 @@ class PageLoop {
     const std::string_view bytes = list_.bytes(s);
     std::optional<float> w;
     if (f.metrics && is_string)
-      w = string_advance_width(bytes, *f.metrics, state_.font_size, state_.char_spacing, state_.word_spacing);
+      w = string_advance_width(bytes, *f.metrics, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing);
     if (pending()) {
       capture_first_string();
       if (!counts_blank && invisible() && is_string && !bytes.empty()) out_.content.has_invisible_text = true;
@@ -156,7 +151,7 @@ class PageLoop {
       if (is_string && !bytes.empty()) out_.content.has_invisible_text = true;
     } else {
       if (!is_string) return;
-      auto text = decode_string(run_, fonts_, *state_.font, bytes);
+      auto text = decode_in_reading_order(run_, fonts_, *state_.text.font, bytes);
       if (!text) return;
       const Matrix m = multiply_matrix(raised(cursor_.text, state_.rise), state_.ctm);
       const float size = effective_size(m);
@@ -175,9 +170,10 @@ class PageLoop {
     const bool hidden = invisible();
     const bool skip = hidden || pending();
     if (pending()) capture_first_string();
-    TjPieces pieces = split_tj(list_, array, f, state_.font_size, state_.char_spacing, state_.word_spacing, skip,
-                               [&](std::string_view bytes) { return decode_string(run_, fonts_, *state_.font, bytes); });
+    TjPieces pieces = split_tj(list_, array, f, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing, skip,
+                               [&](std::string_view bytes) { return decode_string(run_, fonts_, *state_.text.font, bytes); });
     if (hidden && pieces.has_bytes) out_.content.has_invisible_text = true;
+    put_pieces_in_reading_order(run_, fonts_, *state_.text.font, list_, array, pieces);
     if (!pieces.pieces.empty()) {
       const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
       count_orientation(m);
@@ -285,40 +281,13 @@ class PageLoop {
       if (saved_.empty()) return;
       state_ = std::move(saved_.back());
       saved_.pop_back();
-    } else if (name == "BT") {
-      cursor_.text = cursor_.line = Matrix{};
-      in_text_ = true;
-      state_.render_mode = 0;
-    } else if (name == "ET") {
-      in_text_ = false;
-    } else if (name == "Tf") {
-      if (n < 2) return;
-      const Operand& font = *arg(op, 0);
-      if (font.kind == OperandKind::Name) state_.font = select_font(list_.bytes(font), fonts_);
-      state_.font_size = number_or(op, 1, state_.font_size);
-    } else if (name == "TL") {
-      if (n >= 1) state_.leading = number_or(op, 0, state_.leading);
-    } else if (name == "Tc") {
-      if (n >= 1) state_.char_spacing = number_or(op, 0, state_.char_spacing);
-    } else if (name == "Tw") {
-      if (n >= 1) state_.word_spacing = number_or(op, 0, state_.word_spacing);
+    } else if (apply_text_operator(name, list_, op, fonts_, {state_.text, cursor_, in_text_}, std::nullopt)) {
+      if (name == "BT") state_.render_mode = 0;
     } else if (name == "Ts") {
       if (n >= 1) state_.rise = number_or(op, 0, state_.rise);
     } else if (name == "Tr") {
       float v = 0;
       if (n >= 1 && arg(op, 0)->number(v)) state_.render_mode = kolvex::saturating_cast<std::int32_t>(v);
-    } else if (name == "Td") {
-      if (n >= 2) move_text(op);
-    } else if (name == "TD") {
-      if (n < 2) return;
-      move_text(op);
-      state_.leading = -number_or(op, 1, 0);
-    } else if (name == "Tm") {
-      if (n < 6) return;
-      cursor_.line = cursor_.text = Matrix{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
-                             number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
-    } else if (name == "T*") {
-      next_line();
     } else if (name == "Tj") {
       if (n >= 1 && in_text_) show(*arg(op, 0), true);
     } else if (name == "'") {
@@ -328,8 +297,8 @@ class PageLoop {
       // Shown as ' with the spacing of its first two operands, so that its
       // text is not lost.
       if (n >= 3) {
-        state_.word_spacing = number_or(op, 0, state_.word_spacing);
-        state_.char_spacing = number_or(op, 1, state_.char_spacing);
+        state_.text.word_spacing = number_or(op, 0, state_.text.word_spacing);
+        state_.text.char_spacing = number_or(op, 1, state_.text.char_spacing);
       }
       next_line();
       if (n >= 1) show(*arg(op, n - 1), false);
@@ -368,28 +337,50 @@ class PageLoop {
   PageInterpretation out_;
 };
 
-PageInterpretation interpret_prepared(const reader::QpdfDocument& document, std::size_t page_index,
-                                      std::string_view content, const DocumentDecoders& decoders,
-                                      FontProgramStyleCache& style_cache, bool include_invisible_text,
-                                      std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
-  const std::string stripped = strip_content_comments(content);
-  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(stripped));
-  // Too many operators: the page counts as one without content.
-  if (outcome.kind != TokenizeOutcome::Kind::Operations) return {};
+PageInterpretation interpret_operations(const reader::QpdfDocument& document, std::size_t page_index,
+                                        const OperationList& operations, const DocumentDecoders& decoders,
+                                        FontProgramStyleCache& style_cache, bool include_invisible_text,
+                                        std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
   const PreparedFonts fonts =
       prepare_resource_fonts(document, page_font_set(document, page_index), decoders, style_cache, max_entry_bytes);
   const XObjectDirectory xobjects = page_xobjects(document, page_index);
   DecisionCache decisions;
   FormBudget budget;
+  budget.max_bytes = max_entry_bytes;
   FormCache forms;
   const PageRun run{document,    kolvex::saturating_cast<std::uint32_t>(static_cast<double>(page_index) + 1),
                     decoders,    decisions,
                     style_cache, budget,
                     forms,       max_entry_bytes,
                     bytes_counter};
-  PageInterpretation out = PageLoop(run, fonts, xobjects, outcome.operations, include_invisible_text).execute();
+  PageInterpretation out = PageLoop(run, fonts, xobjects, operations, include_invisible_text).execute();
   out.content.font_check_failed = fonts.fonts.font_check_failed;
   return out;
+}
+
+// Nothing when the page has too many operators.
+std::shared_ptr<const OperationList> tokenize_page(std::string_view content) {
+  const std::string stripped = strip_content_comments(content);
+  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(stripped));
+  if (outcome.kind != TokenizeOutcome::Kind::Operations) return nullptr;
+  return std::make_shared<const OperationList>(std::move(outcome.operations));
+}
+
+PageInterpretation interpret_prepared(const reader::QpdfDocument& document, std::size_t page_index,
+                                      std::string_view content, const DocumentDecoders& decoders,
+                                      FontProgramStyleCache& style_cache, bool include_invisible_text,
+                                      std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
+  const auto operations = tokenize_page(content);
+  // Too many operators: the page counts as one without content.
+  if (!operations) return {};
+  return interpret_operations(document, page_index, *operations, decoders, style_cache, include_invisible_text,
+                              max_entry_bytes, bytes_counter);
+}
+
+std::vector<std::uint64_t> content_keys(const reader::QpdfDocument& document, std::size_t page_index) {
+  std::vector<std::uint64_t> keys;
+  for (const reader::ObjectId id : document.page_content_ids(page_index)) keys.push_back(reader::object_key(id));
+  return keys;
 }
 
 }  // namespace
@@ -406,13 +397,27 @@ PageInterpretation interpret_page_bytes(const reader::QpdfDocument& document, st
 kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
     const reader::QpdfDocument& document, std::size_t page_index, const DocumentDecoders& decoders,
     FontProgramStyleCache& style_cache, bool include_invisible_text, std::uint64_t max_entry_bytes,
-    std::uint64_t& bytes_counter) {
+    std::uint64_t& bytes_counter, PageContentReuse* reuse) {
+  std::vector<std::uint64_t> keys;
+  if (reuse != nullptr) {
+    keys = content_keys(document, page_index);
+    if (!keys.empty() && keys == reuse->keys) {
+      add_bytes(bytes_counter, reuse->bytes);
+      if (!reuse->operations) return PageInterpretation{};
+      return interpret_operations(document, page_index, *reuse->operations, decoders, style_cache,
+                                  include_invisible_text, max_entry_bytes, bytes_counter);
+    }
+  }
+  const std::uint64_t before = bytes_counter;
   auto content = page_content_bytes(document, page_index, max_entry_bytes, bytes_counter);
   if (!content) return kolvex::unexpected(std::move(content.error()));
+  std::shared_ptr<const OperationList> operations;
   // Past the byte cap: as a page past the operator limit.
-  if (!*content) return PageInterpretation{};
-  return interpret_prepared(document, page_index, **content, decoders, style_cache, include_invisible_text,
-                            max_entry_bytes, bytes_counter);
+  if (*content) operations = tokenize_page(**content);
+  if (reuse != nullptr) *reuse = {std::move(keys), operations, bytes_counter - before};
+  if (!operations) return PageInterpretation{};
+  return interpret_operations(document, page_index, *operations, decoders, style_cache, include_invisible_text,
+                              max_entry_bytes, bytes_counter);
 }
 
 }  // namespace morvath::content

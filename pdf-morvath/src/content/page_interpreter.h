@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "base/expected.h"
+#include "content/content_tokenizer.h"
 #include "content/path_collector.h"
 #include "document/pdf_error.h"
 #include "extract/page_content.h"
@@ -33,6 +36,17 @@ struct PageInterpretation {
   std::uint32_t vertical_shows = 0;
 };
 
+// The operations of the last page read, for a following page whose content
+// is the very same streams (crafted files draw one huge stream on every
+// page): it is then neither decoded nor parsed again.
+struct PageContentReuse {
+  std::vector<std::uint64_t> keys;
+  // Nothing for a page past the byte cap or the operator limit.
+  std::shared_ptr<const OperationList> operations;
+  // The content bytes the page gathered, counted again for each reuse.
+  std::uint64_t bytes = 0;
+};
+
 // The page `page_index` (0-based; items carry page_index + 1).
 //
 // - `decoders`: the document's font decoders; `style_cache`: the document's
@@ -41,10 +55,13 @@ struct PageInterpretation {
 //   without it they are skipped and reported in `has_invisible_text`.
 // - `max_entry_bytes`: the content bytes the page may gather from its
 //   streams; past it (as past 1,000,000 operators) the page is the empty
-//   PageContent. The same cap bounds each form's and font program's decode.
+//   PageContent. The same cap bounds each form's and font program's decode,
+//   and the content of the page's form runs together, counted at every
+//   draw (further forms are not run).
 // - `bytes_counter`: the content bytes the page gathered, also for a page
 //   refused for its size, and each form run's content, are added to it
 //   (saturating), for a document-wide budget the caller checks.
+// - `reuse`: when given, the last page's operations, used and replaced.
 //
 // Fails with PdfError Parse only when /Contents is present but neither a
 // stream nor an array holding one; a page without /Contents is blank. Forms
@@ -53,7 +70,7 @@ struct PageInterpretation {
 kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
     const reader::QpdfDocument& document, std::size_t page_index, const DocumentDecoders& decoders,
     FontProgramStyleCache& style_cache, bool include_invisible_text, std::uint64_t max_entry_bytes,
-    std::uint64_t& bytes_counter);
+    std::uint64_t& bytes_counter, PageContentReuse* reuse = nullptr);
 
 // The same over `content` in place of the page's own streams (comments
 // are removed first, as for the page's own). Never fails.

@@ -42,8 +42,13 @@ FontRef no_font();
 struct FormBudget {
   std::uint64_t forms_run = 0;
   std::uint64_t ops_run = 0;
+  // Content bytes of the forms run, counted at every draw: a form drawn
+  // again costs its text again though its operations are kept.
+  std::uint64_t bytes_run = 0;
   std::uint64_t max_forms = 10'000;
   std::uint64_t max_ops = 1'000'000;
+  // The page's own cap on gathered content (max_entry_bytes) by default.
+  std::uint64_t max_bytes = UINT64_MAX;
   // A limit refused a run, a nested form or an operator.
   bool exhausted = false;
 };
@@ -79,6 +84,9 @@ struct PageRun {
 // The text of one shown string in the selected font, or nothing.
 std::optional<std::string> decode_string(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
                                          std::string_view bytes);
+// The same, with right-to-left text turned from drawing into reading order.
+std::optional<std::string> decode_in_reading_order(const PageRun& run, const PreparedFonts& fonts,
+                                                   const SelectedFont& font, std::string_view bytes);
 
 // The width above which a TJ number is a word gap.
 float tj_gap_threshold(const FontFacts& facts);
@@ -87,6 +95,9 @@ struct TjPiece {
   std::string text;
   float start = 0;
   float end = 0;
+  // The array elements the piece was made of.
+  std::uint32_t first_element = 0;
+  std::uint32_t end_element = 0;
 };
 
 struct TjPieces {
@@ -102,6 +113,11 @@ struct TjPieces {
 TjPieces split_tj(const OperationList& list, const Operand& array, const FontFacts& facts, float font_size,
                   float char_spacing, float word_spacing, bool skip,
                   const std::function<std::optional<std::string>(std::string_view)>& decode);
+
+// Turns right-to-left pieces of a TJ array cut by split_tj into reading
+// order, each over its own elements.
+void put_pieces_in_reading_order(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
+                                 const OperationList& list, const Operand& array, TjPieces& pieces);
 
 // Whether a text keeps a character once white space is trimmed.
 bool is_blank(std::string_view text);

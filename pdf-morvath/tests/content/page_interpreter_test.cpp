@@ -7,6 +7,7 @@
 
 #include "reader/load_for_test.h"
 #include "support/content_pdf.h"
+#include "support/pdf_writer.h"
 
 namespace morvath::content {
 namespace {
@@ -308,6 +309,49 @@ TEST(PageInterpreter, ContentsAndByteCounting) {
   const int form = forms.add_form("BT /F1 10 Tf (f) Tj ET", ContentPdf::fonts_entry(forms.wide_font(), forms.bare_font()));
   const PageRunResult twice = interpret(forms.finish("/Fm Do /Fm Do", "/Fm " + ref(form)));
   EXPECT_EQ(twice.bytes, 14 + 2 * 22U);
+}
+
+TEST(PageInterpreter, FormContentWithinThePageCap) {
+  // The page's forms together may run as much content as the page may
+  // gather: a form drawn again past that is not run, nor counted.
+  ContentPdf pdf;
+  const int form = pdf.add_form("BT /F1 10 Tf (f) Tj ET", ContentPdf::fonts_entry(pdf.wide_font(), pdf.bare_font()));
+  const std::string drawn = pdf.finish("/Fm Do /Fm Do /Fm Do /Fm Do", "/Fm " + ref(form));
+  const PageRunResult capped = interpret(drawn, false, 70);
+  EXPECT_EQ(texts(capped.page.content.items), "[f][f][f]");
+  EXPECT_EQ(capped.bytes, 28 + 3 * 22U);
+  EXPECT_EQ(texts(interpret(drawn).page.content.items), "[f][f][f][f]");
+}
+
+TEST(PageInterpreter, PagesOfTheSameStreamsReuseTheirOperations) {
+  // Two pages over the same content stream, then one over another.
+  testing::PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int shared = w.add_stream("", "BT /F1 10 Tf (a) Tj ET");
+  const int other = w.add_stream("", "BT /F1 10 Tf (bc) Tj ET");
+  std::string kids;
+  for (const int stream : {shared, shared, other}) {
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                      "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count 3>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  const reader::QpdfDocument document = testing::load_for_test(w.finish(catalog));
+  const DocumentDecoders decoders;
+  FontProgramStyleCache styles;
+  PageContentReuse reuse;
+  std::uint64_t bytes = 0;
+  std::string got;
+  for (std::size_t page = 0; page < 3; ++page) {
+    auto run = interpret_page_content(document, page, decoders, styles, false, 1000, bytes, &reuse);
+    ASSERT_TRUE(run.has_value());
+    got += texts(run->content.items);
+    for (const TextItem& item : run->content.items) EXPECT_EQ(item.page, page + 1);
+  }
+  EXPECT_EQ(got, "[a][a][bc]");
+  EXPECT_EQ(bytes, 2 * (22 + 1U) + (23 + 1U));
 }
 
 }  // namespace

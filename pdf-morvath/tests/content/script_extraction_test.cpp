@@ -1,13 +1,13 @@
 // Documents written in six scripts, made into PDFs by LibreOffice from the
 // flat OpenDocument sources beside them: the extraction must give back every
-// word of the source, in order. Right-to-left text stays in the order its
-// glyphs were drawn (base letters carry no sign of visual order, and a
-// ligature glyph maps to its letters in logical order), so there only the
-// letters themselves are compared.
+// word of the source, in order. Right-to-left lines are read from their
+// rightmost item; each item must already read in logical order, though its
+// glyphs were drawn from the left.
 // Remake a PDF with: libreoffice --headless --convert-to pdf NAME.fodt
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -88,7 +88,7 @@ struct Extracted {
   std::string joined;
 };
 
-Extracted extract(const std::string& pdf) {
+Extracted extract(const std::string& pdf, bool right_to_left) {
   const reader::QpdfDocument document = testing::load_for_test(pdf);
   EngineServices services({std::uint64_t{1} << 24, std::uint64_t{1} << 26});
   const DocumentDecoders decoders = services.load_document_fonts(document);
@@ -96,7 +96,14 @@ Extracted extract(const std::string& pdf) {
   EXPECT_TRUE(result);
   Extracted out;
   if (!result) return out;
-  for (const TextItem& item : result->items) {
+  std::vector<TextItem> items = result->items;
+  if (right_to_left)
+    std::stable_sort(items.begin(), items.end(), [](const TextItem& a, const TextItem& b) {
+      if (a.page != b.page) return a.page < b.page;
+      if (std::lround(a.y) != std::lround(b.y)) return a.y > b.y;
+      return a.x > b.x;
+    });
+  for (const TextItem& item : items) {
     if (!item.kind.is_text()) continue;
     out.joined += item.text;
     out.joined += '|';
@@ -114,27 +121,13 @@ struct ScriptCase {
   friend void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 };
 
-std::u32string sorted_chars(const std::string& text) {
-  std::u32string chars;
-  std::size_t pos = 0;
-  while (pos < text.size()) chars += kolvex::next_utf8_char(text, pos);
-  std::sort(chars.begin(), chars.end());
-  return chars;
-}
-
 class ScriptExtraction : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(ScriptExtraction, EveryWordOfTheSourceInOrder) {
   const std::string name = GetParam().name;
   const std::vector<std::string> expected = words_of(paragraph_text(read_fixture(name + ".fodt")));
   ASSERT_GE(expected.size(), GetParam().min_words);
-  const Extracted got = extract(read_fixture(name + ".pdf"));
-  if (GetParam().right_to_left) {
-    std::string source_letters;
-    for (const std::string& word : expected) source_letters += word;
-    EXPECT_EQ(sorted_chars(got.letters), sorted_chars(source_letters)) << "extracted: " << got.joined;
-    return;
-  }
+  const Extracted got = extract(read_fixture(name + ".pdf"), GetParam().right_to_left);
   std::size_t from = 0;
   for (const std::string& word : expected) {
     const std::size_t at = got.letters.find(word, from);

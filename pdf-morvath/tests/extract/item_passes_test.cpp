@@ -123,6 +123,16 @@ TEST(ItemPasses, ScriptDigitsJoinTheirWord) {
   EXPECT_EQ(texts(clean_page_items({piece("(x)", 100, 15), piece("2", 115, 3, 6, 502)})), (Texts{"(x)", "2"}));
   EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5, 8), piece("2", 105, 3, 6, 502)})), (Texts{"x", "2"}));
 
+  // Small letters under the baseline are an index and join as they are.
+  EXPECT_EQ(texts(clean_page_items({piece("V", 100, 6), piece("uh ", 106, 5, 6.5f, 499)})), (Texts{"Vuh "}));
+  EXPECT_EQ(texts(clean_page_items({piece("c", 100, 5), piece("j", 105, 2, 6.5f, 499)})), (Texts{"cj"}));
+  EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece("T", 105, 3, 6, 503)})), (Texts{"x", "T"}));
+  EXPECT_EQ(texts(clean_page_items({piece("V", 100, 6), piece("dh,j", 106, 5, 6.5f, 499)})), (Texts{"Vdh,j"}));
+  EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece("abcdefg", 105, 9, 6, 499)})), (Texts{"x", "abcdefg"}));
+  EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece(",a", 105, 3, 6, 499)})), (Texts{"x", ",a"}));
+  EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece("a b", 105, 5, 6, 499)})), (Texts{"x", "a b"}));
+  EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece("ab", 109, 3, 6, 499)})), (Texts{"x", "ab"}));
+
   const std::vector<TextItem> out = attach_script_digits({piece("x", 100, 5), piece("2", 105, 3, 6, 502)});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].width, 8);

@@ -87,4 +87,41 @@ std::string repeated_stream_pdf(std::size_t stream_bytes, std::size_t times) {
   return pdf.finish("", "", contents + "]");
 }
 
+std::string big_form_drawn_pdf(std::size_t form_bytes, std::size_t draws, bool one_string) {
+  ContentPdf pdf;
+  const std::string shown = "BT /F1 10 Tf 72 700 Td (";
+  const std::string tail = ") Tj ET";
+  std::string content;
+  if (one_string) {
+    const std::size_t room = form_bytes > shown.size() + tail.size() ? form_bytes - shown.size() - tail.size() : 0;
+    content = shown + std::string(room, 'a') + tail;
+  } else {
+    const std::string text = shown + "a" + tail;
+    content = std::string(form_bytes > text.size() ? form_bytes - text.size() : 0, ' ') + text;
+  }
+  const int form = pdf.add_form(deflate(content), ContentPdf::fonts_entry(pdf.wide_font(), pdf.bare_font()),
+                                "/Filter/FlateDecode");
+  return pdf.finish(repeat("/X Do\n", draws), "/X " + ref(form));
+}
+
+std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t pages) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const std::string text = "BT /F1 10 Tf 72 700 Td (a) Tj ET";
+  const std::string content = std::string(stream_bytes > text.size() ? stream_bytes - text.size() : 0, ' ') + text;
+  const int stream = w.add_stream("/Filter/FlateDecode", deflate(content));
+  std::string kids;
+  kids.reserve(pages * 10);
+  for (std::size_t i = 0; i < pages; ++i) {
+    const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                           "/Resources<</Font<</F1 " + ref(font) + ">>>>>>");
+    kids += ref(page) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) + ">>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
 }  // namespace morvath::testing

@@ -58,4 +58,12 @@ std::string nested_marked_content_pdf(std::size_t n);
 std::string long_font_name_pdf(std::size_t name_bytes, std::size_t n);
 std::string repeated_stream_pdf(std::size_t stream_bytes, std::size_t times);
 
+// A Flate-compressed form whose content inflates to `form_bytes`, drawn
+// `draws` times by one page. With `one_string` its content is a single
+// string of that size shown in F1, else blank padding before a short one.
+std::string big_form_drawn_pdf(std::size_t form_bytes, std::size_t draws, bool one_string);
+// `pages` pages whose /Contents is the same Flate-compressed stream of
+// `stream_bytes`: blank padding, then a short string shown in F1.
+std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t pages);
+
 }  // namespace morvath::testing
