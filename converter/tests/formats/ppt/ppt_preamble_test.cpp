@@ -15,7 +15,9 @@ using namespace ppt_test;
 
 Bytes deck_file(const Deck& deck) {
   BuiltDeck built = build_deck(deck);
-  converter::testing::write_fuzz_seed("ppt", "deck-" + std::to_string(built.stream.size()), built.stream);
+  // The fuzz target reads the edit offset from the seed's last four bytes.
+  converter::testing::write_fuzz_seed("ppt", "deck-" + std::to_string(built.stream.size()),
+                                      cat({built.stream, u32le(built.edit_offset)}));
   return ppt_file(built.stream, current_user(built.edit_offset));
 }
 
