@@ -9,6 +9,8 @@
 #include "formats/docx/reader.h"
 #include "formats/epub/reader.h"
 #include "formats/odf/reader.h"
+#include "formats/ppt/reader.h"
+#include "formats/pptx/reader.h"
 #include "formats/rtf/reader.h"
 #include "front/pdf_front_door.h"
 
@@ -47,9 +49,9 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBud
       return unexpected(reader_not_available("PDF"));
     }
     case DocumentFormat::Ppt:
-      return unexpected(reader_not_available("PowerPoint 97-2003 (PPT)"));
+      return read_ppt(bytes, budget);
     case DocumentFormat::Pptx:
-      return unexpected(reader_not_available("PowerPoint (PPTX)"));
+      return read_pptx(bytes, budget);
     case DocumentFormat::Rtf:
       return read_rtf(bytes, budget);
     case DocumentFormat::Epub:

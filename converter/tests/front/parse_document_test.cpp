@@ -40,23 +40,6 @@ TEST(Dispatch, PdfNeverReachesTheDocumentModel) {
             ConvertError::unsupported("PDF conversion is not available yet"));
 }
 
-// Routes whose readers are not in this build say so and name the format.
-TEST(Dispatch, RoutesWithoutReadersAreUnsupported) {
-  struct Case {
-    DocumentFormat format;
-    std::string bytes;
-    std::string message;
-  } cases[] = {
-      {F::Ppt, "", "PowerPoint 97-2003 (PPT) conversion is not available yet"},
-      {F::Pptx, "", "PowerPoint (PPTX) conversion is not available yet"},
-  };
-  for (const auto& c : cases) {
-    auto doc = converter::parse_document(converter::as_bytes(c.bytes), c.format);
-    ASSERT_FALSE(doc) << c.message;
-    EXPECT_EQ(doc.error(), ConvertError::unsupported(c.message));
-  }
-}
-
 // RTF, also under a .doc name, reaches the RTF reader and its errors.
 TEST(Dispatch, RtfReachesItsReader) {
   for (F format : {F::Rtf, F::Doc}) {
@@ -77,6 +60,18 @@ TEST(Dispatch, EpubReachesItsReader) {
   auto no_container = converter::parse_document(ZipWriter().add("mimetype", "application/epub+zip").finish(), F::Epub);
   ASSERT_FALSE(no_container);
   EXPECT_EQ(no_container.error(), ConvertError::missing_part("META-INF/container.xml"));
+}
+
+// Presentations have their readers: their errors come back.
+TEST(Dispatch, PresentationsReachTheirReaders) {
+  auto ppt = converter::parse_document(bytes_of("not a compound file"), F::Ppt);
+  ASSERT_FALSE(ppt);
+  const auto* malformed = ppt.error().get_if<converter::errors::Malformed>();
+  ASSERT_NE(malformed, nullptr) << ppt.error().debug_string();
+  EXPECT_TRUE(malformed->detail.starts_with("not an OLE2 compound file: ")) << malformed->detail;
+  auto pptx = converter::parse_document(bytes_of("not a package"), F::Pptx);
+  ASSERT_FALSE(pptx);
+  EXPECT_EQ(pptx.error().kind(), ConvertError::Kind::Malformed) << pptx.error().debug_string();
 }
 
 TEST(Dispatch, WorkbookContainerChoice) {

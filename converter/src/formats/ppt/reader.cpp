@@ -1,0 +1,171 @@
+#include "formats/ppt/reader.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "containers/cfb/cfb_stream.h"
+#include "containers/cfb/compound_file.h"
+#include "formats/ppt/pictures.h"
+#include "formats/ppt/slides.h"
+#include "formats/ppt/text_atoms.h"
+
+namespace converter {
+namespace {
+
+inline constexpr std::uint32_t encrypted_token = 0xF3D1C4DF;
+inline constexpr int max_user_edits = 100;
+
+struct PptStructure {
+  PptPersistDirectory directory;
+  std::span<const std::uint8_t> slide_list;
+  std::optional<std::span<const std::uint8_t>> notes_list;
+  std::optional<std::span<const std::uint8_t>> master_list;
+};
+
+// The persist directory from the user-edit chain, newest edit first, and the
+// DocumentContainer's lists; nothing when the structure cannot be used.
+std::optional<PptStructure> read_structure(std::span<const std::uint8_t> stream,
+                                           std::span<const std::uint8_t> current_user) {
+  if (current_user.size() < 20) return std::nullopt;
+  PptStructure s;
+  std::optional<std::uint32_t> doc_ref;
+  std::uint64_t offset = ppt_u32(current_user, 16);
+  std::unordered_set<std::uint64_t> directories_read;
+  for (int edits = 0; edits < max_user_edits && offset != 0; ++edits) {
+    auto edit = ppt_record_at_offset(stream, offset);
+    if (!edit || edit->header.rec_type != ppt_rec::user_edit_atom) return std::nullopt;
+    const auto e = edit->payload;
+    if (!doc_ref && e.size() >= 20) {
+      doc_ref = ppt_u32(e, 16);
+    } else if (e.size() < 16) {
+      return std::nullopt;
+    }
+    const std::uint64_t dir_offset = ppt_u32(e, 12);
+    auto dir = ppt_record_at_offset(stream, dir_offset);
+    // A directory read before adds nothing: older ids never replace newer.
+    if (dir && dir->header.rec_type == ppt_rec::persist_directory_atom && dir->payload.size() >= 4 &&
+        directories_read.insert(dir_offset).second) {
+      const auto d = dir->payload;
+      std::size_t pos = 0;
+      while (d.size() - pos >= 4) {
+        const std::uint32_t head = ppt_u32(d, pos);
+        pos += 4;
+        const std::uint32_t first = head & 0xFFFFFu;
+        const std::size_t count = head >> 20;
+        if ((d.size() - pos) / 4 < count) return std::nullopt;
+        for (std::size_t i = 0; i < count; ++i, pos += 4) {
+          s.directory.try_emplace(first + static_cast<std::uint32_t>(i), ppt_u32(d, pos));
+        }
+      }
+    }
+    const std::uint64_t previous = ppt_u32(e, 8);
+    if (previous == offset) break;
+    offset = previous;
+  }
+  if (!doc_ref || s.directory.empty()) return std::nullopt;
+  auto found = s.directory.find(*doc_ref);
+  if (found == s.directory.end()) return std::nullopt;
+  auto doc = ppt_record_at_offset(stream, found->second);
+  if (!doc || doc->header.rec_type != ppt_rec::document) return std::nullopt;
+  auto find_list = [&](std::uint16_t instance) -> std::optional<std::span<const std::uint8_t>> {
+    std::size_t at = 0;
+    while (auto rec = ppt_record_at(doc->payload, at)) {
+      if (rec->header.rec_type == ppt_rec::slide_list_with_text && rec->header.instance() == instance) {
+        return rec->payload;
+      }
+      at = rec->end();
+    }
+    return std::nullopt;
+  };
+  auto slides = find_list(0);
+  if (!slides) return std::nullopt;
+  s.slide_list = *slides;
+  s.notes_list = find_list(2);
+  s.master_list = find_list(1);
+  return s;
+}
+
+std::vector<PptMasterStyles> read_masters(const PptStructure& s, std::span<const std::uint8_t> stream) {
+  std::vector<PptMasterStyles> masters;
+  // One parse per MainMaster, however many entries name it.
+  std::unordered_map<std::uint64_t, PptTextMasterStyles> parsed;
+  auto styles_at = [&](std::uint64_t offset) -> const PptTextMasterStyles* {
+    if (auto known = parsed.find(offset); known != parsed.end()) return &known->second;
+    auto rec = ppt_record_at_offset(stream, offset);
+    if (!rec || rec->header.rec_type != ppt_rec::main_master) return nullptr;
+    return &parsed.emplace(offset, ppt_parse_text_master_style(rec->payload)).first->second;
+  };
+  if (s.master_list) {
+    std::size_t at = 0;
+    while (auto rec = ppt_record_at(*s.master_list, at)) {
+      at = rec->end();
+      if (rec->header.rec_type != ppt_rec::slide_persist_atom || rec->payload.size() < 16) continue;
+      auto found = s.directory.find(ppt_u32(rec->payload, 0));
+      if (found == s.directory.end()) continue;
+      if (const PptTextMasterStyles* styles = styles_at(found->second)) {
+        masters.push_back(PptMasterStyles{ppt_u32(rec->payload, 12), *styles});
+      }
+    }
+  }
+  if (!masters.empty()) return masters;
+  std::vector<std::uint64_t> offsets;
+  offsets.reserve(s.directory.size());
+  for (const auto& [id, offset] : s.directory) offsets.push_back(offset);
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  for (std::uint64_t offset : offsets) {
+    if (const PptTextMasterStyles* styles = styles_at(offset)) masters.push_back(PptMasterStyles{0, *styles});
+  }
+  return masters;
+}
+
+}  // namespace
+
+Result<Document> read_ppt(ByteView bytes) {
+  OutputBudget budget = OutputBudget::for_input(bytes.size());
+  return read_ppt(bytes, budget);
+}
+
+Result<Document> read_ppt(ByteView bytes, OutputBudget& budget) {
+  auto opened = CompoundFile::open(bytes);
+  if (!opened) {
+    return unexpected(malformed_error_no_part("not an OLE2 compound file: " + opened.error().message));
+  }
+  const CompoundFile& file = *opened;
+  TRY_ASSIGN(const std::vector<std::uint8_t> stream_bytes, read_cfb_stream(file, "PowerPoint Document"));
+  const std::span<const std::uint8_t> stream(stream_bytes);
+  // "Current User" is optional: any failure to read it counts as absent.
+  std::vector<std::uint8_t> current_user;
+  if (auto read = read_cfb_stream(file, "Current User")) current_user = std::move(*read);
+  if (current_user.size() >= 16 && ppt_u32(current_user, 12) == encrypted_token) {
+    return unexpected(ConvertError::encrypted());
+  }
+
+  PptReader reader;
+  bool walked = false;
+  if (auto structure = read_structure(stream, current_user)) {
+    ppt_set_masters(reader, read_masters(*structure, stream));
+    TRY(ppt_read_slide_list(reader, structure->slide_list, structure->directory, stream, false, ppt_rec::slide));
+    if (structure->notes_list) {
+      TRY(ppt_read_slide_list(reader, *structure->notes_list, structure->directory, stream, true, ppt_rec::notes));
+    }
+    walked = true;
+  }
+  if (!walked) {
+    reader = PptReader{};
+    reader.read_notes = true;
+    TRY(ppt_walk_records(reader, stream));
+    ppt_flush_text_block(reader);
+  }
+  if (reader.encrypted) return unexpected(ConvertError::encrypted());
+  TRY_ASSIGN(std::vector<Asset> assets, ppt_read_pictures(file));
+  Document doc;
+  doc.blocks = ppt_assemble_slides(std::move(reader));
+  TRY(budget.charge(blocks_output_bytes(doc.blocks), "slide text"));
+  doc.assets = std::move(assets);
+  return doc;
+}
+
+}  // namespace converter

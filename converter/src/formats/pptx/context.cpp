@@ -1,0 +1,24 @@
+#include "formats/pptx/context.h"
+
+#include "conversion_limits.h"
+
+namespace converter {
+
+Result<void> PptxPartCharges::charge(std::uint64_t bytes) {
+  if (bytes > limit_ - used_) {
+    used_ = limit_;
+    return unexpected(ConvertError::resource_limit(limits::name::max_total_bytes,
+                                                   "parts read again exceed the decompression budget"));
+  }
+  used_ += bytes;
+  return {};
+}
+
+Result<void> PptxPartCharges::charge_entry(const Package& package, std::string_view path) {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  auto key = entry_data_key(package, path);
+  if (!key) return {};
+  return charge(key->uncompressed_size);
+}
+
+}  // namespace converter

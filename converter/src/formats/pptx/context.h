@@ -1,0 +1,49 @@
+#pragma once
+// What the shape, text and table code of one slide or notes slide reads and
+// charges: the package and the part being converted, the shared stores and
+// counters, and the layout and master of the slide.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "builders/assets.h"
+#include "containers/package/package.h"
+#include "containers/package/relationships.h"
+#include "convert_error.h"
+#include "formats/pptx/placeholders.h"
+#include "model/output_budget.h"
+
+namespace converter {
+
+// Bytes of the parts parsed, repeats included. The package charges a part
+// only on its first read, so a part named a million times would otherwise
+// be decompressed and parsed a million times for free.
+class PptxPartCharges {
+ public:
+  explicit PptxPartCharges(std::uint64_t limit) : limit_(limit) {}
+  Result<void> charge(std::uint64_t bytes);
+  // Charges the declared size of an entry about to be parsed; nothing for
+  // an entry the archive lacks.
+  Result<void> charge_entry(const Package& package, std::string_view path);
+
+ private:
+  std::uint64_t limit_;
+  std::uint64_t used_ = 0;
+};
+
+struct PptxContext {
+  Package& package;
+  const Relationships& relationships;
+  const std::string& part_path;
+  AssetStore& assets;
+  const PptxListStyle& default_levels;
+  std::uint64_t& list_counter;
+  const std::map<std::string, std::string, std::less<>>& slide_anchors;
+  const PptxLayout* layout = nullptr;
+  const PptxMaster* master = nullptr;
+  PptxPartCharges& charges;
+  OutputBudget& budget;
+};
+
+}  // namespace converter

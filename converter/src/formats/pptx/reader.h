@@ -1,0 +1,15 @@
+#pragma once
+// PowerPoint packages (.pptx, .pptm, .ppsx, .ppsm) to the document model.
+
+#include "base/bytes.h"
+#include "convert_error.h"
+#include "model/document.h"
+#include "model/output_budget.h"
+
+namespace converter {
+
+// With a budget of its own, scaled by the input's size.
+Result<Document> read_pptx(ByteView bytes);
+Result<Document> read_pptx(ByteView bytes, OutputBudget& budget);
+
+}  // namespace converter
