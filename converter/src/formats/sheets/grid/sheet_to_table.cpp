@@ -1,0 +1,197 @@
+#include "formats/sheets/grid/sheet_to_table.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "builders/header_rows.h"
+#include "builders/table_builder.h"
+#include "conversion_limits.h"
+#include "formats/sheets/grid/hidden_indexes.h"
+
+namespace converter {
+namespace {
+
+constexpr std::uint32_t sheet_rows = 1048576;
+constexpr std::uint32_t sheet_columns = 16384;
+
+using CellInlines = std::unordered_map<CellPos, std::vector<Inline>, CellPosHash>;
+
+Inline plain_text(std::string text) { return Text{std::move(text)}; }
+
+CellInlines cell_inlines_of(SheetCells& cells) {
+  CellInlines inlines;
+  inlines.reserve(cells.cell_texts.size() + cells.checkboxes.size());
+  auto checkboxes = std::move(cells.checkboxes);
+  for (auto& [pos, boxes] : checkboxes) {
+    if (pos.row >= sheet_rows || pos.col >= sheet_columns) continue;
+    std::vector<Inline> list;
+    if (auto it = cells.cell_texts.find(pos); it != cells.cell_texts.end()) {
+      list.push_back(plain_text(std::move(it->second)));
+      cells.cell_texts.erase(it);
+    }
+    for (SheetCheckbox& box : boxes) {
+      if (!list.empty()) list.push_back(plain_text(" "));
+      list.push_back(Checkbox{box.checked});
+      if (!box.label.empty()) list.push_back(plain_text(" " + box.label));
+    }
+    inlines[pos] = std::move(list);
+  }
+  for (auto& [pos, text] : cells.cell_texts) {
+    std::vector<Inline> list;
+    list.push_back(plain_text(std::move(text)));
+    inlines[pos] = std::move(list);
+  }
+  cells.cell_texts.clear();
+  return inlines;
+}
+
+// Keeps the range when a visible row and column remain at its start; moves
+// hidden top-left content to the first visible position.
+bool merge_range_visible(const MergedRange& range, const HiddenIndexes& rows, const HiddenIndexes& cols,
+                         CellInlines& inlines) {
+  std::uint32_t row = 0, col = 0;
+  if (!rows.first_visible_from(range.first_row, row) || !cols.first_visible_from(range.first_col, col)) return false;
+  if (row > range.last_row || col > range.last_col) return false;
+  if (row != range.first_row || col != range.first_col) {
+    auto it = inlines.find(CellPos{range.first_row, range.first_col});
+    if (it != inlines.end()) {
+      auto content = std::move(it->second);
+      inlines.erase(it);
+      inlines[CellPos{row, col}] = std::move(content);
+    }
+  }
+  return true;
+}
+
+struct Extent {
+  std::uint32_t min_row = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t max_row = 0;
+  std::uint32_t min_col = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t max_col = 0;
+  bool empty = true;
+
+  void include(std::uint32_t r0, std::uint32_t c0, std::uint32_t r1, std::uint32_t c1) {
+    min_row = std::min(min_row, r0);
+    max_row = std::max(max_row, r1);
+    min_col = std::min(min_col, c0);
+    max_col = std::max(max_col, c1);
+    empty = false;
+  }
+};
+
+struct Span {
+  std::uint32_t col_span = 1;
+  std::uint32_t row_span = 1;
+};
+
+// Table positions, row index high.
+std::uint64_t slot_key(std::uint64_t r, std::uint64_t c) { return r << 32 | c; }
+
+}  // namespace
+
+Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& grid_slots) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> row_ranges;
+  row_ranges.reserve(cells.hidden_rows.size());
+  for (std::uint32_t r : cells.hidden_rows) row_ranges.emplace_back(r, r);
+  const HiddenIndexes hidden_rows(std::move(row_ranges));
+  const HiddenIndexes hidden_cols(std::move(cells.hidden_columns));
+
+  CellInlines inlines = cell_inlines_of(cells);
+
+  std::vector<MergedRange> ranges;
+  for (const MergedRange& range : cells.merged_ranges) {
+    if (merge_range_visible(range, hidden_rows, hidden_cols, inlines)) ranges.push_back(range);
+  }
+
+  Extent extent;
+  for (const auto& [pos, content] : inlines) {
+    if (hidden_rows.hidden(pos.row) || hidden_cols.hidden(pos.col)) continue;
+    extent.include(pos.row, pos.col, pos.row, pos.col);
+  }
+  if (extent.empty) return std::optional<Table>();
+
+  const Extent content = extent;
+  std::erase_if(ranges, [&](const MergedRange& r) {
+    return !(r.first_row <= content.max_row && r.last_row >= content.min_row && r.first_col <= content.max_col &&
+             r.last_col >= content.min_col);
+  });
+  for (const MergedRange& r : ranges) extent.include(r.first_row, r.first_col, r.last_row, r.last_col);
+
+  const std::uint64_t row_count = hidden_rows.visible_count(extent.min_row, extent.max_row);
+  const std::uint64_t col_count = hidden_cols.visible_count(extent.min_col, extent.max_col);
+  if (row_count == 0 || col_count == 0) return std::optional<Table>();
+
+  // Charged before anything is listed: an oversized sheet allocates nothing.
+  const std::uint64_t slots = row_count * col_count;  // each below 2^32
+  grid_slots = slots > std::numeric_limits<std::uint64_t>::max() - grid_slots
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : grid_slots + slots;
+  if (grid_slots > limits::max_grid_slots) {
+    return unexpected(ConvertError::resource_limit(
+        limits::name::max_grid_slots, "workbook extent covers " + std::to_string(grid_slots) + " grid positions"));
+  }
+
+  // Spans by their origin, in table positions.
+  std::uint64_t expansion = 0;
+  std::unordered_map<std::uint64_t, Span> origins;
+  std::unordered_set<std::uint64_t> covered;
+  for (const MergedRange& r : ranges) {
+    const std::uint64_t row_lo = r.first_row > extent.min_row ? hidden_rows.visible_count(extent.min_row, r.first_row - 1) : 0;
+    const std::uint64_t row_hi = hidden_rows.visible_count(extent.min_row, r.last_row);
+    const std::uint64_t col_lo = r.first_col > extent.min_col ? hidden_cols.visible_count(extent.min_col, r.first_col - 1) : 0;
+    const std::uint64_t col_hi = hidden_cols.visible_count(extent.min_col, r.last_col);
+    if (row_hi <= row_lo || col_hi <= col_lo) continue;
+    const std::uint64_t positions = (row_hi - row_lo) * (col_hi - col_lo);
+    if (positions < 2) continue;
+    expansion = std::min(expansion + (positions - 1), std::numeric_limits<std::uint64_t>::max() / 2);
+    if (expansion > limits::max_expansion) {
+      return unexpected(ConvertError::resource_limit(limits::name::max_expansion,
+                                                     "merge region expansion exceeds the content budget"));
+    }
+    origins[slot_key(row_lo, col_lo)] =
+        Span{static_cast<std::uint32_t>(col_hi - col_lo), static_cast<std::uint32_t>(row_hi - row_lo)};
+    for (std::uint64_t i = row_lo; i < row_hi; ++i) {
+      for (std::uint64_t j = col_lo; j < col_hi; ++j) {
+        if (i != row_lo || j != col_lo) covered.insert(slot_key(i, j));
+      }
+    }
+  }
+
+  const std::vector<std::uint32_t> rows = hidden_rows.visible_list(extent.min_row, extent.max_row);
+  const std::vector<std::uint32_t> cols = hidden_cols.visible_list(extent.min_col, extent.max_col);
+  TableBuilder builder;
+  builder.rows.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    start_table_row(builder);
+    builder.rows.back().reserve(cols.size());
+    for (std::size_t j = 0; j < cols.size(); ++j) {
+      const CellPos pos{rows[i], cols[j]};
+      const std::uint64_t key = slot_key(i, j);
+      if (!covered.empty() && covered.count(key)) {
+        push_table_cell(builder);
+        inlines.erase(pos);
+        continue;
+      }
+      std::vector<Block> blocks;
+      if (auto it = inlines.find(pos); it != inlines.end()) {
+        blocks.push_back(Paragraph{std::move(it->second)});
+        inlines.erase(it);
+      }
+      Span span;
+      if (!origins.empty()) {
+        if (auto it = origins.find(key); it != origins.end()) span = it->second;
+      }
+      TRY(place_table_cell(builder, std::move(blocks), span.col_span, span.row_span));
+    }
+  }
+
+  Table table = finish_table(std::move(builder));
+  if (table.rows.empty()) return std::optional<Table>();
+  table.header_rows = infer_header_rows(table.rows, 0);
+  return std::optional<Table>(std::move(table));
+}
+
+}  // namespace converter
