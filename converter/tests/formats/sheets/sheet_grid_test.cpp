@@ -142,7 +142,7 @@ TEST(SheetGrid, EmptyTextKeepsTheEarlierOne) {
   SheetCells cells;
   put(cells, 0, 0, "kept");
   put(cells, 0, 0, "");
-  EXPECT_EQ(cells.cell_texts.at(CellPos{0, 0}), "kept");
+  EXPECT_EQ(cells.cell_texts.at(CellPos{0, 0}).view(), "kept");
 }
 
 TEST(SheetGrid, WorkbookGridBudgetCoversAllSheets) {

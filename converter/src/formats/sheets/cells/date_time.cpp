@@ -121,6 +121,11 @@ std::string numformat_text(const NumberFormat* format, std::string_view text) {
 
 namespace converter {
 
+bool numformat_text_is_unchanged(const NumberFormat* format) {
+  if (!format || format->sections.empty()) return true;
+  return !std::holds_alternative<TextSection>(format->sections.back().kind) && format->sections.size() < 4;
+}
+
 std::uint64_t numformat_text_size(const NumberFormat* format, std::uint64_t text_bytes) {
   if (!format || format->sections.empty()) return text_bytes;
   const auto* text_section = std::get_if<TextSection>(&format->sections.back().kind);

@@ -22,6 +22,9 @@ std::string numformat_text(const NumberFormat* format, std::string_view text);
 
 namespace converter {
 
+// Whether numformat_text gives every text back unchanged.
+bool numformat_text_is_unchanged(const NumberFormat* format);
+
 // An upper bound of the bytes numformat_text gives for a text of that
 // many bytes (saturating), so that callers can refuse before building it.
 std::uint64_t numformat_text_size(const NumberFormat* format, std::uint64_t text_bytes);

@@ -20,7 +20,16 @@ Result<void> sheet_put_cell(SheetCells& cells, std::uint32_t row, std::uint32_t 
   if (text.empty()) return {};
   TRY(check_cell_text_room(text.size(), text_bytes));
   text_bytes += text.size();
-  cells.cell_texts.insert_or_assign(CellPos{row, col}, std::move(text));
+  cells.cell_texts.insert_or_assign(CellPos{row, col}, CellText{std::move(text), nullptr});
+  return {};
+}
+
+Result<void> sheet_put_shared_cell(SheetCells& cells, std::uint32_t row, std::uint32_t col, const std::string& text,
+                                   std::uint64_t& text_bytes) {
+  if (text.empty()) return {};
+  TRY(check_cell_text_room(text.size(), text_bytes));
+  text_bytes += text.size();
+  cells.cell_texts.insert_or_assign(CellPos{row, col}, CellText{{}, &text});
   return {};
 }
 

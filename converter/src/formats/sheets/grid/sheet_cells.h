@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -44,10 +45,21 @@ struct SheetCheckbox {
   bool operator==(const SheetCheckbox&) const = default;
 };
 
+// A cell's text: its own, or one that many cells show (a workbook's shared
+// string), borrowed until the table is made so that repeats cost no copy.
+struct CellText {
+  std::string owned;
+  const std::string* borrowed = nullptr;  // outlives the record when set
+
+  std::string_view view() const { return borrowed ? std::string_view(*borrowed) : std::string_view(owned); }
+  std::string take() && { return borrowed ? *borrowed : std::move(owned); }
+  bool operator==(const CellText& o) const { return view() == o.view(); }
+};
+
 struct SheetCells {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> hidden_columns;  // inclusive ranges, overlaps allowed
   std::vector<MergedRange> merged_ranges;
-  std::unordered_map<CellPos, std::string, CellPosHash> cell_texts;  // never an empty text
+  std::unordered_map<CellPos, CellText, CellPosHash> cell_texts;  // never an empty text
   std::unordered_map<CellPos, std::vector<SheetCheckbox>, CellPosHash> checkboxes;
   std::unordered_set<std::uint32_t> hidden_rows;
 };
@@ -62,6 +74,11 @@ inline constexpr std::uint64_t max_workbook_cell_text_bytes = std::uint64_t{1} <
 // ResourceLimit max_total_bytes.
 Result<void> sheet_put_cell(SheetCells& cells, std::uint32_t row, std::uint32_t col, std::string text,
                             std::uint64_t& text_bytes);
+
+// sheet_put_cell for a text that outlives the record, shared by many cells;
+// it is charged in full at each cell but copied only into the table.
+Result<void> sheet_put_shared_cell(SheetCells& cells, std::uint32_t row, std::uint32_t col, const std::string& text,
+                                   std::uint64_t& text_bytes);
 
 // Refuses, as sheet_put_cell would, a text of that many bytes that is about
 // to be built; lets readers stop before making an oversized text.

@@ -4,7 +4,6 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "builders/header_rows.h"
 #include "builders/table_builder.h"
@@ -29,7 +28,7 @@ CellInlines cell_inlines_of(SheetCells& cells) {
     if (pos.row >= sheet_rows || pos.col >= sheet_columns) continue;
     std::vector<Inline> list;
     if (auto it = cells.cell_texts.find(pos); it != cells.cell_texts.end()) {
-      list.push_back(plain_text(std::move(it->second)));
+      list.push_back(plain_text(std::move(it->second).take()));
       cells.cell_texts.erase(it);
     }
     for (SheetCheckbox& box : boxes) {
@@ -41,7 +40,7 @@ CellInlines cell_inlines_of(SheetCells& cells) {
   }
   for (auto& [pos, text] : cells.cell_texts) {
     std::vector<Inline> list;
-    list.push_back(plain_text(std::move(text)));
+    list.push_back(plain_text(std::move(text).take()));
     inlines[pos] = std::move(list);
   }
   cells.cell_texts.clear();
@@ -137,7 +136,9 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
   // Spans by their origin, in table positions.
   std::uint64_t expansion = 0;
   std::unordered_map<std::uint64_t, Span> origins;
-  std::unordered_set<std::uint64_t> covered;
+  // One bit per table position: the budget above keeps it within 4M bits.
+  std::vector<bool> covered;
+  if (!ranges.empty()) covered.resize(static_cast<std::size_t>(slots));
   for (const MergedRange& r : ranges) {
     const std::uint64_t row_lo = r.first_row > extent.min_row ? hidden_rows.visible_count(extent.min_row, r.first_row - 1) : 0;
     const std::uint64_t row_hi = hidden_rows.visible_count(extent.min_row, r.last_row);
@@ -155,7 +156,7 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
         Span{static_cast<std::uint32_t>(col_hi - col_lo), static_cast<std::uint32_t>(row_hi - row_lo)};
     for (std::uint64_t i = row_lo; i < row_hi; ++i) {
       for (std::uint64_t j = col_lo; j < col_hi; ++j) {
-        if (i != row_lo || j != col_lo) covered.insert(slot_key(i, j));
+        if (i != row_lo || j != col_lo) covered[static_cast<std::size_t>(i * col_count + j)] = true;
       }
     }
   }
@@ -170,7 +171,7 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
     for (std::size_t j = 0; j < cols.size(); ++j) {
       const CellPos pos{rows[i], cols[j]};
       const std::uint64_t key = slot_key(i, j);
-      if (!covered.empty() && covered.count(key)) {
+      if (!covered.empty() && covered[i * cols.size() + j]) {
         push_table_cell(builder);
         inlines.erase(pos);
         continue;

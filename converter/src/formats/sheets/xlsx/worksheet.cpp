@@ -66,6 +66,18 @@ Result<std::string> formatted_text(const XlsxCellContext& context, const NumberF
   return numformat_text(format, text);
 }
 
+// A shared string that the cell's format leaves as it is: stored borrowed.
+const std::string* unchanged_shared_string(const XlsxCellContext& context, const XmlNode& c,
+                                           const NumberFormat* format) {
+  if (plain_attr(c, "t") != std::optional<std::string_view>("s") || !numformat_text_is_unchanged(format)) {
+    return nullptr;
+  }
+  const std::string v = first_v_text(c);
+  const auto index = read_u64_decimal(kolvex::trim_white_space(v));
+  if (!index || *index >= context.shared_strings->size()) return nullptr;
+  return &(*context.shared_strings)[*index];
+}
+
 Result<std::optional<std::string>> cell_text(const XlsxCellContext& context, const XmlNode& c,
                                              const NumberFormat* format) {
   using Text = std::optional<std::string>;
@@ -127,6 +139,10 @@ Result<void> read_rows(const XlsxCellContext& context, const XmlNode& sheet_data
       std::uint64_t style = 0;
       if (const auto s = plain_attr(c, "s")) style = read_u64_decimal(*s).value_or(0);
       if (style < context.xf_formats->size()) format = (*context.xf_formats)[style].get();
+      if (const std::string* shared = unchanged_shared_string(context, c, format)) {
+        TRY(sheet_put_shared_cell(cells, pos.row, pos.col, *shared, *context.cell_text_bytes));
+        continue;
+      }
       TRY_ASSIGN(auto text, cell_text(context, c, format));
       if (text) TRY(sheet_put_cell(cells, pos.row, pos.col, std::move(*text), *context.cell_text_bytes));
     }
