@@ -17,50 +17,61 @@ constexpr std::uint32_t sheet_rows = 1048576;
 constexpr std::uint32_t sheet_columns = 16384;
 
 using CellInlines = std::unordered_map<CellPos, std::vector<Inline>, CellPosHash>;
+using CellTexts = std::unordered_map<CellPos, CellText, CellPosHash>;
 
 Inline plain_text(std::string text) { return Text{std::move(text)}; }
 
-CellInlines cell_inlines_of(SheetCells& cells) {
-  CellInlines inlines;
-  inlines.reserve(cells.cell_texts.size() + cells.checkboxes.size());
+// What the cells show: plain texts stay in their map (most cells), the
+// anchors of checkboxes get their inline lists; a position is in one map
+// at most.
+struct CellContent {
+  CellTexts texts;
+  CellInlines boxes;
+};
+
+CellContent cell_content_of(SheetCells& cells) {
+  CellContent content;
+  content.texts = std::move(cells.cell_texts);
   auto checkboxes = std::move(cells.checkboxes);
-  for (auto& [pos, boxes] : checkboxes) {
+  for (auto& [pos, list_of_boxes] : checkboxes) {
     if (pos.row >= sheet_rows || pos.col >= sheet_columns) continue;
     std::vector<Inline> list;
-    if (auto it = cells.cell_texts.find(pos); it != cells.cell_texts.end()) {
+    if (auto it = content.texts.find(pos); it != content.texts.end()) {
       list.push_back(plain_text(std::move(it->second).take()));
-      cells.cell_texts.erase(it);
+      content.texts.erase(it);
     }
-    for (SheetCheckbox& box : boxes) {
+    for (SheetCheckbox& box : list_of_boxes) {
       if (!list.empty()) list.push_back(plain_text(" "));
       list.push_back(Checkbox{box.checked});
       if (!box.label.empty()) list.push_back(plain_text(" " + box.label));
     }
-    inlines[pos] = std::move(list);
+    content.boxes[pos] = std::move(list);
   }
-  for (auto& [pos, text] : cells.cell_texts) {
-    std::vector<Inline> list;
-    list.push_back(plain_text(std::move(text).take()));
-    inlines[pos] = std::move(list);
-  }
-  cells.cell_texts.clear();
-  return inlines;
+  return content;
+}
+
+template <class Map>
+void move_content(Map& from, CellPos source, CellPos target, CellContent& content) {
+  auto it = from.find(source);
+  if (it == from.end()) return;
+  auto moved = std::move(it->second);
+  from.erase(it);
+  content.texts.erase(target);
+  content.boxes.erase(target);
+  from.emplace(target, std::move(moved));
 }
 
 // Keeps the range when a visible row and column remain at its start; moves
 // hidden top-left content to the first visible position.
 bool merge_range_visible(const MergedRange& range, const HiddenIndexes& rows, const HiddenIndexes& cols,
-                         CellInlines& inlines) {
+                         CellContent& content) {
   std::uint32_t row = 0, col = 0;
   if (!rows.first_visible_from(range.first_row, row) || !cols.first_visible_from(range.first_col, col)) return false;
   if (row > range.last_row || col > range.last_col) return false;
   if (row != range.first_row || col != range.first_col) {
-    auto it = inlines.find(CellPos{range.first_row, range.first_col});
-    if (it != inlines.end()) {
-      auto content = std::move(it->second);
-      inlines.erase(it);
-      inlines[CellPos{row, col}] = std::move(content);
-    }
+    const CellPos source{range.first_row, range.first_col}, target{row, col};
+    move_content(content.texts, source, target, content);
+    move_content(content.boxes, source, target, content);
   }
   return true;
 }
@@ -98,24 +109,25 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
   const HiddenIndexes hidden_rows(std::move(row_ranges));
   const HiddenIndexes hidden_cols(std::move(cells.hidden_columns));
 
-  CellInlines inlines = cell_inlines_of(cells);
+  CellContent content = cell_content_of(cells);
 
   std::vector<MergedRange> ranges;
   for (const MergedRange& range : cells.merged_ranges) {
-    if (merge_range_visible(range, hidden_rows, hidden_cols, inlines)) ranges.push_back(range);
+    if (merge_range_visible(range, hidden_rows, hidden_cols, content)) ranges.push_back(range);
   }
 
   Extent extent;
-  for (const auto& [pos, content] : inlines) {
-    if (hidden_rows.hidden(pos.row) || hidden_cols.hidden(pos.col)) continue;
-    extent.include(pos.row, pos.col, pos.row, pos.col);
-  }
+  const auto widen = [&](const CellPos& pos) {
+    if (!hidden_rows.hidden(pos.row) && !hidden_cols.hidden(pos.col)) extent.include(pos.row, pos.col, pos.row, pos.col);
+  };
+  for (const auto& entry : content.texts) widen(entry.first);
+  for (const auto& entry : content.boxes) widen(entry.first);
   if (extent.empty) return std::optional<Table>();
 
-  const Extent content = extent;
+  const Extent used = extent;
   std::erase_if(ranges, [&](const MergedRange& r) {
-    return !(r.first_row <= content.max_row && r.last_row >= content.min_row && r.first_col <= content.max_col &&
-             r.last_col >= content.min_col);
+    return !(r.first_row <= used.max_row && r.last_row >= used.min_row && r.first_col <= used.max_col &&
+             r.last_col >= used.min_col);
   });
   for (const MergedRange& r : ranges) extent.include(r.first_row, r.first_col, r.last_row, r.last_col);
 
@@ -172,14 +184,18 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
       const CellPos pos{rows[i], cols[j]};
       const std::uint64_t key = slot_key(i, j);
       if (!covered.empty() && covered[i * cols.size() + j]) {
-        push_table_cell(builder);
-        inlines.erase(pos);
+        push_table_cell(builder);  // what the position holds is not shown
         continue;
       }
       std::vector<Block> blocks;
-      if (auto it = inlines.find(pos); it != inlines.end()) {
-        blocks.push_back(Paragraph{std::move(it->second)});
-        inlines.erase(it);
+      if (auto it = content.texts.find(pos); it != content.texts.end()) {
+        std::vector<Inline> inlines;
+        inlines.push_back(plain_text(std::move(it->second).take()));
+        blocks.push_back(Paragraph{std::move(inlines)});
+      } else if (!content.boxes.empty()) {
+        if (auto box = content.boxes.find(pos); box != content.boxes.end()) {
+          blocks.push_back(Paragraph{std::move(box->second)});
+        }
       }
       Span span;
       if (!origins.empty()) {

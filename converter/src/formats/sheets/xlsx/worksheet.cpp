@@ -156,6 +156,13 @@ Result<void> xlsx_read_worksheet(const XlsxCellContext& context, const XmlNode& 
   for (const XmlNode& child : worksheet.children) {
     if (is_element(child, main_ns, "cols")) read_hidden_columns(child, cells);
   }
+  // Sized once for every cell element, so the map never rehashes.
+  std::size_t cell_elements = 0;
+  for (const XmlNode& child : worksheet.children) {
+    if (!is_element(child, main_ns, "sheetData")) continue;
+    for (const XmlNode& row : child.children) cell_elements += row.children.size();
+  }
+  cells.cell_texts.reserve(cell_elements);
   std::uint32_t next_row = 0;
   for (const XmlNode& child : worksheet.children) {
     if (is_element(child, main_ns, "sheetData")) TRY(read_rows(context, child, next_row, cells));
