@@ -3,7 +3,9 @@
 // namespaces, the date systems and unreadable parts.
 #include <gtest/gtest.h>
 
+#include "formats/sheets/cells/render_number.h"
 #include "formats/sheets/xlsx/cell_reference.h"
+#include "formats/sheets/xlsx/workbook_parts.h"
 #include "support/xlsx_builder.h"
 #include "support/zip_writer.h"
 #include "xlsx_test_util.h"
@@ -245,6 +247,34 @@ TEST(XlsxReader, ParseCellReference) {
       {"A99999999999999999999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(converter::parse_cell_reference(c.text), c.expected) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XlsxReader, EachFormatIdIsParsedOnceAndShared) {
+  ZipWriter zip;
+  zip.add("xl/styles.xml",
+          "<styleSheet xmlns=\"" + std::string(spreadsheetml_ns) +
+              "\"><cellXfs><xf numFmtId=\"164\"/><xf numFmtId=\"4\"/><xf numFmtId=\"+164\"/><xf numFmtId=\"x\"/>"
+              "<xf/><xf numFmtId=\"4294967296\"/><xf numFmtId=\"4\"/><xf numFmtId=\"165\"/></cellXfs>"
+              "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.0\"/><numFmt numFmtId=\"165\"/>"
+              "<numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts></styleSheet>");
+  const auto bytes = zip.finish();
+  auto package = converter::open_package(bytes);
+  ASSERT_TRUE(package);
+  auto formats = converter::xlsx_parse_styles(*package, "xl/styles.xml");
+  ASSERT_TRUE(formats);
+  ASSERT_EQ(formats->size(), 8u);
+  const auto& f = *formats;
+  EXPECT_EQ(f[0], f[2]);  // 164, read with its sign
+  EXPECT_EQ(f[1], f[6]);  // built-in 4, once
+  EXPECT_EQ(f[3], nullptr);  // unreadable ids count as 0: General
+  EXPECT_EQ(f[4], nullptr);
+  EXPECT_EQ(f[5], nullptr);
+  EXPECT_EQ(f[7], nullptr);  // a numFmt without code is skipped
+  EXPECT_EQ(converter::numformat_value(f[0].get(), 2, false), "2.000");  // the later definition wins
 }
 
 }  // namespace
