@@ -192,6 +192,7 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
         std::vector<Inline> inlines;
         inlines.push_back(plain_text(std::move(it->second).take()));
         blocks.push_back(Paragraph{std::move(inlines)});
+        content.texts.erase(it);  // its memory serves the cells that follow
       } else if (!content.boxes.empty()) {
         if (auto box = content.boxes.find(pos); box != content.boxes.end()) {
           blocks.push_back(Paragraph{std::move(box->second)});

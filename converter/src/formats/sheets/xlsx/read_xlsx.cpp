@@ -116,7 +116,7 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
   std::size_t unreadable = 0;
   for (const SheetEntry& entry : sheets) {
     TRY(charge(entry.part));
-    TRY_ASSIGN(const auto part, read_xml_part(package, entry.part));
+    TRY_ASSIGN(auto part, read_xml_part(package, entry.part));
     if (!part) {
       ++unreadable;
       continue;
@@ -128,6 +128,7 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
     }
     SheetCells cells;
     TRY(xlsx_read_worksheet(context, *worksheet, cells));
+    part.reset();  // the tree's memory serves the table
     TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part, charge));
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, sheet_to_table(std::move(cells), grid_slots));
