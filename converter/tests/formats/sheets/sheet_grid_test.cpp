@@ -146,23 +146,31 @@ TEST(SheetGrid, EmptyTextKeepsTheEarlierOne) {
 }
 
 TEST(SheetGrid, WorkbookGridBudgetCoversAllSheets) {
-  // 2,000 by 1,000 positions each, charged before any row is listed.
-  std::uint64_t slots = 0;
-  for (int sheet = 0; sheet < 3; ++sheet) {
-    SheetCells cells;
-    put(cells, 0, 0, "a");
-    put(cells, 1999, 999, "z");
-    auto table = sheet_to_table(std::move(cells), slots);
-    if (sheet < 2) {
-      ASSERT_TRUE(table) << sheet;
-      continue;
-    }
-    ASSERT_FALSE(table);
-    const auto* limit = table.error().get_if<errors::ResourceLimit>();
-    ASSERT_NE(limit, nullptr);
-    EXPECT_EQ(limit->limit, "max_grid_slots");
-    EXPECT_EQ(limit->detail, "workbook extent covers 6000000 grid positions");
-  }
+  // Earlier sheets of the workbook have charged 2,000,000 positions; a sheet
+  // of 2,000 by 1,000 reaches the limit itself, which is allowed, and one
+  // more position is not.
+  std::uint64_t slots = 2000000;
+  SheetCells big;
+  put(big, 0, 0, "a");
+  put(big, 1999, 999, "z");
+  ASSERT_TRUE(sheet_to_table(std::move(big), slots));
+  EXPECT_EQ(slots, 4000000u);
+  SheetCells one;
+  put(one, 5, 5, "x");
+  auto table = sheet_to_table(std::move(one), slots);
+  ASSERT_FALSE(table);
+  EXPECT_EQ(table.error(),
+            ConvertError::resource_limit("max_grid_slots", "workbook extent covers 4000001 grid positions"));
+
+  // The charge comes before anything is listed: a sheet far over the limit
+  // fails at once.
+  std::uint64_t fresh = 0;
+  SheetCells huge;
+  put(huge, 0, 0, "a");
+  put(huge, 1048575, 16383, "z");
+  auto refused = sheet_to_table(std::move(huge), fresh);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(fresh, 1048576ull * 16384ull);
 }
 
 TEST(SheetGrid, WideHiddenRangesCostNothingPerIndex) {
