@@ -77,7 +77,8 @@ TEST(Dispatch, PresentationsReachTheirReaders) {
 TEST(Dispatch, WorkbookContainerChoice) {
   const ConvertError unreadable = converter::unreadable_workbook_error();
   const ConvertError xls = ConvertError::unsupported("Excel 97-2003 (XLS) conversion is not available yet");
-  const ConvertError xlsx = ConvertError::unsupported("Excel (XLSX) conversion is not available yet");
+  // The XML reader's own answer to a workbook element outside its namespace.
+  const ConvertError xlsx = converter::malformed_error_no_part("main part is not a workbook");
   const ConvertError xlsb = ConvertError::unsupported("Excel binary (XLSB) conversion is not available yet");
   struct Case {
     const char* what;
@@ -99,7 +100,9 @@ TEST(Dispatch, WorkbookContainerChoice) {
       {"binary workbook without relationships", ZipWriter().add("xl/workbook.bin", "\x83\x01\x00").finish(), xlsb},
       {"xml after a mark and a line feed",
        ZipWriter().add("xl/workbook.xml", "\xEF\xBB\xBF\n<?xml version=\"1.0\"?><workbook/>").finish(), xlsx},
-      {"utf-16 workbook", ZipWriter().add("xl/workbook.xml", std::string("\xFF\xFE<\0", 4)).finish(), xlsx},
+      {"utf-16 workbook",
+       ZipWriter().add("xl/workbook.xml", std::string("\xFF\xFE<\0w\0o\0r\0k\0b\0o\0o\0k\0/\0>\0", 24)).finish(),
+       xlsx},
       {"blanks only", ZipWriter().add("xl/workbook.xml", " \t\r\n").finish(), xlsb},
       {"empty workbook part", ZipWriter().add("xl/workbook.xml", "").finish(), unreadable},
       {"mark only", ZipWriter().add("xl/workbook.xml", "\xEF\xBB\xBF").finish(), unreadable},

@@ -3,6 +3,7 @@
 #include "containers/cfb/cfb_stream.h"
 #include "containers/package/package.h"
 #include "containers/package/relationships.h"
+#include "formats/sheets/xlsx/read_xlsx.h"
 
 namespace converter {
 namespace {
@@ -27,9 +28,6 @@ bool is_blank_byte(std::uint8_t b) { return b == 0x20 || b == 0x09 || b == 0x0A 
 
 // The readers of the three workbook containers.
 Result<Document> read_xls(ByteView) { return unexpected(reader_not_available("Excel 97-2003 (XLS)")); }
-Result<Document> read_xlsx(Package&, const std::string&) {
-  return unexpected(reader_not_available("Excel (XLSX)"));
-}
 Result<Document> read_xlsb(Package&, const std::string&) {
   return unexpected(reader_not_available("Excel binary (XLSB)"));
 }

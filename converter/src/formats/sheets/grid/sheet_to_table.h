@@ -1,0 +1,20 @@
+#pragma once
+// A worksheet's cells to at most one table: the used extent of visible
+// content, hidden rows and columns removed, merged ranges as spans,
+// checkboxes in their cells.
+
+#include <cstdint>
+#include <optional>
+
+#include "convert_error.h"
+#include "formats/sheets/grid/sheet_cells.h"
+#include "model/document.h"
+
+namespace converter {
+
+// Nothing when the sheet shows no content. `grid_slots` is the workbook's
+// running count of table positions (all its sheets); past max_grid_slots
+// the result is ResourceLimit max_grid_slots. The record is consumed.
+Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& grid_slots);
+
+}  // namespace converter

@@ -1,0 +1,150 @@
+#include "formats/sheets/xlsx/read_xlsx.h"
+
+#include <string_view>
+#include <vector>
+
+#include "base/text/white_space.h"
+#include "conversion_limits.h"
+#include "containers/package/relationships.h"
+#include "formats/sheets/grid/sheet_to_table.h"
+#include "formats/sheets/xlsx/vml_checkboxes.h"
+#include "formats/sheets/xlsx/workbook_parts.h"
+#include "formats/sheets/xlsx/worksheet.h"
+#include "formats/sheets/xlsx/xml_names.h"
+#include "model/inlines.h"
+
+namespace converter {
+namespace {
+
+using xlsx::is_element;
+using xlsx::main_ns;
+using xlsx::plain_attr;
+
+constexpr std::string_view shared_strings_type =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+constexpr std::string_view styles_type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+
+struct SheetEntry {
+  std::string name;
+  std::string part;
+};
+
+const XmlNode* top_element(const XmlNode& root, std::string_view name) {
+  for (const XmlNode& node : root.children) {
+    if (node.is_element()) return is_element(node, main_ns, name) ? &node : nullptr;
+  }
+  return nullptr;
+}
+
+const XmlNode* first_top_element_named(const XmlNode& root, std::string_view name) {
+  for (const XmlNode& node : root.children) {
+    if (is_element(node, main_ns, name)) return &node;
+  }
+  return nullptr;
+}
+
+bool workbook_uses_1904(const XmlNode& root) {
+  const XmlNode* pr = xml_find_descendant(root.children, main_ns, "workbookPr");
+  if (!pr) return false;
+  const auto value = plain_attr(*pr, "date1904");
+  if (!value) return false;
+  const std::string_view v = trim_white_space(*value);
+  return v == "true" || v == "1";
+}
+
+std::vector<SheetEntry> sheet_list(const XmlNode& root, const Relationships& rels, std::string_view workbook_part) {
+  std::vector<SheetEntry> entries;
+  const XmlNode* sheets = xml_find_descendant(root.children, main_ns, "sheets");
+  if (!sheets) return entries;
+  for (const XmlNode& sheet : sheets->children) {
+    if (!is_element(sheet, main_ns, "sheet")) continue;
+    if (const auto state = plain_attr(sheet, "state"); state && (*state == "hidden" || *state == "veryHidden")) {
+      continue;
+    }
+    // Only the id in the relationships namespace names the part.
+    const XmlAttribute* id_attr = nullptr;
+    for (const XmlAttribute& a : sheet.attributes) {
+      if (a.name == "id" && a.ns && *a.ns == ns::office_relationships) {
+        id_attr = &a;
+        break;
+      }
+    }
+    if (!id_attr) continue;
+    const auto rel = rels.find(id_attr->value);
+    if (rel == rels.end() || rel->second.external) continue;
+    auto resolved = resolve_reference(workbook_part, rel->second.target);
+    if (!resolved) continue;
+    entries.push_back(SheetEntry{clean_text(plain_attr(sheet, "name").value_or("")), std::move(resolved->path)});
+  }
+  return entries;
+}
+
+}  // namespace
+
+Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
+  TRY_ASSIGN(const XmlNode root, read_required_xml_part(package, workbook_part));
+  if (!top_element(root, "workbook")) return unexpected(malformed_error_no_part("main part is not a workbook"));
+
+  TRY_ASSIGN(const Relationships rels, parse_relationships(package, relationships_part_path(workbook_part)));
+  const bool date1904 = workbook_uses_1904(root);
+  TRY_ASSIGN(const auto shared_strings,
+             xlsx_read_shared_strings(
+                 package, workbook_related_part(rels, workbook_part, shared_strings_type, "sharedStrings.xml")));
+  TRY_ASSIGN(const auto xf_formats,
+             xlsx_parse_styles(package, workbook_related_part(rels, workbook_part, styles_type, "styles.xml")));
+  const std::vector<SheetEntry> sheets = sheet_list(root, rels, workbook_part);
+
+  std::uint64_t cell_text_bytes = 0;
+  std::uint64_t parsed_part_bytes = 0;
+  std::uint64_t grid_slots = 0;
+  const XlsxCellContext context{date1904, &shared_strings, &xf_formats, &cell_text_bytes};
+
+  // Every sheet and drawing part parsed is charged, repeats included, before
+  // it is read; the package checks a part's own limits on the read.
+  const PartParseCharge charge = [&](std::string_view part) -> Result<void> {
+    const auto key = entry_data_key(package, part);
+    if (!key || key->uncompressed_size > limits::max_entry_bytes) return {};
+    parsed_part_bytes += key->uncompressed_size;
+    if (parsed_part_bytes > max_workbook_parsed_part_bytes) {
+      return unexpected(ConvertError::resource_limit(limits::name::max_total_bytes,
+                                                     "parts read again exceed the decompression budget"));
+    }
+    return {};
+  };
+
+  Document doc;
+  std::size_t unreadable = 0;
+  for (const SheetEntry& entry : sheets) {
+    TRY(charge(entry.part));
+    TRY_ASSIGN(auto part, read_xml_part(package, entry.part));
+    if (!part) {
+      ++unreadable;
+      continue;
+    }
+    const XmlNode* worksheet = first_top_element_named(*part, "worksheet");
+    if (!worksheet) {
+      ++unreadable;
+      continue;
+    }
+    SheetCells cells;
+    TRY(xlsx_read_worksheet(context, *worksheet, cells));
+    part.reset();  // the tree's memory serves the table
+    TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part, charge));
+    cells.checkboxes = std::move(boxes);
+    TRY_ASSIGN(auto table, sheet_to_table(std::move(cells), grid_slots));
+    if (!table) continue;
+    if (sheets.size() >= 2) {
+      Heading heading;
+      heading.level = 2;
+      heading.content.push_back(Text{entry.name});
+      doc.blocks.push_back(std::move(heading));
+    }
+    doc.blocks.push_back(std::move(*table));
+  }
+  if (!sheets.empty() && unreadable == sheets.size()) {
+    return unexpected(malformed_error_no_part("no sheet in the workbook could be read"));
+  }
+  return doc;
+}
+
+}  // namespace converter

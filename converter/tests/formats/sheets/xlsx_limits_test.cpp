@@ -1,0 +1,110 @@
+// The workbook-wide limits: grid positions over all sheets, stored cell
+// text, parts parsed again, and encrypted packages.
+#include <gtest/gtest.h>
+
+#include "support/cfb_writer.h"
+#include "support/xlsx_builder.h"
+#include "support/zip_writer.h"
+#include "xlsx_test_util.h"
+
+namespace {
+
+using namespace test_support;
+using converter::ConvertError;
+using xlsx_test::read;
+
+ConvertError error_of(const std::vector<std::uint8_t>& bytes) {
+  auto doc = read(bytes);
+  EXPECT_FALSE(doc);
+  return doc ? ConvertError::unsupported("converted") : doc.error();
+}
+
+TEST(XlsxLimits, GridPositionsCountOverTheWholeWorkbook) {
+  XlsxSpec spec;
+  const std::string corners = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2000\"><c r=\"ALL2000\"><v>2</v></c></row>";
+  for (const char* name : {"A", "B", "C"}) spec.sheets.push_back(XlsxSheetSpec{name, worksheet_part(corners), {}, {}});
+  EXPECT_EQ(error_of(build_xlsx(spec)),
+            ConvertError::resource_limit("max_grid_slots", "workbook extent covers 6000000 grid positions"));
+  spec.sheets.pop_back();
+  auto two = read(build_xlsx(spec));
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->blocks.size(), 4u);
+}
+
+TEST(XlsxLimits, ASharedStringNamedByManyCellsIsChargedEachTime) {
+  XlsxSpec spec;
+  spec.shared_strings = shared_strings_part({std::string(1 << 20, 'x')});
+  std::string rows;
+  for (int r = 1; r <= 1000; ++r) rows += "<row><c t=\"s\"><v>0</v></c></row>";
+  spec.sheets = {XlsxSheetSpec{"S", worksheet_part(rows), {}, {}}};
+  EXPECT_EQ(error_of(build_xlsx(spec)),
+            ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
+}
+
+TEST(XlsxLimits, AFormatRepeatingATextIsRefusedBeforeItIsBuilt) {
+  XlsxSpec spec;
+  spec.shared_strings = shared_strings_part({std::string(1 << 20, 'x')});
+  std::string code;
+  for (int k = 0; k < 600; ++k) code += "@";
+  spec.styles = styles_part({{164, code}}, {164});
+  spec.sheets = {XlsxSheetSpec{"S", worksheet_part("<row><c t=\"s\" s=\"0\"><v>0</v></c></row>"), {}, {}}};
+  EXPECT_EQ(error_of(build_xlsx(spec)),
+            ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
+}
+
+TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
+  std::string part = worksheet_part(std::string(1 << 20, ' '));
+  std::string sheets;
+  for (int k = 0; k < 1000; ++k) sheets += "<sheet name=\"S" + std::to_string(k) + "\" r:id=\"rId1\"/>";
+  ZipWriter zip;
+  zip.add("_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"" + std::string(office_rels_ns) +
+              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  zip.add("xl/workbook.xml", "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" +
+                                 std::string(office_rels_ns) + "\"><sheets>" + sheets + "</sheets></workbook>");
+  zip.add("xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"t\" Target=\"worksheets/s.xml\"/></Relationships>");
+  zip.add("xl/worksheets/s.xml", part);
+  EXPECT_EQ(error_of(zip.finish()),
+            ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"));
+}
+
+TEST(XlsxLimits, PercentSignsAndScalingCommasCostOnePassEach) {
+  // Ten thousand percent signs: the value is infinite after a few, zero stays zero.
+  XlsxSpec spec;
+  spec.styles = styles_part({{164, "0" + std::string(10000, '%')}, {165, "0" + std::string(10000, ',')}}, {164, 165});
+  std::string rows;
+  for (int r = 0; r < 200; ++r) rows += "<row><c s=\"0\"><v>0.5</v></c><c s=\"1\"><v>7</v></c></row>";
+  rows += "<row><c s=\"0\"><v>0</v></c></row>";
+  spec.sheets = {XlsxSheetSpec{"S", worksheet_part(rows), {}, {}}};
+  auto doc = read(build_xlsx(spec));
+  ASSERT_TRUE(doc);
+  const auto& table = std::get<converter::Table>(doc->blocks.at(0).variant());
+  EXPECT_EQ(xlsx_test::cell_text(table.rows[0][0]), "0.5");
+  EXPECT_EQ(xlsx_test::cell_text(table.rows[0][1]), "0");
+  EXPECT_EQ(xlsx_test::cell_text(table.rows[200][0]), "0" + std::string(10000, '%'));
+}
+
+TEST(XlsxLimits, EncryptedPackageStaysEncrypted) {
+  converter::testing::CfbWriter cfb;
+  cfb.add_stream("EncryptionInfo", std::string(64, '\x04')).add_stream("EncryptedPackage", std::string(4096, 'e'));
+  EXPECT_EQ(error_of(cfb.build()), ConvertError::encrypted());
+}
+
+TEST(XlsxLimits, UnreadableContainers) {
+  EXPECT_EQ(error_of({'n', 'o', 't', ' ', 'z', 'i', 'p'}),
+            converter::malformed_error_no_part("not a readable workbook container"));
+  ZipWriter empty_main;
+  empty_main.add("xl/workbook.xml", "");
+  EXPECT_EQ(error_of(empty_main.finish()), converter::malformed_error_no_part("not a readable workbook container"));
+  ZipWriter bom_main;
+  bom_main.add("xl/workbook.xml", "\xEF\xBB\xBF\n<?xml version=\"1.0\"?><workbook xmlns=\"" +
+                                      std::string(spreadsheetml_ns) + "\"/>");
+  auto doc = read(bom_main.finish());
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(doc->blocks.empty());
+}
+
+}  // namespace
