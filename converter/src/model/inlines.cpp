@@ -111,6 +111,14 @@ std::string clean_text(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // A run of printable ASCII, most text, is kept as it is in one step.
+    std::size_t run = pos;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) - 0x20u < 0x5Fu) ++run;
+    if (run > pos) {
+      out.append(text.substr(pos, run - pos));
+      pos = run;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t c = next_utf8_char(text, pos);
     if (c == 0x09) {

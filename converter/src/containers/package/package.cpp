@@ -132,13 +132,18 @@ Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::st
 }
 
 Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name) {
+  return read_xml_part_streamed(package, name, 0, XmlElementHook());
+}
+
+Result<std::optional<XmlNode>> read_xml_part_streamed(Package& package, std::string_view name, std::size_t depth,
+                                                      const XmlElementHook& hook) {
   auto r = package.read_for_parse(name);
   if (!r) {
     if (is_resource_limit(r.error())) return unexpected(std::move(r).error());
     return std::optional<XmlNode>();
   }
   if (!*r) return std::optional<XmlNode>();
-  auto root = parse_xml((*r)->data());
+  auto root = parse_xml_streamed((*r)->data(), depth, hook);
   if (!root) {
     if (is_resource_limit(root.error())) return unexpected(std::move(root).error());
     return std::optional<XmlNode>();

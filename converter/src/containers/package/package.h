@@ -17,6 +17,7 @@
 #include "base/bytes.h"
 #include "containers/package/zip_archive.h"
 #include "containers/xml/xml_node.h"
+#include "containers/xml/xml_parser.h"
 
 namespace converter {
 
@@ -84,6 +85,8 @@ class Package {
   friend Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
   friend Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
   friend Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
+  friend Result<std::optional<XmlNode>> read_xml_part_streamed(Package& package, std::string_view name,
+                                                               std::size_t depth, const XmlElementHook& hook);
   friend std::vector<std::string> package_entry_names(const Package& package);
 };
 
@@ -118,6 +121,11 @@ Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::st
 // only ResourceLimit errors are returned. The part's bytes are charged to
 // the package once but not kept after the parse.
 Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
+
+// read_xml_part with the elements of that depth handed to the hook as they
+// are parsed (parse_xml_streamed).
+Result<std::optional<XmlNode>> read_xml_part_streamed(Package& package, std::string_view name, std::size_t depth,
+                                                      const XmlElementHook& hook);
 
 // The parsed part or any error; a missing part is MissingPart with the name
 // as passed, a part that is not well-formed Malformed with the entry name.

@@ -211,6 +211,9 @@ class PendingNodes {
     return node;
   }
 
+  // Drops the nodes from `start` on; their slots are reused.
+  void truncate(std::size_t start) { size_ = start; }
+
   // Moves the nodes from `start` on into `out` and drops them here. `out`
   // may be a node held here before `start`.
   void move_into(std::size_t start, std::vector<XmlNode>& out) {
@@ -241,7 +244,8 @@ struct Frame {
 
 class TreeBuilder {
  public:
-  explicit TreeBuilder(bool valid_utf8) : valid_utf8_(valid_utf8) {
+  TreeBuilder(bool valid_utf8, std::size_t hook_depth, const XmlElementHook* hook)
+      : valid_utf8_(valid_utf8), hook_depth_(hook_depth), hook_(hook) {
     scope_.bind("xml", interner_.intern_namespace(ns::xml));
     scope_.bind("xmlns", interner_.intern_namespace(ns::xmlns));
   }
@@ -326,6 +330,17 @@ class TreeBuilder {
     open_.pop_back();
     pending_.move_into(f.element + 1, pending_[f.element].children);
     scope_.pop_to(f.scope_mark);
+    offer_to_hook(f.element);
+  }
+
+  // Hands a complete element at the hook's depth to the hook; open_ holds
+  // its ancestors.
+  void offer_to_hook(std::size_t index) {
+    if (!hook_ || open_.size() + 1 != hook_depth_) return;
+    ancestors_.clear();
+    for (const Frame& frame : open_) ancestors_.push_back(&pending_[frame.element]);
+    const std::size_t top = open_.empty() ? index : open_.front().element;
+    if ((*hook_)(XmlStreamedElement{pending_[index], ancestors_, top})) pending_.truncate(index);
   }
 
   Result<void> declare(std::string_view prefix, std::string_view raw_value) {
@@ -383,14 +398,18 @@ class TreeBuilder {
         }
       }
     }
-    if (empty)
+    if (empty) {
       scope_.pop_to(mark);
-    else
+      offer_to_hook(index);
+    } else
       open_.push_back(Frame{index, mark});
     return {};
   }
 
   bool valid_utf8_;
+  std::size_t hook_depth_;
+  const XmlElementHook* hook_;
+  std::vector<const XmlNode*> ancestors_;
   NamespaceInterner interner_;
   NamespaceScope scope_;
   std::vector<Frame> open_;
@@ -416,7 +435,14 @@ std::optional<std::string> strict_to_transitional_namespace(std::string_view uri
 
 Result<XmlNode> parse_xml(std::span<const std::uint8_t> bytes) {
   const DecodedInput input = choose_encoding(bytes);
-  TreeBuilder builder(input.valid_utf8);
+  TreeBuilder builder(input.valid_utf8, 0, nullptr);
+  return builder.run(input.text);
+}
+
+Result<XmlNode> parse_xml_streamed(std::span<const std::uint8_t> bytes, std::size_t depth,
+                                   const XmlElementHook& hook) {
+  const DecodedInput input = choose_encoding(bytes);
+  TreeBuilder builder(input.valid_utf8, depth, hook ? &hook : nullptr);
   return builder.run(input.text);
 }
 

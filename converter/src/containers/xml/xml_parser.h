@@ -2,6 +2,7 @@
 // Builds the XmlNode tree of one XML part.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,24 @@ Result<XmlNode> parse_xml(std::span<const std::uint8_t> bytes);
 inline Result<XmlNode> parse_xml(std::string_view bytes) {
   return parse_xml(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
+
+// An element handed out while the part is parsed: its ancestors from the
+// top-level element down, and that top-level element's place among the
+// document's children.
+struct XmlStreamedElement {
+  const XmlNode& element;
+  std::span<const XmlNode* const> ancestors;
+  std::size_t top_index;
+};
+
+// True when the hook has used the element, which is then left out of the tree.
+using XmlElementHook = std::function<bool(const XmlStreamedElement&)>;
+
+// parse_xml that hands every element of that depth (1 for a top-level
+// element) to the hook once it is complete, so that long runs of records
+// need not be held in the tree at once. Errors and limits as parse_xml's.
+Result<XmlNode> parse_xml_streamed(std::span<const std::uint8_t> bytes, std::size_t depth,
+                                   const XmlElementHook& hook);
 
 // The transitional URI of an ISO/IEC 29500 Strict namespace URI, or nothing
 // when the URI is not of that shape.

@@ -36,13 +36,6 @@ const XmlNode* top_element(const XmlNode& root, std::string_view name) {
   return nullptr;
 }
 
-const XmlNode* first_top_element_named(const XmlNode& root, std::string_view name) {
-  for (const XmlNode& node : root.children) {
-    if (is_element(node, main_ns, name)) return &node;
-  }
-  return nullptr;
-}
-
 bool workbook_uses_1904(const XmlNode& root) {
   const XmlNode* pr = xml_find_descendant(root.children, main_ns, "workbookPr");
   if (!pr) return false;
@@ -112,23 +105,20 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
     return {};
   };
 
+  // Every listed sheet part is charged before any is parsed: a part listed
+  // past the budget then costs nothing to refuse, and the counter ends where
+  // charging each one before its parse would have taken it.
+  for (const SheetEntry& entry : sheets) TRY(charge(entry.part));
+
   Document doc;
   std::size_t unreadable = 0;
   for (const SheetEntry& entry : sheets) {
-    TRY(charge(entry.part));
-    TRY_ASSIGN(auto part, read_xml_part(package, entry.part));
-    if (!part) {
+    TRY_ASSIGN(auto read, xlsx_read_worksheet_part(context, package, entry.part));
+    if (!read) {
       ++unreadable;
       continue;
     }
-    const XmlNode* worksheet = first_top_element_named(*part, "worksheet");
-    if (!worksheet) {
-      ++unreadable;
-      continue;
-    }
-    SheetCells cells;
-    TRY(xlsx_read_worksheet(context, *worksheet, cells));
-    part.reset();  // the tree's memory serves the table
+    SheetCells cells = std::move(*read);
     TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part, charge));
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, sheet_to_table(std::move(cells), grid_slots));

@@ -112,65 +112,108 @@ Result<std::optional<std::string>> cell_text(const XlsxCellContext& context, con
   return Text(numformat_value(format, *number, context.date1904));
 }
 
-Result<void> read_rows(const XlsxCellContext& context, const XmlNode& sheet_data, std::uint32_t& next_row,
-                       SheetCells& cells) {
-  for (const XmlNode& row : sheet_data.children) {
-    if (!is_element(row, main_ns, "row")) continue;
-    std::uint32_t row_index = next_row;
-    if (const auto r = plain_attr(row, "r")) {
-      if (const auto value = read_u32_decimal(*r); value && *value >= 1) row_index = *value - 1;
-    }
-    if (row_index >= sheet_rows) continue;
-    if (xlsx::attr_is_true(row, "hidden")) cells.hidden_rows.insert(row_index);
-    next_row = row_index + 1;
-    std::uint32_t next_col = 0;
+// One row element of sheetData; next_row is the index a row without its
+// own number takes.
+Result<void> read_row(const XlsxCellContext& context, const XmlNode& row, std::uint32_t& next_row,
+                      SheetCells& cells) {
+  std::uint32_t row_index = next_row;
+  if (const auto r = plain_attr(row, "r")) {
+    if (const auto value = read_u32_decimal(*r); value && *value >= 1) row_index = *value - 1;
+  }
+  if (row_index >= sheet_rows) return {};
+  if (xlsx::attr_is_true(row, "hidden")) cells.hidden_rows.insert(row_index);
+  next_row = row_index + 1;
+  std::uint32_t next_col = 0;
 
-    for (const XmlNode& c : row.children) {
-      if (!is_element(c, main_ns, "c")) continue;
-      CellPos pos{row_index, next_col};
-      if (const auto r = plain_attr(c, "r")) {
-        const auto parsed = parse_cell_reference(*r);
-        if (!parsed) continue;
-        pos = *parsed;
-      }
-      next_col = pos.col + 1;  // a column is below 16384 here, or the cell is dropped next
-      if (pos.row >= sheet_rows || pos.col >= sheet_columns) continue;
-      const NumberFormat* format = nullptr;
-      std::uint64_t style = 0;
-      if (const auto s = plain_attr(c, "s")) style = read_u64_decimal(*s).value_or(0);
-      if (style < context.xf_formats->size()) format = (*context.xf_formats)[style].get();
-      if (const std::string* shared = unchanged_shared_string(context, c, format)) {
-        TRY(sheet_put_shared_cell(cells, pos.row, pos.col, *shared, *context.cell_text_bytes));
-        continue;
-      }
-      TRY_ASSIGN(auto text, cell_text(context, c, format));
-      if (text) TRY(sheet_put_cell(cells, pos.row, pos.col, std::move(*text), *context.cell_text_bytes));
+  for (const XmlNode& c : row.children) {
+    if (!is_element(c, main_ns, "c")) continue;
+    CellPos pos{row_index, next_col};
+    if (const auto r = plain_attr(c, "r")) {
+      const auto parsed = parse_cell_reference(*r);
+      if (!parsed) continue;
+      pos = *parsed;
     }
+    next_col = pos.col + 1;  // a column is below 16384 here, or the cell is dropped next
+    if (pos.row >= sheet_rows || pos.col >= sheet_columns) continue;
+    const NumberFormat* format = nullptr;
+    std::uint64_t style = 0;
+    if (const auto s = plain_attr(c, "s")) style = read_u64_decimal(*s).value_or(0);
+    if (style < context.xf_formats->size()) format = (*context.xf_formats)[style].get();
+    if (const std::string* shared = unchanged_shared_string(context, c, format)) {
+      TRY(sheet_put_shared_cell(cells, pos.row, pos.col, *shared, *context.cell_text_bytes));
+      continue;
+    }
+    TRY_ASSIGN(auto text, cell_text(context, c, format));
+    if (text) TRY(sheet_put_cell(cells, pos.row, pos.col, std::move(*text), *context.cell_text_bytes));
   }
   return {};
 }
 
-}  // namespace
-
-Result<void> xlsx_read_worksheet(const XlsxCellContext& context, const XmlNode& worksheet, SheetCells& cells) {
+// The columns, rows and merges of the worksheet element, rows after those
+// already read as the part was parsed.
+Result<void> read_worksheet(const XlsxCellContext& context, const XmlNode& worksheet, std::uint32_t& next_row,
+                            SheetCells& cells) {
   for (const XmlNode& child : worksheet.children) {
     if (is_element(child, main_ns, "cols")) read_hidden_columns(child, cells);
   }
-  // Sized once for every cell element, so the map never rehashes.
-  std::size_t cell_elements = 0;
   for (const XmlNode& child : worksheet.children) {
     if (!is_element(child, main_ns, "sheetData")) continue;
-    for (const XmlNode& row : child.children) cell_elements += row.children.size();
-  }
-  cells.cell_texts.reserve(cell_elements);
-  std::uint32_t next_row = 0;
-  for (const XmlNode& child : worksheet.children) {
-    if (is_element(child, main_ns, "sheetData")) TRY(read_rows(context, child, next_row, cells));
+    for (const XmlNode& row : child.children) {
+      if (is_element(row, main_ns, "row")) TRY(read_row(context, row, next_row, cells));
+    }
   }
   for (const XmlNode& child : worksheet.children) {
     if (is_element(child, main_ns, "mergeCells")) read_merges(child, cells);
   }
   return {};
+}
+
+// The rows of the first top-level worksheet, read while the part is parsed
+// so that the part's tree never holds them all. A limit met here is kept
+// until the parse ends: a part that turns out malformed or over its node
+// limit fails as it would have without the rows being read.
+struct StreamedRows {
+  const XlsxCellContext& context;
+  std::optional<std::size_t> top_index;  // the worksheet whose rows these are
+  std::uint32_t next_row = 0;
+  SheetCells cells;
+  std::optional<ConvertError> error;
+
+  bool take(const XmlStreamedElement& e) {
+    if (e.ancestors.size() != 2 || !is_element(e.element, main_ns, "row") ||
+        !is_element(*e.ancestors[1], main_ns, "sheetData") || !is_element(*e.ancestors[0], main_ns, "worksheet")) {
+      return false;
+    }
+    if (!top_index) top_index = e.top_index;
+    if (*top_index != e.top_index) return true;  // a later worksheet is never read
+    if (!error) {
+      if (auto read = read_row(context, e.element, next_row, cells); !read) error = std::move(read).error();
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+Result<std::optional<SheetCells>> xlsx_read_worksheet_part(const XlsxCellContext& context, Package& package,
+                                                           std::string_view part) {
+  using Cells = std::optional<SheetCells>;
+  StreamedRows streamed{context, std::nullopt, 0, SheetCells(), std::nullopt};
+  const XmlElementHook hook = [&](const XmlStreamedElement& e) { return streamed.take(e); };
+  TRY_ASSIGN(auto root, read_xml_part_streamed(package, part, 3, hook));
+  if (!root) return Cells();
+  std::size_t index = 0;
+  while (index < root->children.size() && !is_element(root->children[index], main_ns, "worksheet")) ++index;
+  if (index == root->children.size()) return Cells();
+  if (streamed.top_index && *streamed.top_index != index) {
+    // The rows read belong to a later worksheet; the first one had none.
+    streamed.next_row = 0;
+    streamed.cells = SheetCells();
+    streamed.error.reset();
+  }
+  if (streamed.error) return unexpected(std::move(*streamed.error));
+  TRY(read_worksheet(context, root->children[index], streamed.next_row, streamed.cells));
+  return Cells(std::move(streamed.cells));
 }
 
 }  // namespace converter

@@ -2,9 +2,12 @@
 // One worksheet part's cells, hidden rows and columns and merged ranges.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "containers/package/package.h"
 #include "containers/xml/xml_node.h"
 #include "convert_error.h"
 #include "formats/sheets/cells/number_format.h"
@@ -20,8 +23,10 @@ struct XlsxCellContext {
   std::uint64_t* cell_text_bytes = nullptr;  // the workbook's stored-text total
 };
 
-// Fills the record from the worksheet element; fails only when the
-// workbook's cell texts pass their limit.
-Result<void> xlsx_read_worksheet(const XlsxCellContext& context, const XmlNode& worksheet, SheetCells& cells);
+// The record of the worksheet part's first top-level worksheet element,
+// its rows read as the part is parsed; absent when the part is missing,
+// unreadable or malformed or holds no worksheet. Only ResourceLimit errors.
+Result<std::optional<SheetCells>> xlsx_read_worksheet_part(const XlsxCellContext& context, Package& package,
+                                                           std::string_view part);
 
 }  // namespace converter
