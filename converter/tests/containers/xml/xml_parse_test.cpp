@@ -281,3 +281,52 @@ TEST(XmlParse, NodeLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+using converter::parse_xml_streamed;
+using converter::XmlStreamedElement;
+
+// Element names with their children, for comparing trees.
+std::string outline(const XmlNode& n) {
+  if (n.is_text()) return n.text();
+  std::string out = n.name + "(";
+  for (const XmlNode& c : n.children) out += outline(c);
+  return out + ")";
+}
+
+TEST(XmlParseStreamed, HandsOutElementsOfOneDepthWithTheirAncestors) {
+  const std::string text = "<a><b><r k='1'>x</r><r/><q>y</q></b></a><a><b><r>z</r></b></a>";
+  std::vector<std::string> seen;
+  auto root = parse_xml_streamed(
+      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 3,
+      [&](const XmlStreamedElement& e) {
+        std::string line = std::to_string(e.top_index) + ":";
+        for (const XmlNode* a : e.ancestors) line += a->name + "/";
+        line += outline(e.element);
+        seen.push_back(line);
+        return e.element.name == "r";  // r is used and left out, q stays
+      });
+  ASSERT_TRUE(root) << root.error().debug_string();
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:a/b/r(x)", "0:a/b/r()", "0:a/b/q(y)", "1:a/b/r(z)"}));
+  EXPECT_EQ(outline(*root), "(a(b(q(y)))a(b()))");
+
+  // A hook that uses nothing leaves the tree of parse_xml.
+  auto kept = parse_xml_streamed(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 3,
+                                 [](const XmlStreamedElement&) { return false; });
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(outline(*kept), outline(parse_ok(text)));
+}
+
+TEST(XmlParseStreamed, ErrorsAreThoseOfTheWholeParse) {
+  // The hook has seen elements before the damage; the parse still fails.
+  const std::string bad = "<a><b><r/></b><oops";
+  int calls = 0;
+  auto r = parse_xml_streamed(std::span(reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size()), 3,
+                              [&](const XmlStreamedElement&) { return ++calls, true; });
+  EXPECT_EQ(calls, 1);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), parse_xml(bad).error());
+}
+
+}  // namespace

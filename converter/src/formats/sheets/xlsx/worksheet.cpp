@@ -169,15 +169,31 @@ Result<void> read_worksheet(const XlsxCellContext& context, const XmlNode& works
 }
 
 // The rows of the first top-level worksheet, read while the part is parsed
-// so that the part's tree never holds them all. A limit met here is kept
-// until the parse ends: a part that turns out malformed or over its node
-// limit fails as it would have without the rows being read.
+// so that the part's tree never holds them all. Their texts are counted
+// apart and a limit met is kept until the parse ends: a part that turns out
+// malformed or over its node limit fails as it would have without the rows
+// being read, and charges nothing.
 struct StreamedRows {
-  const XlsxCellContext& context;
+  XlsxCellContext context;  // counts into text_bytes
+  std::uint64_t text_bytes = 0;
   std::optional<std::size_t> top_index;  // the worksheet whose rows these are
   std::uint32_t next_row = 0;
   SheetCells cells;
   std::optional<ConvertError> error;
+
+  explicit StreamedRows(const XlsxCellContext& workbook)
+      : context(workbook), text_bytes(*workbook.cell_text_bytes) {
+    context.cell_text_bytes = &text_bytes;
+  }
+  StreamedRows(const StreamedRows&) = delete;
+  StreamedRows& operator=(const StreamedRows&) = delete;
+
+  void restart(const XlsxCellContext& workbook) {
+    text_bytes = *workbook.cell_text_bytes;
+    next_row = 0;
+    cells = SheetCells();
+    error.reset();
+  }
 
   bool take(const XmlStreamedElement& e) {
     if (e.ancestors.size() != 2 || !is_element(e.element, main_ns, "row") ||
@@ -198,7 +214,7 @@ struct StreamedRows {
 Result<std::optional<SheetCells>> xlsx_read_worksheet_part(const XlsxCellContext& context, Package& package,
                                                            std::string_view part) {
   using Cells = std::optional<SheetCells>;
-  StreamedRows streamed{context, std::nullopt, 0, SheetCells(), std::nullopt};
+  StreamedRows streamed(context);
   const XmlElementHook hook = [&](const XmlStreamedElement& e) { return streamed.take(e); };
   TRY_ASSIGN(auto root, read_xml_part_streamed(package, part, 3, hook));
   if (!root) return Cells();
@@ -207,10 +223,9 @@ Result<std::optional<SheetCells>> xlsx_read_worksheet_part(const XlsxCellContext
   if (index == root->children.size()) return Cells();
   if (streamed.top_index && *streamed.top_index != index) {
     // The rows read belong to a later worksheet; the first one had none.
-    streamed.next_row = 0;
-    streamed.cells = SheetCells();
-    streamed.error.reset();
+    streamed.restart(context);
   }
+  *context.cell_text_bytes = streamed.text_bytes;
   if (streamed.error) return unexpected(std::move(*streamed.error));
   TRY(read_worksheet(context, root->children[index], streamed.next_row, streamed.cells));
   return Cells(std::move(streamed.cells));
