@@ -69,8 +69,8 @@ TEST(LineConversion, IsolatedShortLineIsAHeading) {
 }
 
 TEST(LineConversion, IsolatedRunningTextIsNoHeading) {
-  // A lead-in ending in ':' and a sentence carried on in lower case read
-  // as text; in bold the same lines still head what follows.
+  // A lead-in sentence ending in ':' and a sentence carried on in lower
+  // case read as text; in bold, or as a short label, they still head.
   const struct {
     const char* text;
     bool bold;
@@ -78,6 +78,7 @@ TEST(LineConversion, IsolatedRunningTextIsNoHeading) {
   } cases[] = {
       {"Results Overview", false, true},        {"Three stations watch here:", false, false},
       {"in the same worn ledger.", false, false}, {"Three stations watch here:", true, true},
+      {"Editorial Board:", false, true},
   };
   for (const auto& c : cases) {
     auto lines = stacked({"a first paragraph that runs for more than six words", "and goes on"});
