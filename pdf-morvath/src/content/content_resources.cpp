@@ -60,6 +60,30 @@ const FontFacts& PreparedFonts::lookup(std::string_view name) const {
   return found == facts.end() ? none : found->second;
 }
 
+namespace {
+
+constexpr std::int64_t fixed_pitch_flag = 1;
+
+// The font's own descriptor, else its first descendant's.
+PdfObject descriptor_of(const PdfObject& font) {
+  const PdfObject own = font.get("FontDescriptor");
+  if (own.kind() == ObjectKind::Dictionary) return own;
+  const PdfObject descendants = font.get("DescendantFonts");
+  if (descendants.kind() != ObjectKind::Array || descendants.item_count() == 0) return own;
+  return descendants.item(0).get("FontDescriptor");
+}
+
+bool is_fixed_pitch(const PdfObject& font, const std::optional<std::string>& base_font) {
+  const PdfObject descriptor = descriptor_of(font);
+  if (descriptor.kind() == ObjectKind::Dictionary) {
+    const auto flags = descriptor.get("Flags").integer();
+    return flags && (*flags & fixed_pitch_flag) != 0;
+  }
+  return base_font && std::string_view(*base_font).starts_with("Courier");
+}
+
+}  // namespace
+
 PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
                                      const DocumentDecoders& document_decoders, FontProgramStyleCache& style_cache,
                                      std::uint64_t max_bytes) {
@@ -81,6 +105,7 @@ PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const
     const FontStyle style = font_descriptor_style(document, font, style_cache, name_style, max_bytes);
     facts.descriptor_italic = style.italic;
     facts.descriptor_bold = style.bold;
+    facts.fixed_pitch = is_fixed_pitch(font, facts.base_font);
     out.facts.insert_or_assign(name, std::move(facts));
   }
   return out;

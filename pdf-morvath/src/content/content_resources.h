@@ -26,6 +26,8 @@ struct FontFacts {
   std::optional<std::string> base_font;
   bool descriptor_italic = false;
   bool descriptor_bold = false;
+  // The descriptor's FixedPitch flag, or a standard Courier without one.
+  bool fixed_pitch = false;
   // Bit c set: the control code c of a simple font shows nothing yet moves
   // as far as a word gap, so it separates words as a space would.
   std::uint32_t blank_gap_codes = 0;

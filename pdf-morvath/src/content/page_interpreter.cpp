@@ -120,7 +120,7 @@ class PageLoop {
     TextItem item;
     item.mcid = mcid;
     item.text = clean_decoded_text(text);
-    item.font = state_.text.font->name;
+    item.font = state_.text.font->item_name;
     item.kind = ItemKind::text();
     item.x = m.e;
     item.y = m.f;

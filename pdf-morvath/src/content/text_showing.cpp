@@ -20,6 +20,8 @@ FontRef select_font(std::string_view name_bytes, const PreparedFonts& fonts) {
   font->bold = font_name_is_bold(judged) || facts.descriptor_bold;
   font->italic = font_name_is_italic(judged) || facts.descriptor_italic;
   font->name = SharedText(std::move(name));
+  font->item_name =
+      facts.fixed_pitch && facts.base_font ? SharedText(kolvex::sanitize_utf8(*facts.base_font)) : font->name;
   return font;
 }
 

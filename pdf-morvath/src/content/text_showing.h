@@ -26,6 +26,9 @@ namespace morvath::content {
 // that a long name is stored and judged once.
 struct SelectedFont {
   SharedText name;
+  // What items carry: the resource name, but a fixed-pitch font's base
+  // name, since only the real name tells later passes the text is code.
+  SharedText item_name;
   const FontFacts* facts = nullptr;
   // By the base font's name (the resource name without one) or the descriptor.
   bool bold = false;

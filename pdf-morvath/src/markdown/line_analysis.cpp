@@ -218,7 +218,9 @@ std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, cons
     const bool same_page = p.page == c.page;
     const bool few_words = p_facts.words + c_facts.words < 21;
     bool merge = false;
-    if (hc && hp == hc && same_page && dy > 0 && dy < 2 * size_c && few_words) merge = true;
+    // A wrapped heading's lines sit one line pitch apart; a wider gap is
+    // the spacing between two headings of the same size.
+    if (hc && hp == hc && same_page && dy > 0 && dy < 1.6f * size_c && few_words) merge = true;
     if (!hc && !hp && same_page && p_all_bold && all_items_bold(c) && dy > 0 && dy < 1.6f * size_c &&
         starts_lower(c_plain) && few_words) {
       const std::string_view p_end = kolvex::trim_white_space_end(p_text);
@@ -258,7 +260,11 @@ float paragraph_gap_limit(const std::vector<TextLine>& lines, float body_size) {
   if (gaps.size() < 5) return 1.8f * body_size;
   std::stable_sort(gaps.begin(), gaps.end(), kolvex::TotalLess{});
   const float median = gaps[gaps.size() / 2];
-  return std::fmax(1.5f * body_size, 1.3f * median);
+  // With mostly one-line paragraphs the median is the paragraph spacing;
+  // when the lower quartile would call the median a break, it is the pitch.
+  const float quartile = gaps[gaps.size() / 4];
+  const float pitch = median > 1.3f * quartile ? quartile : median;
+  return std::fmax(1.5f * body_size, 1.3f * pitch);
 }
 
 bool is_bold_body_line(const TextLine& line, float body_size) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "base/numeric.h"
+#include "base/text/char_class.h"
 #include "base/text/lower_case.h"
 #include "markdown/block_placement.h"
 #include "markdown/code_fence.h"
@@ -60,6 +61,16 @@ bool is_non_heading_role(StructRoleKind kind) {
     default:
       return false;
   }
+}
+
+// A plain line starting in lower case carries on a sentence (a paragraph
+// running into the next column); a sentence ending in ':' leads into what
+// follows, unlike a short label such as "Editorial Board:". Neither is a
+// heading by its position alone.
+bool reads_as_running_text(std::string_view plain, std::size_t words) {
+  const std::string_view t = kolvex::trim_white_space(plain);
+  const auto first = first_char(t);
+  return (first && kolvex::is_lowercase(*first)) || (t.ends_with(':') && words >= 4);
 }
 
 bool is_monospace_font_name(std::string_view font) {
@@ -223,7 +234,7 @@ std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, s
     const std::size_t level = std::max<std::size_t>(a_.heading_size_count, 1) + 1;
     if (all_bold && parse_section_number(plain)) return level;
     if (!paragraph_open_ && score >= 0.5f && (words >= 2 || all_bold) &&
-        (all_bold || short_line || (rarity >= 0.97f && words < 9)))
+        (all_bold || ((short_line || (rarity >= 0.97f && words < 9)) && !reads_as_running_text(plain, words))))
       return level;
   }
   const auto mapped = a_.heading_map.find(i);

@@ -354,5 +354,45 @@ TEST(PageInterpreter, PagesOfTheSameStreamsReuseTheirOperations) {
   EXPECT_EQ(bytes, 2 * (22 + 1U) + (23 + 1U));
 }
 
+TEST(PageInterpreter, FixedPitchFontItemsCarryTheBaseName) {
+  // Resource names say nothing of the face; a fixed-pitch font's items carry
+  // its base name so monospace text can be told apart. Others keep the
+  // resource name. The form's items follow the same rule.
+  testing::PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int helvetica = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int mono_descriptor =
+      w.add("<</Type/FontDescriptor/FontName/FAAAAA+LiberationMono/Flags 5/FontBBox[0 0 600 800]/ItalicAngle 0>>");
+  const int mono = w.add("<</Type/Font/Subtype/TrueType/BaseFont/FAAAAA+LiberationMono/FirstChar 32/LastChar 126"
+                         "/FontDescriptor " + ref(mono_descriptor) + ">>");
+  const int courier = w.add("<</Type/Font/Subtype/Type1/BaseFont/Courier>>");
+  const int serif_descriptor =
+      w.add("<</Type/FontDescriptor/FontName/Caladea/Flags 32/FontBBox[0 0 600 800]/ItalicAngle 0>>");
+  const int serif =
+      w.add("<</Type/Font/Subtype/TrueType/BaseFont/Caladea/FontDescriptor " + ref(serif_descriptor) + ">>");
+  const int cid_descriptor =
+      w.add("<</Type/FontDescriptor/FontName/Consolas/Flags 1/FontBBox[0 0 600 800]/ItalicAngle 0>>");
+  const int cid = w.add("<</Type/Font/Subtype/CIDFontType2/BaseFont/Consolas/CIDSystemInfo<</Registry(Adobe)"
+                        "/Ordering(Identity)/Supplement 0>>/FontDescriptor " + ref(cid_descriptor) + ">>");
+  const int type0 = w.add("<</Type/Font/Subtype/Type0/BaseFont/Consolas/Encoding/Identity-H/DescendantFonts[" +
+                          ref(cid) + "]>>");
+  const std::string fonts = "/Font<</F1 " + ref(helvetica) + "/F3 " + ref(mono) + "/F4 " + ref(courier) + "/F5 " +
+                            ref(serif) + "/C2_0 " + ref(type0) + ">>";
+  const int form = w.add_stream("/Type/XObject/Subtype/Form/BBox[0 0 600 800]/Resources<<" + fonts + ">>",
+                                "BT /F3 10 Tf 0 100 Td (form) Tj ET");
+  const int content = w.add_stream("", "BT /F1 10 Tf (a) Tj /F3 10 Tf (b) Tj /F4 10 Tf (c) Tj /F5 10 Tf (d) Tj "
+                                       "/C2_0 10 Tf <0045> Tj ET /Fm1 Do");
+  const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(content) +
+                         "/Resources<<" + fonts + "/XObject<</Fm1 " + ref(form) + ">>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  const auto items = interpret(w.finish(catalog)).page.content.items;
+  std::vector<std::string> got;
+  for (const TextItem& item : items) got.push_back(item.font.str());
+  EXPECT_EQ(got, (std::vector<std::string>{"F1", "FAAAAA+LiberationMono", "Courier", "F5", "Consolas",
+                                           "FAAAAA+LiberationMono"}));
+}
+
 }  // namespace
 }  // namespace morvath::content

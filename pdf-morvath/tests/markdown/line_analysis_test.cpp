@@ -116,6 +116,27 @@ TEST(LineAnalysis, GapLimit) {
   std::vector<TextLine> five;
   for (float y : {700.0f, 688.0f, 676.0f, 662.0f, 648.0f, 618.0f}) five.push_back(md_text_line("body text", y));
   EXPECT_FLOAT_EQ(analyse(five).gap_limit, 18.2f);
+  // Mostly one-line paragraphs: the median gap is the paragraph spacing,
+  // which must stay a break; the line pitch comes from the lower quartile.
+  std::vector<TextLine> spaced;
+  for (float y : {700.0f, 688.0f, 663.0f, 651.0f, 626.0f, 601.0f, 576.0f, 551.0f})
+    spaced.push_back(md_text_line("body text", y));
+  EXPECT_FLOAT_EQ(analyse(spaced).gap_limit, 15.6f);
+}
+
+TEST(LineAnalysis, HeadingsOfOneSizeSpacedApartStayApart) {
+  const ItemStyle h{.size = 16};
+  auto with_body = [](std::vector<TextLine> lines) {
+    for (int i = 0; i < 3; ++i) lines.push_back(md_text_line("body", 600 - 12.0f * static_cast<float>(i)));
+    return lines;
+  };
+  // One line pitch apart: a wrapped heading; paragraph spacing apart: two.
+  const std::pair<float, std::size_t> cases[] = {{19.0f, 4u}, {24.0f, 4u}, {29.5f, 5u}};
+  for (const auto& [dy, count] : cases)
+    EXPECT_EQ(analyse(with_body({md_text_line("A Test of Headers", 700, h), md_text_line("Second Level", 700 - dy, h)}))
+                  .lines.size(),
+              count)
+        << dy;
 }
 
 std::vector<TextLine> bold_run_below_paragraph(const char* first) {

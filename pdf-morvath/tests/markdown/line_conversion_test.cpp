@@ -68,6 +68,28 @@ TEST(LineConversion, IsolatedShortLineIsAHeading) {
             "a last paragraph that runs for more than six words\n");
 }
 
+TEST(LineConversion, IsolatedRunningTextIsNoHeading) {
+  // A lead-in sentence ending in ':' and a sentence carried on in lower
+  // case read as text; in bold, or as a short label, they still head.
+  const struct {
+    const char* text;
+    bool bold;
+    bool heading;
+  } cases[] = {
+      {"Results Overview", false, true},        {"Three stations watch here:", false, false},
+      {"in the same worn ledger.", false, false}, {"Three stations watch here:", true, true},
+      {"Editorial Board:", false, true},
+  };
+  for (const auto& c : cases) {
+    auto lines = stacked({"a first paragraph that runs for more than six words", "and goes on"});
+    lines.push_back(md_text_line(c.text, 640, ItemStyle{.bold = c.bold}));
+    lines.push_back(md_text_line("a last paragraph that runs for more than six words", 600));
+    const std::string md = convert(lines);
+    EXPECT_NE(md.find(c.text), std::string::npos) << md;
+    EXPECT_EQ(md.find("\n#") != std::string::npos, c.heading) << c.text << "\n" << md;
+  }
+}
+
 TEST(LineConversion, HeadingsBySizeWithoutKnownSizes) {
   // One heading size is known here (16), so 16 is level 1.
   auto lines = stacked({"body text one", "body text two", "body text three"}, 600);

@@ -74,10 +74,14 @@ TEST(LibreOfficeGuide, ConvertsInReadingOrder) {
     // The running header stays only where it first appears; page numbers go.
     EXPECT_EQ(occurrences(md, "Harbour Survey Annual Notes"), 1u) << name;
     for (const char* number : {"\n1\n", "\n2\n", "\n3\n"}) EXPECT_EQ(md.find(number), std::string::npos) << name;
+    // The tagged export marks the code as code; the untagged one only by
+    // its fixed-pitch font.
+    EXPECT_NE(md.find("```\nfor line in open"), std::string::npos) << name << "\n" << md;
+    // A lead-in line and a paragraph running on at the top of the next
+    // column are body text.
+    for (const char* line : {"Three stations watch the upper valley:", "in the same worn ledger."})
+      EXPECT_EQ(md.find(std::string("# ") + line), std::string::npos) << name << ": " << line;
   }
-  // The tagged export marks the code as code.
-  const std::string tagged = convert("guide_tagged.pdf");
-  EXPECT_NE(tagged.find("```\nfor line in open"), std::string::npos) << tagged;
 }
 
 }  // namespace
