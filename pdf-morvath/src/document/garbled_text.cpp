@@ -61,19 +61,24 @@ bool symbol_heavy_text(std::string_view text) {
 
 bool text_looks_garbled(std::string_view text) {
   if (symbol_heavy_text(text)) return true;
-  std::uint64_t n = 0, c1 = 0, latin1 = 0, ascii_letters = 0;
+  std::uint64_t n = 0, c1 = 0, latin1 = 0, latin1_symbols = 0, ascii_letters = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const char32_t c = kolvex::next_utf8_char(text, pos);
     if (kolvex::is_ascii_letter(c)) ++ascii_letters;
     if (kolvex::is_white_space(c)) continue;
     ++n;
     if (c >= 0x80 && c <= 0x9F) ++c1;
-    if (c >= 0xA0 && c <= 0xFF && c != 0xB7) ++latin1;
+    if (c >= 0xA0 && c <= 0xFF && c != 0xB7) {
+      ++latin1;
+      if (!kolvex::is_alphabetic(c)) ++latin1_symbols;
+    }
   }
   if (n < 5) return false;
   if (c1 >= 2 && 20 * c1 >= n) return true;
   if (n < 20) return false;
-  return 5 * latin1 >= 2 * n && 3 * ascii_letters < n;
+  // Misread bytes spread over the whole Latin-1 block, its signs included;
+  // accented letters alone are what accented text is made of.
+  return 5 * latin1 >= 2 * n && 3 * ascii_letters < n && latin1_symbols != 0;
 }
 
 bool dollar_substitution(std::string_view bytes) {

@@ -59,6 +59,12 @@ TEST(TextLooksGarbled, ControlsAndLatin1Shares) {
   const std::string c1 = "\xC2\x85";   // NEL, white space
   const std::string c1a = "\xC2\x81";
   const std::string e_acute = "\xC3\xA9";
+  // é in UTF-8 read back as Latin-1: a letter and a sign.
+  const std::string misread_e = "\xC3\x83\xC2\xA9";
+  const std::string french_letters =
+      "\xC3\xA0 \xC3\x80 \xC3\xA2 \xC3\x82 \xC3\xA4 \xC3\x84 \xC3\xA7 \xC3\x87 \xC3\xA9 \xC3\x89 "
+      "\xC3\xA8 \xC3\x88 \xC3\xAA \xC3\x8A \xC3\xAB \xC3\x8B \xC3\xAE \xC3\x8E \xC3\xAF \xC3\x8F "
+      "\xC3\xB4 \xC3\x94 \xC3\xB9 \xC3\x99 \xC3\xBB \xC3\x9B \xC3\xBC \xC3\x9C";
   struct Case {
     const char* name;
     std::string text;
@@ -68,11 +74,14 @@ TEST(TextLooksGarbled, ControlsAndLatin1Shares) {
       {"40 with two C1 controls", repeat("a", 38) + c1a + c1a, true},
       {"41 with two C1 controls", repeat("a", 39) + c1a + c1a, false},
       {"NEL is white space, not a control", repeat("a", 10) + c1 + c1 + c1a, false},
-      {"8 Latin-1 and 6 ASCII letters of 20", repeat(e_acute, 8) + "abcdef" + "123456", true},
-      {"8 Latin-1 and 7 ASCII letters of 20", repeat(e_acute, 8) + "abcdefg" + "12345", false},
-      {"white space is not counted", repeat(e_acute + " ", 8) + "abc def 123456", true},
+      {"8 Latin-1 and 6 ASCII letters of 20", repeat(misread_e, 4) + "abcdef" + "123456", true},
+      {"8 Latin-1 and 7 ASCII letters of 20", repeat(misread_e, 4) + "abcdefg" + "12345", false},
+      {"white space is not counted", repeat(misread_e + " ", 4) + "abc def 123456", true},
       {"middle dot is not Latin-1 here", repeat("\xC2\xB7", 8) + "abcdef" + "123456", false},
-      {"under 20 characters", repeat(e_acute, 10) + "abc", false},
+      {"under 20 characters", repeat(misread_e, 5) + "abc", false},
+      {"accented letters alone", french_letters, false},
+      {"8 accented letters and 6 ASCII letters of 20", repeat(e_acute, 8) + "abcdef" + "123456", false},
+      {"accented letters and one Latin-1 sign", french_letters + " \xC2\xA4", true},
       {"symbol-heavy text is garbled", repeat("@!", 30), true},
       {"plain English", std::string(english), false},
   };

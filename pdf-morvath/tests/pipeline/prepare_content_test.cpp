@@ -106,4 +106,29 @@ TEST(PrepareContent, GarbledOcrPagesLoseTheirContent) {
   EXPECT_TRUE(out.garbled_pages.empty());
 }
 
+TEST(PrepareContent, AccentedOcrPageKeepsItsContent) {
+  // Page 2 is an OCR page for its fonts, but its text is a row of accented
+  // letters decoded right; a misread one holds Latin-1 signs as well.
+  const std::string accented =
+      "\xC3\xA0 \xC3\x80 \xC3\xA2 \xC3\x82 \xC3\xA4 \xC3\x84 \xC3\xA7 \xC3\x87 \xC3\xA9 \xC3\x89 "
+      "\xC3\xA8 \xC3\x88 \xC3\xAA \xC3\x8A \xC3\xAB \xC3\x8B \xC3\xAE \xC3\x8E \xC3\xAF \xC3\x8F";
+  const std::string misread = "\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9 \xC3\x83\xC2\xA0 \xC3\x83\xC2\xAEle "
+                              "\xC3\x83\xC2\xA7a \xC3\x83\xC2\xB4t\xC3\x83\xC2\xA9 \xC3\x83\xC2\xA9l\xC3\x83\xC2\xA8ve";
+  struct Case {
+    const char* name;
+    std::string page_text;
+    bool dropped;
+  } cases[] = {{"accented letters", accented, false}, {"misread UTF-8", misread, true}};
+  for (const Case& c : cases) {
+    std::vector<TextItem> items = words(1, 2);
+    items.push_back(text_item(c.page_text, 2));
+    items.push_back(text_item("1", 2));
+    const auto out = prepare(items, std::nullopt, PdfType::TextBased, {2});
+    std::size_t page_two = 0;
+    for (const TextItem& i : out.items) page_two += i.page == 2 ? 1 : 0;
+    EXPECT_EQ(page_two, c.dropped ? 0u : 2u) << c.name;
+    EXPECT_EQ(out.garbled_labels.contains(2), c.dropped) << c.name;
+  }
+}
+
 }  // namespace
