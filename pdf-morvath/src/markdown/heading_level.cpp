@@ -118,4 +118,19 @@ std::vector<float> bold_heading_sizes(std::span<const TextLine> lines, float bod
   return sizes;
 }
 
+bool is_non_heading_role(structure::StructRoleKind kind) {
+  switch (kind) {
+    case structure::StructRoleKind::BlockQuote: case structure::StructRoleKind::Caption: case structure::StructRoleKind::TOC:
+    case structure::StructRoleKind::TOCI: case structure::StructRoleKind::Index: case structure::StructRoleKind::L: case structure::StructRoleKind::LI:
+    case structure::StructRoleKind::Lbl: case structure::StructRoleKind::LBody: case structure::StructRoleKind::Table: case structure::StructRoleKind::TR:
+    case structure::StructRoleKind::TH: case structure::StructRoleKind::TD: case structure::StructRoleKind::THead: case structure::StructRoleKind::TBody:
+    case structure::StructRoleKind::TFoot: case structure::StructRoleKind::Quote: case structure::StructRoleKind::Note:
+    case structure::StructRoleKind::Reference: case structure::StructRoleKind::BibEntry: case structure::StructRoleKind::Code:
+    case structure::StructRoleKind::Formula: case structure::StructRoleKind::Form:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace morvath::markdown

@@ -27,6 +27,9 @@ std::optional<structure::StructRole> line_struct_role(const TextLine& line, cons
 // 1 for H and H1, 2 to 6 for H2 to H6, none for other roles.
 std::optional<std::size_t> struct_heading_level(structure::StructRoleKind kind);
 
+// Roles whose text is never a heading: lists, tables, quotes, notes, code.
+bool is_non_heading_role(structure::StructRoleKind kind);
+
 // The sizes of the lines that open with a bold item clearly larger than
 // the body text and have a letter, in line order.
 std::vector<float> bold_heading_sizes(std::span<const TextLine> lines, float body_size);

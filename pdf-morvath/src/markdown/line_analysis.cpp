@@ -29,21 +29,6 @@ constexpr std::array<std::string_view, 30> short_line_stop_words = {
     "is",  "are",  "was",   "were", "be", "that", "this", "their", "its", "our", "your", "has", "have", "had", "not",
 };
 
-bool is_non_heading_role(StructRoleKind kind) {
-  switch (kind) {
-    case StructRoleKind::BlockQuote: case StructRoleKind::Caption: case StructRoleKind::TOC:
-    case StructRoleKind::TOCI: case StructRoleKind::Index: case StructRoleKind::L: case StructRoleKind::LI:
-    case StructRoleKind::Lbl: case StructRoleKind::LBody: case StructRoleKind::Table: case StructRoleKind::TR:
-    case StructRoleKind::TH: case StructRoleKind::TD: case StructRoleKind::THead: case StructRoleKind::TBody:
-    case StructRoleKind::TFoot: case StructRoleKind::Quote: case StructRoleKind::Note:
-    case StructRoleKind::Reference: case StructRoleKind::BibEntry: case StructRoleKind::Code:
-    case StructRoleKind::Formula: case StructRoleKind::Form:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::string_view trimmed_plain(const TextLine& line, std::string& buffer) {
   buffer = render_line_inline(line, false, false, false);
   return kolvex::trim_white_space(buffer);

@@ -48,21 +48,6 @@ bool leader_line(std::string_view text) {
   return runs >= 2;
 }
 
-bool is_non_heading_role(StructRoleKind kind) {
-  switch (kind) {
-    case StructRoleKind::BlockQuote: case StructRoleKind::Caption: case StructRoleKind::TOC:
-    case StructRoleKind::TOCI: case StructRoleKind::Index: case StructRoleKind::L: case StructRoleKind::LI:
-    case StructRoleKind::Lbl: case StructRoleKind::LBody: case StructRoleKind::Table: case StructRoleKind::TR:
-    case StructRoleKind::TH: case StructRoleKind::TD: case StructRoleKind::THead: case StructRoleKind::TBody:
-    case StructRoleKind::TFoot: case StructRoleKind::Quote: case StructRoleKind::Note:
-    case StructRoleKind::Reference: case StructRoleKind::BibEntry: case StructRoleKind::Code:
-    case StructRoleKind::Formula: case StructRoleKind::Form:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A plain line starting in lower case carries on a sentence (a paragraph
 // running into the next column); a sentence ending in ':' leads into what
 // follows, unlike a short label such as "Editorial Board:". Neither is a

@@ -18,6 +18,12 @@ Result<CompoundFile> open_compound_file(std::span<const std::uint8_t> bytes) {
   return std::move(*f);
 }
 
+Result<CompoundFile> open_ole2_file(std::span<const std::uint8_t> bytes) {
+  auto f = CompoundFile::open(bytes);
+  if (!f) return unexpected(malformed_error_no_part("not an OLE2 compound file: " + f.error().message));
+  return std::move(*f);
+}
+
 Result<std::vector<std::uint8_t>> read_cfb_stream(const CompoundFile& file, std::string_view name) {
   const CfbEntry* e = file.find(name);
   if (!e || !e->is_stream()) return unexpected(ConvertError::missing_part(std::string(name)));

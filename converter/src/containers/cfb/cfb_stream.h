@@ -17,6 +17,10 @@ namespace converter {
 // detail "not a readable compound file: " and the reader's reason.
 Result<CompoundFile> open_compound_file(std::span<const std::uint8_t> bytes);
 
+// The same for the binary office readers, whose detail is
+// "not an OLE2 compound file: " and the reason.
+Result<CompoundFile> open_ole2_file(std::span<const std::uint8_t> bytes);
+
 // Reads one stream by name or path ("WordDocument", "ObjectPool/_1/Ole"),
 // letter case ignored. Absent, unresolvable or a storage: MissingPart with the
 // name; a broken chain: Malformed "unreadable stream: ..."; longer than

@@ -33,11 +33,7 @@ Result<Document> read_doc(ByteView bytes) {
 }
 
 Result<Document> read_doc(ByteView bytes, OutputBudget& budget) {
-  auto opened = CompoundFile::open(bytes);
-  if (!opened) {
-    return unexpected(malformed_error_no_part("not an OLE2 compound file: " + opened.error().message));
-  }
-  const CompoundFile& file = *opened;
+  TRY_ASSIGN(const CompoundFile file, open_ole2_file(bytes));
   TRY_ASSIGN(const Bytes word, read_cfb_stream(file, "WordDocument"));
   const auto fib = doc_read_fib(word);
   if (!fib) return unexpected(malformed_error("WordDocument", "invalid FIB magic"));

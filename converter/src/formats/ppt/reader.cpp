@@ -129,11 +129,7 @@ Result<Document> read_ppt(ByteView bytes) {
 }
 
 Result<Document> read_ppt(ByteView bytes, OutputBudget& budget) {
-  auto opened = CompoundFile::open(bytes);
-  if (!opened) {
-    return unexpected(malformed_error_no_part("not an OLE2 compound file: " + opened.error().message));
-  }
-  const CompoundFile& file = *opened;
+  TRY_ASSIGN(const CompoundFile file, open_ole2_file(bytes));
   TRY_ASSIGN(const std::vector<std::uint8_t> stream_bytes, read_cfb_stream(file, "PowerPoint Document"));
   const std::span<const std::uint8_t> stream(stream_bytes);
   // "Current User" is optional: any failure to read it counts as absent.
