@@ -134,6 +134,7 @@ struct Sheet {
   std::uint16_t type = 0x0010;
   Bytes records;           // between the sheet's BOF and EOF
   std::uint8_t boundsheet_type = 0;
+  int same_as = -1;        // names an earlier sheet's substream instead
 };
 
 // A workbook stream: BOF, the globals records, one BOUNDSHEET per sheet,
@@ -160,9 +161,13 @@ inline Bytes workbook_stream(const Bytes& globals, const std::vector<Sheet>& she
   }
   const Bytes e = eof();
   head.insert(head.end(), e.begin(), e.end());
+  std::vector<std::uint32_t> offsets;
   for (std::size_t i = 0; i < sheets.size(); ++i) {
-    const auto at = static_cast<std::uint32_t>(head.size());
+    auto at = static_cast<std::uint32_t>(head.size());
+    if (sheets[i].same_as >= 0) at = offsets[static_cast<std::size_t>(sheets[i].same_as)];
+    offsets.push_back(at);
     for (int k = 0; k < 4; ++k) head[offset_slots[i] + k] = static_cast<std::uint8_t>(at >> (8 * k));
+    if (sheets[i].same_as >= 0) continue;
     const Bytes b = bof(sheets[i].type, version);
     head.insert(head.end(), b.begin(), b.end());
     head.insert(head.end(), sheets[i].records.begin(), sheets[i].records.end());
