@@ -76,10 +76,13 @@ TEST(Dispatch, PresentationsReachTheirReaders) {
 
 TEST(Dispatch, WorkbookContainerChoice) {
   const ConvertError unreadable = converter::unreadable_workbook_error();
-  const ConvertError xls = ConvertError::unsupported("Excel 97-2003 (XLS) conversion is not available yet");
+  // The binary readers' own answers to their broken inputs.
+  const ConvertError xls = converter::malformed_error_no_part("empty workbook stream");
+  const ConvertError not_cfb =
+      converter::malformed_error_no_part("not an OLE2 compound file: file is shorter than its header");
   // The XML reader's own answer to a workbook element outside its namespace.
   const ConvertError xlsx = converter::malformed_error_no_part("main part is not a workbook");
-  const ConvertError xlsb = ConvertError::unsupported("Excel binary (XLSB) conversion is not available yet");
+  const ConvertError xlsb = converter::malformed_error_no_part("truncated record header");
   struct Case {
     const char* what;
     Bytes bytes;
@@ -88,7 +91,7 @@ TEST(Dispatch, WorkbookContainerChoice) {
       {"encrypted xlsx", CfbWriter().add_stream("EncryptionInfo", "i").add_stream("EncryptedPackage", "p").build(),
        ConvertError::encrypted()},
       {"excel 97-2003", CfbWriter().add_stream("Workbook", "w").build(), xls},
-      {"damaged compound file", Bytes{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 1}, xls},
+      {"damaged compound file", Bytes{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 1}, not_cfb},
       {"neither container", bytes_of("Name,Age\n"), unreadable},
       {"empty", Bytes{}, unreadable},
       {"package without a workbook", ZipWriter().add("word/document.xml", "<w/>").finish(), unreadable},
@@ -103,7 +106,8 @@ TEST(Dispatch, WorkbookContainerChoice) {
       {"utf-16 workbook",
        ZipWriter().add("xl/workbook.xml", std::string("\xFF\xFE<\0w\0o\0r\0k\0b\0o\0o\0k\0/\0>\0", 24)).finish(),
        xlsx},
-      {"blanks only", ZipWriter().add("xl/workbook.xml", " \t\r\n").finish(), xlsb},
+      {"blanks only", ZipWriter().add("xl/workbook.xml", " \t\r\n").finish(),
+       converter::malformed_error_no_part("record payload runs past the part")},
       {"empty workbook part", ZipWriter().add("xl/workbook.xml", "").finish(), unreadable},
       {"mark only", ZipWriter().add("xl/workbook.xml", "\xEF\xBB\xBF").finish(), unreadable},
       {"relationship to a missing part",

@@ -3,6 +3,8 @@
 #include "containers/cfb/cfb_stream.h"
 #include "containers/package/package.h"
 #include "containers/package/relationships.h"
+#include "formats/sheets/xls/read_xls.h"
+#include "formats/sheets/xlsb/read_xlsb.h"
 #include "formats/sheets/xlsx/read_xlsx.h"
 
 namespace converter {
@@ -25,12 +27,6 @@ std::optional<std::string> workbook_part(const Package& package, const Relations
 }
 
 bool is_blank_byte(std::uint8_t b) { return b == 0x20 || b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D; }
-
-// The readers of the three workbook containers.
-Result<Document> read_xls(ByteView) { return unexpected(reader_not_available("Excel 97-2003 (XLS)")); }
-Result<Document> read_xlsb(Package&, const std::string&) {
-  return unexpected(reader_not_available("Excel binary (XLSB)"));
-}
 
 }  // namespace
 
