@@ -177,9 +177,7 @@ bool is_worksheet_bof(ByteView stream, std::uint32_t offset) {
 }  // namespace
 
 Result<Document> read_xls(ByteView bytes) {
-  auto opened = CompoundFile::open(bytes);
-  if (!opened) return unexpected(malformed_error_no_part("not an OLE2 compound file: " + opened.error().message));
-  const CompoundFile& file = *opened;
+  TRY_ASSIGN(const CompoundFile file, open_ole2_file(bytes));
   const auto path = workbook_stream_path(file);
   if (!path) return unexpected(ConvertError::missing_part("Workbook"));
   TRY_ASSIGN(const std::vector<std::uint8_t> data, read_cfb_stream(file, *path));
