@@ -174,11 +174,15 @@ Result<Document> read_pptx(ByteView bytes, OutputBudget& budget) {
     }
   }
 
+  // Every listed slide is charged before any is parsed: a slide listed
+  // thousands of times meets the budget without being inflated each time.
+  for (const std::string& path : slide_paths) TRY(pres.charges.charge_entry(pres.package, path));
+
   std::vector<Block> blocks;
   std::size_t unreadable = 0;
   for (std::size_t i = 0; i < slide_paths.size(); ++i) {
     const std::string& path = slide_paths[i];
-    TRY_ASSIGN(auto part, charged_part(pres, path));
+    TRY_ASSIGN(auto part, read_xml_part(pres.package, path));
     const XmlNode* tree = nullptr;
     if (part) {
       const XmlNode* sld = first_child(part->children, "sld");
