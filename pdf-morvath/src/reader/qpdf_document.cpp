@@ -125,26 +125,57 @@ std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page) {
   return chain;
 }
 
+// Collects the decoded data in fixed chunks and joins them once at the end:
+// a growing vector would touch about twice the data in fresh pages and copy
+// it along the way, and fresh pages dominate the cost of big streams. The
+// chunks go back to the allocator for the next stream.
 class CappedBuffer final : public Pipeline {
  public:
   explicit CappedBuffer(std::uint64_t cap) : Pipeline("capped buffer", nullptr), cap_(cap) {}
 
   void write(unsigned char const* data, size_t len) override {
-    if (len > cap_ - data_.size()) {
+    if (len > cap_ - size_) {
       over_cap_ = true;
       // QPDF catches this and reports the decode as failed.
       throw std::length_error("decoded stream passes the size cap");
     }
-    data_.insert(data_.end(), data, data + len);
+    size_ += len;
+    while (len > 0) {
+      if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(chunk_bytes);
+      }
+      Bytes& chunk = chunks_.back();
+      const std::size_t take = std::min(len, chunk.capacity() - chunk.size());
+      chunk.insert(chunk.end(), data, data + take);
+      data += take;
+      len -= take;
+    }
   }
   void finish() override {}
 
   bool over_cap() const { return over_cap_; }
-  Bytes take() { return std::move(data_); }
+
+  Bytes take() {
+    if (chunks_.empty()) return {};
+    if (chunks_.size() == 1) {
+      Bytes& only = chunks_.front();
+      // Small streams are kept by caches: no idle chunk capacity with them.
+      if (only.size() * 2 < only.capacity()) return Bytes(only.begin(), only.end());
+      return std::move(only);
+    }
+    Bytes out;
+    out.reserve(size_);
+    for (const Bytes& chunk : chunks_) out.insert(out.end(), chunk.begin(), chunk.end());
+    chunks_.clear();
+    return out;
+  }
 
  private:
+  static constexpr std::size_t chunk_bytes = 64 * 1024;
   std::uint64_t cap_;
-  Bytes data_;
+  std::uint64_t size_ = 0;
+  std::vector<Bytes> chunks_;
   bool over_cap_ = false;
 };
 
