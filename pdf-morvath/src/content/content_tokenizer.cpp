@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "base/fresh_memory.h"
+
 namespace morvath::content {
 
 namespace {
@@ -189,6 +191,9 @@ class ContentParser {
     out_.operations_.reserve(static_cast<std::size_t>(std::min(sizes.operators + 1, most)));
     out_.pool_.reserve(static_cast<std::size_t>(std::min(sizes.operands + 1, most)));
     out_.arena_.reserve(static_cast<std::size_t>(std::min(sizes.text_bytes + 16, most + 16)));
+    kolvex::advise_huge_pages(out_.operations_.data(), out_.operations_.capacity() * sizeof(Operation));
+    kolvex::advise_huge_pages(out_.pool_.data(), out_.pool_.capacity() * sizeof(Operand));
+    kolvex::advise_huge_pages(out_.arena_.data(), out_.arena_.capacity());
     levels_.push_back({OperandKind::Null, {}});
   }
 

@@ -119,7 +119,7 @@ class PageLoop {
                      std::optional<std::int64_t> mcid) const {
     TextItem item;
     item.mcid = mcid;
-    item.text = clean_decoded_text(text);
+    item.text = clean_decoded_text(std::move(text));
     item.font = state_.text.font->item_name;
     item.kind = ItemKind::text();
     item.x = m.e;

@@ -11,6 +11,7 @@
 #include <qpdf/Buffer.hh>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <new>
@@ -18,6 +19,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/fresh_memory.h"
 #include "reader/error_codes.h"
 #include "reader/pdf_object_impl.h"
 
@@ -125,57 +127,47 @@ std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page) {
   return chain;
 }
 
-// Collects the decoded data in fixed chunks and joins them once at the end:
-// a growing vector would touch about twice the data in fresh pages and copy
-// it along the way, and fresh pages dominate the cost of big streams. The
-// chunks go back to the allocator for the next stream.
+// Collects the decoded data. Big streams get huge pages as their buffer
+// grows: fresh pages, not the copying, dominate the cost of a stream that
+// inflates to many megabytes.
 class CappedBuffer final : public Pipeline {
  public:
   explicit CappedBuffer(std::uint64_t cap) : Pipeline("capped buffer", nullptr), cap_(cap) {}
 
   void write(unsigned char const* data, size_t len) override {
-    if (len > cap_ - size_) {
+    if (len > cap_ - data_.size()) {
       over_cap_ = true;
       // QPDF catches this and reports the decode as failed.
       throw std::length_error("decoded stream passes the size cap");
     }
-    size_ += len;
-    while (len > 0) {
-      if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {
-        chunks_.emplace_back();
-        chunks_.back().reserve(chunk_bytes);
-      }
-      Bytes& chunk = chunks_.back();
-      const std::size_t take = std::min(len, chunk.capacity() - chunk.size());
-      chunk.insert(chunk.end(), data, data + take);
-      data += take;
-      len -= take;
-    }
+    if (len > data_.capacity() - data_.size()) grow(data_.size() + len);
+    data_.insert(data_.end(), data, data + len);
   }
   void finish() override {}
 
   bool over_cap() const { return over_cap_; }
 
   Bytes take() {
-    if (chunks_.empty()) return {};
-    if (chunks_.size() == 1) {
-      Bytes& only = chunks_.front();
-      // Small streams are kept by caches: no idle chunk capacity with them.
-      if (only.size() * 2 < only.capacity()) return Bytes(only.begin(), only.end());
-      return std::move(only);
-    }
-    Bytes out;
-    out.reserve(size_);
-    for (const Bytes& chunk : chunks_) out.insert(out.end(), chunk.begin(), chunk.end());
-    chunks_.clear();
-    return out;
+    // Small streams are kept by caches: no idle capacity with them.
+    if (data_.capacity() <= small_bytes && data_.size() * 2 < data_.capacity())
+      return Bytes(data_.begin(), data_.end());
+    return std::move(data_);
   }
 
  private:
-  static constexpr std::size_t chunk_bytes = 64 * 1024;
+  static constexpr std::size_t small_bytes = 1 << 20;
+
+  void grow(std::size_t need) {
+    const std::size_t doubled = data_.capacity() > SIZE_MAX / 2 ? SIZE_MAX : data_.capacity() * 2;
+    Bytes bigger;
+    bigger.reserve(std::max({need, doubled, std::size_t{4096}}));
+    kolvex::advise_huge_pages(bigger.data(), bigger.capacity());
+    bigger.insert(bigger.end(), data_.begin(), data_.end());
+    data_.swap(bigger);
+  }
+
   std::uint64_t cap_;
-  std::uint64_t size_ = 0;
-  std::vector<Bytes> chunks_;
+  Bytes data_;
   bool over_cap_ = false;
 };
 
