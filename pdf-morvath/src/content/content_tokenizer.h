@@ -22,18 +22,26 @@ enum class OperandKind : std::uint8_t { Null, Boolean, Integer, Real, Name, Stri
 // One operand. Names and strings (escapes undone, hex decoded) are bytes in
 // the list's arena; arrays and dictionaries are runs of operands in the
 // list's pool (a dictionary as key, value, key, value ..., keys all names).
+// Sixteen bytes: a page's list holds one per operand, often millions, so
+// the integer shares its place with the arena or pool reference; read the
+// member that `kind` names.
 struct Operand {
   OperandKind kind = OperandKind::Null;
   bool boolean = false;
   float real = 0;
-  std::int64_t integer = 0;
-  std::uint32_t offset = 0;  // arena bytes, or first pool entry
-  std::uint32_t count = 0;   // byte length, or number of pool entries
+  union {
+    std::int64_t integer = 0;
+    struct {
+      std::uint32_t offset;  // arena bytes, or first pool entry
+      std::uint32_t count;   // byte length, or number of pool entries
+    };
+  };
 
   bool is_number() const { return kind == OperandKind::Integer || kind == OperandKind::Real; }
   // Integers converted to float; none for other kinds.
   bool number(float& out) const;
 };
+static_assert(sizeof(Operand) == 16);
 
 struct Operation {
   std::uint32_t name_offset = 0;
