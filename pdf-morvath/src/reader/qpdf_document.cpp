@@ -157,10 +157,12 @@ class CappedBuffer final : public Pipeline {
  private:
   static constexpr std::size_t small_bytes = 1 << 20;
 
+  // Doubles, never past the cap (a stream just under it is not given twice
+  // its size), never below what the write needs.
   void grow(std::size_t need) {
-    const std::size_t doubled = data_.capacity() > SIZE_MAX / 2 ? SIZE_MAX : data_.capacity() * 2;
+    const std::uint64_t doubled = std::max<std::uint64_t>(std::uint64_t{data_.capacity()} * 2, 4096);
     Bytes bigger;
-    bigger.reserve(std::max({need, doubled, std::size_t{4096}}));
+    bigger.reserve(std::max<std::size_t>(need, static_cast<std::size_t>(std::min(doubled, cap_))));
     kolvex::advise_huge_pages(bigger.data(), bigger.capacity());
     bigger.insert(bigger.end(), data_.begin(), data_.end());
     data_.swap(bigger);
