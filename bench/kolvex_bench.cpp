@@ -24,6 +24,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fresh_memory.h"
 #include "conversion_limits.h"
 #include "convert.h"
 #include "front/pdf_front_door.h"
@@ -121,14 +123,23 @@ kolvex::Expected<morvath::ExtractionResult, morvath::PdfError> extract_whole_doc
 std::string extraction_text(const morvath::reader::QpdfDocument& document) {
   const auto r = extract_whole_document(document);
   if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
+  // Sized once: the listing of a long document runs to megabytes.
+  std::size_t size = 64;
+  for (const morvath::TextItem& i : r->items) size += i.text.size() + 64;
   std::string text;
+  text.reserve(size);
+  kolvex::advise_huge_pages(text.data(), text.capacity());
   char head[96];
   for (const morvath::TextItem& i : r->items) {
-    std::snprintf(head, sizeof head, "%u\t%.1f\t%.1f\t%.1f\t%c%c%c%c\t", i.page, static_cast<double>(i.x),
-                  static_cast<double>(i.y), static_cast<double>(i.font_size), i.is_bold ? 'B' : '-',
-                  i.is_italic ? 'I' : '-', i.is_underlined ? 'U' : '-', i.is_strikethrough ? 'S' : '-');
-    const char* kind = i.kind.is_text() ? "text" : i.kind.is_image() ? "image" : i.kind.is_link() ? "link" : "field";
-    text += head + std::string(kind) + "\t" + i.text + "\n";
+    const int n = std::snprintf(head, sizeof head, "%u\t%.1f\t%.1f\t%.1f\t%c%c%c%c\t", i.page,
+                                static_cast<double>(i.x), static_cast<double>(i.y), static_cast<double>(i.font_size),
+                                i.is_bold ? 'B' : '-', i.is_italic ? 'I' : '-', i.is_underlined ? 'U' : '-',
+                                i.is_strikethrough ? 'S' : '-');
+    text.append(head, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof head) - 1)));
+    text += i.kind.is_text() ? "text" : i.kind.is_image() ? "image" : i.kind.is_link() ? "link" : "field";
+    text += '\t';
+    text += i.text;
+    text += '\n';
   }
   return text + "rects " + std::to_string(r->rects.size()) + "\nsegments " + std::to_string(r->segments.size()) + "\n";
 }

@@ -1,5 +1,6 @@
 // The content tokenizer on arbitrary bytes: the operator count and the parse
-// never fail, and every operand the parse makes points inside its list.
+// never fail, every operand the parse makes points inside its list, and the
+// list is the same whether or not the pre-scan sized it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.kind != TokenizeOutcome::Kind::Operations) return 0;
   const OperationList& list = outcome.operations;
   if (list.size() > size) std::abort();
+  // The pre-scan only sizes the list: without it the parse is the same.
+  if (parse_content(bytes).size() != list.size()) std::abort();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Operation& op = list[i];
     if (list.name(op).empty() || list.name(op).size() > size) std::abort();

@@ -139,45 +139,59 @@ XObjectDirectory page_xobjects(const reader::QpdfDocument& document, std::size_t
   return directory;
 }
 
-kolvex::Expected<std::optional<std::string>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
-                                                                          std::size_t page_index,
-                                                                          std::uint64_t max_bytes,
-                                                                          std::uint64_t& bytes_counter) {
+kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
+                                                                            std::size_t page_index,
+                                                                            std::uint64_t max_bytes,
+                                                                            std::uint64_t& bytes_counter) {
   const PdfObject contents = document.page(page_index).get("Contents");
   const std::vector<ObjectId> ids = document.page_content_ids(page_index);
-  std::string content;
   if (ids.empty()) {
     const bool blank = contents.is_null() || (contents.kind() == ObjectKind::Array && contents.item_count() == 0);
-    if (blank) return std::optional<std::string>(std::move(content));
+    if (blank) return std::optional<kolvex::Bytes>(kolvex::Bytes());
     return kolvex::unexpected(PdfError(pdf_errors::Parse{"the page's content is neither a stream nor an array of streams"}));
   }
-  // A stream listed many times is decoded once.
+  // A stream listed many times is decoded once. The pieces are joined once
+  // their total is known; a single stream is used as decoded.
   std::unordered_map<std::uint64_t, kolvex::Bytes> decoded;
+  std::vector<kolvex::Bytes*> pieces;
+  pieces.reserve(ids.size());
+  std::uint64_t total = 0;
   for (const ObjectId id : ids) {
-    const std::uint64_t room = max_bytes - content.size();
+    const std::uint64_t room = max_bytes - total;
     auto known = decoded.find(reader::object_key(id));
     if (known == decoded.end()) {
       kolvex::Bytes bytes;
       if (auto d = document.decode_stream(id, room)) {
         bytes = std::move(*d);
       } else if (d.error() == reader::DecodeFailure::TooLarge) {
-        add_bytes(bytes_counter, content.size());
-        return std::optional<std::string>();
+        add_bytes(bytes_counter, total);
+        return std::optional<kolvex::Bytes>();
       } else if (auto stored = document.stored_stream(id, room == UINT64_MAX ? room : room + 1)) {
         bytes = std::move(*stored);
       }
       known = decoded.emplace(reader::object_key(id), std::move(bytes)).first;
     }
-    const kolvex::Bytes& bytes = known->second;
+    kolvex::Bytes& bytes = known->second;
     if (bytes.size() >= room) {
-      add_bytes(bytes_counter, content.size());
-      return std::optional<std::string>();
+      add_bytes(bytes_counter, total);
+      return std::optional<kolvex::Bytes>();
     }
-    content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    pieces.push_back(&bytes);
+    total += bytes.size() + 1;
+  }
+  add_bytes(bytes_counter, total);
+  if (pieces.size() == 1) {
+    kolvex::Bytes content = std::move(*pieces.front());
+    content.push_back('\n');
+    return std::optional<kolvex::Bytes>(std::move(content));
+  }
+  kolvex::Bytes content;
+  content.reserve(static_cast<std::size_t>(total));
+  for (const kolvex::Bytes* piece : pieces) {
+    content.insert(content.end(), piece->begin(), piece->end());
     content.push_back('\n');
   }
-  add_bytes(bytes_counter, content.size());
-  return std::optional<std::string>(std::move(content));
+  return std::optional<kolvex::Bytes>(std::move(content));
 }
 
 }  // namespace morvath::content

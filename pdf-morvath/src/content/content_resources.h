@@ -71,10 +71,10 @@ XObjectDirectory page_xobjects(const reader::QpdfDocument& document, std::size_t
 // `max_bytes` together; an error when /Contents is present but holds no
 // stream. The bytes gathered, also those of a page refused for its size,
 // are added to `bytes_counter`.
-kolvex::Expected<std::optional<std::string>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
-                                                                          std::size_t page_index,
-                                                                          std::uint64_t max_bytes,
-                                                                          std::uint64_t& bytes_counter);
+kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
+                                                                            std::size_t page_index,
+                                                                            std::uint64_t max_bytes,
+                                                                            std::uint64_t& bytes_counter);
 
 // Saturating addition for the byte counter.
 inline void add_bytes(std::uint64_t& counter, std::uint64_t more) {

@@ -1,9 +1,12 @@
 #include "content/content_tokenizer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include "base/fresh_memory.h"
 
 namespace morvath::content {
 
@@ -92,10 +95,11 @@ const Operand* OperationList::find(const Operand& dictionary, std::string_view k
   return nullptr;
 }
 
-std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
+ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
   const std::size_t n = data.size();
   std::size_t i = 0;
-  std::uint64_t count = 0;
+  ContentCounts counts;
+  std::uint64_t& count = counts.operators;
   std::size_t no_image_end_from = npos;
   while (i < n && count <= limit) {
     const std::uint8_t b = data[i];
@@ -104,6 +108,7 @@ std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
     } else if (b == '%') {
       while (i < n && data[i] != 0x0D && data[i] != 0x0A) ++i;
     } else if (b == '(') {
+      const std::size_t start = i;
       std::size_t depth = 1;
       ++i;
       while (i < n && depth > 0) {
@@ -117,20 +122,31 @@ std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
         ++i;
       }
       if (i > n) i = n;
+      ++counts.operands;
+      counts.text_bytes += i - start;
     } else if (b == '<') {
+      ++counts.operands;
       if (i + 1 < n && data[i + 1] == '<') {
         i += 2;
       } else {
+        const std::size_t start = i;
         ++i;
         while (i < n && data[i] != '>') ++i;
+        counts.text_bytes += (i - start) / 2 + 1;
         if (i >= n) break;
         ++i;
       }
     } else if (b == '>') {
       i += (i + 1 < n && data[i + 1] == '>') ? 2 : 1;
+    } else if (b == '[') {
+      ++counts.operands;
+      ++i;
     } else if (b == '/') {
+      const std::size_t start = i;
       ++i;
       while (i < n && !is_white(data[i]) && !is_delimiter(data[i])) ++i;
+      ++counts.operands;
+      counts.text_bytes += i - start;
     } else if (b == '+' || b == '-' || b == '.' || is_digit(b)) {
       if (b == '+' || b == '-') ++i;
       while (i < n && is_digit(data[i])) ++i;
@@ -138,13 +154,18 @@ std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
         ++i;
         while (i < n && is_digit(data[i])) ++i;
       }
+      ++counts.operands;
     } else if (is_keyword_byte(b)) {
       std::size_t j = i;
       while (j < n && is_keyword_byte(data[j])) ++j;
       const std::string_view word = view(data, i, j);
       i = j;
-      if (word == "true" || word == "false" || word == "null") continue;
+      if (word == "true" || word == "false" || word == "null") {
+        ++counts.operands;
+        continue;
+      }
       ++count;
+      counts.text_bytes += word.size();
       if (word == "BI" && j < n && is_white(data[j])) {
         const std::size_t start = j + 1;
         const std::size_t end = find_inline_image_end(data, start, false, no_image_end_from);
@@ -154,12 +175,27 @@ std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
       ++i;
     }
   }
-  return count;
+  return counts;
+}
+
+std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
+  return scan_content(data, limit).operators;
 }
 
 class ContentParser {
  public:
-  explicit ContentParser(kolvex::ByteView data) : data_(data) { stack_.push_back({OperandKind::Null, {}}); }
+  ContentParser(kolvex::ByteView data, const ContentCounts& sizes) : data_(data) {
+    // Estimates only; the vectors still grow past them. Never more than the
+    // data could hold, whatever the counts say.
+    const std::uint64_t most = data.size() + 1;
+    out_.operations_.reserve(static_cast<std::size_t>(std::min(sizes.operators + 1, most)));
+    out_.pool_.reserve(static_cast<std::size_t>(std::min(sizes.operands + 1, most)));
+    out_.arena_.reserve(static_cast<std::size_t>(std::min(sizes.text_bytes + 16, most + 16)));
+    kolvex::advise_huge_pages(out_.operations_.data(), out_.operations_.capacity() * sizeof(Operation));
+    kolvex::advise_huge_pages(out_.pool_.data(), out_.pool_.capacity() * sizeof(Operand));
+    kolvex::advise_huge_pages(out_.arena_.data(), out_.arena_.capacity());
+    levels_.push_back({OperandKind::Null, {}});
+  }
 
   OperationList run() {
     const std::size_t n = data_.size();
@@ -174,12 +210,12 @@ class ContentParser {
       } else if (b == '<') {
         if (i_ + 1 < n && data_[i_ + 1] == '<') {
           i_ += 2;
-          stack_.push_back({OperandKind::Dictionary, {}});
+          open_container(OperandKind::Dictionary);
         } else {
           hex_string();
         }
       } else if (b == '>') {
-        if (i_ + 1 < n && data_[i_ + 1] == '>' && stack_.back().kind == OperandKind::Dictionary) {
+        if (i_ + 1 < n && data_[i_ + 1] == '>' && top().kind == OperandKind::Dictionary) {
           i_ += 2;
           close_container();
         } else {
@@ -188,10 +224,10 @@ class ContentParser {
         }
       } else if (b == '[') {
         ++i_;
-        stack_.push_back({OperandKind::Array, {}});
+        open_container(OperandKind::Array);
       } else if (b == ']') {
         ++i_;
-        if (stack_.back().kind == OperandKind::Array)
+        if (top().kind == OperandKind::Array)
           close_container();
         else
           bad_token();
@@ -208,6 +244,9 @@ class ContentParser {
   }
 
  private:
+  // Open arrays and dictionaries: levels_[0 .. depth_]. Closed levels keep
+  // their storage for the next container, so a page of TJ arrays does not
+  // allocate once per array.
   struct Level {
     OperandKind kind;
     std::vector<Operand> items;
@@ -215,18 +254,27 @@ class ContentParser {
 
   std::uint32_t arena_size() const { return static_cast<std::uint32_t>(out_.arena_.size()); }
 
+  Level& top() { return levels_[depth_]; }
+
+  void open_container(OperandKind kind) {
+    ++depth_;
+    if (depth_ == levels_.size()) levels_.push_back({kind, {}});
+    levels_[depth_].kind = kind;
+    levels_[depth_].items.clear();
+  }
+
   void push(Operand operand) {
-    if (!in_inline_dict_) stack_.back().items.push_back(operand);
+    if (!in_inline_dict_) top().items.push_back(operand);
   }
 
   void bad_token() {
-    stack_.resize(1);
-    stack_[0].items.clear();
+    depth_ = 0;
+    levels_[0].items.clear();
   }
 
   void close_container() {
-    Level level = std::move(stack_.back());
-    stack_.pop_back();
+    const Level& level = levels_[depth_];
+    --depth_;
     Operand operand;
     operand.kind = level.kind;
     operand.offset = static_cast<std::uint32_t>(out_.pool_.size());
@@ -417,9 +465,9 @@ class ContentParser {
       return;
     }
     // An operator inside an open array or dictionary ends them unfinished.
-    if (stack_.size() > 1) bad_token();
+    if (depth_ > 0) bad_token();
     if (word == "BI") {
-      stack_[0].items.clear();
+      levels_[0].items.clear();
       in_inline_dict_ = true;
       return;
     }
@@ -442,7 +490,7 @@ class ContentParser {
     op.name_offset = arena_size();
     op.name_size = static_cast<std::uint32_t>(word.size());
     out_.arena_.append(word);
-    std::vector<Operand>& items = stack_[0].items;
+    std::vector<Operand>& items = levels_[0].items;
     op.first_operand = static_cast<std::uint32_t>(out_.pool_.size());
     op.operand_count = static_cast<std::uint32_t>(items.size());
     out_.pool_.insert(out_.pool_.end(), items.begin(), items.end());
@@ -452,22 +500,32 @@ class ContentParser {
 
   kolvex::ByteView data_;
   std::size_t i_ = 0;
-  std::vector<Level> stack_;
+  std::vector<Level> levels_;
+  std::size_t depth_ = 0;
   bool in_inline_dict_ = false;
   std::size_t no_image_end_from_ = npos;
   OperationList out_;
 };
 
-OperationList parse_content(kolvex::ByteView data) { return ContentParser(data).run(); }
+OperationList parse_content(kolvex::ByteView data, const ContentCounts& sizes) {
+  return ContentParser(data, sizes).run();
+}
+
+OperationList parse_content(kolvex::ByteView data) { return parse_content(data, ContentCounts{}); }
 
 TokenizeOutcome tokenize_content(kolvex::ByteView data) {
   TokenizeOutcome outcome;
   // Offsets in the list are 32-bit; such a stream is far past any operator budget anyway.
-  if (data.size() >= std::numeric_limits<std::uint32_t>::max() || count_operators(data) > max_content_operators) {
+  if (data.size() >= std::numeric_limits<std::uint32_t>::max()) {
     outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
     return outcome;
   }
-  outcome.operations = parse_content(data);
+  const ContentCounts counts = scan_content(data);
+  if (counts.operators > max_content_operators) {
+    outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
+    return outcome;
+  }
+  outcome.operations = parse_content(data, counts);
   return outcome;
 }
 

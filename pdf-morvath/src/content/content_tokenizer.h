@@ -22,18 +22,26 @@ enum class OperandKind : std::uint8_t { Null, Boolean, Integer, Real, Name, Stri
 // One operand. Names and strings (escapes undone, hex decoded) are bytes in
 // the list's arena; arrays and dictionaries are runs of operands in the
 // list's pool (a dictionary as key, value, key, value ..., keys all names).
+// Sixteen bytes: a page's list holds one per operand, often millions, so
+// the integer shares its place with the arena or pool reference; read the
+// member that `kind` names.
 struct Operand {
   OperandKind kind = OperandKind::Null;
   bool boolean = false;
-  std::int64_t integer = 0;
   float real = 0;
-  std::uint32_t offset = 0;  // arena bytes, or first pool entry
-  std::uint32_t count = 0;   // byte length, or number of pool entries
+  union {
+    std::int64_t integer = 0;
+    struct {
+      std::uint32_t offset;  // arena bytes, or first pool entry
+      std::uint32_t count;   // byte length, or number of pool entries
+    };
+  };
 
   bool is_number() const { return kind == OperandKind::Integer || kind == OperandKind::Real; }
   // Integers converted to float; none for other kinds.
   bool number(float& out) const;
 };
+static_assert(sizeof(Operand) == 16);
 
 struct Operation {
   std::uint32_t name_offset = 0;
@@ -64,13 +72,24 @@ class OperationList {
   std::string arena_;
 };
 
-// The pre-scan: operators counted the way the limit counts them, stopping
-// once past `limit`. Linear in the data; allocates nothing.
+// What the pre-scan saw: operators counted the way the limit counts them,
+// and estimates of the operands and of the name and string bytes, so the
+// parse can size its list once (a page's list may be many megabytes).
+struct ContentCounts {
+  std::uint64_t operators = 0;
+  std::uint64_t operands = 0;
+  std::uint64_t text_bytes = 0;
+};
+
+// The pre-scan, stopping once past `limit` operators. Linear in the data;
+// allocates nothing.
+ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit = max_content_operators);
 std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit = max_content_operators);
 
 // The full parse, never failing. Inline images become one "BI" operation
-// without operands.
+// without operands. `sizes`, from the pre-scan, only sizes the list.
 OperationList parse_content(kolvex::ByteView data);
+OperationList parse_content(kolvex::ByteView data, const ContentCounts& sizes);
 
 struct TokenizeOutcome {
   enum class Kind : std::uint8_t { Operations, TooManyOperators, Failed };

@@ -1,9 +1,12 @@
 #include "content/extract_pages.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <utility>
 
+#include "base/fresh_memory.h"
 #include "content/form_fields.h"
 #include "content/link_annotations.h"
 #include "content/page_box.h"
@@ -31,6 +34,21 @@ PageContent finish_page(PageInterpretation run, std::uint32_t page) {
   mark_rule_decorations(items, paths.stroked_segments, boxes.drawn_boxes, page);
   return finish_page_content(std::move(items), std::move(boxes.page_boxes), std::move(paths.line_segments),
                              {run.content.font_check_failed, rotated, run.content.has_invisible_text});
+}
+
+// The document's arrays grow page by page to megabytes: doubled onto huge
+// pages once large, since their fresh pages cost more than the moves.
+template <typename T>
+void append_all(std::vector<T>& to, std::vector<T>& from) {
+  if (from.empty()) return;
+  if (to.capacity() - to.size() < from.size()) {
+    std::vector<T> bigger;
+    bigger.reserve(std::max(to.size() + from.size(), 2 * to.capacity()));
+    kolvex::advise_huge_pages(bigger.data(), bigger.capacity() * sizeof(T));
+    std::move(to.begin(), to.end(), std::back_inserter(bigger));
+    to.swap(bigger);
+  }
+  std::move(from.begin(), from.end(), std::back_inserter(to));
 }
 
 void clear_false_underlines(PageContent& page, std::uint32_t number, const TableDetectors& detectors) {
@@ -88,15 +106,15 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
         return !inside_box(*clipped, l.x + l.width * 0.5f, l.y + l.height * 0.5f);
       });
     }
-    for (TextItem& item : page.items) result.items.push_back(std::move(item));
-    for (TextItem& link : links) result.items.push_back(std::move(link));
-    result.rects.insert(result.rects.end(), page.rects.begin(), page.rects.end());
-    result.segments.insert(result.segments.end(), page.segments.begin(), page.segments.end());
+    append_all(result.items, page.items);
+    append_all(result.items, links);
+    append_all(result.rects, page.rects);
+    append_all(result.segments, page.segments);
   }
   if (!page_filter || !page_filter->empty()) {
     std::vector<TextItem> fields =
         collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);
-    for (TextItem& field : fields) result.items.push_back(std::move(field));
+    append_all(result.items, fields);
   }
   return result;
 }

@@ -97,7 +97,7 @@ class FormRun {
 
   TextItem make_item(std::string text, float x, float y, float width, float size) const {
     TextItem item;
-    item.text = clean_decoded_text(text);
+    item.text = clean_decoded_text(std::move(text));
     item.font = state_.text.font->item_name;
     item.kind = ItemKind::text();
     item.x = x;

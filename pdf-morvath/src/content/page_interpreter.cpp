@@ -119,7 +119,7 @@ class PageLoop {
                      std::optional<std::int64_t> mcid) const {
     TextItem item;
     item.mcid = mcid;
-    item.text = clean_decoded_text(text);
+    item.text = clean_decoded_text(std::move(text));
     item.font = state_.text.font->item_name;
     item.kind = ItemKind::text();
     item.x = m.e;
@@ -360,8 +360,13 @@ PageInterpretation interpret_operations(const reader::QpdfDocument& document, st
 
 // Nothing when the page has too many operators.
 std::shared_ptr<const OperationList> tokenize_page(std::string_view content) {
-  const std::string stripped = strip_content_comments(content);
-  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(stripped));
+  // Most pages hold no comment: no copy of their content then.
+  std::string stripped;
+  if (content.find('%') != std::string_view::npos) {
+    stripped = strip_content_comments(content);
+    content = stripped;
+  }
+  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(content));
   if (outcome.kind != TokenizeOutcome::Kind::Operations) return nullptr;
   return std::make_shared<const OperationList>(std::move(outcome.operations));
 }
@@ -413,7 +418,10 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
   if (!content) return kolvex::unexpected(std::move(content.error()));
   std::shared_ptr<const OperationList> operations;
   // Past the byte cap: as a page past the operator limit.
-  if (*content) operations = tokenize_page(**content);
+  if (*content) {
+    const kolvex::Bytes& bytes = **content;
+    operations = tokenize_page(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
   if (reuse != nullptr) *reuse = {std::move(keys), operations, bytes_counter - before};
   if (!operations) return PageInterpretation{};
   return interpret_operations(document, page_index, *operations, decoders, style_cache, include_invisible_text,

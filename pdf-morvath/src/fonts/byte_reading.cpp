@@ -10,17 +10,27 @@ std::string latin1_text(kolvex::ByteView bytes) {
   return out;
 }
 
+namespace {
+
+// U+0080-U+009F are C2 80 to C2 9F in UTF-8.
+bool has_c1(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string apply_windows_c1(std::string&& text, bool windows_c1) {
+  if (!windows_c1 || !has_c1(text)) return std::move(text);
+  return apply_windows_c1(std::string_view(text), windows_c1);
+}
+
 std::string apply_windows_c1(std::string_view text, bool windows_c1) {
-  // U+0080-U+009F are C2 80 to C2 9F in UTF-8.
-  const auto has_c1 = [&] {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-      if (static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
-          static_cast<unsigned char>(text[i + 1]) >= 0x80)
-        return true;
-    }
-    return false;
-  };
-  if (!windows_c1 || !has_c1()) return std::string(text);
+  if (!windows_c1 || !has_c1(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + 8);
   std::size_t pos = 0;

@@ -18,5 +18,7 @@ std::string latin1_text(kolvex::ByteView bytes);
 // With windows_c1 set, each U+0080-U+009F at a defined Windows-1252 position
 // becomes that code page's character; otherwise the text is unchanged.
 std::string apply_windows_c1(std::string_view text, bool windows_c1);
+// The same, handing `text` back without a copy when nothing changes.
+std::string apply_windows_c1(std::string&& text, bool windows_c1);
 
 }  // namespace morvath

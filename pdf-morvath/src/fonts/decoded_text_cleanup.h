@@ -9,5 +9,7 @@
 namespace morvath {
 
 std::string clean_decoded_text(std::string_view text);
+// The same, handing `text` back without a copy when it is already clean.
+std::string clean_decoded_text(std::string&& text);
 
 }  // namespace morvath

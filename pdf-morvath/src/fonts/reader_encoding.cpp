@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/fresh_memory.h"
 #include "base/text/utf8.h"
 #include "fonts/data/font_tables.h"
 #include "fonts/simple_encoding.h"
@@ -99,9 +100,13 @@ std::optional<ReaderEncoding> reader_encoding_for_font(const PdfObject& font_dic
 std::string decode_with_reader_encoding(const ReaderEncoding& encoding, std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
+  kolvex::advise_huge_pages(out.data(), out.capacity());
   for (const char byte : bytes) {
-    const auto ch = encoding.table.get(static_cast<std::uint8_t>(byte));
-    kolvex::append_utf8(out, ch.value_or(U'\uFFFD'));
+    const char32_t ch = encoding.table.get(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD');
+    if (ch < 0x80)
+      out.push_back(static_cast<char>(ch));
+    else
+      kolvex::append_utf8(out, ch);
   }
   return out;
 }

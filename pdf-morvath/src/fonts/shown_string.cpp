@@ -77,7 +77,7 @@ std::string finish(std::string text, std::optional<std::string_view> base_font, 
       text = std::move(out);
     }
   }
-  return apply_windows_c1(text, windows_c1);
+  return apply_windows_c1(std::move(text), windows_c1);
 }
 
 template <typename Map>
@@ -175,8 +175,8 @@ std::optional<std::string> decode_shown_bytes(kolvex::ByteView bytes, std::strin
   if (any_high() && kolvex::is_valid_utf8(as_text(bytes))) return done(std::string(as_text(bytes)));
 
   if (const ReaderEncoding* encoding = find_in(reader_encodings, font_name)) {
-    const std::string t = apply_windows_c1(decode_with_reader_encoding(*encoding, as_text(bytes)), windows_c1);
-    if (t.find("\xEF\xBF\xBD") == std::string::npos) return done(t);
+    std::string t = apply_windows_c1(decode_with_reader_encoding(*encoding, as_text(bytes)), windows_c1);
+    if (t.find("\xEF\xBF\xBD") == std::string::npos) return done(std::move(t));
     if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }))
       return done(latin1_text(bytes));
     if (auto symbol = decode_symbol_font(bytes, base_font)) return done(std::move(*symbol));

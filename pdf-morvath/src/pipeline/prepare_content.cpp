@@ -124,13 +124,17 @@ PreparedContent prepare_content(ExtractionResult extraction, PdfType pdf_type,
     if (filter.contains(p)) out.font_check_failed_pages.insert(p);
 
   StrippedItems stripped = strip_page_number_items(items, page_count, services);
-  out.items.reserve(items.size());
+  // Kept in place: a second array of every item would be fresh memory.
   out.removal_flags.reserve(items.size());
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!filter.contains(items[i].page)) continue;
-    out.items.push_back(std::move(items[i]));
+    if (kept != i) items[kept] = std::move(items[i]);
     out.removal_flags.push_back(stripped.removed[i]);
+    ++kept;
   }
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+  out.items = std::move(items);
   for (TextItem& item : stripped.kept)
     if (filter.contains(item.page)) out.stripped.push_back(std::move(item));
   for (const std::uint32_t p : stripped.pages)

@@ -11,6 +11,7 @@
 #include <qpdf/Buffer.hh>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <new>
@@ -18,6 +19,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/fresh_memory.h"
 #include "reader/error_codes.h"
 #include "reader/pdf_object_impl.h"
 
@@ -125,6 +127,9 @@ std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page) {
   return chain;
 }
 
+// Collects the decoded data. Big streams get huge pages as their buffer
+// grows: fresh pages, not the copying, dominate the cost of a stream that
+// inflates to many megabytes.
 class CappedBuffer final : public Pipeline {
  public:
   explicit CappedBuffer(std::uint64_t cap) : Pipeline("capped buffer", nullptr), cap_(cap) {}
@@ -135,14 +140,34 @@ class CappedBuffer final : public Pipeline {
       // QPDF catches this and reports the decode as failed.
       throw std::length_error("decoded stream passes the size cap");
     }
+    if (len > data_.capacity() - data_.size()) grow(data_.size() + len);
     data_.insert(data_.end(), data, data + len);
   }
   void finish() override {}
 
   bool over_cap() const { return over_cap_; }
-  Bytes take() { return std::move(data_); }
+
+  Bytes take() {
+    // Small streams are kept by caches: no idle capacity with them.
+    if (data_.capacity() <= small_bytes && data_.size() * 2 < data_.capacity())
+      return Bytes(data_.begin(), data_.end());
+    return std::move(data_);
+  }
 
  private:
+  static constexpr std::size_t small_bytes = 1 << 20;
+
+  // Doubles, never past the cap (a stream just under it is not given twice
+  // its size), never below what the write needs.
+  void grow(std::size_t need) {
+    const std::uint64_t doubled = std::max<std::uint64_t>(std::uint64_t{data_.capacity()} * 2, 4096);
+    Bytes bigger;
+    bigger.reserve(std::max<std::size_t>(need, static_cast<std::size_t>(std::min(doubled, cap_))));
+    kolvex::advise_huge_pages(bigger.data(), bigger.capacity());
+    bigger.insert(bigger.end(), data_.begin(), data_.end());
+    data_.swap(bigger);
+  }
+
   std::uint64_t cap_;
   Bytes data_;
   bool over_cap_ = false;

@@ -126,6 +126,56 @@ TEST(ContentParser, ReadsOperandsTolerantly) {
   for (const Case& c : cases) EXPECT_EQ(render(c.content), c.expected) << c.name;
 }
 
+std::string render_list(const OperationList& list) {
+  std::string out;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Operation& op = list[i];
+    for (std::uint32_t k = 0; k < op.operand_count; ++k) out += render_operand(list, list.operand(op, k)) + " ";
+    out += std::string(list.name(op)) + ";";
+  }
+  return out;
+}
+
+// The pre-scan's counts only size the list: under- or over-estimates, and
+// containers opened again after closing, give the same operations.
+TEST(ContentParser, SizingFromThePrescanChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string expected;
+  } cases[] = {
+      {"arrays one after another", "[(a) 1 [2]] TJ [(b)] TJ [] TJ", "[(a) 1 [2]] TJ;[(b)] TJ;[] TJ;"},
+      {"dictionary then array at the same depth", "/P <</K [1 2]>> BDC [3] TJ",
+       "/P <</K [1 2]>> BDC;[3] TJ;"},
+      {"bad token inside a container, then a fresh one", "[1 ) [2] TJ", "[2] TJ;"},
+      {"operator ends open containers, the next opens again", "[[1 Tj [4 5] TJ", "Tj;[4 5] TJ;"},
+      {"keywords the pre-scan does not count", "1 @x 2 w", "1 @x;2 w;"},
+      {"numbers the pre-scan splits", "1.2.3 4 w", "4 w;"},
+      {"hex and literal strings", "<4142> (c\\051d) Tj", "(AB) (c)d) Tj;"},
+  };
+  for (const Case& c : cases) {
+    const auto data = kolvex::as_bytes(c.content);
+    EXPECT_EQ(render_list(parse_content(data)), c.expected) << c.name;
+    EXPECT_EQ(render_list(parse_content(data, scan_content(data))), c.expected) << c.name;
+    ContentCounts wrong;
+    wrong.operators = 1'000'000'000;
+    wrong.operands = 1'000'000'000;
+    wrong.text_bytes = 1'000'000'000;
+    EXPECT_EQ(render_list(parse_content(data, wrong)), c.expected) << c.name;
+  }
+}
+
+TEST(ContentPrescan, EstimatesCoverTheParse) {
+  const std::string content = "/F1 12 Tf [(ab) -50 (cd)] TJ <414243> Tj /P <</MCID 0>> BDC EMC true null 1 2 re";
+  const auto data = kolvex::as_bytes(content);
+  const ContentCounts counts = scan_content(data);
+  EXPECT_EQ(counts.operators, count_operators(data));
+  EXPECT_EQ(counts.operators, 6U);
+  // Every operand lands in the pool once, containers included.
+  EXPECT_GE(counts.operands, 15U);
+  EXPECT_GE(counts.text_bytes, std::string_view("F1TfabcdTJABCTjPMCIDBDCEMCre").size());
+}
+
 TEST(ContentParser, DeepNestingIsIterative) {
   const std::string content = std::string(200'000, '[') + "1" + std::string(200'000, ']') + " TJ";
   const OperationList list = parse_content(kolvex::as_bytes(content));

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "fonts/symbol_font_text.h"
 
@@ -51,7 +52,11 @@ TEST(ApplyWindowsC1, ReplacesDefinedC1CharactersWhenSet) {
       {"plain", true, "plain"},
       {"", true, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(apply_windows_c1(c.in, c.c1), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(apply_windows_c1(c.in, c.c1), c.out) << c.in;
+    std::string handed = c.in;
+    EXPECT_EQ(apply_windows_c1(std::move(handed), c.c1), c.out) << c.in;
+  }
 }
 
 TEST(DecodeSymbolFont, PrivateUseReadingOfSymbolFonts) {

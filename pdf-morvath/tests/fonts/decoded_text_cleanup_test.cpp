@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "base/text/utf8.h"
 
@@ -60,6 +62,24 @@ TEST(CleanDecodedText, ArabicPresentationFormsNormalisedAndReordered) {
       {"lam-alef ligature splits into two letters", {0xFEFB}, {0x0627, 0x0644}},
   };
   for (const auto& c : cases) EXPECT_EQ(clean_decoded_text(utf8(c.in)), utf8(c.out)) << c.name;
+}
+
+// Handing the text over gives what reading it gives, clean or not.
+TEST(CleanDecodedText, HandedOverTextCleansAlike) {
+  const std::string cases[] = {
+      "",
+      "plain words",
+      "tab\tand\nline",
+      "bell\x07 gone",
+      utf8(U"soft\u00ADhyphen and \uFB01ne"),
+      utf8(U"em\u2003space"),
+      utf8(std::u32string{alef_isolated, U' ', seen_initial}),
+      "\xC3\x28 stray byte",
+  };
+  for (const std::string& text : cases) {
+    std::string handed = text;
+    EXPECT_EQ(clean_decoded_text(std::move(handed)), clean_decoded_text(std::string_view(text))) << text;
+  }
 }
 
 TEST(CleanDecodedText, VulgarFractionDecomposedOnlyBesideArabic) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,30 @@ TEST(QpdfDocument, DecodeStopsPastTheCap) {
   EXPECT_EQ(doc.decode_stream({1, 0}, 100).error(), DecodeFailure::NotAStream);
   EXPECT_EQ(doc.decode_stream({999, 0}, 100).error(), DecodeFailure::NotAStream);
   EXPECT_EQ(doc.decode_stream({0, 0}, 100).error(), DecodeFailure::NotAStream);
+}
+
+// Decoded data comes back byte for byte whatever its size: a few bytes,
+// one write's worth, and megabytes gathered over many writes.
+TEST(QpdfDocument, DecodedStreamsKeepEveryByte) {
+  const std::size_t sizes[] = {1, 4095, 4097, 70'000, 5'000'000};
+  for (const std::size_t size : sizes) {
+    std::string data(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : data) {
+      state = state * 1103515245u + 12345u;
+      c = static_cast<char>(state >> 24);
+    }
+    PdfWriter w;
+    const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+    w.add("<</Type/Pages/Kids[]/Count 0>>");
+    const int stream = w.add_stream("/Filter/FlateDecode", morvath::testing::deflate(data));
+    QpdfDocument doc = load_for_test(w.finish(catalog));
+    const ObjectId id{static_cast<std::uint32_t>(stream), 0};
+    const auto decoded = doc.decode_stream(id, size);
+    ASSERT_TRUE(decoded) << size;
+    EXPECT_TRUE(std::string(decoded->begin(), decoded->end()) == data) << size;
+    EXPECT_EQ(doc.decode_stream(id, size - 1).error(), DecodeFailure::TooLarge) << size;
+  }
 }
 
 TEST(QpdfDocument, BrokenFilterDataFailsToDecode) {
