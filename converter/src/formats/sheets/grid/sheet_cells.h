@@ -56,10 +56,36 @@ struct CellText {
   bool operator==(const CellText& o) const { return view() == o.view(); }
 };
 
+struct CellEntry {
+  CellPos pos;
+  CellText text;
+};
+
+// Cell texts in the order stored: one flat list rather than a node per cell,
+// since a sheet holds up to millions of them and readers store them in
+// position order. A later text at a position replaces the earlier one.
+class CellTextList {
+ public:
+  void put(CellPos pos, CellText text);
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const;  // positions with a text
+  bool contains(CellPos pos) const { return find(pos) != nullptr; }
+  const CellText& at(CellPos pos) const;  // throws std::out_of_range
+  // One entry per position, the last stored, in row then column order; the
+  // list is left empty.
+  std::vector<CellEntry> take_sorted();
+
+ private:
+  const CellText* find(CellPos pos) const;
+
+  std::vector<CellEntry> entries_;
+  bool ascending_ = true;  // every entry after the one before it
+};
+
 struct SheetCells {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> hidden_columns;  // inclusive ranges, overlaps allowed
   std::vector<MergedRange> merged_ranges;
-  std::unordered_map<CellPos, CellText, CellPosHash> cell_texts;  // never an empty text
+  CellTextList cell_texts;  // never an empty text
   std::unordered_map<CellPos, std::vector<SheetCheckbox>, CellPosHash> checkboxes;
   std::unordered_set<std::uint32_t> hidden_rows;
 };
