@@ -61,24 +61,38 @@ struct CellEntry {
   CellText text;
 };
 
-// Cell texts in the order stored: one flat list rather than a node per cell,
-// since a sheet holds up to millions of them and readers store them in
-// position order. A later text at a position replaces the earlier one.
+// Cell texts in the order stored: flat runs of entries rather than a node
+// per cell, since a sheet holds up to millions of them and readers store
+// them in position order. Runs are small enough to come from the
+// allocator's heap, so the table made from them reuses their memory as they
+// are let go. A later text at a position replaces the earlier one.
 class CellTextList {
  public:
   void put(CellPos pos, CellText text);
-  bool empty() const { return entries_.empty(); }
+  bool empty() const { return count_ == 0; }
   std::size_t size() const;  // positions with a text
   bool contains(CellPos pos) const { return find(pos) != nullptr; }
   const CellText& at(CellPos pos) const;  // throws std::out_of_range
-  // One entry per position, the last stored, in row then column order; the
-  // list is left empty.
-  std::vector<CellEntry> take_sorted();
+
+  // Leaves one entry per position, the last stored, in row then column
+  // order; the entries below are then addressed by index.
+  void sort_by_position();
+  std::size_t entry_count() const { return count_; }
+  CellEntry& entry(std::size_t i) { return runs_[i / run_entries][i % run_entries]; }
+  // After sort_by_position: the entry at the position, or null.
+  CellEntry* find_entry(CellPos pos);
+  // Frees the runs whose entries all lie below index `end`; they are not
+  // addressed again.
+  void release_below(std::size_t end);
 
  private:
-  const CellText* find(CellPos pos) const;
+  static constexpr std::size_t run_entries = 1024;
 
-  std::vector<CellEntry> entries_;
+  const CellEntry* find(CellPos pos) const;
+
+  std::vector<std::vector<CellEntry>> runs_;  // each full but the last
+  std::size_t count_ = 0;
+  std::size_t released_ = 0;  // runs freed, from the first
   bool ascending_ = true;  // every entry after the one before it
 };
 

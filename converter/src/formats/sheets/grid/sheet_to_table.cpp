@@ -24,8 +24,6 @@ Inline plain_text(std::string text) { return Text{std::move(text)}; }
 
 std::uint64_t pos_key(CellPos pos) { return static_cast<std::uint64_t>(pos.row) << 32 | pos.col; }
 
-bool entry_less(const CellEntry& a, const CellEntry& b) { return pos_key(a.pos) < pos_key(b.pos); }
-
 bool taken(const CellText& text) { return text.view().empty(); }
 
 // What the cells show: plain texts in position order (most cells), the few
@@ -33,7 +31,7 @@ bool taken(const CellText& text) { return text.view().empty(); }
 // lists; a position is in one of them at most. A text taken from the
 // ordered list is left empty in its place.
 struct CellContent {
-  std::vector<CellEntry> texts;
+  CellTextList texts;
   std::unordered_map<CellPos, CellText, CellPosHash> moved;
   CellBoxes boxes;
 
@@ -43,17 +41,18 @@ struct CellContent {
       moved.erase(it);
       return text;
     }
-    const auto it = std::lower_bound(texts.begin(), texts.end(), CellEntry{pos, {}}, entry_less);
-    if (it == texts.end() || it->pos != pos || taken(it->text)) return std::nullopt;
-    CellText text = std::move(it->text);
-    it->text = CellText{};
+    CellEntry* entry = texts.find_entry(pos);
+    if (!entry || taken(entry->text)) return std::nullopt;
+    CellText text = std::move(entry->text);
+    entry->text = CellText{};
     return text;
   }
 };
 
 CellContent cell_content_of(SheetCells& cells) {
   CellContent content;
-  content.texts = cells.cell_texts.take_sorted();
+  content.texts = std::move(cells.cell_texts);
+  content.texts.sort_by_position();
   auto checkboxes = std::move(cells.checkboxes);
   for (auto& [pos, list_of_boxes] : checkboxes) {
     if (pos.row >= sheet_rows || pos.col >= sheet_columns) continue;
@@ -197,28 +196,29 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
     if (merge_range_visible(range, hidden_rows, hidden_cols, content)) ranges.push_back(range);
   }
 
-  // One ordered list of what the cells show.
-  std::vector<CellEntry>& texts = content.texts;
-  if (!content.moved.empty()) {
-    for (auto& [pos, text] : content.moved) texts.push_back(CellEntry{pos, std::move(text)});
-    content.moved.clear();
-    std::erase_if(texts, [](const CellEntry& e) { return taken(e.text); });
-    std::sort(texts.begin(), texts.end(), entry_less);
+  // Moved texts and checkboxes, in position order beside the texts.
+  std::vector<std::pair<CellPos, std::vector<Block>>> extras;
+  extras.reserve(content.moved.size() + content.boxes.size());
+  for (auto& [pos, text] : content.moved) extras.emplace_back(pos, text_blocks(std::move(text).take()));
+  for (auto& [pos, list] : content.boxes) {
+    std::vector<Block> blocks;
+    blocks.push_back(Paragraph{std::move(list)});
+    extras.emplace_back(pos, std::move(blocks));
   }
-  std::vector<std::pair<CellPos, std::vector<Inline>>> boxes(std::make_move_iterator(content.boxes.begin()),
-                                                             std::make_move_iterator(content.boxes.end()));
+  content.moved.clear();
   content.boxes.clear();
-  std::sort(boxes.begin(), boxes.end(),
+  std::sort(extras.begin(), extras.end(),
             [](const auto& a, const auto& b) { return pos_key(a.first) < pos_key(b.first); });
+  CellTextList& texts = content.texts;
 
   Extent extent;
   const auto widen = [&](const CellPos& pos) {
     if (!hidden_rows.hidden(pos.row) && !hidden_cols.hidden(pos.col)) extent.include(pos.row, pos.col, pos.row, pos.col);
   };
-  for (const CellEntry& entry : texts) {
-    if (!taken(entry.text)) widen(entry.pos);
+  for (std::size_t i = 0; i < texts.entry_count(); ++i) {
+    if (!taken(texts.entry(i).text)) widen(texts.entry(i).pos);
   }
-  for (const auto& entry : boxes) widen(entry.first);
+  for (const auto& entry : extras) widen(entry.first);
   if (extent.empty) return std::optional<Table>();
 
   const Extent used = extent;
@@ -283,40 +283,35 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
   const std::vector<std::uint32_t> cols = hidden_cols.visible_list(extent.min_col, extent.max_col);
   TableBuilder builder;
   builder.rows.reserve(rows.size());
-  std::size_t ti = 0, bi = 0;
+  const std::size_t text_count = texts.entry_count();
+  std::size_t ti = 0, xi = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::uint32_t sheet_row = rows[i];
     start_table_row(builder);
     builder.rows.back().reserve(cols.size());
     const std::uint8_t* row_marks = !row_marked.empty() && row_marked[i] ? marks.data() + i * cols.size() : nullptr;
     RowWriter writer(builder, row_marks, origins, i);
-    while (ti < texts.size() && texts[ti].pos.row < sheet_row) ++ti;
-    while (bi < boxes.size() && boxes[bi].first.row < sheet_row) ++bi;
+    while (ti < text_count && texts.entry(ti).pos.row < sheet_row) ++ti;
+    while (xi < extras.size() && extras[xi].first.row < sheet_row) ++xi;
     auto col_from = cols.begin();
     while (true) {
-      const bool text_here = ti < texts.size() && texts[ti].pos.row == sheet_row;
-      const bool box_here = bi < boxes.size() && boxes[bi].first.row == sheet_row;
-      if (!text_here && !box_here) break;
-      const bool text_first = text_here && (!box_here || texts[ti].pos.col < boxes[bi].first.col);
-      const std::uint32_t sheet_col = text_first ? texts[ti].pos.col : boxes[bi].first.col;
+      const bool text_here = ti < text_count && texts.entry(ti).pos.row == sheet_row;
+      const bool extra_here = xi < extras.size() && extras[xi].first.row == sheet_row;
+      if (!text_here && !extra_here) break;
+      const bool text_first = text_here && (!extra_here || texts.entry(ti).pos.col < extras[xi].first.col);
+      const std::uint32_t sheet_col = text_first ? texts.entry(ti).pos.col : extras[xi].first.col;
       const auto at = std::lower_bound(col_from, cols.end(), sheet_col);
       std::vector<Block> blocks;
-      const bool shown = at != cols.end() && *at == sheet_col && !(text_first && taken(texts[ti].text));
-      if (shown) {
-        if (text_first) {
-          blocks = text_blocks(std::move(texts[ti].text).take());
-          texts[ti].text = CellText{};  // its memory serves the cells that follow
-        } else {
-          blocks.push_back(Paragraph{std::move(boxes[bi].second)});
-        }
-      }
-      text_first ? ++ti : ++bi;
+      const bool shown = at != cols.end() && *at == sheet_col && !(text_first && taken(texts.entry(ti).text));
+      if (shown) blocks = text_first ? text_blocks(std::move(texts.entry(ti).text).take()) : std::move(extras[xi].second);
+      text_first ? ++ti : ++xi;
       if (!shown) continue;
       TRY(writer.fill_to(static_cast<std::size_t>(at - cols.begin())));
       TRY(writer.place(std::move(blocks)));
       col_from = at + 1;
     }
     TRY(writer.fill_to(cols.size()));
+    texts.release_below(ti);  // their memory serves the rows that follow
   }
 
   Table table = finish_table(std::move(builder));
