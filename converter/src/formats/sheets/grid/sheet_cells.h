@@ -68,6 +68,19 @@ struct CellEntry {
 // are let go. A later text at a position replaces the earlier one.
 class CellTextList {
  public:
+  CellTextList() = default;
+  CellTextList(const CellTextList&) = default;
+  CellTextList& operator=(const CellTextList&) = default;
+  // A list moved from is empty.
+  CellTextList(CellTextList&& other) noexcept { *this = std::move(other); }
+  CellTextList& operator=(CellTextList&& other) noexcept {
+    runs_ = std::exchange(other.runs_, {});
+    count_ = std::exchange(other.count_, 0);
+    released_ = std::exchange(other.released_, 0);
+    ascending_ = std::exchange(other.ascending_, true);
+    return *this;
+  }
+
   void put(CellPos pos, CellText text);
   bool empty() const { return count_ == 0; }
   std::size_t size() const;  // positions with a text
