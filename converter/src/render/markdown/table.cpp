@@ -180,6 +180,9 @@ bool render_table(const Table& table, RenderState& st, std::string& out) {
   BufferLease text_lease(st);
   std::string& texts = text_lease.get();
   std::vector<CellText> cells;
+  std::size_t cell_count = 0;
+  for (const TableRow& row : table.rows) cell_count += row.size();
+  cells.reserve(cell_count);  // a million-cell table grows no copies
   std::vector<std::size_t> row_start;
   row_start.reserve(table.rows.size() + 1);
   for (const TableRow& row : table.rows) {

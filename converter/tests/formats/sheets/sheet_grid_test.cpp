@@ -145,6 +145,106 @@ TEST(SheetGrid, EmptyTextKeepsTheEarlierOne) {
   EXPECT_EQ(cells.cell_texts.at(CellPos{0, 0}).view(), "kept");
 }
 
+TEST(SheetGrid, StoringOrderDoesNotChangeTheTable) {
+  // Puts as (row, col, text); the table is that of the last text at each
+  // position, whatever order the reader stored them in.
+  struct Put {
+    std::uint32_t row, col;
+    const char* text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Put> puts;
+    std::size_t positions;
+    Shape expected;
+  };
+  const std::vector<Case> cases = {
+      {"in order", {{0, 0, "a"}, {0, 1, "b"}, {1, 0, "c"}}, 3, {{"a", "b"}, {"c", ""}}},
+      {"reversed", {{1, 0, "c"}, {0, 1, "b"}, {0, 0, "a"}}, 3, {{"a", "b"}, {"c", ""}}},
+      {"replaced at once", {{0, 0, "old"}, {0, 0, "new"}, {0, 1, "b"}}, 2, {{"new", "b"}}},
+      {"replaced later", {{0, 0, "old"}, {0, 1, "b"}, {1, 1, "d"}, {0, 0, "new"}}, 3, {{"new", "b"}, {"", "d"}}},
+      {"replaced twice out of order", {{1, 1, "x"}, {0, 0, "a"}, {1, 1, "y"}, {0, 0, "b"}, {1, 1, "z"}}, 2,
+       {{"b", ""}, {"", "z"}}},
+  };
+  for (const Case& c : cases) {
+    SheetCells cells;
+    for (const Put& p : c.puts) put(cells, p.row, p.col, p.text);
+    EXPECT_EQ(cells.cell_texts.size(), c.positions) << c.what;
+    EXPECT_EQ(table_of(std::move(cells)), c.expected) << c.what;
+  }
+}
+
+TEST(SheetGrid, ManyCellsInAnyOrderKeepTheirPlaces) {
+  // Enough cells for the list to hold several runs, with hidden rows
+  // between: stored in order, or backwards and then overwritten in every
+  // third row.
+  constexpr std::uint32_t rows = 3000;
+  for (bool backwards : {false, true}) {
+    SheetCells cells;
+    for (std::uint32_t i = 0; i < rows; ++i) {
+      const std::uint32_t r = backwards ? rows - 1 - i : i;
+      put(cells, r, r % 3, "v" + std::to_string(r));
+    }
+    if (backwards) {
+      for (std::uint32_t r = 0; r < rows; r += 3) put(cells, r, 0, "w" + std::to_string(r));
+    }
+    for (std::uint32_t r = 1; r < rows; r += 10) cells.hidden_rows.insert(r);
+    EXPECT_EQ(cells.cell_texts.size(), rows);
+    EXPECT_EQ(cells.cell_texts.at(CellPos{2997, 0}).view(), backwards ? "w2997" : "v2997");
+    EXPECT_FALSE(cells.cell_texts.contains(CellPos{2997, 1}));
+    const Shape table = table_of(std::move(cells));
+    ASSERT_EQ(table.size(), rows - rows / 10) << backwards;
+    std::size_t i = 0;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      if (r % 10 == 1) continue;
+      Shape::value_type expected(3);
+      expected[r % 3] = (backwards && r % 3 == 0 ? "w" : "v") + std::to_string(r);
+      EXPECT_EQ(table[i++], expected) << r;
+    }
+  }
+}
+
+TEST(SheetGrid, SparseWideSheetKeepsEveryPosition) {
+  // Few cells spread over 1,000,000 positions, with a merge, a checkbox and
+  // a hidden column: every position is a cell of the table, the contents in
+  // their places.
+  SheetCells cells;
+  put(cells, 0, 0, "first");
+  put(cells, 499, 500, "middle");
+  put(cells, 499, 700, "hidden");
+  put(cells, 999, 999, "last");
+  cells.checkboxes[CellPos{499, 501}] = {{"box", true}};
+  cells.merged_ranges = {{500, 5, 501, 6}};
+  cells.hidden_columns = {{700, 700}};
+  std::uint64_t slots = 0;
+  auto table = sheet_to_table(std::move(cells), slots);
+  ASSERT_TRUE(table && *table);
+  EXPECT_EQ(slots, 1000u * 999u);
+  const auto& rows = (*table)->rows;
+  ASSERT_EQ(rows.size(), 1000u);
+  for (const TableRow& row : rows) ASSERT_EQ(row.size(), 999u);
+  const auto text_at = [&](std::size_t r, std::size_t c) {
+    Table one;
+    one.rows.push_back(TableRow{rows[r][c]});
+    return shape(one).at(0).at(0);
+  };
+  EXPECT_EQ(text_at(0, 0), "first");
+  EXPECT_EQ(text_at(499, 500), "middle");
+  EXPECT_EQ(text_at(499, 501), "[x] box");
+  EXPECT_EQ(text_at(499, 699), "");
+  EXPECT_EQ(text_at(499, 700), "");
+  EXPECT_EQ(text_at(999, 998), "last");
+  EXPECT_EQ(text_at(500, 5), "{2,2}");
+  EXPECT_TRUE(rows[500][6].covered);
+  EXPECT_TRUE(rows[501][5].covered);
+  EXPECT_TRUE(rows[501][6].covered);
+  std::size_t shown = 0;
+  for (const TableRow& row : rows) {
+    for (const TableCell& cell : row) shown += !cell.content.empty();
+  }
+  EXPECT_EQ(shown, 4u);
+}
+
 TEST(SheetGrid, WorkbookGridBudgetCoversAllSheets) {
   // Earlier sheets of the workbook have charged 2,000,000 positions; a sheet
   // of 2,000 by 1,000 reaches the limit itself, which is allowed, and one

@@ -56,10 +56,63 @@ struct CellText {
   bool operator==(const CellText& o) const { return view() == o.view(); }
 };
 
+struct CellEntry {
+  CellPos pos;
+  CellText text;
+};
+
+// Cell texts in the order stored: flat runs of entries rather than a node
+// per cell, since a sheet holds up to millions of them and readers store
+// them in position order. Runs are small enough to come from the
+// allocator's heap, so the table made from them reuses their memory as they
+// are let go. A later text at a position replaces the earlier one.
+class CellTextList {
+ public:
+  CellTextList() = default;
+  CellTextList(const CellTextList&) = default;
+  CellTextList& operator=(const CellTextList&) = default;
+  // A list moved from is empty.
+  CellTextList(CellTextList&& other) noexcept { *this = std::move(other); }
+  CellTextList& operator=(CellTextList&& other) noexcept {
+    runs_ = std::exchange(other.runs_, {});
+    count_ = std::exchange(other.count_, 0);
+    released_ = std::exchange(other.released_, 0);
+    ascending_ = std::exchange(other.ascending_, true);
+    return *this;
+  }
+
+  void put(CellPos pos, CellText text);
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const;  // positions with a text
+  bool contains(CellPos pos) const { return find(pos) != nullptr; }
+  const CellText& at(CellPos pos) const;  // throws std::out_of_range
+
+  // Leaves one entry per position, the last stored, in row then column
+  // order; the entries below are then addressed by index.
+  void sort_by_position();
+  std::size_t entry_count() const { return count_; }
+  CellEntry& entry(std::size_t i) { return runs_[i / run_entries][i % run_entries]; }
+  // After sort_by_position: the entry at the position, or null.
+  CellEntry* find_entry(CellPos pos);
+  // Frees the runs whose entries all lie below index `end`; they are not
+  // addressed again.
+  void release_below(std::size_t end);
+
+ private:
+  static constexpr std::size_t run_entries = 1024;
+
+  const CellEntry* find(CellPos pos) const;
+
+  std::vector<std::vector<CellEntry>> runs_;  // each full but the last
+  std::size_t count_ = 0;
+  std::size_t released_ = 0;  // runs freed, from the first
+  bool ascending_ = true;  // every entry after the one before it
+};
+
 struct SheetCells {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> hidden_columns;  // inclusive ranges, overlaps allowed
   std::vector<MergedRange> merged_ranges;
-  std::unordered_map<CellPos, CellText, CellPosHash> cell_texts;  // never an empty text
+  CellTextList cell_texts;  // never an empty text
   std::unordered_map<CellPos, std::vector<SheetCheckbox>, CellPosHash> checkboxes;
   std::unordered_set<std::uint32_t> hidden_rows;
 };

@@ -1,7 +1,9 @@
 #include "formats/sheets/grid/sheet_to_table.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -16,30 +18,46 @@ namespace {
 constexpr std::uint32_t sheet_rows = 1048576;
 constexpr std::uint32_t sheet_columns = 16384;
 
-using CellInlines = std::unordered_map<CellPos, std::vector<Inline>, CellPosHash>;
-using CellTexts = std::unordered_map<CellPos, CellText, CellPosHash>;
+using CellBoxes = std::unordered_map<CellPos, std::vector<Inline>, CellPosHash>;
 
 Inline plain_text(std::string text) { return Text{std::move(text)}; }
 
-// What the cells show: plain texts stay in their map (most cells), the
-// anchors of checkboxes get their inline lists; a position is in one map
-// at most.
+std::uint64_t pos_key(CellPos pos) { return static_cast<std::uint64_t>(pos.row) << 32 | pos.col; }
+
+bool taken(const CellText& text) { return text.view().empty(); }
+
+// What the cells show: plain texts in position order (most cells), the few
+// texts a merge moved, and the anchors of checkboxes with their inline
+// lists; a position is in one of them at most. A text taken from the
+// ordered list is left empty in its place.
 struct CellContent {
-  CellTexts texts;
-  CellInlines boxes;
+  CellTextList texts;
+  std::unordered_map<CellPos, CellText, CellPosHash> moved;
+  CellBoxes boxes;
+
+  std::optional<CellText> take_text(CellPos pos) {
+    if (auto it = moved.find(pos); it != moved.end()) {
+      CellText text = std::move(it->second);
+      moved.erase(it);
+      return text;
+    }
+    CellEntry* entry = texts.find_entry(pos);
+    if (!entry || taken(entry->text)) return std::nullopt;
+    CellText text = std::move(entry->text);
+    entry->text = CellText{};
+    return text;
+  }
 };
 
 CellContent cell_content_of(SheetCells& cells) {
   CellContent content;
   content.texts = std::move(cells.cell_texts);
+  content.texts.sort_by_position();
   auto checkboxes = std::move(cells.checkboxes);
   for (auto& [pos, list_of_boxes] : checkboxes) {
     if (pos.row >= sheet_rows || pos.col >= sheet_columns) continue;
     std::vector<Inline> list;
-    if (auto it = content.texts.find(pos); it != content.texts.end()) {
-      list.push_back(plain_text(std::move(it->second).take()));
-      content.texts.erase(it);
-    }
+    if (auto text = content.take_text(pos)) list.push_back(plain_text(std::move(*text).take()));
     for (SheetCheckbox& box : list_of_boxes) {
       if (!list.empty()) list.push_back(plain_text(" "));
       list.push_back(Checkbox{box.checked});
@@ -50,15 +68,20 @@ CellContent cell_content_of(SheetCells& cells) {
   return content;
 }
 
-template <class Map>
-void move_content(Map& from, CellPos source, CellPos target, CellContent& content) {
-  auto it = from.find(source);
-  if (it == from.end()) return;
-  auto moved = std::move(it->second);
-  from.erase(it);
-  content.texts.erase(target);
-  content.boxes.erase(target);
-  from.emplace(target, std::move(moved));
+// What a position shows moves to another, which loses its own.
+void move_content(CellPos source, CellPos target, CellContent& content) {
+  if (auto text = content.take_text(source)) {
+    content.take_text(target);
+    content.boxes.erase(target);
+    content.moved.emplace(target, std::move(*text));
+  }
+  if (auto it = content.boxes.find(source); it != content.boxes.end()) {
+    auto moved = std::move(it->second);
+    content.boxes.erase(it);
+    content.take_text(target);
+    content.boxes.erase(target);
+    content.boxes.emplace(target, std::move(moved));
+  }
 }
 
 // Keeps the range when a visible row and column remain at its start; moves
@@ -69,9 +92,7 @@ bool merge_range_visible(const MergedRange& range, const HiddenIndexes& rows, co
   if (!rows.first_visible_from(range.first_row, row) || !cols.first_visible_from(range.first_col, col)) return false;
   if (row > range.last_row || col > range.last_col) return false;
   if (row != range.first_row || col != range.first_col) {
-    const CellPos source{range.first_row, range.first_col}, target{row, col};
-    move_content(content.texts, source, target, content);
-    move_content(content.boxes, source, target, content);
+    move_content(CellPos{range.first_row, range.first_col}, CellPos{row, col}, content);
   }
   return true;
 }
@@ -97,8 +118,67 @@ struct Span {
   std::uint32_t row_span = 1;
 };
 
+// Marks of a table position under merged ranges.
+constexpr std::uint8_t covered_mark = 1;  // shown by a range's first cell
+constexpr std::uint8_t origin_mark = 2;   // a range's first cell
+
 // Table positions, row index high.
 std::uint64_t slot_key(std::uint64_t r, std::uint64_t c) { return r << 32 | c; }
+
+std::vector<Block> text_blocks(std::string text) {
+  std::vector<Inline> inlines;
+  inlines.push_back(plain_text(std::move(text)));
+  std::vector<Block> blocks;
+  blocks.push_back(Paragraph{std::move(inlines)});
+  return blocks;
+}
+
+// Appends the cells of one table row; positions without content and
+// outside merged ranges cost a plain empty cell each, nothing more.
+class RowWriter {
+ public:
+  RowWriter(TableBuilder& builder, const std::uint8_t* marks, const std::unordered_map<std::uint64_t, Span>& origins,
+            std::size_t row)
+      : builder_(builder), marks_(marks), origins_(origins), row_(row) {}
+
+  // Empty cells up to the table column `end`.
+  Result<void> fill_to(std::size_t end) {
+    TableRow& row = builder_.rows.back();
+    if (!marks_) {
+      // What placing an empty 1x1 cell makes where no span reaches.
+      if (row.size() < end) row.resize(end);
+      return {};
+    }
+    while (row.size() < end) TRY(place({}));
+    return {};
+  }
+
+  // A cell at the next table column: hidden under a range, or shown with
+  // the span of the range it starts.
+  Result<void> place(std::vector<Block> blocks) {
+    const std::size_t col = builder_.rows.back().size();
+    const std::uint8_t mark = marks_ ? marks_[col] : 0;
+    if (mark & covered_mark) {
+      push_table_cell(builder_);  // what the position holds is not shown
+      return {};
+    }
+    if (mark == 0 && blocks.empty()) {
+      builder_.rows.back().emplace_back();
+      return {};
+    }
+    Span span;
+    if (mark & origin_mark) {
+      if (auto it = origins_.find(slot_key(row_, col)); it != origins_.end()) span = it->second;
+    }
+    return place_table_cell(builder_, std::move(blocks), span.col_span, span.row_span);
+  }
+
+ private:
+  TableBuilder& builder_;
+  const std::uint8_t* marks_;  // this row's, or null when no range reaches it
+  const std::unordered_map<std::uint64_t, Span>& origins_;
+  std::size_t row_;
+};
 
 }  // namespace
 
@@ -116,12 +196,29 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
     if (merge_range_visible(range, hidden_rows, hidden_cols, content)) ranges.push_back(range);
   }
 
+  // Moved texts and checkboxes, in position order beside the texts.
+  std::vector<std::pair<CellPos, std::vector<Block>>> extras;
+  extras.reserve(content.moved.size() + content.boxes.size());
+  for (auto& [pos, text] : content.moved) extras.emplace_back(pos, text_blocks(std::move(text).take()));
+  for (auto& [pos, list] : content.boxes) {
+    std::vector<Block> blocks;
+    blocks.push_back(Paragraph{std::move(list)});
+    extras.emplace_back(pos, std::move(blocks));
+  }
+  content.moved.clear();
+  content.boxes.clear();
+  std::sort(extras.begin(), extras.end(),
+            [](const auto& a, const auto& b) { return pos_key(a.first) < pos_key(b.first); });
+  CellTextList& texts = content.texts;
+
   Extent extent;
   const auto widen = [&](const CellPos& pos) {
     if (!hidden_rows.hidden(pos.row) && !hidden_cols.hidden(pos.col)) extent.include(pos.row, pos.col, pos.row, pos.col);
   };
-  for (const auto& entry : content.texts) widen(entry.first);
-  for (const auto& entry : content.boxes) widen(entry.first);
+  for (std::size_t i = 0; i < texts.entry_count(); ++i) {
+    if (!taken(texts.entry(i).text)) widen(texts.entry(i).pos);
+  }
+  for (const auto& entry : extras) widen(entry.first);
   if (extent.empty) return std::optional<Table>();
 
   const Extent used = extent;
@@ -148,9 +245,14 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
   // Spans by their origin, in table positions.
   std::uint64_t expansion = 0;
   std::unordered_map<std::uint64_t, Span> origins;
-  // One bit per table position: the budget above keeps it within 4M bits.
-  std::vector<bool> covered;
-  if (!ranges.empty()) covered.resize(static_cast<std::size_t>(slots));
+  // One byte per table position, only when a range remains: the budget
+  // above keeps it within 4 MB. Rows no range reaches are left unmarked.
+  std::vector<std::uint8_t> marks;
+  std::vector<bool> row_marked;
+  if (!ranges.empty()) {
+    marks.resize(static_cast<std::size_t>(slots));
+    row_marked.resize(static_cast<std::size_t>(row_count));
+  }
   for (const MergedRange& r : ranges) {
     const std::uint64_t row_lo = r.first_row > extent.min_row ? hidden_rows.visible_count(extent.min_row, r.first_row - 1) : 0;
     const std::uint64_t row_hi = hidden_rows.visible_count(extent.min_row, r.last_row);
@@ -166,44 +268,50 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
     }
     origins[slot_key(row_lo, col_lo)] =
         Span{static_cast<std::uint32_t>(col_hi - col_lo), static_cast<std::uint32_t>(row_hi - row_lo)};
+    marks[static_cast<std::size_t>(row_lo * col_count + col_lo)] |= origin_mark;
     for (std::uint64_t i = row_lo; i < row_hi; ++i) {
+      row_marked[static_cast<std::size_t>(i)] = true;
       for (std::uint64_t j = col_lo; j < col_hi; ++j) {
-        if (i != row_lo || j != col_lo) covered[static_cast<std::size_t>(i * col_count + j)] = true;
+        if (i != row_lo || j != col_lo) marks[static_cast<std::size_t>(i * col_count + j)] |= covered_mark;
       }
     }
   }
 
+  // The walk visits the ordered content once; table columns between
+  // contents are filled in bulk.
   const std::vector<std::uint32_t> rows = hidden_rows.visible_list(extent.min_row, extent.max_row);
   const std::vector<std::uint32_t> cols = hidden_cols.visible_list(extent.min_col, extent.max_col);
   TableBuilder builder;
   builder.rows.reserve(rows.size());
+  const std::size_t text_count = texts.entry_count();
+  std::size_t ti = 0, xi = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::uint32_t sheet_row = rows[i];
     start_table_row(builder);
     builder.rows.back().reserve(cols.size());
-    for (std::size_t j = 0; j < cols.size(); ++j) {
-      const CellPos pos{rows[i], cols[j]};
-      const std::uint64_t key = slot_key(i, j);
-      if (!covered.empty() && covered[i * cols.size() + j]) {
-        push_table_cell(builder);  // what the position holds is not shown
-        continue;
-      }
+    const std::uint8_t* row_marks = !row_marked.empty() && row_marked[i] ? marks.data() + i * cols.size() : nullptr;
+    RowWriter writer(builder, row_marks, origins, i);
+    while (ti < text_count && texts.entry(ti).pos.row < sheet_row) ++ti;
+    while (xi < extras.size() && extras[xi].first.row < sheet_row) ++xi;
+    auto col_from = cols.begin();
+    while (true) {
+      const bool text_here = ti < text_count && texts.entry(ti).pos.row == sheet_row;
+      const bool extra_here = xi < extras.size() && extras[xi].first.row == sheet_row;
+      if (!text_here && !extra_here) break;
+      const bool text_first = text_here && (!extra_here || texts.entry(ti).pos.col < extras[xi].first.col);
+      const std::uint32_t sheet_col = text_first ? texts.entry(ti).pos.col : extras[xi].first.col;
+      const auto at = std::lower_bound(col_from, cols.end(), sheet_col);
       std::vector<Block> blocks;
-      if (auto it = content.texts.find(pos); it != content.texts.end()) {
-        std::vector<Inline> inlines;
-        inlines.push_back(plain_text(std::move(it->second).take()));
-        blocks.push_back(Paragraph{std::move(inlines)});
-        content.texts.erase(it);  // its memory serves the cells that follow
-      } else if (!content.boxes.empty()) {
-        if (auto box = content.boxes.find(pos); box != content.boxes.end()) {
-          blocks.push_back(Paragraph{std::move(box->second)});
-        }
-      }
-      Span span;
-      if (!origins.empty()) {
-        if (auto it = origins.find(key); it != origins.end()) span = it->second;
-      }
-      TRY(place_table_cell(builder, std::move(blocks), span.col_span, span.row_span));
+      const bool shown = at != cols.end() && *at == sheet_col && !(text_first && taken(texts.entry(ti).text));
+      if (shown) blocks = text_first ? text_blocks(std::move(texts.entry(ti).text).take()) : std::move(extras[xi].second);
+      text_first ? ++ti : ++xi;
+      if (!shown) continue;
+      TRY(writer.fill_to(static_cast<std::size_t>(at - cols.begin())));
+      TRY(writer.place(std::move(blocks)));
+      col_from = at + 1;
     }
+    TRY(writer.fill_to(cols.size()));
+    texts.release_below(ti);  // their memory serves the rows that follow
   }
 
   Table table = finish_table(std::move(builder));
