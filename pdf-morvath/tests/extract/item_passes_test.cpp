@@ -81,6 +81,43 @@ TEST(ItemPasses, RunEndsAtWideGapsStyleAndSize) {
   EXPECT_EQ(texts(clean_page_items({piece("Hel", 100, 15), piece("lo", 115, 10, 8.1f)})), (Texts{"Hello"}));
 }
 
+// Body lines beside a text frame: where a line ends within half a size of
+// the frame, its last word still stays out of the frame's item, once three
+// bands show the frame's edge after wider gaps. Pieces shorter than a line
+// (cells, parts of a formula) still join what follows.
+TEST(ItemPasses, TextBesideAColumnEdgeStaysApart) {
+  struct Band {
+    float body_end;
+    float frame_x;
+    float body_start = 100;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Band> bands;
+    std::size_t items;
+  } cases[] = {
+      {"three bands show the edge", {{380, 400}, {370, 400}, {385, 400}, {397, 400}}, 8},
+      {"within a point", {{380, 400.8f}, {370, 399.4f}, {385, 400}, {397, 400}}, 8},
+      {"two bands are not enough", {{380, 400}, {385, 400}, {397, 400}}, 5},
+      {"edges apart", {{380, 405}, {370, 410}, {385, 415}, {397, 400}}, 7},
+      {"near gaps everywhere: one text", {{397, 400}, {398, 400}, {397, 400}, {396, 400}}, 4},
+      {"a short piece at the edge joins", {{380, 400}, {370, 400}, {385, 400}, {397, 400, 330}}, 7},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextItem> items;
+    float y = 700;
+    for (const Band& band : c.bands) {
+      items.push_back(piece("body", band.body_start, band.body_end - band.body_start, 10, y));
+      items.push_back(piece("frame", band.frame_x, 60, 10, y));
+      y -= 14;
+    }
+    const std::vector<TextItem> out = clean_page_items(items);
+    EXPECT_EQ(out.size(), c.items) << c.name;
+    for (const TextItem& item : out)
+      EXPECT_TRUE(item.text == "body" || item.text == "frame" || item.text == "body frame") << c.name;
+  }
+}
+
 TEST(ItemPasses, SmallCapitalsAndOrdinals) {
   EXPECT_EQ(texts(clean_page_items({piece("H", 100, 7), piece("ELLO", 107, 20, 7)})), (Texts{"HELLO"}));
   EXPECT_EQ(texts(clean_page_items({piece("H", 100, 7), piece("ello", 107, 14, 7)})), (Texts{"H", "ello"}));
