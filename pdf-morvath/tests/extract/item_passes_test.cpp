@@ -179,6 +179,30 @@ TEST(ItemPasses, ScriptDigitsJoinTheirWord) {
   EXPECT_EQ(attach_script_digits({piece("x", 100, 5), struck}).size(), 2u);
 }
 
+// A displayed formula: the numerator "1" of a fraction sits 9 points above
+// "= π", the square's "2" 4.4 above it, so the "2" bands with the
+// numerator; it still joins the word it touches.
+TEST(ItemPasses, ScriptDigitsJoinTheirWordFromAnotherBand) {
+  struct Case {
+    const char* name;
+    TextItem digit;
+    Texts want;
+  } cases[] = {
+      {"raised into the band above", piece("2", 335, 4, 8.5f, 675.5f), {"1", "= \u03C0\u00B2", "n"}},
+      {"lowered into the band below", piece("2", 335, 4, 8.5f, 666.7f), {"1", "= \u03C0\u2082", "n"}},
+      {"too far above", piece("2", 335, 4, 8.5f, 677.6f), {"1", "2", "= \u03C0", "n"}},
+      {"not touching", piece("2", 338, 4, 8.5f, 675.5f), {"1", "2", "= \u03C0", "n"}},
+      {"not small", piece("2", 335, 4, 10, 675.5f), {"1", "2", "= \u03C0", "n"}},
+  };
+  for (const Case& c : cases) {
+    // "n" below comes first, so a lowered "2" bands with it.
+    const std::vector<TextItem> items = {piece("1", 301.9f, 6, 12, 680.2f), piece("n", 300, 6, 12, 662), c.digit,
+                                         piece("= \u03C0", 315, 20, 12, 671.1f)};
+    std::vector<std::string> got = texts(clean_page_items(items));
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 TEST(ItemPasses, RightToLeftBandsAreWalkedFromTheRight) {
   // A zero-width point drawn at the right end joins the word left of it; a
   // word further left does not. Pass 3 leaves the band in x order.
