@@ -72,6 +72,29 @@ bool is_small_digits(const TextItem& item) {
   return item.text.size() <= 4 && passes::is_ascii_digits(item.text) && item.font_size > 0;
 }
 
+// A raised small number right before a word on its baseline is the mark
+// that opens a footnote; alone it would read as a page number.
+bool marks_footnote(const TextItem& digits, const TextItem& word) {
+  if (!is_small_digits(digits) || !passes::is_letter(passes::first_visible_char(word.text))) return false;
+  const float size = word.font_size;
+  if (!(digits.font_size < 0.75f * size) || !(digits.y > word.y + 0.1f * size) || !(digits.y < word.y + 0.6f * size))
+    return false;
+  if (digits.is_strikethrough != word.is_strikethrough || digits.page != word.page) return false;
+  const float gap = word.x - (digits.x + digits.width);
+  return -0.3f * size < gap && gap < 0.3f * size;
+}
+
+// The mark in superscript digits, then a space, then the footnote's text.
+void prepend_mark(TextItem& word, const TextItem& digits) {
+  std::string text;
+  for (const char ch : digits.text) kolvex::append_utf8(text, superscripts[ch - '0']);
+  text += ' ';
+  text += word.text;
+  word.text = std::move(text);
+  word.width = passes::nan_max(word.x + word.width, digits.x + digits.width) - digits.x;
+  word.x = digits.x;
+}
+
 // Words looked at per digit item at most, nearest right edges first.
 constexpr std::size_t max_candidates = 64;
 
@@ -142,8 +165,13 @@ std::vector<TextItem> attach_script_digits(std::vector<TextItem> items) {
     float largest = 0;
     for (const TextItem& item : band) largest = passes::nan_max(largest, item.font_size);
     const std::size_t first_kept = out.size();
-    for (TextItem& item : band) {
+    for (std::size_t i = 0; i < band.size(); ++i) {
+      TextItem& item = band[i];
       const Script kind = largest >= 1 && out.size() > first_kept ? attaches(out.back(), item, largest) : Script::None;
+      if (kind == Script::None && i + 1 < band.size() && marks_footnote(item, band[i + 1])) {
+        prepend_mark(band[i + 1], item);
+        continue;
+      }
       if (kind != Script::None) {
         TextItem& word = out.back();
         if (kind == Script::Letters) {

@@ -170,6 +170,12 @@ TEST(ItemPasses, ScriptDigitsJoinTheirWord) {
   EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece("a b", 105, 5, 6, 499)})), (Texts{"x", "a b"}));
   EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece("ab", 109, 3, 6, 499)})), (Texts{"x", "ab"}));
 
+  // A raised small number before a word opens a footnote.
+  EXPECT_EQ(texts(clean_page_items({piece("12", 100, 6, 6, 503), piece("Note", 106.5f, 20)})), (Texts{"\u00B9\u00B2 Note"}));
+  EXPECT_EQ(texts(clean_page_items({piece("1", 100, 3, 6, 500), piece("Note", 103.5f, 20)})), (Texts{"1", "Note"}));
+  EXPECT_EQ(texts(clean_page_items({piece("1", 100, 3, 6, 503), piece("Note", 110, 20)})), (Texts{"1", "Note"}));
+  EXPECT_EQ(texts(clean_page_items({piece("1", 100, 3, 6, 503), piece("(a)", 103.5f, 20)})), (Texts{"1", "(a)"}));
+
   const std::vector<TextItem> out = attach_script_digits({piece("x", 100, 5), piece("2", 105, 3, 6, 502)});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].width, 8);
