@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "base/numeric.h"
 #include "base/text/utf8.h"
@@ -79,6 +81,41 @@ float gap_factor(std::string_view next_text, char32_t run_last_visible) {
   return 0.08f;
 }
 
+// Left edges where, on three or more bands of a page, an item starts more
+// than a size after the one before it: the start of a column or of a text
+// frame beside the body. A body line that ends closer to such an edge is
+// still not joined with the text there, which belongs to the other block.
+class ColumnStarts {
+ public:
+  ColumnStarts(const std::vector<TextItem>& items, const std::vector<ItemRow>& rows) {
+    for (const ItemRow& row : rows) {
+      if (row.keep_content_order) continue;
+      for (std::size_t p = 1; p < row.items.size(); ++p) {
+        const TextItem& prev = items[row.items[p - 1]];
+        const TextItem& next = items[row.items[p]];
+        const float gap = next.x - (prev.x + clamp_spaced_item_width(prev));
+        if (std::isfinite(next.x) && gap > next.font_size && next.font_size > 0) ++counts_[key(next.page, next.x)];
+      }
+    }
+  }
+
+  bool holds(const TextItem& item) const {
+    if (counts_.empty() || !std::isfinite(item.x)) return false;
+    const auto [page, x] = key(item.page, item.x);
+    std::size_t count = 0;
+    for (auto it = counts_.lower_bound({page, x - 1}); it != counts_.end() && it->first <= Key{page, x + 1}; ++it)
+      count += it->second;
+    return count >= 3;
+  }
+
+ private:
+  using Key = std::pair<std::uint32_t, std::int64_t>;
+  // 32-bit keys held in 64 bits, so that the neighbours of a far-off edge
+  // cannot overflow.
+  static Key key(std::uint32_t page, float x) { return {page, kolvex::saturating_cast<std::int32_t>(std::round(x))}; }
+  std::map<Key, std::size_t> counts_;
+};
+
 }  // namespace
 
 bool is_small_caps_continuation(const TextItem& base, const TextItem& next, float right, std::string_view run_text) {
@@ -147,6 +184,7 @@ std::optional<LetterSpacing> analyse_letter_spacing(const std::vector<TextItem>&
 }
 
 std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const std::vector<ItemRow>& rows) {
+  const ColumnStarts column_starts(items, rows);
   std::vector<TextItem> out;
   for (const ItemRow& row : rows) {
     const bool keep = row.keep_content_order;
@@ -174,9 +212,11 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
         if (!caps) {
           const float threshold = spacing && p <= spacing->end ? spacing->threshold
                                                                : gap_factor(next.text, state.last_visible) * size;
-          if ((keep && state.is_bullet() && !kolvex::is_blank(next.text)) || gap > threshold) {
-            text += ' ';
-          }
+          const bool spaced = (keep && state.is_bullet() && !kolvex::is_blank(next.text)) || gap > threshold;
+          // Only a run as long as a line of text reads on into another
+          // block; short pieces at such an edge are cells or formula parts.
+          if (spaced && !keep && right - base.x >= 8 * size && column_starts.holds(next)) break;
+          if (spaced) text += ' ';
         }
         text += next.text;
         state.add(next.text);

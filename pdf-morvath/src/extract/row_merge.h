@@ -33,7 +33,11 @@ std::optional<LetterSpacing> analyse_letter_spacing(const std::vector<TextItem>&
 
 // One item per run, bands in the given order. Each new item takes the run's
 // first item's fields, the run's text, and the width up to the run's right
-// edge. Linear in the items and their text.
+// edge. A run eight sizes long or more also ends before a word that starts
+// where three or more
+// bands of the page start an item after a gap of more than its size: a
+// column or a text frame begins there. Near-linear in the items and their
+// text.
 std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const std::vector<ItemRow>& rows);
 
 }  // namespace morvath

@@ -1,6 +1,8 @@
 #include "extract/script_digits.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "base/numeric.h"
@@ -57,6 +59,93 @@ Script attaches(const TextItem& word, const TextItem& digits, float largest) {
   return attaches_to(word, digits, largest) ? kind : Script::None;
 }
 
+void append_digits(TextItem& word, const TextItem& digits) {
+  const bool raised = digits.y > word.y + 0.1f * word.font_size;
+  for (const char ch : digits.text) {
+    const int d = ch - '0';
+    kolvex::append_utf8(word.text, raised ? superscripts[d] : static_cast<char32_t>(0x2080 + d));
+  }
+  word.width = digits.x + digits.width - word.x;
+}
+
+bool is_small_digits(const TextItem& item) {
+  return item.text.size() <= 4 && passes::is_ascii_digits(item.text) && item.font_size > 0;
+}
+
+// A raised small number right before a word on its baseline is the mark
+// that opens a footnote; alone it would read as a page number.
+bool marks_footnote(const TextItem& digits, const TextItem& word) {
+  if (!is_small_digits(digits) || !passes::is_letter(passes::first_visible_char(word.text))) return false;
+  const float size = word.font_size;
+  if (!(digits.font_size < 0.75f * size) || !(digits.y > word.y + 0.1f * size) || !(digits.y < word.y + 0.6f * size))
+    return false;
+  if (digits.is_strikethrough != word.is_strikethrough || digits.page != word.page) return false;
+  const float gap = word.x - (digits.x + digits.width);
+  return -0.3f * size < gap && gap < 0.3f * size;
+}
+
+// The mark in superscript digits, then a space, then the footnote's text.
+void prepend_mark(TextItem& word, const TextItem& digits) {
+  std::string text;
+  for (const char ch : digits.text) kolvex::append_utf8(text, superscripts[ch - '0']);
+  text += ' ';
+  text += word.text;
+  word.text = std::move(text);
+  word.width = passes::nan_max(word.x + word.width, digits.x + digits.width) - digits.x;
+  word.x = digits.x;
+}
+
+// Words looked at per digit item at most, nearest right edges first.
+constexpr std::size_t max_candidates = 64;
+
+// A script raised or lowered by nearly 5 points lands in a band of its own
+// or in the band of a neighbouring line (the numerator of a fraction above
+// a squared letter), where no word touches it. Such digits join the word of
+// another band whose right edge they touch, with a baseline less than half
+// the word's size away: x² and n² in a displayed formula.
+void attach_across_bands(std::vector<TextItem>& items, std::vector<bool>& attached) {
+  std::vector<std::size_t> words;
+  std::vector<std::size_t> digits;
+  float largest = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TextItem& item = items[i];
+    if (is_small_digits(item)) digits.push_back(i);
+    if (passes::is_letter(passes::last_char(item.text)) && std::isfinite(item.x + item.width)) {
+      words.push_back(i);
+      largest = passes::nan_max(largest, item.font_size);
+    }
+  }
+  if (digits.empty() || words.empty() || !(largest > 0)) return;
+  const auto right = [&](std::size_t i) { return items[i].x + items[i].width; };
+  passes::sort_by_key(words, right);
+  for (const std::size_t d : digits) {
+    const TextItem& digit = items[d];
+    if (!std::isfinite(digit.x)) continue;
+    // Right edges in (x - 0.2 S, x + 0.3 S) for the largest size S.
+    auto it = std::lower_bound(words.begin(), words.end(), digit.x - 0.2f * largest,
+                               [&](std::size_t w, float v) { return kolvex::TotalLess{}(right(w), v); });
+    std::optional<std::size_t> best;
+    float best_gap = 0;
+    for (std::size_t seen = 0; it != words.end() && seen < max_candidates; ++it, ++seen) {
+      const std::size_t w = *it;
+      if (right(w) >= digit.x + 0.3f * largest) break;
+      const TextItem& word = items[w];
+      if (attached[w] || word.page != digit.page || !(digit.font_size < 0.75f * word.font_size)) continue;
+      if (!(std::fabs(digit.y - word.y) < 0.5f * word.font_size)) continue;
+      if (!attaches_to(word, digit, word.font_size)) continue;
+      const float gap = std::fabs(digit.x - right(w));
+      if (!best || gap < best_gap) {
+        best = w;
+        best_gap = gap;
+      }
+    }
+    if (best) {
+      append_digits(items[*best], digit);
+      attached[d] = true;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<TextItem> attach_script_digits(std::vector<TextItem> items) {
@@ -76,26 +165,34 @@ std::vector<TextItem> attach_script_digits(std::vector<TextItem> items) {
     float largest = 0;
     for (const TextItem& item : band) largest = passes::nan_max(largest, item.font_size);
     const std::size_t first_kept = out.size();
-    for (TextItem& item : band) {
+    for (std::size_t i = 0; i < band.size(); ++i) {
+      TextItem& item = band[i];
       const Script kind = largest >= 1 && out.size() > first_kept ? attaches(out.back(), item, largest) : Script::None;
+      if (kind == Script::None && i + 1 < band.size() && marks_footnote(item, band[i + 1])) {
+        prepend_mark(band[i + 1], item);
+        continue;
+      }
       if (kind != Script::None) {
         TextItem& word = out.back();
-        const bool raised = item.y > word.y + 0.1f * word.font_size;
         if (kind == Script::Letters) {
           word.text += item.text;
+          word.width = item.x + item.width - word.x;
         } else {
-          for (const char ch : item.text) {
-            const int d = ch - '0';
-            kolvex::append_utf8(word.text, raised ? superscripts[d] : static_cast<char32_t>(0x2080 + d));
-          }
+          append_digits(word, item);
         }
-        word.width = item.x + item.width - word.x;
         continue;
       }
       out.push_back(std::move(item));
     }
   }
-  return out;
+  std::vector<bool> attached(out.size(), false);
+  attach_across_bands(out, attached);
+  if (std::find(attached.begin(), attached.end(), true) == attached.end()) return out;
+  std::vector<TextItem> kept;
+  kept.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (!attached[i]) kept.push_back(std::move(out[i]));
+  return kept;
 }
 
 }  // namespace morvath

@@ -14,7 +14,9 @@ namespace morvath {
 // touches a full-size word ending in a letter to that word: raised more than
 // 0.1 of the word's size it becomes superscript digits, else subscript.
 // A small index of up to six characters, the first a letter, set below the
-// word's baseline joins it as it is.
+// word's baseline joins it as it is. Digits that landed in a neighbouring
+// line's band join the word of another band they touch, and a raised small
+// number right before a word opens it as a footnote mark ("¹ Note").
 // Returns the bands' items, bands in creation order. Fewer than two items
 // pass through unchanged.
 std::vector<TextItem> attach_script_digits(std::vector<TextItem> items);

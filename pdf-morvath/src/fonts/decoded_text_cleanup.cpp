@@ -10,15 +10,22 @@
 namespace morvath {
 namespace {
 
-bool is_dropped_control(unsigned char b) { return b < 0x20 && b != '\t' && b != '\n' && b != '\r'; }
+// Tab, line feed and carriage return separate words inside one item, so
+// they become spaces (a line break inside an item would end its Markdown
+// paragraph); the other C0 controls go. DEL and the C1 controls stay: they
+// mark text decoded through the wrong table, which the garbled-page tests
+// look for.
+bool is_c0_control(unsigned char b) { return b < 0x20; }
 
 std::string without_controls(std::string_view text) {
-  const auto dropped = [](char ch) { return is_dropped_control(static_cast<unsigned char>(ch)); };
-  if (std::none_of(text.begin(), text.end(), dropped)) return std::string(text);
+  const auto control = [](char ch) { return is_c0_control(static_cast<unsigned char>(ch)); };
+  if (std::none_of(text.begin(), text.end(), control)) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  for (char ch : text)
-    if (!dropped(ch)) out += ch;
+  for (const char ch : text) {
+    if (ch == '\t' || ch == '\n' || ch == '\r') out += ' ';
+    else if (!control(ch)) out += ch;
+  }
   return out;
 }
 

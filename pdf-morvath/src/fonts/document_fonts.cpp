@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "fontfile/builtin_encoding.h"
+#include "fonts/builtin_encoding_map.h"
 #include "fonts/cid_font_map.h"
 #include "fonts/cid_to_gid.h"
 #include "fonts/cid_widths.h"
@@ -131,6 +133,21 @@ void embedded_simple_font(const PdfObject& font, const reader::QpdfDocument& doc
     decoders.emplace(program->number, FontDecoder{std::move(*map), std::nullopt, std::nullopt});
 }
 
+// A Type 1 program that carries its font's encoding: its glyph names read
+// the codes, which otherwise fall to Latin-1 and lose the ligatures and
+// every symbol placed below the printable range.
+void program_encoding_font(const PdfObject& font, const reader::QpdfDocument& document, DocumentDecoders& decoders,
+                           std::uint64_t max_bytes) {
+  const auto builtin = builtin_encoding_font(font);
+  if (!builtin || decoders.contains(builtin->key)) return;
+  const auto bytes = decoded_stream(document, document.object(builtin->program), max_bytes);
+  if (!bytes) return;
+  const auto names = fontfile::builtin_encoding_glyph_names(*bytes);
+  if (!names) return;
+  if (auto map = builtin_encoding_cmap(*names, font, glyph_name_to_unicode))
+    decoders.emplace(builtin->key, FontDecoder{std::move(*map), std::nullopt, std::nullopt});
+}
+
 }  // namespace
 
 void load_document_fonts(const FontSet& fonts, const reader::QpdfDocument& document, DocumentDecoders& decoders,
@@ -139,6 +156,7 @@ void load_document_fonts(const FontSet& fonts, const reader::QpdfDocument& docum
   for (const auto& [name, font] : fonts) identity_font(font, document, decoders, max_bytes);
   for (const auto& [name, font] : fonts) predefined_cmap_font(font, document, decoders, max_bytes);
   for (const auto& [name, font] : fonts) embedded_simple_font(font, document, decoders, max_bytes);
+  for (const auto& [name, font] : fonts) program_encoding_font(font, document, decoders, max_bytes);
 }
 
 void collect_resource_fonts(const PdfObject& resources, const reader::QpdfDocument& document,

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/text/utf8.h"
+#include "fonts/builtin_encoding_map.h"
 #include "fonts/font_widths.h"
 #include "fonts/page_font_encodings.h"
 #include "fonts/reader_encoding.h"
@@ -27,7 +28,13 @@ ResourceFonts load_resource_fonts(const FontSet& fonts, const DocumentDecoders& 
       if (const auto id = font.get("ToUnicode").id()) out.decoder_keys.insert_or_assign(name, id->number);
       continue;
     }
-    if (const auto key = type0_font_info(font)) out.decoder_keys.insert_or_assign(name, *key);
+    // A Type 1 program has no key of its own; its encoding's decoder is
+    // only looked for when one was built.
+    if (const auto builtin = builtin_encoding_font(font); builtin && document_decoders.contains(builtin->key)) {
+      out.decoder_keys.insert_or_assign(name, builtin->key);
+    } else if (const auto key = type0_font_info(font)) {
+      out.decoder_keys.insert_or_assign(name, *key);
+    }
   }
   return out;
 }

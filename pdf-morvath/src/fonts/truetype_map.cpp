@@ -50,30 +50,6 @@ BytePass find_byte_pass(const std::vector<sfnt::CmapSubtable>& subtables) {
   return {};
 }
 
-// A ligature name such as T_h or f_f_l: every part a known name or one byte.
-std::optional<std::string> ligature_text(std::string_view base, const GlyphNameLookup& lookup) {
-  std::string text;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = base.find('_', start);
-    const std::string_view part = base.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (part.empty()) return std::nullopt;
-    if (const auto cp = lookup(part)) kolvex::append_utf8(text, *cp);
-    else if (part.size() == 1) kolvex::append_utf8(text, static_cast<unsigned char>(part[0]));
-    else return std::nullopt;
-    if (end == std::string_view::npos) return text;
-    start = end + 1;
-  }
-}
-
-std::optional<std::string> glyph_name_text(std::string_view name, const GlyphNameLookup& lookup) {
-  const std::string_view base = name.substr(0, name.find('.'));
-  if (const auto cp = lookup(base)) return text_of(*cp);
-  if (base.find('_') != std::string_view::npos) return ligature_text(base, lookup);
-  if (base == "ti" || base == "tt" || base == "tz") return std::string(base);
-  return std::nullopt;
-}
-
 void byte_pass(UnicodeCMap& map, const BytePass& pass, const GlyphTable& table) {
   for (std::uint32_t c = first_text_code; c <= last_code; ++c) {
     const std::uint32_t glyph = sfnt::cmap_glyph(*pass.subtable, pass.code_base + c);
@@ -100,7 +76,31 @@ void fallback_passes(UnicodeCMap& map, const sfnt::FontFile& font, const GlyphTa
   }
 }
 
+// A ligature name such as T_h or f_f_l: every part a known name or one byte.
+std::optional<std::string> ligature_text(std::string_view base, const GlyphNameLookup& lookup) {
+  std::string text;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = base.find('_', start);
+    const std::string_view part = base.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.empty()) return std::nullopt;
+    if (const auto cp = lookup(part)) kolvex::append_utf8(text, *cp);
+    else if (part.size() == 1) kolvex::append_utf8(text, static_cast<unsigned char>(part[0]));
+    else return std::nullopt;
+    if (end == std::string_view::npos) return text;
+    start = end + 1;
+  }
+}
+
 }  // namespace
+
+std::optional<std::string> glyph_name_text(std::string_view name, const GlyphNameLookup& lookup) {
+  const std::string_view base = name.substr(0, name.find('.'));
+  if (const auto cp = lookup(base)) return text_of(*cp);
+  if (base.find('_') != std::string_view::npos) return ligature_text(base, lookup);
+  if (base == "ti" || base == "tt" || base == "tz") return std::string(base);
+  return std::nullopt;
+}
 
 std::optional<reader::ObjectId> font_program_ref(const PdfObject& descriptor) {
   const PdfObject file2 = descriptor.get("FontFile2");

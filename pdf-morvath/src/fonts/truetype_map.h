@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "fonts/glyph_unicode_table.h"
@@ -17,6 +19,11 @@ namespace morvath {
 // The descriptor's FontFile2 when it is a reference, else its FontFile3 when
 // that is one.
 std::optional<reader::ObjectId> font_program_ref(const reader::PdfObject& descriptor);
+
+// The text a glyph name stands for: its part before any period through the
+// lookup, else a ligature name such as T_h or f_f_l read part by part (each
+// a known name or one byte), else "ti", "tt" and "tz" as those letters.
+std::optional<std::string> glyph_name_text(std::string_view name, const GlyphNameLookup& glyph_name_to_unicode);
 
 // Glyph id to the one-character text of its code point; code width 2.
 std::optional<UnicodeCMap> program_glyph_cmap(kolvex::ByteView program, const GlyphNameLookup& glyph_name_to_unicode);

@@ -58,6 +58,22 @@ bool reads_as_running_text(std::string_view plain, std::size_t words) {
   return (first && kolvex::is_lowercase(*first)) || (t.ends_with(':') && words >= 4);
 }
 
+// A word that type broke at the line's end ("adip-" then "iscing"): a
+// lower-case letter and a hyphen end the text so far, its word holds no
+// other hyphen (a compound such as "state-of-the-" keeps it), and the next
+// line starts with a lower-case letter. Read whole, the word stays findable.
+bool continues_hyphenated_word(std::string_view written, std::string_view next) {
+  if (written.size() < 3 || written.back() != '-') return false;
+  const auto before = kolvex::decode_utf8_before(written, written.size() - 1);
+  if (!kolvex::is_lowercase(before.cp)) return false;
+  const std::size_t word_start = written.find_last_of(" \n", written.size() - 2);
+  const std::string_view word =
+      written.substr(word_start == std::string_view::npos ? 0 : word_start + 1, written.size() - 1);
+  if (word.find('-') != word.size() - 1 || kolvex::count_code_points(word, 3) < 3) return false;
+  const auto first = first_char(next);
+  return first && kolvex::is_lowercase(*first);
+}
+
 bool is_monospace_font_name(std::string_view font) {
   const std::string lowered = kolvex::lower_case_full(font);
   for (std::string_view name : monospace_font_names)
@@ -390,7 +406,9 @@ void Converter::convert(const TextLine& line, std::size_t i) {
     return;
   }
   const bool leader = leader_line(plain);
-  if (paragraph_open_) {
+  if (paragraph_open_ && !prev_leader_ && !leader && continues_hyphenated_word(out, marked)) {
+    out.pop_back();
+  } else if (paragraph_open_) {
     out += prev_leader_ || leader ? '\n' : ' ';
   } else {
     separate_block();

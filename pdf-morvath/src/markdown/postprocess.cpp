@@ -42,6 +42,32 @@ std::vector<Line> split_lines(std::string_view text) {
   return lines;
 }
 
+// Control characters that decoding let through (DEL and the C1 controls,
+// kept so far as marks of garbled text, and any C0 control but tab and
+// line feed) are never written, in code neither: Markdown has no use for
+// them and a carriage return would break the line.
+bool is_c1_control(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+bool is_dropped_control(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7F || is_c1_control(text, i);
+}
+
+std::string without_control_characters(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && !is_dropped_control(text, i)) ++i;
+  if (i == text.size()) return std::string(text);
+  std::string out(text.substr(0, i));
+  for (; i < text.size(); ++i) {
+    if (!is_dropped_control(text, i)) out += text[i];
+    else if (is_c1_control(text, i)) ++i;
+  }
+  return out;
+}
+
 void collapse_dot_leaders(std::string& line) {
   std::string out;
   out.reserve(line.size());
@@ -225,7 +251,7 @@ void tighten_punctuation(std::string& line) {
 }  // namespace
 
 std::string postprocess_markdown(std::string_view markdown, const MarkdownOptions& options) {
-  std::vector<Line> lines = split_lines(markdown);
+  std::vector<Line> lines = split_lines(without_control_characters(markdown));
   for (Line& line : lines) {
     if (line.code) continue;
     if (options.replace_dot_leaders) collapse_dot_leaders(line.text);

@@ -195,10 +195,9 @@ TEST(LayoutFixtures, LinesReadInSourceOrder) {
   }
 }
 
-// A text frame beside the body text: the body reads in order around it, and
-// so does the frame. Where a body line ends within half an em of the frame,
-// the extraction makes the two one item, so the frame is not asked to read
-// as one run.
+// A text frame beside the body text, with a full-width paragraph below:
+// the body reads in order, and so does the frame, as one run of its own,
+// also where a body line ends within half an em of the frame.
 TEST(LayoutFixtures, SidebarAndBodyEachInOrder) {
   const Source source = source_of("sidebar");
   ASSERT_EQ(source.frames.size(), 1u);
@@ -211,6 +210,15 @@ TEST(LayoutFixtures, SidebarAndBodyEachInOrder) {
   for (const std::string& w : got) (side_words.contains(w) ? frame : body).push_back(w);
   EXPECT_EQ(difference(body, source.body), "") << dump(laid.lines);
   EXPECT_EQ(difference(frame, side), "") << dump(laid.lines);
+  // The frame's words follow one another, with no body word among them.
+  std::size_t first = got.size(), last = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (!side_words.contains(got[i])) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  ASSERT_LT(first, got.size());
+  EXPECT_EQ(last - first + 1, frame.size()) << dump(laid.lines);
 }
 
 std::u32string sorted_letters(const std::vector<std::string>& words) {

@@ -81,6 +81,43 @@ TEST(ItemPasses, RunEndsAtWideGapsStyleAndSize) {
   EXPECT_EQ(texts(clean_page_items({piece("Hel", 100, 15), piece("lo", 115, 10, 8.1f)})), (Texts{"Hello"}));
 }
 
+// Body lines beside a text frame: where a line ends within half a size of
+// the frame, its last word still stays out of the frame's item, once three
+// bands show the frame's edge after wider gaps. Pieces shorter than a line
+// (cells, parts of a formula) still join what follows.
+TEST(ItemPasses, TextBesideAColumnEdgeStaysApart) {
+  struct Band {
+    float body_end;
+    float frame_x;
+    float body_start = 100;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Band> bands;
+    std::size_t items;
+  } cases[] = {
+      {"three bands show the edge", {{380, 400}, {370, 400}, {385, 400}, {397, 400}}, 8},
+      {"within a point", {{380, 400.8f}, {370, 399.4f}, {385, 400}, {397, 400}}, 8},
+      {"two bands are not enough", {{380, 400}, {385, 400}, {397, 400}}, 5},
+      {"edges apart", {{380, 405}, {370, 410}, {385, 415}, {397, 400}}, 7},
+      {"near gaps everywhere: one text", {{397, 400}, {398, 400}, {397, 400}, {396, 400}}, 4},
+      {"a short piece at the edge joins", {{380, 400}, {370, 400}, {385, 400}, {397, 400, 330}}, 7},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextItem> items;
+    float y = 700;
+    for (const Band& band : c.bands) {
+      items.push_back(piece("body", band.body_start, band.body_end - band.body_start, 10, y));
+      items.push_back(piece("frame", band.frame_x, 60, 10, y));
+      y -= 14;
+    }
+    const std::vector<TextItem> out = clean_page_items(items);
+    EXPECT_EQ(out.size(), c.items) << c.name;
+    for (const TextItem& item : out)
+      EXPECT_TRUE(item.text == "body" || item.text == "frame" || item.text == "body frame") << c.name;
+  }
+}
+
 TEST(ItemPasses, SmallCapitalsAndOrdinals) {
   EXPECT_EQ(texts(clean_page_items({piece("H", 100, 7), piece("ELLO", 107, 20, 7)})), (Texts{"HELLO"}));
   EXPECT_EQ(texts(clean_page_items({piece("H", 100, 7), piece("ello", 107, 14, 7)})), (Texts{"H", "ello"}));
@@ -133,6 +170,12 @@ TEST(ItemPasses, ScriptDigitsJoinTheirWord) {
   EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece("a b", 105, 5, 6, 499)})), (Texts{"x", "a b"}));
   EXPECT_EQ(texts(clean_page_items({piece("x", 100, 5), piece("ab", 109, 3, 6, 499)})), (Texts{"x", "ab"}));
 
+  // A raised small number before a word opens a footnote.
+  EXPECT_EQ(texts(clean_page_items({piece("12", 100, 6, 6, 503), piece("Note", 106.5f, 20)})), (Texts{"\u00B9\u00B2 Note"}));
+  EXPECT_EQ(texts(clean_page_items({piece("1", 100, 3, 6, 500), piece("Note", 103.5f, 20)})), (Texts{"1", "Note"}));
+  EXPECT_EQ(texts(clean_page_items({piece("1", 100, 3, 6, 503), piece("Note", 110, 20)})), (Texts{"1", "Note"}));
+  EXPECT_EQ(texts(clean_page_items({piece("1", 100, 3, 6, 503), piece("(a)", 103.5f, 20)})), (Texts{"1", "(a)"}));
+
   const std::vector<TextItem> out = attach_script_digits({piece("x", 100, 5), piece("2", 105, 3, 6, 502)});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].width, 8);
@@ -140,6 +183,30 @@ TEST(ItemPasses, ScriptDigitsJoinTheirWord) {
   TextItem struck = piece("2", 105, 3, 6, 502);
   struck.is_strikethrough = true;
   EXPECT_EQ(attach_script_digits({piece("x", 100, 5), struck}).size(), 2u);
+}
+
+// A displayed formula: the numerator "1" of a fraction sits 9 points above
+// "= π", the square's "2" 4.4 above it, so the "2" bands with the
+// numerator; it still joins the word it touches.
+TEST(ItemPasses, ScriptDigitsJoinTheirWordFromAnotherBand) {
+  struct Case {
+    const char* name;
+    TextItem digit;
+    Texts want;
+  } cases[] = {
+      {"raised into the band above", piece("2", 335, 4, 8.5f, 675.5f), {"1", "= \u03C0\u00B2", "n"}},
+      {"lowered into the band below", piece("2", 335, 4, 8.5f, 666.7f), {"1", "= \u03C0\u2082", "n"}},
+      {"too far above", piece("2", 335, 4, 8.5f, 677.6f), {"1", "2", "= \u03C0", "n"}},
+      {"not touching", piece("2", 338, 4, 8.5f, 675.5f), {"1", "2", "= \u03C0", "n"}},
+      {"not small", piece("2", 335, 4, 10, 675.5f), {"1", "2", "= \u03C0", "n"}},
+  };
+  for (const Case& c : cases) {
+    // "n" below comes first, so a lowered "2" bands with it.
+    const std::vector<TextItem> items = {piece("1", 301.9f, 6, 12, 680.2f), piece("n", 300, 6, 12, 662), c.digit,
+                                         piece("= \u03C0", 315, 20, 12, 671.1f)};
+    std::vector<std::string> got = texts(clean_page_items(items));
+    EXPECT_EQ(got, c.want) << c.name;
+  }
 }
 
 TEST(ItemPasses, RightToLeftBandsAreWalkedFromTheRight) {

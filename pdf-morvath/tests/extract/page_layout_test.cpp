@@ -84,21 +84,30 @@ TEST(PageLayout, PagesInOrderWithTheirRatios) {
 
 TEST(PageLayout, PageNumbersSteerNothingButStay) {
   // A left column, then a right one, and a page number: 19 items without
-  // the number are too few for columns and the page is laid out plainly;
-  // with it the columns are tried, rejected, and their baselines joined.
+  // the number are too few for columns; with it the columns are tried and
+  // judged no column layout. Either way the two stretches of prose read one
+  // after the other, as a text frame beside the body does, and the number
+  // stays.
   std::vector<TextItem> items;
   for (int r = 0; r < 10; ++r) items.push_back(text_item("Left column words " + std::to_string(r), 50, 700 - 14.0f * r, 250));
   for (int r = 0; r < 9; ++r) items.push_back(text_item("Right column words " + std::to_string(r), 340, 700 - 14.0f * r, 250));
   items.push_back(text_item("12", 300, 730, 10));
-  const Texts plain = line_texts(lay_out(items));
-  ASSERT_EQ(plain.size(), 20u);
-  EXPECT_EQ(plain[0], "Left column words 0");
-  EXPECT_EQ(plain[10], "Right column words 0");
-  EXPECT_EQ(plain.back(), "12");
-  const Texts counted = line_texts(lay_out(items, {}));
-  ASSERT_EQ(counted.size(), 11u);
-  EXPECT_EQ(counted[0], "12");
-  EXPECT_EQ(counted[1], "Left column words 0|Right column words 0");
+  for (const bool counted : {false, true}) {
+    const Texts lines = line_texts(counted ? lay_out(items, {}) : lay_out(items));
+    ASSERT_EQ(lines.size(), 20u) << counted;
+    EXPECT_EQ(lines[0], "12") << counted;
+    EXPECT_EQ(lines[1], "Left column words 0") << counted;
+    EXPECT_EQ(lines[10], "Left column words 9") << counted;
+    EXPECT_EQ(lines[11], "Right column words 0") << counted;
+  }
+  // Rows of short cells are no prose: the judged-out columns join by row.
+  std::vector<TextItem> cells;
+  for (int r = 0; r < 10; ++r) cells.push_back(text_item("Item " + std::to_string(r), 50, 700 - 14.0f * r, 250));
+  for (int r = 0; r < 9; ++r) cells.push_back(text_item("Cost " + std::to_string(r), 340, 700 - 14.0f * r, 250));
+  cells.push_back(text_item("12", 300, 730, 10));
+  const Texts rows = line_texts(lay_out(cells, {}));
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[1], "Item 0|Cost 0");
   // Only page numbers: laid out plainly.
   EXPECT_EQ(line_texts(lay_out({text_item("7", 300, 40, 10)})), (Texts{"7"}));
 }

@@ -29,8 +29,8 @@ TEST(CleanDecodedText, ControlsInvisiblesLigaturesSpaces) {
     std::u32string out;
   } cases[] = {
       {"empty", U"", U""},
-      {"form feed goes, tab stays", U"a\fb\tc", U"ab\tc"},
-      {"C0 controls go, LF and CR stay", {0x00, U'a', 0x01, U'\n', U'\r', 0x1F}, U"a\n\r"},
+      {"form feed goes, tab becomes a space", U"a\fb\tc", U"ab c"},
+      {"C0 controls go, LF and CR become spaces", {0x00, U'a', 0x01, U'\n', U'\r', 0x1F}, U"a  "},
       {"DEL and C1 stay", U"\u007F\u0085\u009F", U"\u007F\u0085\u009F"},
       {"invisible characters", U"a\u200Bb\u200Cc\u200Dd\u00ADe\u2060f\uFEFFg", U"abcdefg"},
       {"ligatures", U"\uFB00\uFB01\uFB02\uFB03\uFB04\uFB05\uFB06", U"fffiflffifflstst"},

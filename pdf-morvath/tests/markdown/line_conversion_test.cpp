@@ -41,6 +41,23 @@ TEST(LineConversion, ParagraphsJoinWithinTheGap) {
   EXPECT_EQ(convert(lines), "first line of text second line of text\n\nafter a gap of twenty points the text goes on\n");
 }
 
+// Words that type broke with a hyphen at a line's end are written whole.
+TEST(LineConversion, WordsBrokenAtTheLineEndAreJoined) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* want;
+  } cases[] = {
+      {"the text is consectetuer adip-", "iscing elit and so on", "the text is consectetuer adipiscing elit and so on"},
+      {"written in Междуна-", "родной form", "written in Международной form"},
+      {"an old state-of-the-", "art method was used", "an old state-of-the- art method was used"},
+      {"the name is Jean-", "Luc and he came", "the name is Jean- Luc and he came"},
+      {"the list runs 1-", "5 in all the text", "the list runs 1- 5 in all the text"},
+      {"the sum is 42 -", "and so it stays", "the sum is 42 - and so it stays"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(convert(stacked({c.first, c.second})), std::string(c.want) + "\n") << c.first;
+}
+
 TEST(LineConversion, ColumnJumpBreaksTheParagraph) {
   LineConversionInput input;
   input.lines = stacked({"a line in the left column of text", "another line in the left column"});

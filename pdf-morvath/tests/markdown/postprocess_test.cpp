@@ -81,6 +81,16 @@ TEST(Postprocess, FencedCodeIsLeftAsWritten) {
   EXPECT_EQ(postprocess_markdown(nested + "\ntail  x", {}), nested + "\ntail x\n");
 }
 
+TEST(Postprocess, ControlCharactersAreNeverWritten) {
+  expect_all({
+      {"a\rb\x01" "c\x7f", "abc\n"},
+      {"x\xc2\x80y\xc2\x85z\xc2\x9f", "xyz\n"},
+      {"a\xc2\xa0\xc3\x80 stay", "a\xc2\xa0\xc3\x80 stay\n"},  // no-break space and letters beside the C1 range
+      {"```\nx\x1b[0m\n```", "```\nx[0m\n```\n"},                // code too
+      {"tab\tstays\n\nline", "tab\tstays\n\nline\n"},
+  });
+}
+
 TEST(Postprocess, SwitchesOff) {
   MarkdownOptions off;
   off.join_spaced_hyphens = false;

@@ -136,7 +136,7 @@ void append(std::vector<TextLine>& to, std::vector<TextLine>&& from) {
 }  // namespace
 
 std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const ColumnBounds& bounds,
-                                            float gap_ratio, std::span<const RegionBox> pictures) {
+                                            float gap_ratio, std::span<const RegionBox> pictures, bool* cut_kept) {
   const std::vector<bool> spanning = spanning_rows(items, bounds);
   std::vector<TextItem> spanning_items;
   std::vector<std::vector<TextItem>> column_items(bounds.size());
@@ -171,7 +171,9 @@ std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const C
   std::vector<TextLine> spanning_lines = group_items_into_lines(std::move(spanning_items), gap_ratio);
 
   std::vector<TextLine> result;
-  if (judge_column_split(columns, bounds)) {
+  const bool kept = judge_column_split(columns, bounds);
+  if (cut_kept != nullptr) *cut_kept = kept;
+  if (kept) {
     std::vector<std::vector<TextLine>> core(columns.size()), outliers(columns.size());
     float tu = std::numeric_limits<float>::infinity();
     bool any_core = false;

@@ -17,8 +17,9 @@ namespace morvath {
 // their column, lines below; or, when the cut is rejected, all lines top to
 // bottom with those on one baseline joined again. A wide gap between two
 // lines of a column that one of `pictures` fills does not set the lines
-// after it apart.
+// after it apart. `cut_kept`, when given, tells whether the cut stood.
 std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const ColumnBounds& bounds,
-                                            float gap_ratio, std::span<const RegionBox> pictures = {});
+                                            float gap_ratio, std::span<const RegionBox> pictures = {},
+                                            bool* cut_kept = nullptr);
 
 }  // namespace morvath

@@ -10,6 +10,7 @@
 #include "extract/layout/column_assembly.h"
 #include "extract/layout/column_bounds.h"
 #include "extract/layout/figure_band.h"
+#include "extract/layout/frame_band.h"
 #include "extract/layout/line_grouping.h"
 #include "extract/word_gap.h"
 
@@ -50,8 +51,20 @@ std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t pag
   } else {
     bounds = detect_column_bounds(detection, page, has_tables);
   }
-  if (bounds->size() < 2) return group_items_into_lines(std::move(items), ratio);
-  return assemble_column_lines(std::move(items), *bounds, ratio, pictures);
+  // A frame beside the body above or below full-width text: the bounds do
+  // not split it, or the split is judged no column layout, and its rows
+  // would read across into the body's.
+  const std::optional<FigureBand> frame =
+      pictures.empty() && charts == chart_regions.end() ? find_frame_band(items) : std::nullopt;
+  if (bounds->size() < 2) {
+    if (frame) return layout_figure_band(std::move(items), *frame, ratio);
+    return group_items_into_lines(std::move(items), ratio);
+  }
+  if (!frame) return assemble_column_lines(std::move(items), *bounds, ratio, pictures);
+  bool kept = false;
+  std::vector<TextLine> lines = assemble_column_lines(items, *bounds, ratio, pictures, &kept);
+  if (kept) return lines;
+  return layout_figure_band(std::move(items), *frame, ratio);
 }
 
 }  // namespace

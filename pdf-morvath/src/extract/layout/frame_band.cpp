@@ -1,0 +1,123 @@
+#include "extract/layout/frame_band.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "base/numeric.h"
+#include "base/text/utf8.h"
+#include "base/text/white_space.h"
+
+namespace morvath {
+namespace {
+
+float effective_width(const TextItem& item) {
+  return item.width > 0 ? item.width : static_cast<float>(kolvex::count_code_points(item.text)) * item.font_size * 0.5f;
+}
+
+bool usable(const TextItem& item) {
+  return item.kind.is_text() && std::isfinite(item.x) && std::isfinite(item.y) && std::isfinite(item.width) &&
+         item.font_size > 0 && !kolvex::is_blank(item.text);
+}
+
+std::size_t word_count(std::string_view text) {
+  std::size_t words = 0;
+  bool in_word = false;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\t';
+    if (!space && !in_word) ++words;
+    in_word = !space;
+  }
+  return words;
+}
+
+// Edges to half a point, so that a frame's lines agree within a point.
+std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(std::round(x * 2)); }
+
+}  // namespace
+
+std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
+  // Rows by baseline, each left to right.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (usable(items[i])) order.push_back(i);
+  if (order.size() < 6) return std::nullopt;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (items[a].y != items[b].y) return kolvex::TotalLess{}(items[b].y, items[a].y);
+    return kolvex::TotalLess{}(items[a].x, items[b].x);
+  });
+  // Items that start after a gap wider than their size from the item
+  // before them on the same baseline, counted by left edge.
+  std::map<std::int64_t, std::size_t> wide_starts;
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const TextItem& prev = items[order[k - 1]];
+    const TextItem& item = items[order[k]];
+    if (std::fabs(prev.y - item.y) > 1) continue;
+    if (item.x - (prev.x + effective_width(prev)) > item.font_size) ++wide_starts[edge_key(item.x)];
+  }
+  std::optional<std::int64_t> best;
+  std::size_t best_count = 0;
+  for (const auto& [key, count] : wide_starts) {
+    if (count >= 3 && count > best_count) {
+      best = key;
+      best_count = count;
+    }
+  }
+  if (!best) return std::nullopt;
+  const float edge = static_cast<float>(*best) / 2;
+
+  // The frame: every item that starts at the edge, its rows one block (at
+  // most three sizes apart; `order` runs from the top).
+  float top = -std::numeric_limits<float>::infinity();
+  float bottom = std::numeric_limits<float>::infinity();
+  std::size_t frame_items = 0;
+  for (const std::size_t i : order) {
+    if (std::fabs(items[i].x - edge) > 1) continue;
+    if (frame_items > 0 && bottom - items[i].y > 3 * items[i].font_size) return std::nullopt;
+    top = std::max(top, items[i].y);
+    bottom = std::min(bottom, items[i].y);
+    ++frame_items;
+  }
+  if (!(top - bottom > 0)) return std::nullopt;
+  // The body goes on above and below the frame until text crosses the edge,
+  // reaches past it or stands apart: those rows read before the frame too.
+  const auto left_only = [&](const TextItem& item) { return item.x + effective_width(item) <= edge + 1; };
+  std::size_t first_in = order.size(), last_in = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const float y = items[order[k]].y;
+    if (y <= top + 0.5f && y >= bottom - 0.5f) {
+      first_in = std::min(first_in, k);
+      last_in = k;
+    }
+  }
+  // Rows follow on at most two and a half sizes apart.
+  const auto follows = [&](const TextItem& item, float from) {
+    return left_only(item) && std::fabs(item.y - from) <= 2.5f * item.font_size;
+  };
+  for (std::size_t k = last_in + 1; k < order.size() && follows(items[order[k]], bottom); ++k) bottom = items[order[k]].y;
+  for (std::size_t k = first_in; k-- > 0 && follows(items[order[k]], top);) top = items[order[k]].y;
+  // Within the stretch nothing crosses the edge, and both sides read as text.
+  std::size_t left_prose = 0, left_all = 0, right_prose = 0, right_all = 0;
+  for (const std::size_t i : order) {
+    const TextItem& item = items[i];
+    if (item.y > top + 0.5f || item.y < bottom - 0.5f) continue;
+    const float right = item.x + effective_width(item);
+    if (item.x < edge - 1 && right > edge + 1) return std::nullopt;
+    const bool prose = word_count(item.text) >= 3;
+    if (item.x < edge - 1) {
+      ++left_all;
+      left_prose += prose ? 1 : 0;
+    } else {
+      ++right_all;
+      right_prose += prose ? 1 : 0;
+    }
+  }
+  if (left_all < 3 || right_all < 3 || frame_items < 3) return std::nullopt;
+  if (2 * left_prose < left_all || 2 * right_prose < right_all) return std::nullopt;
+  return FigureBand{top + 0.5f, bottom - 0.5f, edge};
+}
+
+}  // namespace morvath
