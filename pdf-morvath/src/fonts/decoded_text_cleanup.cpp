@@ -126,7 +126,7 @@ std::string clean_decoded_text(std::string&& text) {
   // Only bytes below 0x20 or non-ASCII characters can change.
   const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
     const auto b = static_cast<unsigned char>(ch);
-    return b < 0x80 && !is_dropped_control(b);
+    return b < 0x80 && !is_c0_control(b);
   });
   if (plain) return std::move(text);
   return clean_decoded_text(std::string_view(text));
