@@ -100,15 +100,22 @@ float page_text_width(std::span<const TextItem> items) {
 }
 
 // Pages that still hold text no table took, or running items: a table
-// there is not the page's only content.
+// there is not the page's only content. A running item that a table took
+// (a header row repeated on every page) leaves its page to the table.
 std::set<std::uint32_t> text_pages(const DocumentState& state, const MarkdownContext& context) {
-  std::set<std::uint32_t> pages = context.page_number_pages;
-  for (const auto& [page, indices] : state.items_by_page)
-    for (const std::size_t i : indices)
-      if (!state.consumed_items.contains(i)) {
-        pages.insert(page);
-        break;
-      }
+  std::set<std::uint32_t> pages;
+  for (const auto& [page, indices] : state.items_by_page) {
+    bool text = false;
+    bool running_taken = false;
+    for (const std::size_t i : indices) {
+      const bool taken = state.consumed_items.contains(i);
+      text = text || !taken;
+      running_taken = running_taken || (taken && state.running[i]);
+    }
+    if (text || (context.page_number_pages.contains(page) && !running_taken)) pages.insert(page);
+  }
+  for (const std::uint32_t page : context.page_number_pages)
+    if (!state.items_by_page.contains(page)) pages.insert(page);
   return pages;
 }
 

@@ -237,7 +237,10 @@ std::optional<DetectedTable> page_table(const structure::StructTable& table, std
 
   const std::size_t headers = static_cast<std::size_t>(
       std::count_if(listed.front()->begin(), listed.front()->end(), [](const auto& c) { return c.is_header; }));
-  const bool look_for_header = some_row_short && 2 * headers < listed.front()->size();
+  // A table running on from an earlier page has its header repeated there
+  // as untagged text: found the same way, it keeps the page to the table.
+  const bool continued = listed.front() != &table.rows.front();
+  const bool look_for_header = continued || (some_row_short && 2 * headers < listed.front()->size());
   if (look_for_header) {
     const std::vector<float> anchors = column_anchors(rows, columns, width);
     if (anchors.size() >= 3) {

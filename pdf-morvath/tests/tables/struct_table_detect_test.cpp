@@ -143,3 +143,35 @@ TEST(StructTableDetect, AlignCellsToColumns) {
 
 }  // namespace
 }  // namespace morvath::tables
+
+namespace morvath::tables {
+namespace {
+
+// The rows on a later page lie under an untagged repeat of the header.
+TEST(StructTableDetect, RepeatedHeaderOnAContinuationPage) {
+  structure::StructTable table;
+  std::int64_t mcid = 0;
+  std::vector<TextItem> items;
+  for (std::uint32_t page = 1; page <= 2; ++page)
+    for (int r = 0; r < 2; ++r) {
+      structure::StructRow row;
+      for (int c = 0; c < 3; ++c) {
+        items.push_back(item("v" + std::to_string(mcid), 100.0f + 100.0f * c, 700.0f - 20.0f * r, mcid, page));
+        row.push_back(cell({mcid++}, page));
+      }
+      table.rows.push_back(std::move(row));
+    }
+  for (const char* title : {"Lot", "Crates", "Weight"}) {
+    const float x = 100.0f + 100.0f * static_cast<float>(items.size() % 3);
+    items.push_back(item(title, x, 718, std::nullopt, 2));
+  }
+  const auto first = detect_struct_tables(items, std::vector{table}, 1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].cells.size(), 2u);
+  const auto next = detect_struct_tables(items, std::vector{table}, 2);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].cells, (CellRows{{"Lot", "Crates", "Weight"}, {"v6", "v7", "v8"}, {"v9", "v10", "v11"}}));
+}
+
+}  // namespace
+}  // namespace morvath::tables
