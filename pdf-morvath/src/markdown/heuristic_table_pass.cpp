@@ -6,6 +6,7 @@
 #include "markdown/chart_regions.h"
 #include "tables/detect_heuristic.h"
 #include "tables/prose_split.h"
+#include "tables/table_markdown.h"
 
 namespace morvath::markdown {
 namespace {
@@ -23,12 +24,19 @@ bool page_has_table(const HeuristicPassContext& context) {
 
 void append_block(const HeuristicPassContext& context, const DetectedTable& table) {
   PageBlock block;
-  block.markdown = context.format_table ? context.format_table(table) : std::string();
+  block.markdown = context.format_table ? context.format_table(table) : tables::format_table_markdown(table);
   block.context = context.block_context;
   const auto [y, x] = table_position(table);
   block.y = y;
   block.x = x;
   (*context.table_blocks)[context.page].push_back(std::move(block));
+}
+
+std::vector<DetectedTable> detect(const HeuristicPassContext& context, std::span<const TextItem> items,
+                                  bool small_font_only) {
+  if (context.detect_tables)
+    return context.detect_tables(items, context.body_font_size, small_font_only, context.page_text_width);
+  return detect_heuristic_tables(items, context.body_font_size, small_font_only, context.page_text_width);
 }
 
 // The document index of a group position; none when a bound fails.
@@ -62,7 +70,7 @@ std::set<std::size_t> heuristic_pass(const HeuristicPassContext& context, const 
   if (items.size() < min_pass_items) return {};
   const bool prose_test = context.chart_beside_columns && !context.page_is_split;
   return record_group_tables(
-      context, detect_heuristic_tables(items, context.body_font_size, false, context.page_text_width), items.size(),
+      context, detect(context, items, false), items.size(),
       positions, prose_test);
 }
 
@@ -170,7 +178,7 @@ void run_whole_page_alignment_pass(const HeuristicPassContext& context, std::spa
   }
   record_group_tables(
       context,
-      detect_heuristic_tables(items, context.body_font_size, multi_column_bounds, context.page_text_width),
+      detect(context, items, multi_column_bounds),
       items.size(), positions, !chart_regions.empty());
 }
 

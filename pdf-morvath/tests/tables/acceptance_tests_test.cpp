@@ -43,7 +43,8 @@ TEST(HeuristicAcceptance, MeasurementCells) {
   EXPECT_FALSE(has_measurement_cells({{"alpha", "beta"}, {"gamma", "delta"}}, false));
   EXPECT_TRUE(has_measurement_cells({{"alpha", "5V"}, {"gamma", "delta"}}, false));
   EXPECT_TRUE(has_measurement_cells({{"Head", "Head"}, {"short one", "short two"}}, true));
-  EXPECT_TRUE(has_measurement_cells({{"Date", "2024-01-05"}, {"x", "y"}, {"z", "w"}}, false));
+  EXPECT_TRUE(has_measurement_cells({{"Date", "2024-01-05"}, {"x", "y"}}, false));
+  EXPECT_FALSE(has_measurement_cells({{"Date", "2024-01-05"}, {"x", "y"}, {"z", "w"}}, false));
 }
 
 TEST(HeuristicAcceptance, ProseCells) {
