@@ -16,11 +16,13 @@ constexpr std::size_t min_items = 6;
 constexpr float anchor_min_size = 7.2f;
 // Anchors looked at per fragment; a real line holds far fewer within the
 // vertical reach of one script.
-constexpr std::size_t max_anchor_visits = 4096;
+constexpr std::size_t max_anchor_visits = 512;
 
 struct Anchors {
   // Fragment indices, ascending by baseline.
   std::vector<std::size_t> order;
+  // For each place in `order`, the next place whose baseline differs.
+  std::vector<std::size_t> next_baseline;
   float reach = 0;
 };
 
@@ -35,6 +37,9 @@ Anchors find_anchors(const std::vector<TextItem>& fragments) {
   std::stable_sort(a.order.begin(), a.order.end(), [&](std::size_t l, std::size_t r) {
     return kolvex::TotalLess{}(fragments[l].y, fragments[r].y);
   });
+  a.next_baseline.assign(a.order.size(), a.order.size());
+  for (std::size_t k = a.order.size(); k-- > 1;)
+    a.next_baseline[k - 1] = fragments[a.order[k - 1]].y == fragments[a.order[k]].y ? a.next_baseline[k] : k;
   a.reach = 0.8f * largest;
   return a;
 }
@@ -42,13 +47,22 @@ Anchors find_anchors(const std::vector<TextItem>& fragments) {
 bool is_attached_script(const TextItem& f, const std::vector<TextItem>& fragments, const Anchors& anchors,
                         float min_anchor_size) {
   const float lo = f.y - anchors.reach;
-  auto it = std::lower_bound(anchors.order.begin(), anchors.order.end(), lo, [&](std::size_t i, float v) {
-    return kolvex::TotalLess{}(fragments[i].y, v);
-  });
+  std::size_t k = static_cast<std::size_t>(
+      std::lower_bound(anchors.order.begin(), anchors.order.end(), lo,
+                       [&](std::size_t i, float v) { return kolvex::TotalLess{}(fragments[i].y, v); }) -
+      anchors.order.begin());
   std::size_t visits = 0;
-  for (; it != anchors.order.end() && fragments[*it].y <= f.y + anchors.reach && visits < max_anchor_visits;
-       ++it, ++visits) {
-    const TextItem& a = fragments[*it];
+  while (k < anchors.order.size() && fragments[anchors.order[k]].y <= f.y + anchors.reach &&
+         visits < max_anchor_visits) {
+    const TextItem& a = fragments[anchors.order[k]];
+    // An anchor on the fragment's own baseline never qualifies, nor do the
+    // others on it.
+    if (a.y == f.y) {
+      k = anchors.next_baseline[k];
+      continue;
+    }
+    ++k;
+    ++visits;
     const float h = a.font_size;
     const float d = std::fabs(f.y - a.y);
     if (!(h >= 1.2f * f.font_size && d <= 0.8f * h && h >= min_anchor_size && d > 0.05f * h)) continue;
