@@ -28,6 +28,11 @@ using TableFormatter = std::function<std::string(const DetectedTable&)>;
 using LineTableDetector = std::function<std::vector<DetectedTable>(
     const std::vector<TextItem>& items, const std::vector<LineSegment>& segments, std::uint32_t page)>;
 
+// The alignment-only detector: items, body size, small print only, page text
+// width.
+using HeuristicDetector = std::function<std::vector<DetectedTable>(
+    std::span<const TextItem> items, float body_font_size, bool small_font_only, float page_text_width)>;
+
 // What the driver lends every pass of one column group. The passes only add
 // to `consumed_items` and `table_blocks` (both must be set).
 struct HeuristicPassContext {
@@ -45,7 +50,10 @@ struct HeuristicPassContext {
   std::set<std::size_t>* consumed_items = nullptr;
   PageBlocks* table_blocks = nullptr;
   std::optional<BlockContext> block_context;
+  // Empty: `format_table_markdown`.
   TableFormatter format_table;
+  // Empty: `detect_heuristic_tables`.
+  HeuristicDetector detect_tables;
 };
 
 // The vertical reach of one box region the rectangle pass left.
