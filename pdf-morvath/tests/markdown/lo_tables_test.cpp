@@ -52,9 +52,9 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
   return n;
 }
 
-TEST(LoTables, TaggedTableOverAPageBreakIsOneTable) {
+TEST(LoTables, TableOverAPageBreakIsOneTable) {
   const std::string expected = "|Lot|Crates|Weight kg|\n|---|---|---|\n" + lot_rows();
-  for (const char* name : {"lots_tagged.pdf", "lots_plain_tagged.pdf"}) {
+  for (const char* name : {"lots_tagged.pdf", "lots_plain_tagged.pdf", "lots_untagged.pdf"}) {
     const std::string md = convert_fixture(name);
     EXPECT_EQ(md, expected) << name;
   }
