@@ -212,4 +212,14 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
   return std::optional<Table>(std::move(table));
 }
 
+void append_sheet_table(Document& doc, const std::string& name, Table table, bool with_heading) {
+  if (with_heading) {
+    Heading heading;
+    heading.level = 2;
+    heading.content.push_back(Text{name});
+    doc.blocks.push_back(std::move(heading));
+  }
+  doc.blocks.push_back(std::move(table));
+}
+
 }  // namespace converter

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "convert_error.h"
 #include "formats/sheets/grid/sheet_cells.h"
@@ -16,5 +17,9 @@ namespace converter {
 // running count of table positions (all its sheets); past max_grid_slots
 // the result is ResourceLimit max_grid_slots. The record is consumed.
 Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& grid_slots);
+
+// Appends a sheet's table, under a level-2 heading of its name when the
+// workbook shows more than one sheet.
+void append_sheet_table(Document& doc, const std::string& name, Table table, bool with_heading);
 
 }  // namespace converter

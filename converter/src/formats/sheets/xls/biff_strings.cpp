@@ -19,6 +19,18 @@ void take_units(ByteView slice, std::size_t offset, std::size_t count, bool high
   }
 }
 
+// A string's character count, one byte or two as the record's layout says.
+std::optional<std::size_t> read_char_count(BiffCursor& cursor, bool eight_bit_count) {
+  if (eight_bit_count) {
+    const auto n = cursor.read_u8();
+    if (!n) return std::nullopt;
+    return std::size_t{*n};
+  }
+  const auto n = cursor.read_u16();
+  if (!n) return std::nullopt;
+  return std::size_t{*n};
+}
+
 }  // namespace
 
 std::string biff_units_to_utf8(const std::vector<char16_t>& units) {
@@ -37,16 +49,9 @@ std::string biff_units_to_utf8(const std::vector<char16_t>& units) {
 }
 
 std::optional<std::string> biff_read_chars(BiffCursor& cursor, bool eight_bit_count, bool rich) {
-  std::size_t remaining = 0;
-  if (eight_bit_count) {
-    const auto n = cursor.read_u8();
-    if (!n) return std::nullopt;
-    remaining = *n;
-  } else {
-    const auto n = cursor.read_u16();
-    if (!n) return std::nullopt;
-    remaining = *n;
-  }
+  const auto count = read_char_count(cursor, eight_bit_count);
+  if (!count) return std::nullopt;
+  std::size_t remaining = *count;
   const auto flags = cursor.read_u8();
   if (!flags) return std::nullopt;
   bool high_byte = (*flags & 0x01) != 0;
@@ -89,16 +94,9 @@ std::optional<std::string> biff_read_chars(BiffCursor& cursor, bool eight_bit_co
 std::optional<std::string> biff_read_xl_string(BiffCursor& cursor, kolvex::TextDecoder& decoder, bool biff8,
                                                bool eight_bit_count) {
   if (biff8) return biff_read_chars(cursor, eight_bit_count, false);
-  std::size_t remaining = 0;
-  if (eight_bit_count) {
-    const auto n = cursor.read_u8();
-    if (!n) return std::nullopt;
-    remaining = *n;
-  } else {
-    const auto n = cursor.read_u16();
-    if (!n) return std::nullopt;
-    remaining = *n;
-  }
+  const auto count = read_char_count(cursor, eight_bit_count);
+  if (!count) return std::nullopt;
+  std::size_t remaining = *count;
   std::vector<std::uint8_t> bytes;
   bytes.reserve(remaining);
   while (remaining > 0) {

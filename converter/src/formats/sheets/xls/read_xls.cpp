@@ -213,13 +213,7 @@ Result<Document> read_xls(ByteView bytes) {
                        counter, cells));
     TRY_ASSIGN(auto table, sheet_to_table(std::move(cells), grid_slots));
     if (!table) continue;
-    if (visible >= 2) {
-      Heading heading;
-      heading.level = 2;
-      heading.content.push_back(Text{entry.name});
-      doc.blocks.push_back(std::move(heading));
-    }
-    doc.blocks.push_back(std::move(*table));
+    append_sheet_table(doc, entry.name, std::move(*table), visible >= 2);
   }
   if (visible >= 1 && unreadable == visible) {
     return unexpected(malformed_error_no_part("no sheet in the workbook could be read"));

@@ -123,13 +123,7 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, sheet_to_table(std::move(cells), grid_slots));
     if (!table) continue;
-    if (sheets.size() >= 2) {
-      Heading heading;
-      heading.level = 2;
-      heading.content.push_back(Text{entry.name});
-      doc.blocks.push_back(std::move(heading));
-    }
-    doc.blocks.push_back(std::move(*table));
+    append_sheet_table(doc, entry.name, std::move(*table), sheets.size() >= 2);
   }
   if (!sheets.empty() && unreadable == sheets.size()) {
     return unexpected(malformed_error_no_part("no sheet in the workbook could be read"));
