@@ -68,7 +68,11 @@ bool region_claims(const TextItem& item, const ItemShape& s, std::string_view t,
 constexpr float cell_size = 64.0f;
 constexpr std::int64_t max_cells_per_side = 16;
 
-std::int64_t cell_of(float v) { return static_cast<std::int64_t>(std::floor(v / cell_size)); }
+// Clamped so far-off coordinates still convert; they share the edge cells.
+std::int64_t cell_of(float v) {
+  constexpr float limit = 1.0e12f;
+  return static_cast<std::int64_t>(std::clamp(std::floor(v / cell_size), -limit, limit));
+}
 
 std::uint64_t cell_key(std::int64_t cx, std::int64_t cy) {
   return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
