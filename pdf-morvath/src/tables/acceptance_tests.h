@@ -4,6 +4,7 @@
 // tables of contents.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvath::tables {
@@ -16,7 +17,16 @@ bool looks_like_form_list(const CellGrid& cells);
 bool has_consistent_fill(const CellGrid& cells);
 // Enough figures, dates, codes or measurements for a narrow grid.
 bool has_measurement_cells(const CellGrid& cells, bool strict);
-// Hyphenated line ends, letter-spaced or long texts, or a mostly empty grid.
+// Hyphenated line ends, letter-spaced or long texts, a mostly empty grid,
+// or cells that are mostly pieces of sentences.
 bool looks_like_prose_cells(const CellGrid& cells);
+// Most rows led by a bullet, or by an item number before running text: a
+// list whose marks line up as a column.
+bool looks_like_list(const CellGrid& cells);
+// Program text: `fixed_pitch_share` of the cells' text set in a fixed-pitch
+// font, or cells mostly holding code punctuation.
+bool looks_like_code(const CellGrid& cells, float fixed_pitch_share);
+// A font name of a fixed-pitch family (typewriter, Courier, "Mono" and the like).
+bool is_fixed_pitch_font_name(std::string_view font);
 
 }  // namespace morvath::tables

@@ -10,6 +10,7 @@
 #include "base/numeric.h"
 #include "base/text/char_class.h"
 #include "tables/acceptance_tests.h"
+#include "tables/column_zones.h"
 #include "tables/dot_leaders.h"
 #include "tables/heuristic_text.h"
 #include "tables/key_value_list.h"
@@ -259,6 +260,54 @@ bool right_to_left_cell(const std::vector<const TextItem*>& items) {
   return rtl > other;
 }
 
+// The share of the cells' text, by bytes, set in a fixed-pitch font.
+float fixed_pitch_share(const std::vector<std::vector<std::vector<const TextItem*>>>& grid) {
+  std::size_t fixed = 0;
+  std::size_t total = 0;
+  std::map<std::string_view, bool> seen;
+  for (const auto& row : grid)
+    for (const auto& cell : row)
+      for (const TextItem* item : cell) {
+        const std::string_view font = item->font.str();
+        auto found = seen.find(font);
+        if (found == seen.end()) found = seen.emplace(font, is_fixed_pitch_font_name(font)).first;
+        total += item->text.size();
+        if (found->second) fixed += item->text.size();
+      }
+  return total == 0 ? 0.0f : static_cast<float>(fixed) / static_cast<float>(total);
+}
+
+// How many column starts the item runs across, its own excepted.
+std::size_t crossed_columns(const TextItem& item, const std::vector<float>& columns) {
+  constexpr float slack = 2.0f;
+  const float right = item.x + item.width;
+  std::size_t crossed = 0;
+  for (const float p : columns)
+    if (item.x + slack < p && p < right - slack) ++crossed;
+  return crossed;
+}
+
+// The column ranges of the kept rows, or none when they do not give a grid
+// like the one the left edges found (too few columns, or text without widths).
+std::optional<std::vector<Zone>> kept_row_zones(std::span<const GridEntry> entries,
+                                                const std::vector<std::optional<std::size_t>>& row_of,
+                                                const std::vector<bool>& excluded, std::size_t first,
+                                                std::size_t end, std::size_t column_count) {
+  std::vector<RowSpan> spans;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const GridEntry& e = entries[k];
+    if (!row_of[k] || *row_of[k] < first || *row_of[k] >= end) continue;
+    if (e.index < excluded.size() && excluded[e.index]) continue;
+    if (!(e.item->width > 0.0f)) return std::nullopt;
+    spans.push_back({*row_of[k], e.item->x, e.item->x + e.item->width});
+  }
+  // A lone title or note row may run across a gap; a second such row cannot.
+  const std::size_t stray_rows = end - first >= 4 ? 1 : 0;
+  std::vector<Zone> zones = column_zones(spans, stray_rows);
+  if (zones.size() < 2 || zones.size() > max_columns || 2 * zones.size() + 1 < column_count) return std::nullopt;
+  return zones;
+}
+
 }  // namespace
 
 bool is_numeric_text(std::string_view text) { return only_digits_and(trim_cell(text), U"+,-."); }
@@ -387,14 +436,18 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
     if (i == 1 || d < smallest) smallest = d;
   }
   const float reach = std::min(50.0f, std::max(25.0f, 0.5f * smallest));
-  std::vector<std::vector<std::vector<const TextItem*>>> grid(rows.size(),
-                                                              std::vector<std::vector<const TextItem*>>(column_count));
+  using Grid = std::vector<std::vector<std::vector<const TextItem*>>>;
+  Grid grid(rows.size(), std::vector<std::vector<const TextItem*>>(column_count));
+  // Each entry's row, when one lies within reach.
+  std::vector<std::optional<std::size_t>> row_of(entries.size());
   std::vector<std::pair<std::size_t, std::size_t>> placed;  // (entry index, row)
-  for (const GridEntry& e : entries) {
-    const auto c = nearest(column_order, column_sorted, e.item->x);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const GridEntry& e = entries[k];
     const auto r = nearest(row_order, row_sorted, e.item->y);
-    if (!c || !r) continue;
-    if (!(std::fabs(e.item->x - columns[*c]) < reach && std::fabs(e.item->y - rows[*r]) < row_reach)) continue;
+    if (!r || !(std::fabs(e.item->y - rows[*r]) < row_reach)) continue;
+    row_of[k] = r;
+    const auto c = nearest(column_order, column_sorted, e.item->x);
+    if (!c || !(std::fabs(e.item->x - columns[*c]) < reach)) continue;
     grid[*r][*c].push_back(e.item);
     placed.emplace_back(e.index, *r);
   }
@@ -402,20 +455,54 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
   std::vector<std::vector<std::string>> provisional(rows.size(), std::vector<std::string>(column_count));
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < column_count; ++c) provisional[r][c] = join_cell_items(grid[r][c]);
-  const std::size_t start = start_row(provisional, column_count);
+  std::size_t first = start_row(provisional, column_count);
+  std::size_t end = rows.size();
+  // A row at either edge with text running across several columns is a
+  // caption or the prose beside the table, not one of its rows.
+  if (column_count >= 3) {
+    const std::size_t limit = std::min<std::size_t>(column_count - 1, 3);
+    const auto spans_columns = [&](std::size_t r) {
+      for (const auto& cell : grid[r])
+        for (const TextItem* item : cell)
+          if (crossed_columns(*item, columns) >= limit) return true;
+      return false;
+    };
+    while (end > first && spans_columns(end - 1)) --end;
+    while (first < end && spans_columns(first)) ++first;
+  }
+  if (end == first) return std::nullopt;
 
   // Only entries placed in the dropped rows leave the table; one placed in a
   // kept row near a dropped one stays, or its text would be lost from both.
   std::vector<std::size_t> item_indices;
-  for (const auto& [index, row] : placed)
-    if (row >= start) item_indices.push_back(index);
-  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(start));
-  grid.erase(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(start));
+  const std::optional<std::vector<Zone>> zones = kept_row_zones(entries, row_of, excluded, first, end, column_count);
+  if (zones) {
+    // Cells poured again by the ranges the columns cover.
+    grid.assign(rows.size(), std::vector<std::vector<const TextItem*>>(zones->size()));
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (!row_of[k] || *row_of[k] < first || *row_of[k] >= end) continue;
+      const TextItem& item = *entries[k].item;
+      const auto z = zone_of(*zones, item.x, item.x + std::max(item.width, 0.0f), reach);
+      if (!z) continue;
+      grid[*row_of[k]][*z].push_back(&item);
+      item_indices.push_back(entries[k].index);
+    }
+    columns.clear();
+    for (const Zone& zone : *zones) columns.push_back(zone.first);
+  } else {
+    for (const auto& [index, row] : placed)
+      if (row >= first && row < end) item_indices.push_back(index);
+  }
+  const std::size_t column_count_kept = columns.size();
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(end), rows.end());
+  grid.erase(grid.begin() + static_cast<std::ptrdiff_t>(end), grid.end());
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(first));
+  grid.erase(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(first));
   const std::size_t row_count = rows.size();
 
-  CellRows cells(row_count, std::vector<std::string>(column_count));
+  CellRows cells(row_count, std::vector<std::string>(column_count_kept));
   for (std::size_t r = 0; r < row_count; ++r)
-    for (std::size_t c = 0; c < column_count; ++c) {
+    for (std::size_t c = 0; c < column_count_kept; ++c) {
       std::vector<const TextItem*>& items = grid[r][c];
       if (items.empty()) continue;
       const bool rtl = right_to_left_cell(items);
@@ -441,7 +528,7 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
     for (const std::string& cell : row) filled += cell.empty() ? 0 : 1;
   }
   if (!strict && row_count < 3 && !non_empty.empty() && all_short_numbers(non_empty)) return std::nullopt;
-  const bool kv = column_count <= 5 && is_key_value_list(cells);
+  const bool kv = column_count_kept <= 5 && is_key_value_list(cells);
   if (!kv && first_filled < row_count / 4) return std::nullopt;
   if (multi < std::max<std::size_t>(strict ? row_count / 2 : row_count / 3, 1)) return std::nullopt;
   if (row_count > max_rows) return std::nullopt;
@@ -450,6 +537,7 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
     return std::nullopt;
   if (!kv && looks_like_prose_cells(cells)) return std::nullopt;
   if (has_dot_leaders(cells)) return std::nullopt;
+  if (looks_like_list(cells) || looks_like_code(cells, fixed_pitch_share(grid))) return std::nullopt;
   return detected_table_new(std::move(columns), std::move(rows), std::move(cells), std::move(item_indices));
 }
 

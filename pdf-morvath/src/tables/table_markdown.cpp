@@ -296,19 +296,20 @@ void write_pipe_table(const CellRows& cells, std::string& out) {
     table.emplace_back(t.begin(), t.end());
   }
   if (!table.empty()) {
+    // Every row as wide as the widest: readers cut cells past the header's
+    // count, and even rows read alike in any reader.
     std::size_t width = 0;
     for (const Row& row : table) width = std::max(width, row.size());
     for (std::size_t r = 0; r < table.size(); ++r) {
       out += '|';
-      for (const std::string& cell : table[r]) {
-        write_cell(cell, out);
-        out += '|';
+      for (std::size_t j = 0; j < width; ++j) {
+        out += ' ';
+        if (j < table[r].size()) write_cell(table[r][j], out);
+        out += " |";
       }
       if (r == 0) {
-        // Readers cut cells past the header's count.
-        for (std::size_t j = table[r].size(); j < width; ++j) out += '|';
         out += "\n|";
-        for (std::size_t j = 0; j < width; ++j) out += "---|";
+        for (std::size_t j = 0; j < width; ++j) out += " --- |";
       }
       out += '\n';
     }

@@ -15,13 +15,13 @@ PageBlock block(std::string markdown) {
   return b;
 }
 
-const std::string head3 = "|A|B|C|\n|---|---|---|\n";
+const std::string head3 = "| A | B | C |\n| --- | --- | --- |\n";
 
 TEST(ContinuedTables, ColumnCount) {
-  EXPECT_EQ(markdown_table_columns("|A|B|\n|---|---|\n|1|2|\n"), 2u);
+  EXPECT_EQ(markdown_table_columns("| A | B |\n| --- | --- |\n| 1 | 2 |\n"), 2u);
   EXPECT_EQ(markdown_table_columns("|A|B|\r\n|---|---|\r\n"), 2u);
   EXPECT_EQ(markdown_table_columns("Label\t12\nOther\t3\n"), 0u);
-  EXPECT_EQ(markdown_table_columns("|A|\n"), 0u);
+  EXPECT_EQ(markdown_table_columns("| A |\n"), 0u);
   EXPECT_EQ(markdown_table_columns("x\n---\n"), 0u);
 }
 
@@ -33,35 +33,35 @@ TEST(ContinuedTables, Runs) {
     std::map<std::uint32_t, std::vector<std::string>> expected;
   } cases[] = {
       {"three table-only pages with repeated headers",
-       {{4, {head3 + "|1|2|3|\n"}}, {5, {head3 + "|4|5|6|\n"}}, {6, {head3 + "|7|8|9|\n"}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {5, {head3 + "| 4 | 5 | 6 |\n"}}, {6, {head3 + "| 7 | 8 | 9 |\n"}}},
        {},
-       {{4, {head3 + "|1|2|3|\n|4|5|6|\n|7|8|9|\n"}}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n| 7 | 8 | 9 |\n"}}}},
       {"a page with text starts nothing",
-       {{4, {head3 + "|1|2|3|\n"}}, {5, {head3 + "|4|5|6|\n"}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {5, {head3 + "| 4 | 5 | 6 |\n"}}},
        {4},
-       {{4, {head3 + "|1|2|3|\n"}}, {5, {head3 + "|4|5|6|\n"}}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {5, {head3 + "| 4 | 5 | 6 |\n"}}}},
       {"a gap between pages",
-       {{4, {head3 + "|1|2|3|\n"}}, {6, {head3 + "|4|5|6|\n"}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {6, {head3 + "| 4 | 5 | 6 |\n"}}},
        {},
-       {{4, {head3 + "|1|2|3|\n"}}, {6, {head3 + "|4|5|6|\n"}}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {6, {head3 + "| 4 | 5 | 6 |\n"}}}},
       {"another column count starts its own run",
-       {{4, {head3 + "|1|2|3|\n"}},
-        {5, {"|A|B|C|D|\n|---|---|---|---|\n|1|2|3|4|\n"}},
-        {6, {"|A|B|C|D|\n|---|---|---|---|\n|5|6|7|8|\n"}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}},
+        {5, {"| A | B | C | D |\n| --- | --- | --- | --- |\n| 1 | 2 | 3 | 4 |\n"}},
+        {6, {"| A | B | C | D |\n| --- | --- | --- | --- |\n| 5 | 6 | 7 | 8 |\n"}}},
        {},
-       {{4, {head3 + "|1|2|3|\n"}}, {5, {"|A|B|C|D|\n|---|---|---|---|\n|1|2|3|4|\n|5|6|7|8|\n"}}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {5, {"| A | B | C | D |\n| --- | --- | --- | --- |\n| 1 | 2 | 3 | 4 |\n| 5 | 6 | 7 | 8 |\n"}}}},
       {"two blocks on a page",
-       {{4, {head3 + "|1|2|3|\n"}}, {5, {head3 + "|4|5|6|\n", head3}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {5, {head3 + "| 4 | 5 | 6 |\n", head3}}},
        {},
-       {{4, {head3 + "|1|2|3|\n"}}, {5, {head3 + "|4|5|6|\n", head3}}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {5, {head3 + "| 4 | 5 | 6 |\n", head3}}}},
       {"key-value lines never join",
        {{4, {"Label\t1\n"}}, {5, {"Other\t2\n"}}},
        {},
        {{4, {"Label\t1\n"}}, {5, {"Other\t2\n"}}}},
       {"carriage returns dropped",
-       {{4, {head3 + "|1|2|3|\n"}}, {5, {"|A|B|C|\r\n|---|---|---|\r\n|4|5|6|\r\n"}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n"}}, {5, {"| A | B | C |\r\n| --- | --- | --- |\r\n| 4 | 5 | 6 |\r\n"}}},
        {},
-       {{4, {head3 + "|1|2|3|\n|4|5|6|\n"}}}},
+       {{4, {head3 + "| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n"}}}},
   };
   for (const Case& c : cases) {
     PageBlocks blocks;
@@ -80,11 +80,11 @@ TEST(ContinuedTables, Runs) {
 // the header, and its rows go before the first table's notes.
 TEST(ContinuedTables, NoRowIsLostOrPlacedAfterTheNotes) {
   PageBlocks blocks;
-  blocks[4].push_back(block(head3 + "|1|2|3|\n\n(1) Estimated\n"));
-  blocks[5].push_back(block("|4|5|6|\n|---|---|---|\n|7|8|9|\n\nNote: final\n"));
+  blocks[4].push_back(block(head3 + "| 1 | 2 | 3 |\n\n(1) Estimated\n"));
+  blocks[5].push_back(block("| 4 | 5 | 6 |\n| --- | --- | --- |\n| 7 | 8 | 9 |\n\nNote: final\n"));
   join_continued_tables(blocks, {});
   ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks.at(4).front().markdown, head3 + "|1|2|3|\n|4|5|6|\n|7|8|9|\n\n(1) Estimated\nNote: final\n");
+  EXPECT_EQ(blocks.at(4).front().markdown, head3 + "| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n| 7 | 8 | 9 |\n\n(1) Estimated\nNote: final\n");
 }
 
 }  // namespace

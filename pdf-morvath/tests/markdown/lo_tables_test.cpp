@@ -40,8 +40,8 @@ std::string lot_rows() {
   std::string rows;
   for (int i = 1; i <= 80; ++i) {
     std::string weight = std::to_string((i * 13) % 50 + 10) + "." + std::to_string(i % 10);
-    rows += "|" + std::string(fruits[i % 10]) + " lot " + std::to_string(i) + "|" + std::to_string(i * 7 % 97 + 3) +
-            "|" + weight + "|\n";
+    rows += "| " + std::string(fruits[i % 10]) + " lot " + std::to_string(i) + " | " + std::to_string(i * 7 % 97 + 3) +
+            " | " + weight + " |\n";
   }
   return rows;
 }
@@ -53,7 +53,7 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
 }
 
 TEST(LoTables, TableOverAPageBreakIsOneTable) {
-  const std::string expected = "|Lot|Crates|Weight kg|\n|---|---|---|\n" + lot_rows();
+  const std::string expected = "| Lot | Crates | Weight kg |\n| --- | --- | --- |\n" + lot_rows();
   for (const char* name : {"lots_tagged.pdf", "lots_plain_tagged.pdf", "lots_untagged.pdf"}) {
     const std::string md = convert_fixture(name);
     EXPECT_EQ(md, expected) << name;

@@ -61,7 +61,7 @@ TEST(PageTablePasses, TaggedTableOverTwoPagesIsOneTable) {
     }
   context.struct_tables.push_back(table);
   const std::string md = assemble_pdf_markdown(items, options(), {}, {}, context);
-  EXPECT_TRUE(has(md, "|Name|Amount|\n|---|---|\n|Apples|12|\n|Pears|7|\n|Plums|30|\n|Figs|4|\n")) << md;
+  EXPECT_TRUE(has(md, "| Name | Amount |\n| --- | --- |\n| Apples | 12 |\n| Pears | 7 |\n| Plums | 30 |\n| Figs | 4 |\n")) << md;
   EXPECT_EQ(count(md, "Name"), 1u) << md;
   EXPECT_EQ(count(md, "Plums"), 1u) << md;
 }
@@ -86,7 +86,7 @@ TEST(PageTablePasses, TaggedTableShareOfTheGroup) {
     context.page_count = 1;
     context.struct_tables.push_back(table);
     const std::string md = assemble_pdf_markdown(items, options(), {}, {}, context);
-    EXPECT_EQ(has(md, "|cell0|cell1|"), prose == 4) << md;
+    EXPECT_EQ(has(md, "| cell0 | cell1 |"), prose == 4) << md;
     EXPECT_EQ(count(md, "cell3"), 1u) << md;
   }
 }
@@ -162,7 +162,7 @@ TEST(PageTablePasses, OverlappingRegionsWriteTheTextOnce) {
   PageBlocks blocks;
   run_page_table_passes(input, detectors, consumed, blocks);
   ASSERT_EQ(blocks[1].size(), 1u);
-  EXPECT_EQ(blocks[1][0].markdown, "|1|2|3|4|5|\n|---|---|---|---|---|\n|1|2|3|4|5|\n|1|2|3|4|5|\n");
+  EXPECT_EQ(blocks[1][0].markdown, "| 1 | 2 | 3 | 4 | 5 |\n| --- | --- | --- | --- | --- |\n| 1 | 2 | 3 | 4 | 5 |\n| 1 | 2 | 3 | 4 | 5 |\n");
   EXPECT_EQ(consumed, (std::set<std::size_t>{0, 1, 2}));
   EXPECT_EQ(blocks[1][0].y, 700.0f);
   EXPECT_EQ(blocks[1][0].x, 100.0f);

@@ -62,3 +62,76 @@ TEST(HeuristicAcceptance, ProseCells) {
 
 }  // namespace
 }  // namespace morvath::tables
+
+namespace morvath::tables {
+namespace {
+
+TEST(HeuristicAcceptance, ListsAreNotTables) {
+  struct Case {
+    const char* name;
+    CellGrid cells;
+    bool list;
+  } cases[] = {
+      {"bullet column", {{"\u2022", "You apply for a password"}, {"\u2022", "You use the password"}, {"\u2022", "You forget it"}}, true},
+      {"bullet glued to its text", {{"\u2022 First point made", "x"}, {"\u2013 Second point", "y"}, {"Third", "z"}}, true},
+      {"item numbers before text",
+       {{"1.", "Risk assessment using standard tool,"}, {"2.", "OMB M-04-04 determines required authN LOA"},
+        {"3.", "NIST SP 800-63 translates required LOA to"}},
+       true},
+      {"numbered with wrapped lines",
+       {{"a)", "the first item runs on"}, {"", "onto a second line"}, {"b)", "and the second one too"}},
+       true},
+      {"numbered rows of figures", {{"1.", "12.5", "3"}, {"2.", "13.0", "4"}, {"3.", "9.75", "5"}}, false},
+      {"plain row numbers", {{"1", "Apples", "12"}, {"2", "Pears", "7"}, {"3", "Plums", "30"}}, false},
+      {"dash as an empty value elsewhere", {{"Alpha", "-", "3"}, {"Beta", "-", "4"}, {"Gamma", "1", "-"}}, false},
+      {"one bullet only", {{"\u2022", "Alpha"}, {"Name", "Beta"}, {"Kind", "Gamma"}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(looks_like_list(c.cells), c.list) << c.name;
+}
+
+TEST(HeuristicAcceptance, CodeIsNotATable) {
+  struct Case {
+    const char* name;
+    CellGrid cells;
+    float fixed_pitch_share;
+    bool code;
+  } cases[] = {
+      {"fixed-pitch text", {{"a", "b"}, {"c", "d"}}, 0.8f, true},
+      {"listing with comments",
+       {{"v0 :=", "ld state[748]", "// load", "primes from"},
+        {"v1 :=", "ld state[764]", "// load", "k from the"},
+        {"v3 :=", "ld v0[4]", "// load", "class word"}},
+       0.0f,
+       true},
+      {"statements", {{"for (var", "i = 2;", "i < 100;"}, {"if (!primes[i])", "", ""}, {"k += i)", "{", "}"}}, 0.0f, true},
+      {"figures", {{"Name", "Amount"}, {"Apples", "12"}, {"Pears", "7"}}, 0.0f, false},
+      {"a function column",
+       {{"open(path)", "Opens a file"}, {"close(fd)", "Closes it"}, {"Name", "Use"}, {"read", "Reads bytes"}},
+       0.0f,
+       false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(looks_like_code(c.cells, c.fixed_pitch_share), c.code) << c.name;
+}
+
+TEST(HeuristicAcceptance, SentencePiecesAreProse) {
+  const CellGrid prose = {{"lacus vel est. Curabitur consectetuer.", "luctus et ultrices posuere cubilia Curae"},
+                          {"Suspendisse vel felis. Ut lorem lorem,", "sit amet pede ac sem eleifend consectetuer"},
+                          {"eu, tincidunt sit amet, laoreet vitae,", "elementum, urna vel imperdiet sodales"},
+                          {"faucibus pede eu ante. Praesent enim", "pharetra ligula, ac pretium ante justo"}};
+  EXPECT_TRUE(looks_like_prose_cells(prose));
+  const CellGrid terms = {{"Term", "Meaning"},
+                          {"Loop", "a body run again and again"},
+                          {"Trace", "one path through the loop body"},
+                          {"Guard", "a test that leaves the trace"}};
+  EXPECT_FALSE(looks_like_prose_cells(terms));
+}
+
+TEST(HeuristicAcceptance, FixedPitchFontNames) {
+  for (const char* name : {"RRLDLB+CMTT9", "Courier-Bold", "DejaVuSansMono", "ABCDEF+Consolas", "LiberationMono"})
+    EXPECT_TRUE(is_fixed_pitch_font_name(name)) << name;
+  for (const char* name : {"F1", "TT1", "NimbusRomNo9L-Regu", "Helvetica", "MONOTYPE+Arial", ""})
+    EXPECT_FALSE(is_fixed_pitch_font_name(name)) << name;
+}
+
+}  // namespace
+}  // namespace morvath::tables

@@ -31,31 +31,31 @@ TEST(TableMarkdown, PipeTables) {
       {"no rows", {}, ""},
       {"first row without cells", {{}, {"a", "b"}}, ""},
       {"one data row and a note", {{"Name", "Value"}, {"Alpha", "1"}, {"(1) Estimated"}},
-       "|Name|Value|\n|---|---|\n|Alpha|1|\n\n(1) Estimated\n"},
+       "| Name | Value |\n| --- | --- |\n| Alpha | 1 |\n\n(1) Estimated\n"},
       {"blank rows skipped, cells trimmed", {{" Name ", "Value"}, {"", " "}, {"Alpha", " 1 "}},
-       "|Name|Value|\n|---|---|\n|Alpha|1|\n"},
+       "| Name | Value |\n| --- | --- |\n| Alpha | 1 |\n"},
       {"note first makes the next row the header",
        {{"Note: in thousands", ""}, {"Name", "Value"}, {"Alpha", "1"}, {"7) Source", "x"}},
-       "|Name|Value|\n|---|---|\n|Alpha|1|\n\nNote: in thousands\n7) Source x\n"},
-      {"(a) is no note", {{"Name", "Value"}, {"(a)", "x"}}, "|Name|Value|\n|---|---|\n|(a)|x|\n"},
+       "| Name | Value |\n| --- | --- |\n| Alpha | 1 |\n\nNote: in thousands\n7) Source x\n"},
+      {"(a) is no note", {{"Name", "Value"}, {"(a)", "x"}}, "| Name | Value |\n| --- | --- |\n| (a) | x |\n"},
       {"empty first cell with lower-case cells joins",
        {{"Name", "Kind", "Use"}, {"Alpha", "Big box", "Storage room"}, {"", "of wood", "and tools"}},
-       "|Name|Kind|Use|\n|---|---|---|\n|Alpha|Big box of wood|Storage room and tools|\n"},
+       "| Name | Kind | Use |\n| --- | --- | --- |\n| Alpha | Big box of wood | Storage room and tools |\n"},
       {"nothing joins the header row",
        {{"Name", "Kind", "Use"}, {"", "of wood", "and tools"}},
-       "|Name|Kind|Use|\n|---|---|---|\n||of wood|and tools|\n"},
+       "| Name | Kind | Use |\n| --- | --- | --- |\n|  | of wood | and tools |\n"},
       {"a short single value stays its own row",
        {{"Name", "Value"}, {"Alpha", "10"}, {"", "12.5"}},
-       "|Name|Value|\n|---|---|\n|Alpha|10|\n||12.5|\n"},
+       "| Name | Value |\n| --- | --- |\n| Alpha | 10 |\n|  | 12.5 |\n"},
       {"sparse lower-case continuation under a five-cell header",
        {{"A", "B", "C", "D", "E"}, {"Alpha", "one", "two", "", ""}, {"beta", "", "longer text", "", ""}},
-       "|A|B|C|D|E|\n|---|---|---|---|---|\n|Alpha beta|one|two longer text|||\n"},
+       "| A | B | C | D | E |\n| --- | --- | --- | --- | --- |\n| Alpha beta | one | two longer text |  |  |\n"},
       {"same fill joins only after an open first cell",
        {{"A", "B", "C", "D", "E"}, {"Alpha", "", "two", "", ""}, {"beta", "", "longer text", "", ""}},
-       "|A|B|C|D|E|\n|---|---|---|---|---|\n|Alpha||two|||\n|beta||longer text|||\n"},
+       "| A | B | C | D | E |\n| --- | --- | --- | --- | --- |\n| Alpha |  | two |  |  |\n| beta |  | longer text |  |  |\n"},
       {"open first cell",
        {{"A", "B", "C", "D", "E"}, {"Alpha and", "", "two", "", ""}, {"beta", "", "longer text", "", ""}},
-       "|A|B|C|D|E|\n|---|---|---|---|---|\n|Alpha and beta||two longer text|||\n"},
+       "| A | B | C | D | E |\n| --- | --- | --- | --- | --- |\n| Alpha and beta |  | two longer text |  |  |\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(pipe(c.cells), c.expected) << c.name;
 }
@@ -66,12 +66,16 @@ TEST(TableMarkdown, NoCellTextIsLostOrBreaksTheTable) {
   EXPECT_EQ(pipe({{"(1) First"}, {"Note: second"}}), "(1) First\nNote: second\n");
   // A joined row's extra cells go to the previous row's last cell.
   EXPECT_EQ(pipe({{"Name", "Kind"}, {"Alpha", "Box"}, {"Beta", "Bag"}, {"", "of wood", "and nails"}}),
-            "|Name|Kind|\n|---|---|\n|Alpha|Box|\n|Beta|Bag of wood and nails|\n");
+            "| Name | Kind |\n| --- | --- |\n| Alpha | Box |\n| Beta | Bag of wood and nails |\n");
   // A '|' or a line break inside a cell would split the cell or end the row.
   EXPECT_EQ(pipe({{"Name", "Value"}, {"a|b", "one\ntwo\r\nthree"}}),
-            "|Name|Value|\n|---|---|\n|a\\|b|one two three|\n");
+            "| Name | Value |\n| --- | --- |\n| a\\|b | one two three |\n");
   // Cells past the header's count are cut by readers: the header is padded.
-  EXPECT_EQ(pipe({{"Name", "Value"}, {"Alpha", "1", "2"}}), "|Name|Value||\n|---|---|---|\n|Alpha|1|2|\n");
+  EXPECT_EQ(pipe({{"Name", "Value"}, {"Alpha", "1", "2"}}), "| Name | Value |  |\n| --- | --- | --- |\n| Alpha | 1 | 2 |\n");
+  // Cells are set off by a space each side and every row is as wide as the
+  // widest, as the document writer writes its tables.
+  EXPECT_EQ(pipe({{"Name", "Kind", "Use"}, {"Alpha"}, {"Beta", "", "x"}}),
+            "| Name | Kind | Use |\n| --- | --- | --- |\n| Alpha |  |  |\n| Beta |  | x |\n");
 }
 
 TEST(TableMarkdown, KeyValueLines) {
