@@ -279,6 +279,41 @@ bool looks_like_code(const CellGrid& cells, float fixed_pitch_share) {
   return share(code, n) > 0.4f || (rows >= 3 && share(commented, rows) > 0.5f);
 }
 
+bool looks_like_garbled_text(const CellGrid& cells) {
+  std::size_t n = 0;
+  std::size_t garbled = 0;
+  for (const auto& row : cells)
+    for (const std::string& cell : row) {
+      const std::string_view t = trim_cell(cell);
+      if (t.empty()) continue;
+      ++n;
+      const std::u32string cps = to_code_points(t);
+      // Dashes for "none", ticks and crosses are the usual one-mark cells.
+      if (cps.size() == 1 && std::u32string_view(U"-\u2013\u2014\u2212\u2713\u2714\u2717\u2718\u00d7*\u2022?").find(cps[0]) !=
+                                 std::u32string_view::npos)
+        continue;
+      std::size_t marks = 0;
+      std::size_t letters = 0;
+      bool control = false;
+      for (const char32_t c : cps) {
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == 0xfffd) control = true;
+        if (kolvex::is_white_space(c)) continue;
+        if (kolvex::is_alphanumeric(c)) ++letters;
+        else ++marks;
+      }
+      if (control || marks > letters) ++garbled;
+    }
+  return n >= 4 && share(garbled, n) > 0.3f;
+}
+
+std::size_t count_data_cells(const CellGrid& cells) {
+  std::size_t data = 0;
+  for (const auto& row : cells)
+    for (const std::string& cell : row)
+      if (const std::string_view t = trim_cell(cell); !t.empty() && is_data_cell(t)) ++data;
+  return data;
+}
+
 bool is_fixed_pitch_font_name(std::string_view font) {
   std::string lowered;
   lowered.reserve(font.size());

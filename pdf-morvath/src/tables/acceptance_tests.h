@@ -26,6 +26,11 @@ bool looks_like_list(const CellGrid& cells);
 // Program text: `fixed_pitch_share` of the cells' text set in a fixed-pitch
 // font, or cells mostly holding code punctuation.
 bool looks_like_code(const CellGrid& cells, float fixed_pitch_share);
+// Text of a font without a usable encoding: many cells mostly made of
+// marks, control characters or lone symbols.
+bool looks_like_garbled_text(const CellGrid& cells);
+// Cells holding figures, dates, codes or measurements.
+std::size_t count_data_cells(const CellGrid& cells);
 // A font name of a fixed-pitch family (typewriter, Courier, "Mono" and the like).
 bool is_fixed_pitch_font_name(std::string_view font);
 

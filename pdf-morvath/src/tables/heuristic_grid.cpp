@@ -14,6 +14,7 @@
 #include "tables/dot_leaders.h"
 #include "tables/heuristic_text.h"
 #include "tables/key_value_list.h"
+#include "tables/table_markdown.h"
 
 namespace morvath::tables {
 namespace {
@@ -461,12 +462,11 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
   // caption or the prose beside the table, not one of its rows.
   if (column_count >= 3) {
     const std::size_t limit = std::min<std::size_t>(column_count - 1, 3);
-    const auto spans_columns = [&](std::size_t r) {
-      for (const auto& cell : grid[r])
-        for (const TextItem* item : cell)
-          if (crossed_columns(*item, columns) >= limit) return true;
-      return false;
-    };
+    // Every entry of the row counts, placed in a cell or not.
+    std::vector<bool> spanning(rows.size(), false);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+      if (row_of[k] && crossed_columns(*entries[k].item, columns) >= limit) spanning[*row_of[k]] = true;
+    const auto spans_columns = [&](std::size_t r) { return spanning[r]; };
     while (end > first && spans_columns(end - 1)) --end;
     while (first < end && spans_columns(first)) ++first;
   }
@@ -537,7 +537,32 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
     return std::nullopt;
   if (!kv && looks_like_prose_cells(cells)) return std::nullopt;
   if (has_dot_leaders(cells)) return std::nullopt;
-  if (looks_like_list(cells) || looks_like_code(cells, fixed_pitch_share(grid))) return std::nullopt;
+  if (looks_like_list(cells) || looks_like_code(cells, fixed_pitch_share(grid)) || looks_like_garbled_text(cells))
+    return std::nullopt;
+  if (!kv) {
+    // Fewer than three rows of several cells, or a lone cell on top, are
+    // more often labels of a figure than a table; two rows running across
+    // the columns are prose.
+    if (multi < 3) return std::nullopt;
+    const auto top = std::count_if(cells.front().begin(), cells.front().end(),
+                                   [](const std::string& c) { return !trim_cell(c).empty(); });
+    if (top < 2) return std::nullopt;
+    // Written out, a header and one or two rows of words alone are labels
+    // of a diagram more often than a table.
+    const std::size_t written = pipe_table_rows(cells);
+    if (written < 3 || (written < 4 && count_data_cells(cells) < 2)) return std::nullopt;
+    if (columns.size() >= 3) {
+      const std::size_t limit = std::min<std::size_t>(columns.size() - 1, 3);
+      std::size_t spanning = 0;
+      for (const auto& row : grid)
+        if (std::any_of(row.begin(), row.end(), [&](const std::vector<const TextItem*>& cell) {
+              return std::any_of(cell.begin(), cell.end(),
+                                 [&](const TextItem* item) { return crossed_columns(*item, columns) >= limit; });
+            }))
+          ++spanning;
+      if (spanning >= 2) return std::nullopt;
+    }
+  }
   return detected_table_new(std::move(columns), std::move(rows), std::move(cells), std::move(item_indices));
 }
 

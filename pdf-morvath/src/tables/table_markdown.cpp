@@ -178,6 +178,12 @@ bool ends_open(std::string_view first) {
 
 using Row = std::vector<std::string>;
 
+bool cell_runs_on(std::string_view cell) {
+  const std::string_view t = kolvex::trim_white_space_end(cell);
+  if (t.size() >= 2 && t.back() == '-' && t[t.size() - 2] != ' ' && t[t.size() - 2] != '-') return true;
+  return std::count(t.begin(), t.end(), '(') > std::count(t.begin(), t.end(), ')');
+}
+
 std::size_t filled_count(const Row& row) {
   return static_cast<std::size_t>(std::count_if(row.begin(), row.end(), [](const std::string& c) { return !c.empty(); }));
 }
@@ -196,6 +202,12 @@ bool joins_previous(const std::vector<std::string_view>& t, const std::vector<Ro
     if (j >= 1) others.push_back(t[j]);
   }
   const std::size_t k = others.size();
+  // The last line of a wrapped cell is short, so it passes for a value of
+  // its own; the cell above ending in a hyphen or an open parenthesis says
+  // the text runs on.
+  if (s.empty() && k == 1 && table.size() >= 2 && *lead_index < table.back().size() &&
+      cell_runs_on(table.back()[*lead_index]))
+    return true;
   const bool short_pair = k == 1 && others.front().size() < 6;
   bool numeric_row = false;
   if (k >= 2) {
@@ -264,9 +276,17 @@ void write_cell(std::string_view text, std::string& out) {
   }
 }
 
-void write_pipe_table(const CellRows& cells, std::string& out) {
+struct PipeRows {
   std::vector<Row> table;
   std::vector<std::string> notes;
+};
+
+// The rows as the pipe table writes them: notes set apart, broken rows
+// joined to the row they continue.
+PipeRows collect_pipe_rows(const CellRows& cells) {
+  PipeRows out;
+  std::vector<Row>& table = out.table;
+  std::vector<std::string>& notes = out.notes;
   for (const auto& row : cells) {
     std::vector<std::string_view> t;
     t.reserve(row.size());
@@ -295,6 +315,13 @@ void write_pipe_table(const CellRows& cells, std::string& out) {
     }
     table.emplace_back(t.begin(), t.end());
   }
+  return out;
+}
+
+void write_pipe_table(const CellRows& cells, std::string& out) {
+  const PipeRows rows = collect_pipe_rows(cells);
+  const std::vector<Row>& table = rows.table;
+  const std::vector<std::string>& notes = rows.notes;
   if (!table.empty()) {
     // Every row as wide as the widest: readers cut cells past the header's
     // count, and even rows read alike in any reader.
@@ -333,6 +360,8 @@ std::string format_table_markdown(const DetectedTable& table) {
     write_pipe_table(table.cells, out);
   return out;
 }
+
+std::size_t pipe_table_rows(const CellRows& cells) { return collect_pipe_rows(cells).table.size(); }
 
 bool is_heading_like_cell(std::string_view text) {
   const std::string_view t = trim_white_space(text);

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "extract/detected_table.h"
+#include "tables/cell_text.h"
 
 namespace morvath::tables {
 
 // Empty, or text ending in "\n".
 std::string format_table_markdown(const DetectedTable& table);
+
+// How many rows, header included, the pipe table of these cells has once
+// its notes are set apart and its broken rows joined.
+std::size_t pipe_table_rows(const CellRows& cells);
 
 // A short title or row label.
 bool is_heading_like_cell(std::string_view text);

@@ -72,6 +72,11 @@ TEST(TableMarkdown, NoCellTextIsLostOrBreaksTheTable) {
             "| Name | Value |\n| --- | --- |\n| a\\|b | one two three |\n");
   // Cells past the header's count are cut by readers: the header is padded.
   EXPECT_EQ(pipe({{"Name", "Value"}, {"Alpha", "1", "2"}}), "| Name | Value |  |\n| --- | --- | --- |\n| Alpha | 1 | 2 |\n");
+  // The short last line of a wrapped cell stays with its row when the line
+  // above ends in a hyphen or leaves a parenthesis open; a short value
+  // under a closed cell is a row of its own.
+  EXPECT_EQ(pipe({{"Day", "Event"}, {"4", "Alpha"}, {"7", "Born (1812-"}, {"", "1870)"}, {"8", "Beta (x)"}, {"", "12.5"}}),
+            "| Day | Event |\n| --- | --- |\n| 4 | Alpha |\n| 7 | Born (1812- 1870) |\n| 8 | Beta (x) |\n|  | 12.5 |\n");
   // Cells are set off by a space each side and every row is as wide as the
   // widest, as the document writer writes its tables.
   EXPECT_EQ(pipe({{"Name", "Kind", "Use"}, {"Alpha"}, {"Beta", "", "x"}}),
