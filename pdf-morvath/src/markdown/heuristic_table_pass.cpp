@@ -1,5 +1,6 @@
 #include "markdown/heuristic_table_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -180,6 +181,34 @@ void run_whole_page_alignment_pass(const HeuristicPassContext& context, std::spa
       context,
       detect(context, items, multi_column_bounds),
       items.size(), positions, !chart_regions.empty());
+}
+
+std::set<std::size_t> run_gap_spanning_pass(const HeuristicPassContext& context,
+                                            std::span<const TextItem> whole_page_items,
+                                            std::span<const ChartRegion> chart_regions,
+                                            std::span<const std::pair<float, float>> column_ranges) {
+  if (column_ranges.size() < 2) return {};
+  std::vector<float> gaps;
+  for (std::size_t i = 1; i < column_ranges.size(); ++i)
+    gaps.push_back(0.5f * (column_ranges[i - 1].second + column_ranges[i].first));
+  std::vector<TextItem> items;
+  std::vector<std::size_t> positions;
+  for (std::size_t p = 0; p < whole_page_items.size(); ++p) {
+    if (item_in_chart_region(whole_page_items[p], chart_regions)) continue;
+    items.push_back(whole_page_items[p]);
+    positions.push_back(p);
+  }
+  if (items.size() < min_pass_items) return {};
+  std::vector<DetectedTable> spanning;
+  for (DetectedTable& table : detect(context, items, false)) {
+    const auto& columns = table.column_positions;
+    const bool crosses = std::any_of(gaps.begin(), gaps.end(), [&](float gap) {
+      return std::any_of(columns.begin(), columns.end(), [&](float x) { return x < gap; }) &&
+             std::any_of(columns.begin(), columns.end(), [&](float x) { return x > gap; });
+    });
+    if (crosses) spanning.push_back(std::move(table));
+  }
+  return record_group_tables(context, std::move(spanning), items.size(), positions, false);
 }
 
 }  // namespace morvath::markdown

@@ -86,4 +86,13 @@ void run_ruling_rect_pass(const HeuristicPassContext& context, std::span<const T
 void run_whole_page_alignment_pass(const HeuristicPassContext& context, std::span<const TextItem> whole_page_items,
                                    std::span<const ChartRegion> chart_regions, bool multi_column_bounds);
 
+// Before the column groups of a split page: the alignment-only tables over
+// the whole page that have columns on both sides of a gap between the
+// `column_ranges` (each range [left, right)). The groups would cut such a
+// table in two. Returns the whole-page positions they took.
+std::set<std::size_t> run_gap_spanning_pass(const HeuristicPassContext& context,
+                                            std::span<const TextItem> whole_page_items,
+                                            std::span<const ChartRegion> chart_regions,
+                                            std::span<const std::pair<float, float>> column_ranges);
+
 }  // namespace morvath::markdown

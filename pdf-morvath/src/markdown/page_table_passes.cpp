@@ -104,6 +104,21 @@ struct GroupRun {
   }
 };
 
+// Leaves out of the group the page positions in `taken`.
+void drop_taken_items(ColumnGroup& group, const std::set<std::size_t>& taken) {
+  std::size_t kept = 0;
+  for (std::size_t g = 0; g < group.items.size(); ++g) {
+    if (taken.contains(group.page_indices[g])) continue;
+    if (kept != g) {
+      group.items[kept] = std::move(group.items[g]);
+      group.page_indices[kept] = group.page_indices[g];
+    }
+    ++kept;
+  }
+  group.items.resize(kept);
+  group.page_indices.resize(kept);
+}
+
 HeuristicPassContext pass_context(const PageTableInput& input, bool page_is_split, const ColumnGroup& group,
                                   std::set<std::size_t>& consumed_items, PageBlocks& table_blocks) {
   HeuristicPassContext context;
@@ -174,6 +189,15 @@ void run_page_table_passes(const PageTableInput& input, const RuledTableDetector
     groups.push_back(whole_page_group(input));
   } else if (page_is_split) {
     whole = whole_page_group(input);
+  }
+  if (whole) {
+    // A table across the gap between columns is found over the whole page
+    // first; the groups then only see what it left.
+    const HeuristicPassContext page_context = pass_context(input, page_is_split, *whole, consumed_items, table_blocks);
+    const std::set<std::size_t> taken =
+        run_gap_spanning_pass(page_context, whole->items, input.chart_regions, input.column_ranges);
+    if (!taken.empty())
+      for (ColumnGroup& group : groups) drop_taken_items(group, taken);
   }
   for (const ColumnGroup& group : groups) {
     if (group.items.empty()) continue;

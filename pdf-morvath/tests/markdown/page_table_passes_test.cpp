@@ -187,5 +187,61 @@ TEST(PageTablePasses, ColumnGroupsAndBoxes) {
   EXPECT_EQ(groups[1].rects.size(), 1u);
 }
 
+// A table across both columns of a two-column page, prose above and below
+// it: one table of all its columns, not one per column group, and the
+// prose stays out of it.
+TEST(PageTablePasses, TableAcrossTheColumnGapIsOneTable) {
+  const std::vector<std::vector<std::string>> rows = {{"", "NHG", "STRING", "SESat", "Cluster"},
+                                                      {"Bandwidth", "2n", "n+1", "O(n)", "n+2"},
+                                                      {"Control pulses", "1", "2", "4", "2"},
+                                                      {"Robots", "10", "19", "100", "18"},
+                                                      {"Reconfigurable", "YES", "NO", "NO", "YES"},
+                                                      {"Assembly", "YES", "NO", "NO", "YES"}};
+  const float xs[] = {60, 170, 250, 350, 450};
+  std::vector<TextItem> items;
+  const auto prose = [&](float top) {
+    const char* const left[] = {"the paper is structured as follows and", "then we show how the robots can be",
+                                "moved as a group by pulses of the"};
+    const char* const right[] = {"global voltage that every one of them", "receives and the results of the work",
+                                 "show a steady gain over the old one"};
+    for (int line = 0; line < 3; ++line) {
+      items.push_back(md_item(left[line], 54, top - 12.0f * line, 239));
+      items.push_back(md_item(right[line], 316, top - 12.0f * line, 239));
+    }
+  };
+  prose(700);
+  const std::size_t table_first = items.size();
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      if (!rows[r][c].empty())
+        items.push_back(md_item(rows[r][c], xs[c], 560.0f - 14.0f * static_cast<float>(r),
+                                5.0f * static_cast<float>(rows[r][c].size())));
+  const std::size_t table_end = items.size();
+  prose(400);
+  std::vector<std::size_t> indices(items.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+  const std::vector<std::pair<float, float>> ranges = {{50, 300}, {310, 560}};
+  PageTableInput input;
+  input.page = 1;
+  input.page_items = items;
+  input.page_item_indices = indices;
+  input.text_items = items;
+  input.column_ranges = ranges;
+  input.body_font_size = 10;
+  input.page_text_width = 500;
+  std::set<std::size_t> consumed;
+  PageBlocks blocks;
+  run_page_table_passes(input, RuledTableDetectors{}, consumed, blocks);
+  ASSERT_EQ(blocks[1].size(), 1u);
+  EXPECT_EQ(blocks[1][0].markdown,
+            "|  | NHG | STRING | SESat | Cluster |\n| --- | --- | --- | --- | --- |\n"
+            "| Bandwidth | 2n | n+1 | O(n) | n+2 |\n| Control pulses | 1 | 2 | 4 | 2 |\n"
+            "| Robots | 10 | 19 | 100 | 18 |\n| Reconfigurable | YES | NO | NO | YES |\n"
+            "| Assembly | YES | NO | NO | YES |\n");
+  std::set<std::size_t> table_items;
+  for (std::size_t i = table_first; i < table_end; ++i) table_items.insert(i);
+  EXPECT_EQ(consumed, table_items);
+}
+
 }  // namespace
 }  // namespace morvath::markdown
