@@ -8,13 +8,16 @@
 #include <string_view>
 #include <utility>
 
+#include "extract/layout/column_bounds.h"
 #include "extract/layout/running_items.h"
 #include "markdown/chart_regions.h"
 #include "markdown/column_split.h"
+#include "markdown/continued_tables.h"
 #include "markdown/document_lines.h"
 #include "markdown/font_size_stats.h"
 #include "markdown/line_conversion.h"
 #include "markdown/page_block.h"
+#include "markdown/page_table_passes.h"
 #include "markdown/repeated_furniture.h"
 
 namespace morvath::markdown {
@@ -63,7 +66,7 @@ std::map<std::uint32_t, std::vector<T>> bucket_by_page(const std::vector<T>& all
 
 // Column geometry of one page: a chart standing beside two columns, or a
 // box-grid split that the layout follows range by range.
-void survey_page(std::uint32_t page, std::span<const TextItem> page_items, const std::vector<ChartRegion>& regions,
+ColumnBounds survey_page(std::uint32_t page, std::span<const TextItem> page_items, const std::vector<ChartRegion>& regions,
                  const std::vector<PdfRect>& page_rects, DocumentState& state) {
   // Only a page with exactly one chart can stand beside two columns.
   if (regions.size() == 1) {
@@ -81,6 +84,39 @@ void survey_page(std::uint32_t page, std::span<const TextItem> page_items, const
     ranges = detect_box_grid_split(page_items, page_rects);
     if (!ranges.empty()) state.column_ranges_by_page[page] = ranges;
   }
+  return ranges;
+}
+
+float page_text_width(std::span<const TextItem> items) {
+  float left = 0;
+  float right = 0;
+  bool any = false;
+  for (const TextItem& item : items) {
+    if (!any || item.x < left) left = item.x;
+    if (!any || item.x + item.width > right) right = item.x + item.width;
+    any = true;
+  }
+  return std::max(right - left, 1.0f);
+}
+
+// Pages that still hold text no table took, or running items: a table
+// there is not the page's only content. A running item that a table took
+// (a header row repeated on every page) leaves its page to the table.
+std::set<std::uint32_t> text_pages(const DocumentState& state, const MarkdownContext& context) {
+  std::set<std::uint32_t> pages;
+  for (const auto& [page, indices] : state.items_by_page) {
+    bool text = false;
+    bool running_taken = false;
+    for (const std::size_t i : indices) {
+      const bool taken = state.consumed_items.contains(i);
+      text = text || !taken;
+      running_taken = running_taken || (taken && state.running[i]);
+    }
+    if (text || (context.page_number_pages.contains(page) && !running_taken)) pages.insert(page);
+  }
+  for (const std::uint32_t page : context.page_number_pages)
+    if (!state.items_by_page.contains(page)) pages.insert(page);
+  return pages;
 }
 
 PageBlocks image_blocks(const DocumentState& state) {
@@ -157,14 +193,14 @@ std::vector<TextItem> final_items(DocumentState& state, const MarkdownContext& c
 
 std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOptions& options,
                                   const std::vector<PdfRect>& rects, const std::vector<LineSegment>& segments,
-                                  const MarkdownContext& context, const ChartRegionFinder& find_chart_regions) {
+                                  const MarkdownContext& context, const ChartRegionFinder& find_chart_regions,
+                                  const RuledTableDetectors& detectors) {
   if (items.empty()) return {};
   DocumentState state;
   sort_by_kind(std::move(items), options, context, state);
 
-  // Measured even when overridden; the table passes will scale by it.
   const float measured_body_size = compute_font_size_stats(state.text_items).body_font_size;
-  [[maybe_unused]] const float body_size = options.body_size_override.value_or(measured_body_size);
+  const float body_size = options.body_size_override.value_or(measured_body_size);
 
   for (std::size_t i = 0; i < state.text_items.size(); ++i) state.items_by_page[state.text_items[i].page].push_back(i);
 
@@ -179,6 +215,9 @@ std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOpt
   }
 
   const auto rects_by_page = bucket_by_page(rects);
+  const auto segments_by_page = bucket_by_page(segments);
+  const tables::StructTablePages struct_table_pages = tables::index_struct_table_pages(context.struct_tables);
+  const std::vector<LineSegment> no_segments;
   const std::vector<ChartRegion> no_regions;
   const std::vector<PdfRect> no_rects;
   for (const auto& [page, indices] : state.items_by_page) {
@@ -195,9 +234,31 @@ std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOpt
     }
     const auto regions = chart_regions.find(page);
     const auto page_rects = rects_by_page.find(page);
-    survey_page(page, page_items, regions == chart_regions.end() ? no_regions : regions->second,
-                page_rects == rects_by_page.end() ? no_rects : page_rects->second, state);
+    const std::vector<ChartRegion>& page_regions = regions == chart_regions.end() ? no_regions : regions->second;
+    const std::vector<PdfRect>& rects_here = page_rects == rects_by_page.end() ? no_rects : page_rects->second;
+    const ColumnBounds ranges = survey_page(page, page_items, page_regions, rects_here, state);
+
+    const auto segments_here = segments_by_page.find(page);
+    PageTableInput tables_input;
+    tables_input.page = page;
+    tables_input.page_items = page_items;
+    tables_input.page_item_indices = indices;
+    tables_input.text_items = state.text_items;
+    tables_input.page_rects = rects_here;
+    tables_input.page_segments = segments_here == segments_by_page.end() ? no_segments : segments_here->second;
+    tables_input.column_ranges = ranges;
+    tables_input.chart_regions = page_regions;
+    tables_input.struct_tables = context.struct_tables;
+    tables_input.struct_table_pages = &struct_table_pages;
+    if (const auto found = state.chart_region_by_page.find(page); found != state.chart_region_by_page.end())
+      tables_input.block_context = found->second;
+    tables_input.chart_beside_columns = tables_input.block_context.has_value();
+    tables_input.body_font_size = body_size;
+    tables_input.page_text_width = page_text_width(page_items);
+    tables_input.multi_column_bounds = page_regions.empty() && detect_column_bounds(page_items, page, false).size() >= 2;
+    run_page_table_passes(tables_input, detectors, state.consumed_items, state.table_blocks);
   }
+  join_continued_tables(state.table_blocks, text_pages(state, context));
 
   // Document assembly.
   PageBlocks images = image_blocks(state);

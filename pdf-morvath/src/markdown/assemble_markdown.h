@@ -13,6 +13,7 @@
 #include "extract/text_item.h"
 #include "markdown/markdown_context.h"
 #include "markdown/markdown_options.h"
+#include "markdown/page_table_passes.h"
 
 namespace morvath::markdown {
 
@@ -22,10 +23,12 @@ using ChartRegionFinder =
     std::function<ChartRegions(const std::map<std::uint32_t, std::vector<TextItem>>& items_by_page,
                                const std::vector<PdfRect>& rects, const std::vector<LineSegment>& segments)>;
 
-// Empty when there are no items; never fails. Link items never reach the
+// Empty when there are no items; never fails. Tables of the page passes
+// replace the text they took. Link items never reach the
 // output; image items only when the options ask for them.
 std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOptions& options,
                                   const std::vector<PdfRect>& rects, const std::vector<LineSegment>& segments,
-                                  const MarkdownContext& context, const ChartRegionFinder& find_chart_regions = {});
+                                  const MarkdownContext& context, const ChartRegionFinder& find_chart_regions = {},
+                                  const RuledTableDetectors& detectors = {});
 
 }  // namespace morvath::markdown

@@ -8,6 +8,7 @@
 #include "markdown/chart_regions.h"
 #include "markdown/column_split.h"
 #include "markdown/font_size_stats.h"
+#include "tables/detect_heuristic.h"
 
 namespace morvath {
 
@@ -58,6 +59,11 @@ float EngineServices::body_font_size(const std::vector<TextItem>& items) {
 
 bool EngineServices::item_in_chart_region(const TextItem& item, const std::vector<ChartRegion>& regions) {
   return markdown::item_in_chart_region(item, regions);
+}
+
+std::vector<DetectedTable> EngineServices::detect_heuristic_tables(const std::vector<TextItem>& items, float body_size,
+                                                                 bool strict, float page_extent) {
+  return morvath::detect_heuristic_tables(items, body_size, strict, page_extent);
 }
 
 std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, const markdown::MarkdownOptions& options,

@@ -1,0 +1,31 @@
+#pragma once
+// The items of a page grouped into rows and merged, left to right, into
+// fragments of cell size; a very wide run of figures is cut into one
+// fragment per figure.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+#include "extract/text_item.h"
+
+namespace morvath::tables {
+
+struct RowFragments {
+  // Top row first, left to right within a row.
+  std::vector<TextItem> fragments;
+  // For each run, the item indices it joined.
+  std::vector<std::vector<std::size_t>> run_items;
+  // For each fragment, its run.
+  std::vector<std::size_t> fragment_run;
+};
+
+RowFragments build_row_fragments(std::span<const TextItem> items,
+                                 const std::unordered_set<std::size_t>& protected_items);
+
+// The pieces of a wide fragment made only of figures; none keeps it whole.
+std::optional<std::vector<TextItem>> split_numeric_run(const TextItem& fragment);
+
+}  // namespace morvath::tables

@@ -1,0 +1,72 @@
+// A borderless three-column table of 80 lots (lots.fodt) that runs over a
+// page break, made into PDFs by LibreOffice: with its header row repeated on
+// the second page (lots_tagged.pdf, lots_untagged.pdf) and without
+// (lots_plain.fodt, lots_plain_tagged.pdf). Remake the PDFs with:
+//   soffice --headless --convert-to pdf lots.fodt   (then lots_untagged.pdf)
+//   soffice --headless --convert-to 'pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"}}' FILE.fodt
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "pipeline/engine_services.h"
+#include "pipeline/process_pdf.h"
+#include "reader/load_for_test.h"
+
+namespace morvath {
+namespace {
+
+std::string convert_fixture(const std::string& name) {
+  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/pdf-morvath/tests/markdown/fixtures/" + name,
+                   std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  const std::string pdf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  reader::QpdfDocument document = testing::load_for_test(pdf);
+  const auto pages = static_cast<std::uint32_t>(document.page_count());
+  EngineServices services({std::uint64_t{1} << 27, std::uint64_t{1} << 31});
+  auto result = process_pdf(std::move(document), pages, PdfOptions{}, std::chrono::steady_clock::now(),
+                            {.max_decoded_bytes = std::uint64_t{1} << 27}, services);
+  EXPECT_TRUE(result);
+  if (!result || !result->markdown_text) return {};
+  return *result->markdown_text;
+}
+
+// The rows as the document writes them.
+std::string lot_rows() {
+  static const char* const fruits[] = {"Apple", "Pear",  "Plum",    "Fig",   "Quince",
+                                       "Cherry", "Peach", "Apricot", "Lemon", "Lime"};
+  std::string rows;
+  for (int i = 1; i <= 80; ++i) {
+    std::string weight = std::to_string((i * 13) % 50 + 10) + "." + std::to_string(i % 10);
+    rows += "| " + std::string(fruits[i % 10]) + " lot " + std::to_string(i) + " | " + std::to_string(i * 7 % 97 + 3) +
+            " | " + weight + " |\n";
+  }
+  return rows;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST(LoTables, TableOverAPageBreakIsOneTable) {
+  const std::string expected = "| Lot | Crates | Weight kg |\n| --- | --- | --- |\n" + lot_rows();
+  for (const char* name : {"lots_tagged.pdf", "lots_plain_tagged.pdf", "lots_untagged.pdf"}) {
+    const std::string md = convert_fixture(name);
+    EXPECT_EQ(md, expected) << name;
+  }
+}
+
+TEST(LoTables, UntaggedTableTextOnce) {
+  const std::string md = convert_fixture("lots_untagged.pdf");
+  for (int i = 1; i <= 80; ++i) {
+    const std::string lot = " lot " + std::to_string(i);
+    EXPECT_EQ(occurrences(md, lot + "|") + occurrences(md, lot + " ") + occurrences(md, lot + "\n"), 1u) << lot;
+  }
+}
+
+}  // namespace
+}  // namespace morvath
