@@ -111,6 +111,12 @@ std::vector<RectRegion> collect_rect_regions(std::span<const TextItem> items, st
       for (const std::size_t i : group)
         if (boxes[i].height <= 4 * median) chosen.push_back(boxes[i]);
       if (chosen.size() <= 1) continue;
+      // A single strip of boxes (a shaded header row) frames no panel: its
+      // band would cut the table below it in two.
+      const bool one_strip = std::all_of(chosen.begin(), chosen.end(), [&](const NormRect& b) {
+        return std::fabs(b.y - chosen.front().y) <= 3 && std::fabs(box_top(b) - box_top(chosen.front())) <= 3;
+      });
+      if (one_strip) continue;
       RectRegion r = region_of(chosen, false);
       const float h = r.top - r.bottom;
       if (h >= 10 && h <= 300) regions.push_back(std::move(r));

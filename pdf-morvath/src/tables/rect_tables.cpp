@@ -146,11 +146,17 @@ RectTableFindings detect_rect_tables(std::span<const TextItem> caller_items, std
     std::vector<float> heights;
     for (const NormRect& b : boxes) heights.push_back(b.height);
     const float median_height = median_value(std::move(heights));
+    // Bands that run from the page's left edge across all the page's boxes
+    // are page or header backgrounds, not table drawings: grouped, they read
+    // the page's prose as a table.
+    float widest_right = 0;
+    for (const NormRect& b : boxes) widest_right = std::fmax(widest_right, box_right(b));
     std::vector<std::size_t> unframed;
     std::vector<NormRect> grouped;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       const NormRect& b = boxes[i];
       if (b.x < 5 && b.y < 5 && b.height > 20 * median_height) continue;
+      if (b.x < 5 && b.width >= 0.9f * widest_right) continue;
       unframed.push_back(i);
       grouped.push_back(b);
     }
