@@ -331,64 +331,108 @@ bool has_bar_series(std::span<const NormRect> boxes, BarOrientation orientation,
   std::vector<Bar> all;
   all.reserve(n);
   for (const NormRect& b : boxes) all.push_back(read_bar(b, orientation));
-  // Boxes by thickness, so the bars of a reference are one range of them.
+  // Boxes by thickness: the bars of a reference are one window of them, and
+  // the window only moves right as the reference thickness grows.
   std::vector<std::size_t> by_thickness;
   for (std::size_t i = 0; i < n; ++i)
     if (!std::isnan(all[i].thickness)) by_thickness.push_back(i);
   std::sort(by_thickness.begin(), by_thickness.end(),
             [&](std::size_t a, std::size_t b) { return all[a].thickness < all[b].thickness; });
-  std::vector<float> thickness;
-  for (const std::size_t i : by_thickness) thickness.push_back(all[i].thickness);
+  // The verdict depends on the reference thickness alone: each is tried once,
+  // and the answer does not depend on the order of the tries.
+  std::vector<float> references;
+  for (const Bar& bar : all)
+    if (bar.thickness > 0) references.push_back(bar.thickness);
+  std::sort(references.begin(), references.end());
+  references.erase(std::unique(references.begin(), references.end()), references.end());
 
+  // What a set of bars gives, for sets met again under another thickness.
+  struct SetFacts {
+    std::size_t a, z, count;
+    std::size_t distinct = 0;
+    float least_step = 0;  // of neighbouring distinct positions; NaN when none
+    int rest = -1;         // lengths vary, no twins, few words: -1 not yet known
+  };
+  std::vector<SetFacts> seen;
   std::vector<bool> holds_words;
-  std::set<std::int32_t> tried;
-  for (std::size_t ref = 0; ref < n; ++ref) {
-    const float c = all[ref].thickness;
-    if (!(c > 0)) continue;
-    // The verdict depends on the thickness alone.
-    if (!tried.insert(kolvex::total_order_key(c)).second) continue;
+  std::size_t a = 0, z = 0;
+  std::vector<std::size_t> members;
+  for (const float c : references) {
     const float tol = std::max(0.1f * c, 2.0f);
-    const auto a = std::partition_point(thickness.begin(), thickness.end(), [&](float t) { return t - c < -tol; });
-    const auto z = std::partition_point(a, thickness.end(), [&](float t) { return t - c <= tol; });
-    std::vector<std::size_t> members(by_thickness.begin() + (a - thickness.begin()),
-                                     by_thickness.begin() + (z - thickness.begin()));
-    std::erase_if(members, [&](std::size_t i) { return !(all[i].length > 0 && all[i].length < 20 * c); });
+    while (z < by_thickness.size() && all[by_thickness[z]].thickness - c <= tol) ++z;
+    while (a < z && all[by_thickness[a]].thickness - c < -tol) ++a;
+    members.clear();
+    for (std::size_t k = a; k < z; ++k) {
+      const std::size_t i = by_thickness[k];
+      if (all[i].length > 0 && all[i].length < 20 * c) members.push_back(i);
+    }
     if (members.size() < 4) continue;
-    std::sort(members.begin(), members.end());
 
-    std::set<float> kept;
-    std::size_t nan_positions = 0;
-    for (const std::size_t i : members) {
-      const float p = all[i].position;
-      if (std::isnan(p)) {
-        ++nan_positions;
-        continue;
+    SetFacts* facts = nullptr;
+    for (SetFacts& f : seen)
+      if (f.a == a && f.z == z && f.count == members.size()) facts = &f;
+    if (!facts) {
+      // Every bar lies within 2 of a kept position, so two bars 7 to
+      // 1.5c - 5 apart leave two kept positions too close for a series.
+      const float first = all[members.front()].position;
+      bool crowded = false;
+      // Far from the origin float steps outgrow the margin: no shortcut there.
+      if (std::fabs(first) < 1e6f)
+        for (const std::size_t i : members) {
+          const float d = std::fabs(all[i].position - first);
+          if (d > 7 && d + 5 < 1.5f * c) {
+            crowded = true;
+            break;
+          }
+        }
+      if (crowded) continue;
+      std::sort(members.begin(), members.end());
+      SetFacts f{a, z, members.size()};
+      f.least_step = std::numeric_limits<float>::quiet_NaN();
+      std::set<float> kept;
+      std::size_t nan_positions = 0;
+      for (const std::size_t i : members) {
+        const float p = all[i].position;
+        if (std::isnan(p)) {
+          ++nan_positions;
+          continue;
+        }
+        const auto next = kept.lower_bound(p);
+        const bool close = (next != kept.end() && std::fabs(*next - p) <= 2) ||
+                           (next != kept.begin() && std::fabs(*std::prev(next) - p) <= 2);
+        if (!close) kept.insert(p);
       }
-      const auto next = kept.lower_bound(p);
-      const bool close = (next != kept.end() && std::fabs(*next - p) <= 2) ||
-                         (next != kept.begin() && std::fabs(*std::prev(next) - p) <= 2);
-      if (!close) kept.insert(p);
+      f.distinct = kept.size() + nan_positions;
+      for (auto it = kept.begin(); it != kept.end() && std::next(it) != kept.end(); ++it) {
+        const float step = *std::next(it) - *it;
+        if (std::isnan(f.least_step) || step < f.least_step) f.least_step = step;
+      }
+      // Only the latest sets can come back: the window moves one way.
+      if (seen.size() >= 8) seen.erase(seen.begin());
+      seen.push_back(f);
+      facts = &seen.back();
     }
-    if (kept.size() + nan_positions < 2) continue;
-    bool too_close = false;
-    for (auto it = kept.begin(); it != kept.end() && std::next(it) != kept.end(); ++it)
-      if (*std::next(it) - *it - c < 0.5f * c) too_close = true;
-    if (too_close) continue;
-
-    float least = kInf, greatest = -kInf;
-    std::vector<Bar> bars;
-    for (const std::size_t i : members) {
-      least = std::fmin(least, all[i].length);
-      greatest = std::fmax(greatest, all[i].length);
-      bars.push_back(all[i]);
+    if (facts->distinct < 2) continue;
+    // The least gap between neighbouring bars: least step minus the thickness.
+    if (!std::isnan(facts->least_step) && facts->least_step - c < 0.5f * c) continue;
+    if (facts->rest < 0) {
+      float least = kInf, greatest = -kInf;
+      std::vector<Bar> bars;
+      for (const std::size_t i : members) {
+        least = std::fmin(least, all[i].length);
+        greatest = std::fmax(greatest, all[i].length);
+        bars.push_back(all[i]);
+      }
+      bool ok = !(1.3f * least > greatest) && !(5 * count_twins(bars) >= 3 * bars.size());
+      if (ok) {
+        if (holds_words.empty()) holds_words = boxes_holding_words(boxes, items, page);
+        std::size_t passing = 0;
+        for (const std::size_t i : members) passing += holds_words[i] ? 0 : 1;
+        ok = 3 * passing >= 2 * members.size();
+      }
+      facts->rest = ok ? 1 : 0;
     }
-    if (1.3f * least > greatest) continue;
-    if (5 * count_twins(bars) >= 3 * bars.size()) continue;
-
-    if (holds_words.empty()) holds_words = boxes_holding_words(boxes, items, page);
-    std::size_t passing = 0;
-    for (const std::size_t i : members) passing += holds_words[i] ? 0 : 1;
-    if (3 * passing >= 2 * members.size()) return true;
+    if (facts->rest == 1) return true;
   }
   return false;
 }
