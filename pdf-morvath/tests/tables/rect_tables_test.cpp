@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +246,26 @@ TEST(BandLists, ItemInTheOverlapOfTwoBarsIsWrittenOnce) {
   ASSERT_TRUE(table);
   EXPECT_EQ(table->cells, (CellRows{{"Alpha Gamma"}, {"Beta"}, {"Delta"}}));
   expect_items_once(*table);
+}
+
+TEST(BandLists, BarsWithNanCoordinatesSortSafely) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<NormRect> bars;
+  std::vector<TextItem> items;
+  for (int i = 0; i < 6; ++i) {
+    bars.push_back({100, 680 - 24.0f * i, 300, 20});
+    items.push_back(word("Row " + std::to_string(i), 110, 686 - 24.0f * i));
+  }
+  const auto clean = table_from_band_list(items, bars, 1);
+  ASSERT_TRUE(clean);
+  EXPECT_EQ(clean->cells.size(), 6u);
+  // A bar at a NaN height sorts first by the total order and breaks the
+  // stack: no list, whatever the sort met.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{6}}) {
+    std::vector<NormRect> with_nan = bars;
+    with_nan.insert(with_nan.begin() + static_cast<std::ptrdiff_t>(at), NormRect{100, nan, 300, 20});
+    EXPECT_FALSE(table_from_band_list(items, with_nan, 1)) << at;
+  }
 }
 
 TEST(BandLists, RowTests) {
