@@ -9,6 +9,7 @@
 #include "markdown/column_split.h"
 #include "markdown/font_size_stats.h"
 #include "tables/detect_heuristic.h"
+#include "tables/rect_tables.h"
 
 namespace morvath {
 
@@ -61,6 +62,11 @@ bool EngineServices::item_in_chart_region(const TextItem& item, const std::vecto
   return markdown::item_in_chart_region(item, regions);
 }
 
+std::vector<DetectedTable> EngineServices::detect_rect_tables(const std::vector<TextItem>& items,
+                                                            const std::vector<PdfRect>& rects, std::uint32_t page) {
+  return tables::detect_rect_tables(items, rects, page).tables;
+}
+
 std::vector<DetectedTable> EngineServices::detect_heuristic_tables(const std::vector<TextItem>& items, float body_size,
                                                                  bool strict, float page_extent) {
   return morvath::detect_heuristic_tables(items, body_size, strict, page_extent);
@@ -75,7 +81,13 @@ std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, c
                                                     const std::vector<LineSegment>& all_segments) {
     return find_chart_regions(by_page, all_rects, all_segments);
   };
-  return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder);
+  markdown::RuledTableDetectors detectors;
+  detectors.rect_tables = [](const std::vector<TextItem>& page_items, const std::vector<PdfRect>& page_rects,
+                             std::uint32_t page) {
+    tables::RectTableFindings found = tables::detect_rect_tables(page_items, page_rects, page);
+    return markdown::RectTableResult{std::move(found.tables), std::move(found.regions)};
+  };
+  return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder, detectors);
 }
 
 }  // namespace morvath
