@@ -8,7 +8,9 @@
 #include "markdown/chart_regions.h"
 #include "markdown/column_split.h"
 #include "markdown/font_size_stats.h"
+#include "tables/chart_region_finder.h"
 #include "tables/detect_heuristic.h"
+#include "tables/line_tables.h"
 
 namespace morvath {
 
@@ -61,6 +63,18 @@ bool EngineServices::item_in_chart_region(const TextItem& item, const std::vecto
   return markdown::item_in_chart_region(item, regions);
 }
 
+ChartRegions EngineServices::find_chart_regions(std::map<std::uint32_t, std::vector<TextItem>> items_by_page,
+                                              const std::vector<PdfRect>& rects,
+                                              const std::vector<LineSegment>& segments) {
+  return tables::find_document_chart_regions(items_by_page, rects, segments, markdown::items_outside_chart_regions);
+}
+
+std::vector<DetectedTable> EngineServices::detect_line_tables(const std::vector<TextItem>& items,
+                                                            const std::vector<LineSegment>& segments,
+                                                            std::uint32_t page, bool with_grids, bool with_rule_only) {
+  return tables::detect_line_tables(items, segments, page, with_grids, with_rule_only);
+}
+
 std::vector<DetectedTable> EngineServices::detect_heuristic_tables(const std::vector<TextItem>& items, float body_size,
                                                                  bool strict, float page_extent) {
   return morvath::detect_heuristic_tables(items, body_size, strict, page_extent);
@@ -75,7 +89,12 @@ std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, c
                                                     const std::vector<LineSegment>& all_segments) {
     return find_chart_regions(by_page, all_rects, all_segments);
   };
-  return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder);
+  markdown::RuledTableDetectors detectors;
+  detectors.line_tables = [](const std::vector<TextItem>& page_items, const std::vector<LineSegment>& page_segments,
+                             std::uint32_t page) {
+    return tables::detect_line_tables(page_items, page_segments, page, true, true);
+  };
+  return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder, detectors);
 }
 
 }  // namespace morvath
