@@ -11,6 +11,7 @@
 #include "tables/chart_region_finder.h"
 #include "tables/detect_heuristic.h"
 #include "tables/line_tables.h"
+#include "tables/rect_tables.h"
 
 namespace morvath {
 
@@ -75,6 +76,11 @@ std::vector<DetectedTable> EngineServices::detect_line_tables(const std::vector<
   return tables::detect_line_tables(items, segments, page, with_grids, with_rule_only);
 }
 
+std::vector<DetectedTable> EngineServices::detect_rect_tables(const std::vector<TextItem>& items,
+                                                            const std::vector<PdfRect>& rects, std::uint32_t page) {
+  return tables::detect_rect_tables(items, rects, page).tables;
+}
+
 std::vector<DetectedTable> EngineServices::detect_heuristic_tables(const std::vector<TextItem>& items, float body_size,
                                                                  bool strict, float page_extent) {
   return morvath::detect_heuristic_tables(items, body_size, strict, page_extent);
@@ -93,6 +99,11 @@ std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, c
   detectors.line_tables = [](const std::vector<TextItem>& page_items, const std::vector<LineSegment>& page_segments,
                              std::uint32_t page) {
     return tables::detect_line_tables(page_items, page_segments, page, true, true);
+  };
+  detectors.rect_tables = [](const std::vector<TextItem>& page_items, const std::vector<PdfRect>& page_rects,
+                             std::uint32_t page) {
+    tables::RectTableFindings found = tables::detect_rect_tables(page_items, page_rects, page);
+    return markdown::RectTableResult{std::move(found.tables), std::move(found.regions)};
   };
   return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder, detectors);
 }

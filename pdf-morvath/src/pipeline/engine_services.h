@@ -38,6 +38,8 @@ class EngineServices final : public ClassifyOnlyServices {
   std::vector<DetectedTable> detect_line_tables(const std::vector<TextItem>& items,
                                                 const std::vector<LineSegment>& segments, std::uint32_t page,
                                                 bool with_grids, bool with_rule_only) override;
+  std::vector<DetectedTable> detect_rect_tables(const std::vector<TextItem>& items, const std::vector<PdfRect>& rects,
+                                                std::uint32_t page) override;
   std::vector<DetectedTable> detect_heuristic_tables(const std::vector<TextItem>& items, float body_size, bool strict,
                                                      float page_extent) override;
   std::string assemble_pdf_markdown(std::vector<TextItem> items, const markdown::MarkdownOptions& options,

@@ -101,7 +101,7 @@ std::optional<DetectedTable> build_line_grid_table(const PageTextIndex& index, s
   // its positions are mapped back to the caller's list.
   std::vector<TextItem> text;
   std::vector<std::size_t> positions;
-  for (const IndexedItem& e : index.band(rows.back() - 2, rows.front() + 2)) {
+  for (const ItemRef& e : index.band(rows.back() - 2, rows.front() + 2)) {
     text.push_back(*e.second);
     positions.push_back(e.first);
   }

@@ -45,7 +45,7 @@ std::optional<DetectedTable> detect_partial_ruled_tables(std::span<const RulingL
   // is handed to the cell filler.
   std::vector<TextItem> body_items;
   std::vector<std::size_t> body_positions;
-  for (const IndexedItem& e : index.band(bottom - 2, top)) {
+  for (const ItemRef& e : index.band(bottom - 2, top)) {
     if (!(e.second->y < top)) continue;
     body_items.push_back(*e.second);
     body_positions.push_back(e.first);

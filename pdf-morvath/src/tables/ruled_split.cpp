@@ -67,7 +67,7 @@ std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings,
     // serves both tests.
     bool split = false;
     const auto band = index.band(lo, hi);
-    for (const IndexedItem& e : band)
+    for (const ItemRef& e : band)
       if (lo < e.second->y && e.second->y < hi && is_table_caption(e.second->text)) {
         split = true;
         break;
@@ -76,7 +76,7 @@ std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings,
       const float left = std::fmin(a.start, b.start) - 6;
       const float right = std::fmax(a.end, b.end) + 6;
       values.assign({lo, hi});
-      for (const IndexedItem& e : band) {
+      for (const ItemRef& e : band) {
         const TextItem& item = *e.second;
         if (lo < item.y && item.y < hi && item.x <= right && item.x + std::max(item.width, 0.0f) >= left)
           values.push_back(item.y);

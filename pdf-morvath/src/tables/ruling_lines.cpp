@@ -28,19 +28,19 @@ PageTextIndex::PageTextIndex(std::span<const TextItem> items, std::uint32_t page
     if (item.page != page || item.kind.is_image() || std::isnan(item.y) || kolvex::is_blank(item.text)) continue;
     by_y_.emplace_back(i, &item);
   }
-  std::stable_sort(by_y_.begin(), by_y_.end(), [](const IndexedItem& a, const IndexedItem& b) {
+  std::stable_sort(by_y_.begin(), by_y_.end(), [](const ItemRef& a, const ItemRef& b) {
     return kolvex::TotalLess{}(band_key(a.second->y), band_key(b.second->y));
   });
 }
 
-std::span<const IndexedItem> PageTextIndex::band(float lo, float hi) const {
+std::span<const ItemRef> PageTextIndex::band(float lo, float hi) const {
   if (std::isnan(lo) || std::isnan(hi) || hi < lo) return {};
   lo = band_key(lo);
   hi = band_key(hi);
-  const auto first = std::lower_bound(by_y_.begin(), by_y_.end(), lo, [](const IndexedItem& e, float v) {
+  const auto first = std::lower_bound(by_y_.begin(), by_y_.end(), lo, [](const ItemRef& e, float v) {
     return kolvex::TotalLess{}(band_key(e.second->y), v);
   });
-  const auto last = std::upper_bound(first, by_y_.end(), hi, [](float v, const IndexedItem& e) {
+  const auto last = std::upper_bound(first, by_y_.end(), hi, [](float v, const ItemRef& e) {
     return kolvex::TotalLess{}(v, band_key(e.second->y));
   });
   return {first, last};
@@ -174,27 +174,27 @@ std::vector<TextRow> group_items_into_rows(const PageTextIndex& index, std::span
   bottom -= 2;
   left -= 6;
   right += 6;
-  std::vector<IndexedItem> picked;
-  for (const IndexedItem& e : index.band(bottom, top)) {
+  std::vector<ItemRef> picked;
+  for (const ItemRef& e : index.band(bottom, top)) {
     const TextItem& item = *e.second;
     if (item.x <= right && item.x + std::max(item.width, 0.0f) >= left) picked.push_back(e);
   }
   // Index order first, so the sort below is the stable one over list order.
-  std::sort(picked.begin(), picked.end(), [](const IndexedItem& a, const IndexedItem& b) { return a.first < b.first; });
-  std::stable_sort(picked.begin(), picked.end(), [](const IndexedItem& a, const IndexedItem& b) {
+  std::sort(picked.begin(), picked.end(), [](const ItemRef& a, const ItemRef& b) { return a.first < b.first; });
+  std::stable_sort(picked.begin(), picked.end(), [](const ItemRef& a, const ItemRef& b) {
     const auto ya = kolvex::total_order_key(a.second->y);
     const auto yb = kolvex::total_order_key(b.second->y);
     if (ya != yb) return yb < ya;
     return kolvex::TotalLess{}(a.second->x, b.second->x);
   });
   std::vector<TextRow> rows;
-  for (const IndexedItem& e : picked) {
+  for (const ItemRef& e : picked) {
     if (rows.empty() || !(std::fabs(rows.back().y - e.second->y) <= 2.5f))
       rows.push_back({e.second->y, {}});
     rows.back().items.push_back(e);
   }
   for (TextRow& row : rows)
-    std::stable_sort(row.items.begin(), row.items.end(), [](const IndexedItem& a, const IndexedItem& b) {
+    std::stable_sort(row.items.begin(), row.items.end(), [](const ItemRef& a, const ItemRef& b) {
       return kolvex::TotalLess{}(a.second->x, b.second->x);
     });
   return rows;

@@ -13,6 +13,7 @@
 #include "extract/page_content.h"
 #include "extract/text_item.h"
 #include "tables/cell_text.h"
+#include "tables/rect_positions.h"
 
 namespace morvath::tables {
 
@@ -24,12 +25,10 @@ struct RulingLine {
   friend bool operator==(const RulingLine&, const RulingLine&) = default;
 };
 
-using IndexedItem = std::pair<std::size_t, const TextItem*>;
-
 struct TextRow {
   float y = 0;
   // Ascending x.
-  std::vector<IndexedItem> items;
+  std::vector<ItemRef> items;
 };
 
 struct Rulings {
@@ -43,14 +42,14 @@ class PageTextIndex {
  public:
   PageTextIndex(std::span<const TextItem> items, std::uint32_t page);
   // Items with lo <= y <= hi, ascending y.
-  std::span<const IndexedItem> band(float lo, float hi) const;
+  std::span<const ItemRef> band(float lo, float hi) const;
   std::span<const TextItem> items() const { return items_; }
   std::uint32_t page() const { return page_; }
 
  private:
   std::span<const TextItem> items_;
   std::uint32_t page_;
-  std::vector<IndexedItem> by_y_;
+  std::vector<ItemRef> by_y_;
 };
 
 // Segments of the page of length >= 20 within 2 degrees of an axis.
