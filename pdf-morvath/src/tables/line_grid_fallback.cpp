@@ -29,6 +29,41 @@ void levels_near(std::span<const EndPoint> ends, float c, std::set<std::int32_t>
     if (std::fabs(it->at - c) < 5) out.insert(it->level);
 }
 
+// For each column, the merged y spans of its vertical rules; a rule is
+// crossed when some column within its reach covers its y.
+std::vector<RulingLine> rulings_crossing_verticals(std::span<const RulingLine> h, std::span<const RulingLine> v,
+                                                   std::span<const float> columns) {
+  std::vector<std::vector<std::pair<float, float>>> spans(columns.size());
+  for (const RulingLine& r : v) {
+    const auto at = std::upper_bound(columns.begin(), columns.end(), r.pos, kolvex::TotalLess{});
+    if (at == columns.begin()) continue;
+    spans[static_cast<std::size_t>(at - columns.begin()) - 1].emplace_back(r.start, r.end);
+  }
+  for (auto& list : spans) {
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return kolvex::TotalLess{}(a.first, b.first); });
+    std::vector<std::pair<float, float>> merged;
+    for (const auto& span : list) {
+      if (!merged.empty() && span.first <= merged.back().second) merged.back().second = std::fmax(merged.back().second, span.second);
+      else merged.push_back(span);
+    }
+    list = std::move(merged);
+  }
+  std::vector<RulingLine> out;
+  for (const RulingLine& r : h) {
+    const auto first = std::lower_bound(columns.begin(), columns.end(), r.start - 6 - 3, kolvex::TotalLess{});
+    bool crossed = false;
+    for (auto c = first; c != columns.end() && !crossed && !(r.end + 6 < *c); ++c) {
+      const auto& list = spans[static_cast<std::size_t>(c - columns.begin())];
+      // The last span starting at or below pos + 2 is the only one that can cover it.
+      const auto after = std::upper_bound(list.begin(), list.end(), r.pos + 2,
+                                          [](float y, const auto& span) { return kolvex::TotalLess{}(y, span.first); });
+      crossed = after != list.begin() && std::prev(after)->second >= r.pos - 2;
+    }
+    if (crossed) out.push_back(r);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<float> supported_endpoint_columns(std::span<const float> candidates, std::span<const RulingLine> h,
@@ -57,6 +92,7 @@ std::vector<float> supported_endpoint_columns(std::span<const float> candidates,
 
 std::optional<DetectedTable> build_line_grid_table(const PageTextIndex& index, std::span<const RulingLine> h,
                                                    std::span<const RulingLine> v) {
+  std::vector<RulingLine> crossed;
   const std::uint32_t page = index.page();
   std::vector<float> columns;
   const bool vertical_mode = v.size() >= 2;
@@ -78,6 +114,11 @@ std::optional<DetectedTable> build_line_grid_table(const PageTextIndex& index, s
     columns = supported_endpoint_columns(candidates, h, (distinct.size() + 1) / 2);
     if (columns.size() < 3) return std::nullopt;
   }
+
+  // Rules that no vertical rule reaches (an underline, a fraction bar, a
+  // rule of another block) are not lines of a grid drawn with verticals.
+  if (vertical_mode && columns.size() < 22) crossed = rulings_crossing_verticals(h, v, columns);
+  if (crossed.size() >= 3) h = crossed;
 
   std::vector<float> ys;
   for (const RulingLine& r : h) ys.push_back(r.pos);
@@ -116,10 +157,14 @@ std::optional<DetectedTable> build_line_grid_table(const PageTextIndex& index, s
       static_cast<double>(count_filled_cells_from(cells, 0)) / static_cast<double>(total) < 0.15)
     return std::nullopt;
   if (count_filled_columns(cells, 0, row_width) < 2) return std::nullopt;
-  const auto on_page = static_cast<std::size_t>(
-      std::count_if(index.items().begin(), index.items().end(), [page](const TextItem& i) { return i.page == page; }));
-  if (on_page > 0 &&
-      static_cast<double>(filled.item_indices.size()) / static_cast<double>(on_page) < 0.2)
+  // The share is of the text inside the grid's box: a small ruled table on
+  // a page of prose holds all of its own text and little of the page's.
+  std::size_t in_box = 0;
+  for (const ItemRef& e : index.band(rows.back() - 2, rows.front() + 2)) {
+    const float centre = e.second->x + std::max(e.second->width, 0.0f) * 0.5f;
+    if (columns.front() - 2 <= centre && centre <= columns.back() + 2) ++in_box;
+  }
+  if (in_box > 0 && static_cast<double>(filled.item_indices.size()) / static_cast<double>(in_box) < 0.2)
     return std::nullopt;
   if (rows.size() > 4) {
     const std::vector<float> gaps = consecutive_gaps(rows);

@@ -112,6 +112,25 @@ TEST(LineTables, DrawingsCellByCell) {
   }
 }
 
+TEST(LineTables, BorderedTableAmongProseAndStrayRules) {
+  // A small boxed table with equal rows on a page of prose, with an
+  // underline above it and a fraction bar below: the rules that no
+  // vertical reaches are not grid lines, and the table's share of text is
+  // judged inside its own box.
+  const Cells cells{{"Row 1 Col 1", "Row 1 Col 2", "Row 1 Col 3"}, {"Row 2 Col 1", "Row 2 Col 2", "Row 2 Col 3"}};
+  std::vector<TextItem> items = word_grid(cells, {72, 232, 391}, {214, 200});
+  for (int i = 0; i < 40; ++i)
+    items.push_back(word("a line of running prose here", 72, 700 - 12.0f * static_cast<float>(i)));
+  const std::vector<LineSegment> segments{hrule(225, 66, 546),    hrule(211, 66, 546),   hrule(197, 66, 546),
+                                          vrule(66, 197, 225),    vrule(226, 197, 225),  vrule(386, 197, 225),
+                                          vrule(546, 197, 225),   hrule(315, 72, 151),   hrule(657, 119, 162),
+                                          hrule(120, 300, 340)};
+  const auto tables = detect_line_tables(items, segments, 1, true, true);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].cells, cells);
+  EXPECT_EQ(tables[0].item_indices, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+}
+
 TEST(LineTables, OtherPagesAndLoneRulesGiveNothing) {
   const Drawing d = drawings().front();
   EXPECT_TRUE(detect_line_tables(d.items, d.segments, 2, true, true).empty());
