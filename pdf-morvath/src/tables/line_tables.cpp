@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <optional>
+#include <unordered_map>
 
 #include "tables/line_grid_fallback.h"
 #include "tables/line_table_merge.h"
@@ -11,25 +12,25 @@
 #include "tables/ruled_grid.h"
 #include "tables/ruled_split.h"
 #include "tables/ruling_lines.h"
+#include "tables/segment_grid.h"
 
 namespace morvath::tables {
 namespace {
 
-bool touches(const LineSegment& s, const RuledGrid& g) {
-  return std::fmax(s.x1, s.x2) >= g.left - 6 && std::fmin(s.x1, s.x2) <= g.right + 6 &&
-         std::fmax(s.y1, s.y2) >= g.bottom - 2 && std::fmin(s.y1, s.y2) <= g.top + 2;
-}
-
-// How many of the grids' tables share an item with the table (0, 1 or 2: more is not needed).
-std::size_t grids_sharing(const DetectedTable& table, const std::vector<std::unordered_set<std::size_t>>& grid_items) {
-  std::size_t n = 0;
-  for (const auto& items : grid_items) {
-    if (std::any_of(table.item_indices.begin(), table.item_indices.end(),
-                    [&](std::size_t i) { return items.contains(i); }) &&
-        ++n >= 2)
-      break;
+// How many of the grids' tables share an item with the table (0, 1 or 2:
+// more is not needed). owners: item index -> the grids holding it.
+std::size_t grids_sharing(const DetectedTable& table,
+                          const std::unordered_map<std::size_t, std::vector<std::size_t>>& owners) {
+  std::optional<std::size_t> first;
+  for (const std::size_t i : table.item_indices) {
+    const auto found = owners.find(i);
+    if (found == owners.end()) continue;
+    for (const std::size_t g : found->second) {
+      if (!first) first = g;
+      else if (g != *first) return 2;
+    }
   }
-  return n;
+  return first ? 1 : 0;
 }
 
 std::vector<DetectedTable> detect(const PageTextIndex& index, std::span<const LineSegment> segments, bool with_grids,
@@ -45,22 +46,31 @@ std::vector<DetectedTable> detect(const PageTextIndex& index, std::span<const Li
     if (auto table = find_rule_only_table(index, h, v)) found.push_back(std::move(*table));
 
   const std::vector<RulingLine> merged = merge_ruling_lines(h);
-  for (const auto& group : group_rulings_by_extent(merged))
-    for (const RuledRegion& region : split_ruled_region(group, index))
-      if (auto table = detect_partial_ruled_tables(region, index, merged, v)) found.push_back(std::move(*table));
+  // The grids read the same regions.
+  const std::vector<RuledRegion> regions = ruled_regions(merged, index);
+  for (const RuledRegion& region : regions)
+    if (auto table = detect_partial_ruled_tables(region, index, merged, v)) found.push_back(std::move(*table));
 
   if (with_grids) {
-    std::vector<RuledGrid> grids = build_ruled_grid(index, h, v, segments);
+    std::vector<RuledGrid> grids = build_ruled_grid(index, regions, v, segments);
     if (!grids.empty()) {
+      // Segments of other pages never make rulings here, so only the
+      // page's are handed on.
+      const SegmentGrid segment_grid(segments, page);
+      std::vector<bool> touched(segments.size(), false);
+      for (const RuledGrid& g : grids)
+        segment_grid.for_each_touching({g.left - 6, g.right + 6, g.bottom - 2, g.top + 2}, [&](std::size_t i) {
+          touched[i] = true;
+          return true;
+        });
       std::vector<LineSegment> left_over;
-      for (const LineSegment& s : segments)
-        if (std::none_of(grids.begin(), grids.end(), [&](const RuledGrid& g) { return touches(s, g); }))
-          left_over.push_back(s);
+      for (std::size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].page == page && !touched[i]) left_over.push_back(segments[i]);
       std::vector<DetectedTable> grid_tables;
-      std::vector<std::unordered_set<std::size_t>> grid_items;
-      for (RuledGrid& g : grids) {
-        grid_items.emplace_back(g.table.item_indices.begin(), g.table.item_indices.end());
-        grid_tables.push_back(std::move(g.table));
+      std::unordered_map<std::size_t, std::vector<std::size_t>> grid_items;
+      for (std::size_t g = 0; g < grids.size(); ++g) {
+        for (const std::size_t i : grids[g].table.item_indices) grid_items[i].push_back(g);
+        grid_tables.push_back(std::move(grids[g].table));
       }
       std::vector<DetectedTable> plain = detect(index, left_over, false, false);
       std::vector<DetectedTable> rule_only = detect(index, left_over, false, true);

@@ -11,6 +11,7 @@
 #include "tables/key_value_list.h"
 #include "tables/rect_positions.h"
 #include "tables/ruled_split.h"
+#include "tables/segment_grid.h"
 
 namespace morvath::tables {
 namespace {
@@ -34,15 +35,11 @@ struct Box {
   float top = 0;
 };
 
-bool cluttered(std::span<const LineSegment> segments, std::uint32_t page, const Box& box) {
+bool cluttered(const SegmentGrid& grid, const Box& box) {
   std::size_t n = 0;
-  for (const LineSegment& s : segments) {
-    if (s.page != page) continue;
-    if (std::fmax(s.x1, s.x2) >= box.left - 6 && std::fmin(s.x1, s.x2) <= box.right + 6 &&
-        std::fmin(s.y1, s.y2) <= box.top + 2 && std::fmax(s.y1, s.y2) >= box.bottom - 2 && ++n >= kClutterCap)
-      return true;
-  }
-  return false;
+  grid.for_each_touching({box.left - 6, box.right + 6, box.bottom - 2, box.top + 2},
+                         [&](std::size_t) { return ++n < kClutterCap; });
+  return n >= kClutterCap;
 }
 
 bool single_word_field(std::string_view text) {
@@ -92,9 +89,8 @@ std::optional<DetectedTable> fill_in_form(std::span<const RulingLine> lines, std
 }
 
 std::optional<DetectedTable> read_region(const PageTextIndex& index, std::span<const RulingLine> lines,
-                                         std::span<const RulingLine> v, std::span<const LineSegment> segments,
-                                         const Box& box) {
-  if (cluttered(segments, index.page(), box)) return std::nullopt;
+                                         std::span<const RulingLine> v, const SegmentGrid& segments, const Box& box) {
+  if (cluttered(segments, box)) return std::nullopt;
 
   std::vector<float> band;
   std::vector<float> full;
@@ -227,20 +223,25 @@ bool has_very_long_cell(std::span<const std::string_view> cells) {
 
 std::vector<RuledGrid> build_ruled_grid(const PageTextIndex& index, std::span<const RulingLine> h,
                                         std::span<const RulingLine> v, std::span<const LineSegment> segments) {
-  std::vector<RuledGrid> grids;
   const std::vector<RulingLine> merged = merge_ruling_lines(h);
-  for (const auto& group : group_rulings_by_extent(merged)) {
-    for (const RuledRegion& region : split_ruled_region(group, index)) {
-      Box box{region.front().start, region.front().end, region.front().pos, region.front().pos};
-      for (const RulingLine& l : region) {
-        box.left = std::fmin(box.left, l.start);
-        box.right = std::fmax(box.right, l.end);
-        box.bottom = std::fmin(box.bottom, l.pos);
-        box.top = std::fmax(box.top, l.pos);
-      }
-      if (auto table = read_region(index, region, v, segments, box))
-        grids.push_back({std::move(*table), box.left, box.right, box.bottom, box.top});
+  return build_ruled_grid(index, ruled_regions(merged, index), v, segments);
+}
+
+std::vector<RuledGrid> build_ruled_grid(const PageTextIndex& index, std::span<const std::vector<RulingLine>> regions,
+                                        std::span<const RulingLine> v, std::span<const LineSegment> segments) {
+  std::vector<RuledGrid> grids;
+  const SegmentGrid segment_grid(segments, index.page());
+  for (const RuledRegion& region : regions) {
+    if (region.empty()) continue;
+    Box box{region.front().start, region.front().end, region.front().pos, region.front().pos};
+    for (const RulingLine& l : region) {
+      box.left = std::fmin(box.left, l.start);
+      box.right = std::fmax(box.right, l.end);
+      box.bottom = std::fmin(box.bottom, l.pos);
+      box.top = std::fmax(box.top, l.pos);
     }
+    if (auto table = read_region(index, region, v, segment_grid, box))
+      grids.push_back({std::move(*table), box.left, box.right, box.bottom, box.top});
   }
   std::stable_sort(grids.begin(), grids.end(), [](const RuledGrid& a, const RuledGrid& b) {
     return kolvex::TotalLess{}(table_position(b.table).first, table_position(a.table).first);

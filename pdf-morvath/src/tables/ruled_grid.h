@@ -34,5 +34,8 @@ bool has_very_long_cell(std::span<const std::string_view> cells);
 // Top table first.
 std::vector<RuledGrid> build_ruled_grid(const PageTextIndex& index, std::span<const RulingLine> h,
                                         std::span<const RulingLine> v, std::span<const LineSegment> segments);
+// The same with the regions of h already cut (ruled_regions).
+std::vector<RuledGrid> build_ruled_grid(const PageTextIndex& index, std::span<const std::vector<RulingLine>> regions,
+                                        std::span<const RulingLine> v, std::span<const LineSegment> segments);
 
 }  // namespace morvath::tables

@@ -65,23 +65,19 @@ std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings,
     const float lo = std::fmin(a.pos, b.pos);
     // An image's placeholder text is never a caption, so the text index
     // serves both tests.
-    bool split = false;
-    const auto band = index.band(lo, hi);
-    for (const ItemRef& e : band)
-      if (lo < e.second->y && e.second->y < hi && is_table_caption(e.second->text)) {
-        split = true;
-        break;
-      }
+    bool split = index.caption_between(lo, hi);
     if (!split && k >= 2 && k + 2 <= n && hi - lo >= 36) {
       const float left = std::fmin(a.start, b.start) - 6;
       const float right = std::fmax(a.end, b.end) + 6;
-      values.assign({lo, hi});
-      for (const ItemRef& e : band) {
-        const TextItem& item = *e.second;
-        if (lo < item.y && item.y < hi && item.x <= right && item.x + std::max(item.width, 0.0f) >= left)
-          values.push_back(item.y);
+      // The band comes in ascending y, so the values need no sort.
+      values.assign({lo});
+      const auto [from, to] = index.band_range(lo, hi);
+      const auto spans = index.spans();
+      for (std::size_t i = from; i < to; ++i) {
+        const auto& e = spans[i];
+        if (lo < e.y && e.y < hi && e.left <= right && e.right >= left) values.push_back(e.y);
       }
-      std::stable_sort(values.begin(), values.end(), kolvex::TotalLess{});
+      values.push_back(hi);
       float gap = 0;
       float last = values.front();
       for (std::size_t i = 1; i < values.size(); ++i) {
@@ -105,6 +101,13 @@ std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings,
 std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings, std::span<const TextItem> items,
                                             std::uint32_t page) {
   return split_ruled_region(rulings, PageTextIndex(items, page));
+}
+
+std::vector<RuledRegion> ruled_regions(std::span<const RulingLine> merged, const PageTextIndex& index) {
+  std::vector<RuledRegion> out;
+  for (const auto& group : group_rulings_by_extent(merged))
+    for (RuledRegion& region : split_ruled_region(group, index)) out.push_back(std::move(region));
+  return out;
 }
 
 }  // namespace morvath::tables

@@ -19,4 +19,7 @@ std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings,
 std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings, std::span<const TextItem> items,
                                             std::uint32_t page);
 
+// Every group of the merged rulings by extent, cut into regions, in order.
+std::vector<RuledRegion> ruled_regions(std::span<const RulingLine> merged, const PageTextIndex& index);
+
 }  // namespace morvath::tables

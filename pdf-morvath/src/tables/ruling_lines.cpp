@@ -7,6 +7,7 @@
 
 #include "base/numeric.h"
 #include "base/text/white_space.h"
+#include "tables/ruled_split.h"
 
 namespace morvath::tables {
 namespace {
@@ -31,19 +32,33 @@ PageTextIndex::PageTextIndex(std::span<const TextItem> items, std::uint32_t page
   std::stable_sort(by_y_.begin(), by_y_.end(), [](const ItemRef& a, const ItemRef& b) {
     return kolvex::TotalLess{}(band_key(a.second->y), band_key(b.second->y));
   });
+  spans_.reserve(by_y_.size());
+  for (const ItemRef& e : by_y_) {
+    const TextItem& item = *e.second;
+    spans_.push_back({item.y, item.x, item.x + std::max(item.width, 0.0f)});
+    if (is_table_caption(item.text)) caption_ys_.push_back(band_key(item.y));
+  }
+}
+
+bool PageTextIndex::caption_between(float lo, float hi) const {
+  const auto first = std::upper_bound(caption_ys_.begin(), caption_ys_.end(), lo);
+  return first != caption_ys_.end() && *first < hi;
+}
+
+std::pair<std::size_t, std::size_t> PageTextIndex::band_range(float lo, float hi) const {
+  if (std::isnan(lo) || std::isnan(hi) || hi < lo) return {0, 0};
+  lo = band_key(lo);
+  hi = band_key(hi);
+  const auto first = std::lower_bound(spans_.begin(), spans_.end(), lo,
+                                      [](const Span& e, float v) { return kolvex::TotalLess{}(band_key(e.y), v); });
+  const auto last = std::upper_bound(first, spans_.end(), hi,
+                                     [](float v, const Span& e) { return kolvex::TotalLess{}(v, band_key(e.y)); });
+  return {static_cast<std::size_t>(first - spans_.begin()), static_cast<std::size_t>(last - spans_.begin())};
 }
 
 std::span<const ItemRef> PageTextIndex::band(float lo, float hi) const {
-  if (std::isnan(lo) || std::isnan(hi) || hi < lo) return {};
-  lo = band_key(lo);
-  hi = band_key(hi);
-  const auto first = std::lower_bound(by_y_.begin(), by_y_.end(), lo, [](const ItemRef& e, float v) {
-    return kolvex::TotalLess{}(band_key(e.second->y), v);
-  });
-  const auto last = std::upper_bound(first, by_y_.end(), hi, [](float v, const ItemRef& e) {
-    return kolvex::TotalLess{}(v, band_key(e.second->y));
-  });
-  return {first, last};
+  const auto [first, last] = band_range(lo, hi);
+  return std::span<const ItemRef>(by_y_).subspan(first, last - first);
 }
 
 Rulings classify_ruling_segments(std::span<const LineSegment> segments, std::uint32_t page) {

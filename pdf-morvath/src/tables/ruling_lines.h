@@ -43,6 +43,17 @@ class PageTextIndex {
   PageTextIndex(std::span<const TextItem> items, std::uint32_t page);
   // Items with lo <= y <= hi, ascending y.
   std::span<const ItemRef> band(float lo, float hi) const;
+  // The same band as positions into spans().
+  std::pair<std::size_t, std::size_t> band_range(float lo, float hi) const;
+  // Per entry, in band order: the baseline and the horizontal extent.
+  struct Span {
+    float y = 0;
+    float left = 0;
+    float right = 0;
+  };
+  std::span<const Span> spans() const { return spans_; }
+  // Whether an item with a numbered table caption has lo < y < hi.
+  bool caption_between(float lo, float hi) const;
   std::span<const TextItem> items() const { return items_; }
   std::uint32_t page() const { return page_; }
 
@@ -50,6 +61,9 @@ class PageTextIndex {
   std::span<const TextItem> items_;
   std::uint32_t page_;
   std::vector<ItemRef> by_y_;
+  std::vector<Span> spans_;
+  // Baselines of the caption items, ascending.
+  std::vector<float> caption_ys_;
 };
 
 // Segments of the page of length >= 20 within 2 degrees of an axis.
