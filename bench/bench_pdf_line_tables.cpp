@@ -119,6 +119,19 @@ Page many_small_tables() {
   return p;
 }
 
+// The small tables again, half the segments being short vertical ticks
+// beside them: every region weighs the page's vertical rules.
+Page small_tables_and_ticks() {
+  Page p = many_small_tables();
+  p.segments.resize(kSegments / 2);
+  for (std::size_t i = 0; p.segments.size() < kSegments; ++i) {
+    const float x = 60 + static_cast<float>(i % 200);
+    const float y = 40000 - 3.0f * static_cast<float>(i / 200);
+    p.segments.push_back({x, y, x, y + 20, 1});
+  }
+  return p;
+}
+
 void run_lines(benchmark::State& state, const Page& page) {
   for (auto _ : state) benchmark::DoNotOptimize(morvath::tables::detect_line_tables(page.items, page.segments, 1, true, true));
 }
@@ -133,6 +146,7 @@ void lines_boxed_grid(benchmark::State& state) { run_lines(state, boxed_grid());
 void lines_scattered(benchmark::State& state) { run_lines(state, scattered()); }
 void lines_chart_grids(benchmark::State& state) { run_lines(state, chart_grids()); }
 void lines_many_small_tables(benchmark::State& state) { run_lines(state, many_small_tables()); }
+void lines_small_tables_and_ticks(benchmark::State& state) { run_lines(state, small_tables_and_ticks()); }
 void charts_boxed_grid(benchmark::State& state) { run_charts(state, boxed_grid()); }
 void charts_scattered(benchmark::State& state) { run_charts(state, scattered()); }
 void charts_chart_grids(benchmark::State& state) { run_charts(state, chart_grids()); }
@@ -141,6 +155,7 @@ BENCHMARK(lines_boxed_grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(lines_scattered)->Unit(benchmark::kMillisecond);
 BENCHMARK(lines_chart_grids)->Unit(benchmark::kMillisecond);
 BENCHMARK(lines_many_small_tables)->Unit(benchmark::kMillisecond);
+BENCHMARK(lines_small_tables_and_ticks)->Unit(benchmark::kMillisecond);
 BENCHMARK(charts_boxed_grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(charts_scattered)->Unit(benchmark::kMillisecond);
 BENCHMARK(charts_chart_grids)->Unit(benchmark::kMillisecond);
