@@ -8,7 +8,9 @@
 #include "markdown/chart_regions.h"
 #include "markdown/column_split.h"
 #include "markdown/font_size_stats.h"
+#include "tables/chart_region_finder.h"
 #include "tables/detect_heuristic.h"
+#include "tables/line_tables.h"
 #include "tables/rect_tables.h"
 
 namespace morvath {
@@ -62,6 +64,18 @@ bool EngineServices::item_in_chart_region(const TextItem& item, const std::vecto
   return markdown::item_in_chart_region(item, regions);
 }
 
+ChartRegions EngineServices::find_chart_regions(std::map<std::uint32_t, std::vector<TextItem>> items_by_page,
+                                              const std::vector<PdfRect>& rects,
+                                              const std::vector<LineSegment>& segments) {
+  return tables::find_document_chart_regions(items_by_page, rects, segments, markdown::items_outside_chart_regions);
+}
+
+std::vector<DetectedTable> EngineServices::detect_line_tables(const std::vector<TextItem>& items,
+                                                            const std::vector<LineSegment>& segments,
+                                                            std::uint32_t page, bool with_grids, bool with_rule_only) {
+  return tables::detect_line_tables(items, segments, page, with_grids, with_rule_only);
+}
+
 std::vector<DetectedTable> EngineServices::detect_rect_tables(const std::vector<TextItem>& items,
                                                             const std::vector<PdfRect>& rects, std::uint32_t page) {
   return tables::detect_rect_tables(items, rects, page).tables;
@@ -82,6 +96,10 @@ std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, c
     return find_chart_regions(by_page, all_rects, all_segments);
   };
   markdown::RuledTableDetectors detectors;
+  detectors.line_tables = [](const std::vector<TextItem>& page_items, const std::vector<LineSegment>& page_segments,
+                             std::uint32_t page) {
+    return tables::detect_line_tables(page_items, page_segments, page, true, true);
+  };
   detectors.rect_tables = [](const std::vector<TextItem>& page_items, const std::vector<PdfRect>& page_rects,
                              std::uint32_t page) {
     tables::RectTableFindings found = tables::detect_rect_tables(page_items, page_rects, page);

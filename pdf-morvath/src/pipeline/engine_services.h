@@ -33,6 +33,11 @@ class EngineServices final : public ClassifyOnlyServices {
   std::vector<ColumnRange> detect_column_split(const std::vector<TextItem>& page_items) override;
   float body_font_size(const std::vector<TextItem>& items) override;
   bool item_in_chart_region(const TextItem& item, const std::vector<ChartRegion>& regions) override;
+  ChartRegions find_chart_regions(std::map<std::uint32_t, std::vector<TextItem>> items_by_page,
+                                  const std::vector<PdfRect>& rects, const std::vector<LineSegment>& segments) override;
+  std::vector<DetectedTable> detect_line_tables(const std::vector<TextItem>& items,
+                                                const std::vector<LineSegment>& segments, std::uint32_t page,
+                                                bool with_grids, bool with_rule_only) override;
   std::vector<DetectedTable> detect_rect_tables(const std::vector<TextItem>& items, const std::vector<PdfRect>& rects,
                                                 std::uint32_t page) override;
   std::vector<DetectedTable> detect_heuristic_tables(const std::vector<TextItem>& items, float body_size, bool strict,

@@ -1,0 +1,25 @@
+#pragma once
+// A group of equal-extent rules cut into the runs that belong to one table:
+// at a line naming a table by number, and at a tall empty stretch.
+
+#include <string_view>
+#include <vector>
+
+#include "tables/ruling_lines.h"
+
+namespace morvath::tables {
+
+using RuledRegion = std::vector<RulingLine>;
+
+// "Table 3: ..." and the like: a numbered table caption.
+bool is_table_caption(std::string_view text);
+
+// Rulings pos descending; the regions concatenated give them back.
+std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings, const PageTextIndex& index);
+std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings, std::span<const TextItem> items,
+                                            std::uint32_t page);
+
+// Every group of the merged rulings by extent, cut into regions, in order.
+std::vector<RuledRegion> ruled_regions(std::span<const RulingLine> merged, const PageTextIndex& index);
+
+}  // namespace morvath::tables
