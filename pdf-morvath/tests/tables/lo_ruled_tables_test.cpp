@@ -78,10 +78,10 @@ const Cells kDensities{{"Sample", "Mass g", "Volume ml", "Density"},
 std::string pipe_table(const Cells& cells) {
   std::string out;
   for (std::size_t r = 0; r < cells.size(); ++r) {
-    for (const std::string& c : cells[r]) out += "|" + c;
+    for (const std::string& c : cells[r]) out += "| " + c + " ";
     out += "|\n";
     if (r == 0) {
-      for (std::size_t c = 0; c < cells[r].size(); ++c) out += "|---";
+      for (std::size_t c = 0; c < cells[r].size(); ++c) out += "| --- ";
       out += "|\n";
     }
   }
@@ -113,7 +113,7 @@ TEST(LoRuledTables, MarkdownHoldsEachTableOnce) {
   for (const Cells& cells : {kRegions, kColours, kDensities}) {
     EXPECT_EQ(occurrences(md, pipe_table(cells)), 1u) << md;
     for (const auto& row : cells)
-      EXPECT_EQ(occurrences(md, "|" + row.front() + "|"), 1u) << row.front();
+      EXPECT_EQ(occurrences(md, "| " + row.front() + " |"), 1u) << row.front();
   }
   EXPECT_NE(md.find("Every region reported on time."), std::string::npos);
 }
