@@ -1,13 +1,25 @@
 #include "formats/rtf/lexer.h"
 
+#include <array>
 #include <limits>
 #include <utility>
 
 namespace converter {
 namespace {
 
-bool is_letter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+// Control words are most of an RTF file's bytes: one table load per byte.
+constexpr std::uint8_t letter = 1;
+constexpr std::uint8_t digit = 2;
+constexpr std::array<std::uint8_t, 256> char_classes = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] = letter;
+  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<std::size_t>(c)] = letter;
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = digit;
+  return t;
+}();
+
+bool is_letter(std::uint8_t c) { return char_classes[c] == letter; }
+bool is_digit(std::uint8_t c) { return char_classes[c] == digit; }
 
 int hex_value(std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -40,9 +52,10 @@ std::optional<RtfToken> control_word(RtfLexer& lx) {
   if (p < n && is_digit(in[p])) {
     std::uint64_t value = 0;
     bool overflow = false;
+    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
     for (; p < n && is_digit(in[p]); ++p) {
       const unsigned d = in[p] - '0';
-      if (value > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
+      if (value > max / 10 || (value == max / 10 && d > max % 10)) overflow = true;
       if (!overflow) value = value * 10 + d;
     }
     if (!overflow) {
