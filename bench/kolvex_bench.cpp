@@ -23,6 +23,7 @@
 // baseline, then its items' texts joined by spaces); running items stay.
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -235,8 +236,23 @@ void* run_job(void* arg) {
   return nullptr;
 }
 
+// True when the main thread may grow its stack as far as a worker's: then
+// a conversion runs there, saving a thread start, a second malloc arena and
+// two wake-ups per file, which on a busy machine cost more than converting a
+// small document.
+bool main_stack_suffices() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
+  return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= conversion_stack_bytes;
+}
+
 // Conversions get the stack the desktop program gives its workers.
 bool convert_on_thread(Job& job) {
+  static const bool on_main = main_stack_suffices();
+  if (on_main) {
+    run_job(&job);
+    return true;
+  }
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_attr_setstacksize(&attr, conversion_stack_bytes);

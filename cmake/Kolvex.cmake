@@ -53,3 +53,48 @@ function(kolvex_library NAME DIR)
     endif()
   endif()
 endfunction()
+
+# A program started once per file pays for every shared library at each start:
+# binding the symbols of QPDF, ICU, FreeType, GnuTLS, the C++ library and
+# theirs took the dynamic loader longer than converting a small document does.
+# Such a program links their static archives ahead of the shared libraries the
+# converter's libraries ask for; --as-needed then drops the shared ones it no
+# longer uses. p11-kit and libunistring have no static archives and stay
+# shared. Sanitizer and fuzz builds keep the shared libraries.
+function(kolvex_link_dependencies_statically TARGET)
+  if(KOLVEX_SANITIZE OR KOLVEX_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  set(archives)
+  foreach(lib qpdf jpeg freetype png16 brotlidec brotlicommon bz2 z icui18n icuuc icudata)
+    find_library(KOLVEX_STATIC_${lib} NAMES lib${lib}.a)
+    if(NOT KOLVEX_STATIC_${lib})
+      message(STATUS "${TARGET}: no lib${lib}.a, so the shared libraries")
+      return()
+    endif()
+    list(APPEND archives ${KOLVEX_STATIC_${lib}})
+  endforeach()
+  # QPDF's crypto: static when GnuTLS and its own archives are there.
+  set(crypto)
+  foreach(lib gnutls idn2 tasn1 hogweed nettle gmp)
+    find_library(KOLVEX_STATIC_${lib} NAMES lib${lib}.a)
+    list(APPEND crypto ${KOLVEX_STATIC_${lib}})
+  endforeach()
+  find_library(KOLVEX_SHARED_p11kit NAMES p11-kit libp11-kit.so.0)
+  find_library(KOLVEX_SHARED_unistring NAMES unistring libunistring.so.5 libunistring.so.2)
+  list(APPEND crypto ${KOLVEX_SHARED_p11kit} ${KOLVEX_SHARED_unistring})
+  if(crypto MATCHES "NOTFOUND")
+    find_library(KOLVEX_SHARED_gnutls NAMES gnutls)
+    set(crypto ${KOLVEX_SHARED_gnutls})
+  endif()
+  target_link_libraries(${TARGET} PRIVATE kolvex_converter kolvex_pdf_morvath kolvex_base ${archives} ${crypto}
+                        ${CMAKE_DL_LIBS})
+  target_link_options(${TARGET} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,-O1)
+  # Tens of thousands of relative relocations (vtables, tables of pointers)
+  # packed into a bitmap: the loader reads a few pages instead of hundreds.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KOLVEX_HAVE_PACK_RELATIVE_RELOCS)
+  if(KOLVEX_HAVE_PACK_RELATIVE_RELOCS)
+    target_link_options(${TARGET} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
+endfunction()

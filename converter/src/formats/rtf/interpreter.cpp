@@ -1,7 +1,12 @@
 #include "formats/rtf/interpreter.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
@@ -20,9 +25,47 @@ enum class Word : std::uint8_t {
   Pict, Png, Jpeg, Emf, Wmf, NoPicture, Ignored,
 };
 
-const std::unordered_map<std::string_view, Word>& words() {
-  static const std::unordered_map<std::string_view, Word> table = [] {
-    std::unordered_map<std::string_view, Word> t = {
+// Every control word of the body is looked up here, most of them absent:
+// open addressing on a short hash costs a fraction of a std::unordered_map
+// probe (a byte hash and a prime modulo).
+class WordTable {
+ public:
+  WordTable(std::initializer_list<std::pair<std::string_view, Word>> entries) {
+    for (const auto& [name, word] : entries) emplace(name, word);
+  }
+  void emplace(std::string_view name, Word word) {
+    std::size_t i = hash(name);
+    while (!slots_[i].name.empty()) {
+      if (slots_[i].name == name) return;
+      i = (i + 1) & (capacity - 1);
+    }
+    slots_[i] = {name, word};
+  }
+  std::optional<Word> find(std::string_view name) const {
+    for (std::size_t i = hash(name);; i = (i + 1) & (capacity - 1)) {
+      const Slot& s = slots_[i];
+      if (s.name.empty()) return std::nullopt;
+      if (s.name == name) return s.word;
+    }
+  }
+
+ private:
+  static constexpr std::size_t capacity = 512;  // over three times the words
+  struct Slot {
+    std::string_view name;
+    Word word = Word::Ignored;
+  };
+  static std::size_t hash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return (h ^ (h >> 15)) & (capacity - 1);
+  }
+  std::array<Slot, capacity> slots_{};
+};
+
+const WordTable& words() {
+  static const WordTable table = [] {
+    WordTable t = {
         {"b", Word::Bold}, {"i", Word::Italic}, {"strike", Word::Strike}, {"striked", Word::Strike},
         {"plain", Word::Plain}, {"f", Word::Font}, {"s", Word::Style}, {"u", Word::Unicode}, {"uc", Word::Uc},
         {"ls", Word::Ls}, {"ilvl", Word::Ilvl}, {"outlinelevel", Word::OutlineLevel}, {"pard", Word::Pard},
@@ -232,12 +275,11 @@ Result<void> control_word(RtfInterpreter& st, const RtfToken& t) {
     if (!st.group.skip) rtf_open_math(st);
     return {};
   }
-  const auto& table = words();
-  const auto it = table.find(t.name);
-  if (it == table.end()) return {};
+  const std::optional<Word> word = words().find(t.name);
+  if (!word) return {};
   RtfGroupState& g = st.group;
   const bool body_table = !g.skip && g.flow == RtfFlow::Body;
-  switch (it->second) {
+  switch (*word) {
     case Word::Unicode:
       unicode_word(st, t.param);
       return {};
@@ -255,7 +297,7 @@ Result<void> control_word(RtfInterpreter& st, const RtfToken& t) {
       break;
   }
   rtf_flush_text(st);
-  switch (it->second) {
+  switch (*word) {
     case Word::Bold: g.bold = on(t); break;
     case Word::Italic: g.italic = on(t); break;
     case Word::Strike: g.strike = on(t); break;

@@ -1,12 +1,25 @@
 #include "formats/rtf/lexer.h"
 
+#include <array>
 #include <limits>
+#include <utility>
 
 namespace converter {
 namespace {
 
-bool is_letter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+// Control words are most of an RTF file's bytes: one table load per byte.
+constexpr std::uint8_t letter = 1;
+constexpr std::uint8_t digit = 2;
+constexpr std::array<std::uint8_t, 256> char_classes = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] = letter;
+  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<std::size_t>(c)] = letter;
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = digit;
+  return t;
+}();
+
+bool is_letter(std::uint8_t c) { return char_classes[c] == letter; }
+bool is_digit(std::uint8_t c) { return char_classes[c] == digit; }
 
 int hex_value(std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -39,9 +52,10 @@ std::optional<RtfToken> control_word(RtfLexer& lx) {
   if (p < n && is_digit(in[p])) {
     std::uint64_t value = 0;
     bool overflow = false;
+    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
     for (; p < n && is_digit(in[p]); ++p) {
       const unsigned d = in[p] - '0';
-      if (value > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
+      if (value > max / 10 || (value == max / 10 && d > max % 10)) overflow = true;
       if (!overflow) value = value * 10 + d;
     }
     if (!overflow) {
@@ -130,13 +144,22 @@ std::size_t rtf_text_run_end(ByteView input, std::size_t pos) {
 }
 
 std::vector<RtfRange> rtf_collect_destinations(ByteView bytes, std::string_view name) {
-  std::vector<RtfRange> out;
+  return std::move(rtf_scan_destinations(bytes, std::span<const std::string_view>(&name, 1)).ranges.front());
+}
+
+RtfDestinationScan rtf_scan_destinations(ByteView bytes, std::span<const std::string_view> names) {
+  struct Open {
+    bool collecting = false;
+    std::size_t start = 0;
+    std::size_t depth = 0;
+  };
+  RtfDestinationScan out;
+  out.ranges.resize(names.size());
+  std::vector<Open> open(names.size());
+  std::size_t collecting = 0;  // how many of `open` are collecting
   RtfLexer lx{bytes};
   std::size_t depth = 0;
   bool first = false;
-  bool collecting = false;
-  std::size_t start = 0;
-  std::size_t start_depth = 0;
   std::size_t after_previous = 0;
   while (auto t = rtf_next_token(lx)) {
     switch (t->kind) {
@@ -148,17 +171,23 @@ std::vector<RtfRange> rtf_collect_destinations(ByteView bytes, std::string_view 
         if (t->byte != '*') first = false;
         break;
       case RtfToken::Kind::ControlWord:
-        if (first && !collecting && t->name == name) {
-          collecting = true;
-          start = lx.pos;
-          start_depth = depth;
+        if (!out.ansicpg && t->param && t->name == "ansicpg") out.ansicpg = t->param;
+        if (first) {
+          for (std::size_t k = 0; k < names.size(); ++k) {
+            if (open[k].collecting || t->name != names[k]) continue;
+            open[k] = {true, lx.pos, depth};
+            ++collecting;
+          }
         }
         first = false;
         break;
       case RtfToken::Kind::GroupClose:
-        if (collecting && depth == start_depth) {
-          out.push_back({start, after_previous < start ? start : after_previous});
-          collecting = false;
+        for (std::size_t k = 0; collecting > 0 && k < names.size(); ++k) {
+          Open& o = open[k];
+          if (!o.collecting || depth != o.depth) continue;
+          out.ranges[k].push_back({o.start, after_previous < o.start ? o.start : after_previous});
+          o.collecting = false;
+          --collecting;
         }
         if (depth > 0) --depth;
         first = false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -50,5 +51,14 @@ struct RtfRange {
 // ("\*" before it allowed), in document order; nested groups of the same
 // name are part of the outer range.
 std::vector<RtfRange> rtf_collect_destinations(ByteView bytes, std::string_view name);
+
+struct RtfDestinationScan {
+  std::vector<std::vector<RtfRange>> ranges;  // one list per name asked for
+  std::optional<std::int32_t> ansicpg;        // the first \ansicpg with a parameter
+};
+
+// rtf_collect_destinations for several names at once, and the code page,
+// in one pass over the file: each pass costs as much as the body's.
+RtfDestinationScan rtf_scan_destinations(ByteView bytes, std::span<const std::string_view> names);
 
 }  // namespace converter

@@ -268,11 +268,18 @@ std::vector<RtfTemplatePart> rtf_parse_leveltext(const std::vector<std::uint8_t>
 }
 
 std::unordered_map<std::int32_t, RtfListDefinition> rtf_read_list_tables(ByteView bytes, TextEncoding encoding) {
+  return rtf_read_list_tables(bytes, rtf_collect_destinations(bytes, "listtable"),
+                              rtf_collect_destinations(bytes, "listoverridetable"), encoding);
+}
+
+std::unordered_map<std::int32_t, RtfListDefinition> rtf_read_list_tables(ByteView bytes,
+                                                                         std::span<const RtfRange> list_tables,
+                                                                         std::span<const RtfRange> override_tables,
+                                                                         TextEncoding encoding) {
   std::unordered_map<std::int32_t, RtfListDefinition> by_id;
-  for (const RtfRange& r : rtf_collect_destinations(bytes, "listtable")) read_list_table(slice(bytes, r), encoding, by_id);
+  for (const RtfRange& r : list_tables) read_list_table(slice(bytes, r), encoding, by_id);
   std::unordered_map<std::int32_t, RtfListDefinition> by_ls;
-  for (const RtfRange& r : rtf_collect_destinations(bytes, "listoverridetable"))
-    read_override_table(slice(bytes, r), encoding, by_id, by_ls);
+  for (const RtfRange& r : override_tables) read_override_table(slice(bytes, r), encoding, by_id, by_ls);
   return by_ls;
 }
 

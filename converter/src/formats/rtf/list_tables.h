@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/text/encoding.h"
+#include "formats/rtf/lexer.h"
 
 namespace converter {
 
@@ -51,5 +53,10 @@ std::vector<RtfTemplatePart> rtf_parse_leveltext(const std::vector<std::uint8_t>
 
 // The list definitions by \ls number.
 std::unordered_map<std::int32_t, RtfListDefinition> rtf_read_list_tables(ByteView bytes, TextEncoding encoding);
+// The same over the \listtable and \listoverridetable groups already found.
+std::unordered_map<std::int32_t, RtfListDefinition> rtf_read_list_tables(ByteView bytes,
+                                                                         std::span<const RtfRange> list_tables,
+                                                                         std::span<const RtfRange> override_tables,
+                                                                         TextEncoding encoding);
 
 }  // namespace converter

@@ -16,18 +16,17 @@ ByteView slice(ByteView bytes, RtfRange r) { return bytes.subspan(r.begin, r.end
 }  // namespace
 
 TextEncoding rtf_default_encoding(ByteView bytes) {
-  RtfLexer lx{bytes};
-  while (auto t = rtf_next_token(lx)) {
-    if (t->kind == RtfToken::Kind::ControlWord && t->name == "ansicpg" && t->param)
-      return rtf_encoding_for_code_page(*t->param);
-    if (t->kind == RtfToken::Kind::Text) lx.pos = rtf_text_run_end(bytes, lx.pos);
-  }
-  return rtf_encoding_for_code_page(0);
+  return rtf_encoding_for_code_page(rtf_scan_destinations(bytes, {}).ansicpg.value_or(0));
 }
 
 std::unordered_map<std::int32_t, TextEncoding> rtf_read_font_table(ByteView bytes, TextEncoding default_encoding) {
+  return rtf_read_font_table(bytes, rtf_collect_destinations(bytes, "fonttbl"), default_encoding);
+}
+
+std::unordered_map<std::int32_t, TextEncoding> rtf_read_font_table(ByteView bytes, std::span<const RtfRange> groups,
+                                                                   TextEncoding default_encoding) {
   std::unordered_map<std::int32_t, TextEncoding> fonts;
-  for (const RtfRange& r : rtf_collect_destinations(bytes, "fonttbl")) {
+  for (const RtfRange& r : groups) {
     RtfLexer lx{slice(bytes, r)};
     std::optional<std::int32_t> font;
     while (auto t = rtf_next_token(lx)) {
@@ -43,8 +42,13 @@ std::unordered_map<std::int32_t, TextEncoding> rtf_read_font_table(ByteView byte
 }
 
 std::unordered_map<std::int32_t, RtfStyle> rtf_read_style_sheet(ByteView bytes, TextEncoding default_encoding) {
+  return rtf_read_style_sheet(bytes, rtf_collect_destinations(bytes, "stylesheet"), default_encoding);
+}
+
+std::unordered_map<std::int32_t, RtfStyle> rtf_read_style_sheet(ByteView bytes, std::span<const RtfRange> groups,
+                                                               TextEncoding default_encoding) {
   std::unordered_map<std::int32_t, RtfStyle> styles;
-  for (const RtfRange& r : rtf_collect_destinations(bytes, "stylesheet")) {
+  for (const RtfRange& r : groups) {
     RtfLexer lx{slice(bytes, r)};
     std::size_t depth = 0;
     std::optional<std::pair<std::int32_t, RtfStyle>> entry;

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "base/bytes.h"
 #include "base/text/encoding.h"
 #include "builders/block_style.h"
+#include "formats/rtf/lexer.h"
 #include "model/inlines.h"
 
 namespace converter {
@@ -36,8 +38,14 @@ inline constexpr std::size_t rtf_max_style_chain = 64;
 TextEncoding rtf_default_encoding(ByteView bytes);
 
 std::unordered_map<std::int32_t, TextEncoding> rtf_read_font_table(ByteView bytes, TextEncoding default_encoding);
+// The same over the \fonttbl groups already found in bytes.
+std::unordered_map<std::int32_t, TextEncoding> rtf_read_font_table(ByteView bytes, std::span<const RtfRange> groups,
+                                                                   TextEncoding default_encoding);
 
 std::unordered_map<std::int32_t, RtfStyle> rtf_read_style_sheet(ByteView bytes, TextEncoding default_encoding);
+// The same over the \stylesheet groups already found in bytes.
+std::unordered_map<std::int32_t, RtfStyle> rtf_read_style_sheet(ByteView bytes, std::span<const RtfRange> groups,
+                                                               TextEncoding default_encoding);
 
 // Each style with what it inherits along its based-on chain.
 std::unordered_map<std::int32_t, RtfResolvedStyle> rtf_resolve_styles(

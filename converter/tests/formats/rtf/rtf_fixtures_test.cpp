@@ -1,10 +1,13 @@
-// Documents saved as RTF by LibreOffice from the sources in fixtures/source
-// (features.fodt, math.docx).
+// Documents saved as RTF from the sources in fixtures/source: by LibreOffice
+// from features.fodt and math.docx, and from features.md both by pandoc
+// (pandoc -s -o pandoc_features.rtf) and by LibreOffice through pandoc's ODT
+// (lo_from_markdown.rtf).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "rtf_test_util.h"
 
@@ -51,6 +54,39 @@ TEST(RtfFixtures, LibreOfficeMathAndPicture) {
   EXPECT_EQ(d.assets[0].mime, "image/png");
   ASSERT_GE(d.assets[0].data->size(), 8u);
   EXPECT_EQ((*d.assets[0].data)[1], 'P');
+}
+
+// One Markdown source written out by two programs: pandoc types list
+// numbers and bullets as text and sets headings by direct formatting;
+// LibreOffice writes list tables and heading styles.
+TEST(RtfFixtures, MarkdownSourceSavedByTwoWriters) {
+  const std::vector<std::string> common = {
+      "Opening words with **strong text**, *emphasised text* and a "
+      "[link to the example site](https://example.org/docs).",
+      "| apples | 12 |\n| pears | 7 |\n",
+      "A sentence carrying a footnote.[^1]",
+      "[^1]: The footnote body text.",
+  };
+  struct Case {
+    const char* file;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"pandoc_features.rtf",
+       {"# **Pandoc fixture heading**\n", "## **Lists here**\n", "1\\. First ordered entry\n",
+        "\u2013 Nested bullet under the second\n", "\u2022 Loose bullet two\n", "| Name | Count |\n"}},
+      {"lo_from_markdown.rtf",
+       {"# Pandoc fixture heading\n", "## Lists here\n", "## Table here\n", "1. First ordered entry\n",
+        "   - Nested bullet under the second\n", "3. Third ordered entry\n",
+        "- Loose bullet one\n- Loose bullet two\n", "| **Name** | **Count** |\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::string md = rtf_test::md_of(fixture(c.file));
+    std::vector<std::string> expected = common;
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    for (const std::string& e : expected) EXPECT_NE(md.find(e), std::string::npos) << c.file << ": " << e << "\n---\n" << md;
+    EXPECT_EQ(md.find("HYPERLINK"), std::string::npos) << c.file;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/rtf/lexer.h"
@@ -94,6 +98,39 @@ TEST(RtfLexer, CollectDestinations) {
     for (const RtfRange& r : rtf_collect_destinations(bytes_of(c.input), "fonttbl"))
       got.push_back(c.input.substr(r.begin, r.end - r.begin));
     EXPECT_EQ(got, c.ranges) << c.input;
+  }
+}
+
+// The single pass over several names finds what one pass per name finds,
+// with groups of different names nested in one another, and the first code
+// page with a number wherever it stands.
+TEST(RtfLexer, ScanDestinationsAtOnce) {
+  static constexpr std::string_view names[] = {"fonttbl", "stylesheet", "listtable"};
+  struct Case {
+    std::string input;
+    std::vector<std::vector<std::string>> ranges;  // per name
+    std::optional<std::int32_t> ansicpg;
+  };
+  const std::vector<Case> cases = {
+      {"{\\rtf1\\ansicpg1251{\\fonttbl{\\f0 A;}}{\\stylesheet{\\s0 N;}}}",
+       {{"{\\f0 A;}"}, {"{\\s0 N;}"}, {}}, 1251},
+      {"{\\rtf1{\\fonttbl a{\\*\\listtable b}c}{\\listtable d}}", {{"a{\\*\\listtable b}c"}, {}, {"b", "d"}}, {}},
+      {"{\\rtf1{\\stylesheet{\\fonttbl x}{\\stylesheet y}}\\ansicpg\\ansicpg936}",
+       {{"x"}, {"{\\fonttbl x}{\\stylesheet y}"}, {}}, 936},
+      {"{\\rtf1{\\fonttbl{\\listtable closed} open", {{}, {}, {"closed"}}, {}},
+  };
+  for (const Case& c : cases) {
+    const RtfDestinationScan scan = rtf_scan_destinations(bytes_of(c.input), names);
+    ASSERT_EQ(scan.ranges.size(), std::size(names));
+    for (std::size_t k = 0; k < std::size(names); ++k) {
+      std::vector<std::string> got, alone;
+      for (const RtfRange& r : scan.ranges[k]) got.push_back(c.input.substr(r.begin, r.end - r.begin));
+      for (const RtfRange& r : rtf_collect_destinations(bytes_of(c.input), names[k]))
+        alone.push_back(c.input.substr(r.begin, r.end - r.begin));
+      EXPECT_EQ(got, c.ranges[k]) << c.input << " " << names[k];
+      EXPECT_EQ(got, alone) << c.input << " " << names[k];
+    }
+    EXPECT_EQ(scan.ansicpg, c.ansicpg) << c.input;
   }
 }
 
