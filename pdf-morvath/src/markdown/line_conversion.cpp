@@ -50,12 +50,15 @@ bool leader_line(std::string_view text) {
 
 // A plain line starting in lower case carries on a sentence (a paragraph
 // running into the next column); a sentence ending in ':' leads into what
-// follows, unlike a short label such as "Editorial Board:". Neither is a
+// follows, unlike a short label such as "Editorial Board:"; one ending in a
+// full stop is a one-line paragraph (between two tables, say). None is a
 // heading by its position alone.
 bool reads_as_running_text(std::string_view plain, std::size_t words) {
   const std::string_view t = kolvex::trim_white_space(plain);
   const auto first = first_char(t);
-  return (first && kolvex::is_lowercase(*first)) || (t.ends_with(':') && words >= 4);
+  if (first && kolvex::is_lowercase(*first)) return true;
+  if (words < 4) return false;
+  return t.ends_with(':') || (t.ends_with('.') && !t.ends_with(".."));
 }
 
 // A word that type broke at the line's end ("adip-" then "iscing"): a

@@ -86,8 +86,9 @@ TEST(LineConversion, IsolatedShortLineIsAHeading) {
 }
 
 TEST(LineConversion, IsolatedRunningTextIsNoHeading) {
-  // A lead-in sentence ending in ':' and a sentence carried on in lower
-  // case read as text; in bold, or as a short label, they still head.
+  // A lead-in sentence ending in ':', a one-line sentence and one carried
+  // on in lower case read as text; in bold, or as a short label, they
+  // still head.
   const struct {
     const char* text;
     bool bold;
@@ -95,7 +96,8 @@ TEST(LineConversion, IsolatedRunningTextIsNoHeading) {
   } cases[] = {
       {"Results Overview", false, true},        {"Three stations watch here:", false, false},
       {"in the same worn ledger.", false, false}, {"Three stations watch here:", true, true},
-      {"Editorial Board:", false, true},
+      {"Editorial Board:", false, true},        {"Every region reported on time.", false, false},
+      {"Every region reported on time.", true, true}, {"Part Two.", false, true},
   };
   for (const auto& c : cases) {
     auto lines = stacked({"a first paragraph that runs for more than six words", "and goes on"});
