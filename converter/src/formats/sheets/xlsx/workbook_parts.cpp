@@ -5,6 +5,7 @@
 #include "formats/sheets/cells/format_codes.h"
 #include "formats/sheets/xlsx/cell_reference.h"
 #include "formats/sheets/xlsx/xml_names.h"
+#include "formats/sheets/xlsx/xstring_escapes.h"
 #include "model/inlines.h"
 
 namespace converter {
@@ -35,7 +36,7 @@ std::string xlsx_rich_text(std::span<const XmlNode> children) {
       if (const XmlNode* t = xlsx::main_child(child, "t")) out += xml_text_content(t->children);
     }
   }
-  return out;
+  return decode_xstring_escapes(std::move(out));
 }
 
 Result<std::vector<std::string>> xlsx_read_shared_strings(Package& package, const std::string& part) {

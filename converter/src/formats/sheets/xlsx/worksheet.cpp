@@ -10,6 +10,7 @@
 #include "formats/sheets/xlsx/cell_reference.h"
 #include "formats/sheets/xlsx/workbook_parts.h"
 #include "formats/sheets/xlsx/xml_names.h"
+#include "formats/sheets/xlsx/xstring_escapes.h"
 #include "model/inlines.h"
 
 namespace converter {
@@ -89,7 +90,7 @@ Result<std::optional<std::string>> cell_text(const XlsxCellContext& context, con
     return Text(std::move(text));
   }
   if (type == "str") {
-    TRY_ASSIGN(auto text, formatted_text(context, format, clean_text(first_v_text(c))));
+    TRY_ASSIGN(auto text, formatted_text(context, format, clean_text(decode_xstring_escapes(first_v_text(c)))));
     return Text(std::move(text));
   }
   if (type == "d" || type == "e") return Text(clean_text(first_v_text(c)));
