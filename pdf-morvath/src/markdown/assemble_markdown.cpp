@@ -99,24 +99,32 @@ float page_text_width(std::span<const TextItem> items) {
   return std::max(right - left, 1.0f);
 }
 
-// Pages that still hold text no table took, or running items: a table
-// there is not the page's only content. A running item that a table took
-// (a header row repeated on every page) leaves its page to the table.
-std::set<std::uint32_t> text_pages(const DocumentState& state, const MarkdownContext& context) {
-  std::set<std::uint32_t> pages;
+// Where a page holds text no table took, beside its one table: above it,
+// below it, or both (also text level with its rows, or a page with several
+// tables). Running items are page furniture and count for neither side.
+struct TableEdgeText {
+  std::set<std::uint32_t> before;
+  std::set<std::uint32_t> after;
+};
+
+TableEdgeText table_edge_text(const DocumentState& state) {
+  TableEdgeText out;
   for (const auto& [page, indices] : state.items_by_page) {
-    bool text = false;
-    bool running_taken = false;
+    const auto blocks = state.table_blocks.find(page);
+    if (blocks == state.table_blocks.end() || blocks->second.empty()) continue;
+    const bool one_table = blocks->second.size() == 1;
+    const float top = blocks->second.front().y;
+    const float bottom = std::min(blocks->second.front().bottom, top);
     for (const std::size_t i : indices) {
-      const bool taken = state.consumed_items.contains(i);
-      text = text || !taken;
-      running_taken = running_taken || (taken && state.running[i]);
+      if (state.consumed_items.contains(i) || (i < state.running.size() && state.running[i])) continue;
+      const float y = state.text_items[i].y;
+      const bool above = one_table && y > top + 1.0f;
+      const bool below = one_table && y < bottom - 1.0f;
+      if (!below) out.before.insert(page);
+      if (!above) out.after.insert(page);
     }
-    if (text || (context.page_number_pages.contains(page) && !running_taken)) pages.insert(page);
   }
-  for (const std::uint32_t page : context.page_number_pages)
-    if (!state.items_by_page.contains(page)) pages.insert(page);
-  return pages;
+  return out;
 }
 
 PageBlocks image_blocks(const DocumentState& state) {
@@ -130,6 +138,7 @@ PageBlocks image_blocks(const DocumentState& state) {
     if (const auto found = state.chart_region_by_page.find(item.page); found != state.chart_region_by_page.end())
       block.context = found->second;
     block.y = item.y;
+    block.bottom = item.y;
     block.x = item.x;
     blocks[item.page].push_back(std::move(block));
   }
@@ -258,7 +267,8 @@ std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOpt
     tables_input.multi_column_bounds = page_regions.empty() && detect_column_bounds(page_items, page, false).size() >= 2;
     run_page_table_passes(tables_input, detectors, state.consumed_items, state.table_blocks);
   }
-  join_continued_tables(state.table_blocks, text_pages(state, context));
+  const TableEdgeText edge_text = table_edge_text(state);
+  join_continued_tables(state.table_blocks, edge_text.before, edge_text.after);
 
   // Document assembly.
   PageBlocks images = image_blocks(state);

@@ -49,10 +49,10 @@ std::size_t markdown_table_columns(std::string_view markdown) {
   return bars == 0 ? 0 : bars - 1;
 }
 
-void join_continued_tables(PageBlocks& table_blocks, const std::set<std::uint32_t>& text_pages) {
+void join_continued_tables(PageBlocks& table_blocks, const std::set<std::uint32_t>& text_before,
+                           const std::set<std::uint32_t>& text_after) {
   std::vector<std::uint32_t> pages;
-  for (const auto& [page, blocks] : table_blocks)
-    if (!text_pages.contains(page)) pages.push_back(page);
+  for (const auto& [page, blocks] : table_blocks) pages.push_back(page);
   std::sort(pages.begin(), pages.end());
   const auto single_table_columns = [&](std::uint32_t page) -> std::size_t {
     const std::vector<PageBlock>& blocks = table_blocks.at(page);
@@ -65,7 +65,8 @@ void join_continued_tables(PageBlocks& table_blocks, const std::set<std::uint32_
     std::size_t j = i + 1;
     if (columns > 0) {
       std::uint32_t prev = first;
-      while (j < pages.size() && prev < UINT32_MAX && pages[j] == prev + 1 && single_table_columns(pages[j]) == columns)
+      while (j < pages.size() && prev < UINT32_MAX && pages[j] == prev + 1 && !text_after.contains(prev) &&
+             !text_before.contains(pages[j]) && single_table_columns(pages[j]) == columns)
         prev = pages[j++];
     }
     if (columns == 0 || j == i + 1) {

@@ -1,6 +1,7 @@
 #pragma once
-// A table that runs over consecutive pages, each page holding nothing but
-// it, is joined into one table on the run's first page.
+// A table that runs over consecutive pages is joined into one table on the
+// run's first page: on each page but the last nothing follows it, and on
+// each page but the first nothing comes before it.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,15 @@ namespace morvath::markdown {
 // the second line is no separator.
 std::size_t markdown_table_columns(std::string_view markdown);
 
-// text_pages: pages that hold text no table took, or running items.
-void join_continued_tables(PageBlocks& table_blocks, const std::set<std::uint32_t>& text_pages);
+// text_before: pages with text above their table; text_after: pages with
+// text below it.
+void join_continued_tables(PageBlocks& table_blocks, const std::set<std::uint32_t>& text_before,
+                           const std::set<std::uint32_t>& text_after);
+
+// text_pages: pages holding text besides their table, which neither
+// continue a table nor are continued.
+inline void join_continued_tables(PageBlocks& table_blocks, const std::set<std::uint32_t>& text_pages) {
+  join_continued_tables(table_blocks, text_pages, text_pages);
+}
 
 }  // namespace morvath::markdown

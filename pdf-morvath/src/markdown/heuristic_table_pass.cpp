@@ -30,6 +30,7 @@ void append_block(const HeuristicPassContext& context, const DetectedTable& tabl
   const auto [y, x] = table_position(table);
   block.y = y;
   block.x = x;
+  block.bottom = table.row_positions.empty() ? y : table.row_positions.back();
   (*context.table_blocks)[context.page].push_back(std::move(block));
 }
 

@@ -28,6 +28,8 @@ struct PageBlock {
   float y = 0;
   // A table's first column or an image's x; 0 for a table without columns.
   float x = 0;
+  // A table's last row; y for an image or a table without rows.
+  float bottom = 0;
 };
 
 // Tables are written before images of the same position.

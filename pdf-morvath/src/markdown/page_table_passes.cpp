@@ -21,6 +21,7 @@ PageBlock table_block(const DetectedTable& table, const std::optional<BlockConte
   const auto [y, x] = table_position(table);
   block.y = y;
   block.x = x;
+  block.bottom = table.row_positions.empty() ? y : table.row_positions.back();
   return block;
 }
 

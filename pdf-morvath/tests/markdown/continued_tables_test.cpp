@@ -76,6 +76,30 @@ TEST(ContinuedTables, Runs) {
   }
 }
 
+// Text above a run's first table and below its last one stays outside the
+// run; text after the table on its page, or before the continuation on the
+// next, means the table ended.
+TEST(ContinuedTables, TextAtTheRunsEdges) {
+  const struct {
+    const char* name;
+    std::set<std::uint32_t> before, after;
+    bool joined;
+  } cases[] = {
+      {"heading above, note below", {4}, {5}, true},
+      {"table-only pages", {}, {}, true},
+      {"text after the first table", {}, {4}, false},
+      {"text before the continuation", {5}, {}, false},
+  };
+  for (const auto& c : cases) {
+    PageBlocks blocks;
+    blocks[4].push_back(block(head3 + "| 1 | 2 | 3 |\n"));
+    blocks[5].push_back(block("| 4 | 5 | 6 |\n| --- | --- | --- |\n| 7 | 8 | 9 |\n"));
+    join_continued_tables(blocks, c.before, c.after);
+    EXPECT_EQ(blocks.size() == 1, c.joined) << c.name;
+    if (c.joined) EXPECT_EQ(blocks.at(4).front().markdown, head3 + "| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n| 7 | 8 | 9 |\n");
+  }
+}
+
 // The continuation's first line is its first data row unless it repeats
 // the header, and its rows go before the first table's notes.
 TEST(ContinuedTables, NoRowIsLostOrPlacedAfterTheNotes) {
