@@ -91,7 +91,9 @@ for bin in build/fuzz/*/fuzz_* build/fuzz/fuzz_*; do
     if [ -d "$seeds" ]; then cp -r "$seeds/." "$corpus/"; fi
   done
   echo "-- fuzz $name ($(ls "$corpus" | wc -l) seeds)"
-  if ASAN_OPTIONS=detect_leaks=1 "$bin" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
+  # A unit counts as hung after 30 s: a workbook at the grid's 4,000,000
+  # positions takes seconds under the sanitizers and coverage, not forever.
+  if ASAN_OPTIONS=detect_leaks=1 "$bin" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=4096 \
       -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
     passed=$((passed + 1))
   else

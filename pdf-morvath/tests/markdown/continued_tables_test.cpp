@@ -96,7 +96,9 @@ TEST(ContinuedTables, TextAtTheRunsEdges) {
     blocks[5].push_back(block("| 4 | 5 | 6 |\n| --- | --- | --- |\n| 7 | 8 | 9 |\n"));
     join_continued_tables(blocks, c.before, c.after);
     EXPECT_EQ(blocks.size() == 1, c.joined) << c.name;
-    if (c.joined) EXPECT_EQ(blocks.at(4).front().markdown, head3 + "| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n| 7 | 8 | 9 |\n");
+    if (c.joined) {
+      EXPECT_EQ(blocks.at(4).front().markdown, head3 + "| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n| 7 | 8 | 9 |\n");
+    }
   }
 }
 
