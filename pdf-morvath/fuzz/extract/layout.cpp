@@ -4,44 +4,27 @@
 // back in exactly one line.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "extract/layout/page_layout.h"
+#include "support/fuzz_bytes.h"
 
 namespace {
-
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos = 0;
-
-  bool has(std::size_t n) const { return size - pos >= n; }
-  std::uint8_t byte() { return has(1) ? data[pos++] : 0; }
-  float number() {
-    // One byte picks a small value or four raw bytes.
-    const std::uint8_t tag = byte();
-    if (tag < 200) return static_cast<float>(tag) * 4.0f;
-    float f = 0;
-    if (has(4)) {
-      std::memcpy(&f, data + pos, 4);
-      pos += 4;
-    }
-    return f;
-  }
-};
 
 const char* const texts[] = {"12", "The words of a line", "more words in lowercase here", "\u2022",
                              "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", "\u4e2d\u6587\u4e2d\u6587", "",
                              " ", "Bold Heading", "x"};
 
+// Small values below 200, in steps of 4.
+float number(morvath::fuzz::FuzzBytes& in) { return in.number(4.0f, 200); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reader in{data, size};
+  morvath::fuzz::FuzzBytes in{data, size};
   std::vector<morvath::TextItem> items;
   morvath::PageRegions images, charts;
   std::map<std::uint32_t, float> ratios;
@@ -53,22 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       morvath::TextItem item;
       item.page = page;
       item.kind = (op & 7) == 7 ? morvath::ItemKind::image() : morvath::ItemKind::text();
-      item.x = in.number();
-      item.y = in.number();
-      item.width = in.number();
-      item.font_size = in.number();
+      item.x = number(in);
+      item.y = number(in);
+      item.width = number(in);
+      item.font_size = number(in);
       item.height = item.font_size;
       const std::uint8_t t = in.byte();
       item.text = texts[t % std::size(texts)];
       item.is_bold = t & 0x80;
       items.push_back(std::move(item));
     } else if ((op & 0x3F) < 56) {
-      const morvath::RegionBox box{in.number(), in.number(), in.number(), in.number()};
+      const morvath::RegionBox box{number(in), number(in), number(in), number(in)};
       ((op & 1) ? charts : images)[page].push_back(box);
     } else if ((op & 0x3F) < 60) {
       charts[page];  // an empty list of charts
     } else if ((op & 0x3F) < 62) {
-      ratios[page] = in.number();
+      ratios[page] = number(in);
     } else {
       tables.insert(page);
     }

@@ -4,34 +4,14 @@
 // picks the switches. Item texts are valid UTF-8, so the Markdown must be.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/text/utf8.h"
 #include "markdown/assemble_markdown.h"
+#include "support/fuzz_bytes.h"
 
 namespace {
-
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos = 0;
-
-  bool has(std::size_t n) const { return size - pos >= n; }
-  std::uint8_t byte() { return has(1) ? data[pos++] : 0; }
-  float number() {
-    // One byte picks a small value or four raw bytes.
-    const std::uint8_t tag = byte();
-    if (tag < 200) return static_cast<float>(tag) * 4.0f;
-    float f = 0;
-    if (has(4)) {
-      std::memcpy(&f, data + pos, 4);
-      pos += 4;
-    }
-    return f;
-  }
-};
 
 const char* const texts[] = {"12",
                              "The words of a line in the running text",
@@ -52,10 +32,13 @@ const char* const texts[] = {"12",
                              "- ",
                              "x"};
 
+// Small values below 200, in steps of 4.
+float number(morvath::fuzz::FuzzBytes& in) { return in.number(4.0f, 200); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reader in{data, size};
+  morvath::fuzz::FuzzBytes in{data, size};
   const std::uint8_t switches = in.byte();
   morvath::markdown::MarkdownOptions options;
   options.emit_images = switches & 1;
@@ -85,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     : kind % 13 == 0 ? morvath::ItemKind::link("https://example.org/")
                     : kind % 17 == 0 ? morvath::ItemKind::form_field()
                                      : morvath::ItemKind::text();
-        item.x = in.number();
-        item.y = in.number();
-        item.width = in.number();
-        item.font_size = in.number();
+        item.x = number(in);
+        item.y = number(in);
+        item.width = number(in);
+        item.font_size = number(in);
         item.height = item.font_size;
         const std::uint8_t t = in.byte();
         item.text = texts[t % std::size(texts)];
@@ -101,14 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 4:
       case 5:
-        rects.push_back({in.number(), in.number(), in.number(), in.number(), page});
+        rects.push_back({number(in), number(in), number(in), number(in), page});
         break;
       case 6:
-        segments.push_back({in.number(), in.number(), in.number(), in.number(), page});
+        segments.push_back({number(in), number(in), number(in), number(in), page});
         break;
       default:
         if (context.chart_regions && (op & 8)) {
-          (*context.chart_regions)[page].push_back({in.number(), in.number(), in.number(), in.number()});
+          (*context.chart_regions)[page].push_back({number(in), number(in), number(in), number(in)});
         } else if (context.removal_flags) {
           context.removal_flags->push_back(op & 16);
         }

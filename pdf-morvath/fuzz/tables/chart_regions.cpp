@@ -4,40 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <vector>
 
 #include "markdown/chart_regions.h"
 #include "tables/chart_region_finder.h"
+#include "support/fuzz_bytes.h"
 
 namespace {
-
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos = 0;
-
-  bool has(std::size_t n) const { return size - pos >= n; }
-  std::uint8_t byte() { return has(1) ? data[pos++] : 0; }
-  float number(float scale) {
-    const std::uint8_t tag = byte();
-    if (tag < 240) return static_cast<float>(tag) * scale;
-    float f = 0;
-    if (has(4)) {
-      std::memcpy(&f, data + pos, 4);
-      pos += 4;
-    }
-    return f;
-  }
-};
 
 const char* const texts[] = {"10", "D1", "Figure 2: Rates", "lorem ipsum dolor sit amet consectetur", "", "-", "25%"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reader in{data, size};
+  morvath::fuzz::FuzzBytes in{data, size};
   std::map<std::uint32_t, std::vector<morvath::TextItem>> items;
   std::vector<morvath::PdfRect> rects;
   std::vector<morvath::LineSegment> segments;

@@ -5,32 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "tables/detect_heuristic.h"
+#include "support/fuzz_bytes.h"
 
 namespace {
-
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos = 0;
-
-  bool has(std::size_t n) const { return size - pos >= n; }
-  std::uint8_t byte() { return has(1) ? data[pos++] : 0; }
-  float number(float scale) {
-    // One byte picks a small value or four raw bytes.
-    const std::uint8_t tag = byte();
-    if (tag < 240) return static_cast<float>(tag) * scale;
-    float f = 0;
-    if (has(4)) {
-      std::memcpy(&f, data + pos, 4);
-      pos += 4;
-    }
-    return f;
-  }
-};
 
 const char* const texts[] = {"12",    "3.50", "1,200 3,400 (560) 12%", "Total:", "The words of a line",
                              "con-",  "$",    "\u05e9\u05dc\u05d5\u05dd", "Item ........ 4",  "",
@@ -39,7 +19,7 @@ const char* const texts[] = {"12",    "3.50", "1,200 3,400 (560) 12%", "Total:",
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reader in{data, size};
+  morvath::fuzz::FuzzBytes in{data, size};
   const float body = in.number(0.1f);
   const bool small_only = (in.byte() & 1) != 0;
   const float width = in.number(4.0f);

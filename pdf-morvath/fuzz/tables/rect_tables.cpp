@@ -5,33 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <vector>
 
 #include "tables/rect_tables.h"
+#include "support/fuzz_bytes.h"
 
 namespace {
-
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos = 0;
-
-  bool has(std::size_t n) const { return size - pos >= n; }
-  std::uint8_t byte() { return has(1) ? data[pos++] : 0; }
-  float number(float scale) {
-    // One byte picks a small value or four raw bytes.
-    const std::uint8_t tag = byte();
-    if (tag < 240) return static_cast<float>(tag) * scale;
-    float f = 0;
-    if (has(4)) {
-      std::memcpy(&f, data + pos, 4);
-      pos += 4;
-    }
-    return f;
-  }
-};
 
 const char* const texts[] = {"12", "3.50", "Total", "The words of a line", "", " ", "(a)", "1.", "kg", "Region",
                              "runs on,", "\u05e9\u05dc\u05d5\u05dd"};
@@ -39,7 +19,7 @@ const char* const texts[] = {"12", "3.50", "Total", "The words of a line", "", "
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reader in{data, size};
+  morvath::fuzz::FuzzBytes in{data, size};
   std::vector<morvath::PdfRect> rects;
   std::vector<morvath::TextItem> items;
   while (in.has(1) && rects.size() + items.size() < 4000) {

@@ -4,38 +4,13 @@
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 
-#include <climits>
 #include <cstring>
 #include <string_view>
 
+#include "fontfile/freetype_face.h"
+
 namespace morvath::fontfile {
 namespace {
-
-// A library and a face for one call, released on every path.
-class Face {
- public:
-  explicit Face(kolvex::ByteView program) {
-    if (FT_Init_FreeType(&library_) != 0) {
-      library_ = nullptr;
-      return;
-    }
-    if (program.size() > static_cast<std::size_t>(LONG_MAX)) return;
-    if (FT_New_Memory_Face(library_, program.data(), static_cast<FT_Long>(program.size()), 0, &face_) != 0)
-      face_ = nullptr;
-  }
-  ~Face() {
-    if (face_ != nullptr) FT_Done_Face(face_);
-    if (library_ != nullptr) FT_Done_FreeType(library_);
-  }
-  Face(const Face&) = delete;
-  Face& operator=(const Face&) = delete;
-
-  FT_Face get() const { return face_; }
-
- private:
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
-};
 
 // FreeType offers the program's own encoding as one of these charmaps, beside
 // the Unicode one it makes up from the glyph names; custom first.
@@ -53,7 +28,7 @@ FT_CharMap encoding_charmap(FT_Face face) {
 }  // namespace
 
 std::optional<std::array<std::string, 256>> builtin_encoding_glyph_names(kolvex::ByteView program) {
-  const Face face(program);
+  const FreetypeFace face(program);
   FT_Face f = face.get();
   if (f == nullptr || FT_IS_SFNT(f) || !FT_HAS_GLYPH_NAMES(f)) return std::nullopt;
   const char* format = FT_Get_Font_Format(f);

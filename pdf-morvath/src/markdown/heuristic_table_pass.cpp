@@ -99,6 +99,23 @@ std::optional<LineSegment> ruling_from_rect(const PdfRect& rect) {
   return std::nullopt;
 }
 
+// The page's items outside every chart region, with their places in the page list.
+struct PageItemsOutsideCharts {
+  std::vector<TextItem> items;
+  std::vector<std::size_t> positions;
+};
+
+PageItemsOutsideCharts items_outside_charts(std::span<const TextItem> whole_page_items,
+                                            std::span<const ChartRegion> chart_regions) {
+  PageItemsOutsideCharts out;
+  for (std::size_t p = 0; p < whole_page_items.size(); ++p) {
+    if (item_in_chart_region(whole_page_items[p], chart_regions)) continue;
+    out.items.push_back(whole_page_items[p]);
+    out.positions.push_back(p);
+  }
+  return out;
+}
+
 }  // namespace
 
 void run_heuristic_table_pass(const HeuristicPassContext& context, const std::vector<TextItem>& items,
@@ -171,13 +188,7 @@ void run_ruling_rect_pass(const HeuristicPassContext& context, std::span<const T
 void run_whole_page_alignment_pass(const HeuristicPassContext& context, std::span<const TextItem> whole_page_items,
                                    std::span<const ChartRegion> chart_regions, bool multi_column_bounds) {
   if (!context.page_is_split || page_has_table(context)) return;
-  std::vector<TextItem> items;
-  std::vector<std::size_t> positions;
-  for (std::size_t p = 0; p < whole_page_items.size(); ++p) {
-    if (item_in_chart_region(whole_page_items[p], chart_regions)) continue;
-    items.push_back(whole_page_items[p]);
-    positions.push_back(p);
-  }
+  auto [items, positions] = items_outside_charts(whole_page_items, chart_regions);
   record_group_tables(
       context,
       detect(context, items, multi_column_bounds),
@@ -192,13 +203,7 @@ std::set<std::size_t> run_gap_spanning_pass(const HeuristicPassContext& context,
   std::vector<float> gaps;
   for (std::size_t i = 1; i < column_ranges.size(); ++i)
     gaps.push_back(0.5f * (column_ranges[i - 1].second + column_ranges[i].first));
-  std::vector<TextItem> items;
-  std::vector<std::size_t> positions;
-  for (std::size_t p = 0; p < whole_page_items.size(); ++p) {
-    if (item_in_chart_region(whole_page_items[p], chart_regions)) continue;
-    items.push_back(whole_page_items[p]);
-    positions.push_back(p);
-  }
+  auto [items, positions] = items_outside_charts(whole_page_items, chart_regions);
   if (items.size() < min_pass_items) return {};
   std::vector<DetectedTable> spanning;
   for (DetectedTable& table : detect(context, items, false)) {

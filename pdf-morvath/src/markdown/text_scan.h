@@ -8,6 +8,7 @@
 
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
+#include "tables/word_runs.h"
 
 namespace morvath::markdown {
 
@@ -23,24 +24,7 @@ inline std::optional<char32_t> last_char(std::string_view s) {
 
 // Calls f(word) for each maximal run of non-white-space characters; stops
 // early when f returns false.
-template <class F>
-void for_each_word(std::string_view s, F&& f) {
-  std::size_t pos = 0;
-  std::size_t start = std::string_view::npos;
-  while (pos < s.size()) {
-    const std::size_t at = pos;
-    const char32_t c = kolvex::next_utf8_char(s, pos);
-    if (kolvex::is_white_space(c)) {
-      if (start != std::string_view::npos) {
-        if (!f(s.substr(start, at - start))) return;
-        start = std::string_view::npos;
-      }
-    } else if (start == std::string_view::npos) {
-      start = at;
-    }
-  }
-  if (start != std::string_view::npos) f(s.substr(start));
-}
+using tables::for_each_word;
 
 inline std::size_t count_words(std::string_view s) {
   std::size_t n = 0;

@@ -4,6 +4,7 @@
 
 #include "base/text/white_space.h"
 #include "tables/box_geometry.h"
+#include "tables/box_items.h"
 #include "tables/key_value_list.h"
 #include "tables/rect_cells.h"
 #include "tables/rect_positions.h"
@@ -22,13 +23,7 @@ std::optional<DetectedTable> table_from_group_union(std::span<const TextItem> it
   std::reverse(rows.begin(), rows.end());
   const BoxBounds ext = box_bounds(boxes);
 
-  std::vector<ItemRef> selected;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const TextItem& it = items[i];
-    if (it.page == page && rows.back() - 2 <= it.y && it.y <= rows.front() + 2 && it.x >= ext.left - 5 &&
-        it.x + it.width <= ext.right + 5)
-      selected.emplace_back(i, &it);
-  }
+  const std::vector<ItemRef> selected = items_within_boxes(items, rows, ext, page);
   if (selected.empty()) return std::nullopt;
   const std::optional<std::vector<float>> cols = text_column_edges(selected);
   if (!cols) return std::nullopt;

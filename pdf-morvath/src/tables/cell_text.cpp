@@ -3,6 +3,7 @@
 #include "base/text/char_class.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
+#include "tables/word_runs.h"
 
 namespace morvath::tables {
 
@@ -16,19 +17,10 @@ bool has_letter(std::string_view text) {
 
 std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> words;
-  std::size_t pos = 0;
-  std::size_t start = std::string_view::npos;
-  while (pos < text.size()) {
-    const std::size_t at = pos;
-    const char32_t c = kolvex::next_utf8_char(text, pos);
-    if (kolvex::is_white_space(c)) {
-      if (start != std::string_view::npos) words.push_back(text.substr(start, at - start));
-      start = std::string_view::npos;
-    } else if (start == std::string_view::npos) {
-      start = at;
-    }
-  }
-  if (start != std::string_view::npos) words.push_back(text.substr(start));
+  for_each_word(text, [&words](std::string_view word) {
+    words.push_back(word);
+    return true;
+  });
   return words;
 }
 
@@ -37,6 +29,20 @@ bool all_digits(std::string_view text) {
   for (const char ch : text)
     if (ch < '0' || ch > '9') return false;
   return true;
+}
+
+std::size_t dotted_number_pieces(std::string_view word) {
+  std::size_t pieces = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = word.find('.', start);
+    const std::string_view piece = word.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (piece.empty() || piece.size() > 3 || !all_digits(piece)) return 0;
+    ++pieces;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return pieces;
 }
 
 }  // namespace morvath::tables

@@ -2,6 +2,7 @@
 // Character and word tests shared by the table record, its key-value test
 // and its Markdown writer.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +19,8 @@ bool has_letter(std::string_view text);
 std::vector<std::string_view> split_words(std::string_view text);
 // Non-empty and only ASCII digits.
 bool all_digits(std::string_view text);
+// How many dot-separated pieces of 1 to 3 ASCII digits make `word` ("2.1"
+// has two); 0 when any piece is empty, longer or not digits.
+std::size_t dotted_number_pieces(std::string_view word);
 
 }  // namespace morvath::tables

@@ -2,6 +2,7 @@
 
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
+#include "tables/cell_text.h"
 
 namespace morvath::tables {
 
@@ -14,23 +15,7 @@ std::u32string to_code_points(std::string_view s) {
   return out;
 }
 
-std::vector<std::string_view> words_of(std::string_view s) {
-  std::vector<std::string_view> words;
-  std::size_t pos = 0;
-  std::size_t start = std::string_view::npos;
-  while (pos < s.size()) {
-    const std::size_t at = pos;
-    const char32_t c = kolvex::next_utf8_char(s, pos);
-    if (kolvex::is_white_space(c)) {
-      if (start != std::string_view::npos) words.push_back(s.substr(start, at - start));
-      start = std::string_view::npos;
-    } else if (start == std::string_view::npos) {
-      start = at;
-    }
-  }
-  if (start != std::string_view::npos) words.push_back(s.substr(start));
-  return words;
-}
+std::vector<std::string_view> words_of(std::string_view s) { return split_words(s); }
 
 std::size_t count_words(std::string_view s) { return words_of(s).size(); }
 

@@ -77,16 +77,7 @@ bool is_key_value_row(const std::vector<std::string>& row) {
 // '2.1', '3.1.4.': 2 to 6 dot-separated pieces of 1 to 3 digits.
 bool is_section_number(std::string_view word) {
   while (!word.empty() && word.back() == '.') word.remove_suffix(1);
-  std::size_t pieces = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t dot = word.find('.', start);
-    const std::string_view piece = word.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-    if (piece.empty() || piece.size() > 3 || !all_digits(piece)) return false;
-    ++pieces;
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
+  const std::size_t pieces = dotted_number_pieces(word);
   return pieces >= 2 && pieces <= 6;
 }
 
