@@ -21,10 +21,4 @@ std::size_t markdown_table_columns(std::string_view markdown);
 void join_continued_tables(PageBlocks& table_blocks, const std::set<std::uint32_t>& text_before,
                            const std::set<std::uint32_t>& text_after);
 
-// text_pages: pages holding text besides their table, which neither
-// continue a table nor are continued.
-inline void join_continued_tables(PageBlocks& table_blocks, const std::set<std::uint32_t>& text_pages) {
-  join_continued_tables(table_blocks, text_pages, text_pages);
-}
-
 }  // namespace morvath::markdown

@@ -67,7 +67,7 @@ TEST(ContinuedTables, Runs) {
     PageBlocks blocks;
     for (const auto& [page, texts] : c.pages)
       for (const std::string& text : texts) blocks[page].push_back(block(text));
-    join_continued_tables(blocks, c.text_pages);
+    join_continued_tables(blocks, c.text_pages, c.text_pages);
     std::map<std::uint32_t, std::vector<std::string>> got;
     for (const auto& [page, list] : blocks)
       for (const PageBlock& b : list) got[page].push_back(b.markdown);
@@ -108,7 +108,7 @@ TEST(ContinuedTables, NoRowIsLostOrPlacedAfterTheNotes) {
   PageBlocks blocks;
   blocks[4].push_back(block(head3 + "| 1 | 2 | 3 |\n\n(1) Estimated\n"));
   blocks[5].push_back(block("| 4 | 5 | 6 |\n| --- | --- | --- |\n| 7 | 8 | 9 |\n\nNote: final\n"));
-  join_continued_tables(blocks, {});
+  join_continued_tables(blocks, {}, {});
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks.at(4).front().markdown, head3 + "| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n| 7 | 8 | 9 |\n\n(1) Estimated\nNote: final\n");
 }
