@@ -42,11 +42,16 @@ std::string sheet_xml(int rows, int seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  // An option where the path belongs would otherwise become the file's name.
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: kolvex-make-xlsx OUT.xlsx [ROWS]\n");
     return 2;
   }
   const int rows = argc > 2 ? std::atoi(argv[2]) : 50000;
+  if (rows <= 0) {
+    std::fprintf(stderr, "kolvex-make-xlsx: ROWS must be a positive number\n");
+    return 2;
+  }
   std::vector<std::string> strings;
   for (int k = 0; k < 1000; ++k) strings.push_back("item " + std::to_string(k) + " of the catalogue");
   test_support::XlsxSpec spec;
