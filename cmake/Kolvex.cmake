@@ -95,9 +95,10 @@ function(kolvex_link_dependencies_statically TARGET)
   # needs (they have no archives) stay out. The library targets carry their
   # shared objects along, so the program takes their archive files and
   # include directories instead. Not position-independent: with nothing to
-  # relocate, the tables of pointers stay clean file pages. Nothing here uses
-  # the C library's locale, NSS or iconv modules; ICU's plugin loader, never
-  # enabled, makes the linker warn about dlopen.
+  # relocate, the tables of pointers stay clean file pages. Exceptions find
+  # their frames through the linker's sorted table (frame_registry.cpp says
+  # why). Nothing here uses the C library's locale, NSS or iconv modules;
+  # ICU's plugin loader, never enabled, makes the linker warn about dlopen.
   kolvex_find_crypto_on_nettle(crypto_on_nettle)
   foreach(lib c m)
     find_library(KOLVEX_STATIC_${lib} NAMES lib${lib}.a)
@@ -109,10 +110,12 @@ function(kolvex_link_dependencies_statically TARGET)
       target_link_libraries(${TARGET} PRIVATE $<TARGET_FILE:${lib}>)
       add_dependencies(${TARGET} ${lib})
     endforeach()
-    target_sources(${TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/bench/static/gnutls_on_nettle.cpp)
+    target_sources(${TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/bench/static/gnutls_on_nettle.cpp
+                   ${PROJECT_SOURCE_DIR}/bench/static/frame_registry.cpp)
     target_link_libraries(${TARGET} PRIVATE ${archives} ${KOLVEX_STATIC_nettle})
     set_property(TARGET ${TARGET} PROPERTY POSITION_INDEPENDENT_CODE OFF)
-    target_link_options(${TARGET} PRIVATE -static -Wl,-O1)
+    target_link_options(${TARGET} PRIVATE -static -Wl,-O1 -Wl,--eh-frame-hdr -Wl,--wrap=__register_frame_info
+                        -Wl,--wrap=__deregister_frame_info)
     return()
   endif()
 
