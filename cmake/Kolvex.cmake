@@ -54,13 +54,25 @@ function(kolvex_library NAME DIR)
   endif()
 endfunction()
 
+# Sets OUT when bench/static/gnutls_on_nettle.cpp can be built: nettle's
+# archive and headers and GnuTLS's headers (for the signatures) are there.
+function(kolvex_find_crypto_on_nettle OUT)
+  find_library(KOLVEX_STATIC_nettle NAMES libnettle.a)
+  find_path(KOLVEX_GNUTLS_CRYPTO_H gnutls/crypto.h)
+  find_path(KOLVEX_NETTLE_AES_H nettle/aes.h)
+  if(KOLVEX_STATIC_nettle AND KOLVEX_GNUTLS_CRYPTO_H AND KOLVEX_NETTLE_AES_H)
+    set(${OUT} TRUE PARENT_SCOPE)
+  else()
+    set(${OUT} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # A program started once per file pays for every shared library at each start:
 # binding the symbols of QPDF, ICU, FreeType, GnuTLS, the C++ library and
 # theirs took the dynamic loader longer than converting a small document does.
 # Such a program links their static archives ahead of the shared libraries the
 # converter's libraries ask for; --as-needed then drops the shared ones it no
-# longer uses. p11-kit and libunistring have no static archives and stay
-# shared. Sanitizer and fuzz builds keep the shared libraries.
+# longer uses. Sanitizer and fuzz builds keep the shared libraries.
 function(kolvex_link_dependencies_statically TARGET)
   if(KOLVEX_SANITIZE OR KOLVEX_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
@@ -74,7 +86,41 @@ function(kolvex_link_dependencies_statically TARGET)
     endif()
     list(APPEND archives ${KOLVEX_STATIC_${lib}})
   endforeach()
-  # QPDF's crypto: static when GnuTLS and its own archives are there.
+
+  # Fully static when the C library's archives are there too: no dynamic
+  # loader, no shared objects to map and relocate at each start (two thirds of
+  # the page faults of a small conversion). Of GnuTLS, QPDF's crypto provider
+  # uses a few hashes and ciphers, and bench/static/ answers those calls with
+  # nettle: GnuTLS, its start-up work and the p11-kit and libunistring it
+  # needs (they have no archives) stay out. The library targets carry their
+  # shared objects along, so the program takes their archive files and
+  # include directories instead. Not position-independent: with nothing to
+  # relocate, the tables of pointers stay clean file pages. Exceptions find
+  # their frames through the linker's sorted table (frame_registry.cpp says
+  # why). Nothing here uses the C library's locale, NSS or iconv modules;
+  # ICU's plugin loader, never enabled, makes the linker warn about dlopen.
+  kolvex_find_crypto_on_nettle(crypto_on_nettle)
+  foreach(lib c m)
+    find_library(KOLVEX_STATIC_${lib} NAMES lib${lib}.a)
+  endforeach()
+  if(KOLVEX_STATIC_c AND KOLVEX_STATIC_m AND crypto_on_nettle)
+    set_property(TARGET ${TARGET} PROPERTY LINK_LIBRARIES "")
+    foreach(lib kolvex_converter kolvex_pdf_morvath kolvex_base)
+      target_include_directories(${TARGET} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+      target_link_libraries(${TARGET} PRIVATE $<TARGET_FILE:${lib}>)
+      add_dependencies(${TARGET} ${lib})
+    endforeach()
+    target_sources(${TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/bench/static/gnutls_on_nettle.cpp
+                   ${PROJECT_SOURCE_DIR}/bench/static/frame_registry.cpp)
+    target_link_libraries(${TARGET} PRIVATE ${archives} ${KOLVEX_STATIC_nettle})
+    set_property(TARGET ${TARGET} PROPERTY POSITION_INDEPENDENT_CODE OFF)
+    target_link_options(${TARGET} PRIVATE -static -Wl,-O1 -Wl,--eh-frame-hdr -Wl,--wrap=__register_frame_info
+                        -Wl,--wrap=__deregister_frame_info)
+    return()
+  endif()
+
+  # QPDF's crypto: static when GnuTLS and its own archives are there;
+  # p11-kit and libunistring have no static archives and stay shared.
   set(crypto)
   foreach(lib gnutls idn2 tasn1 hogweed nettle gmp)
     find_library(KOLVEX_STATIC_${lib} NAMES lib${lib}.a)
