@@ -42,19 +42,23 @@ struct DocumentState {
 void sort_by_kind(std::vector<TextItem> items, const MarkdownOptions& options, const MarkdownContext& context,
                   DocumentState& state) {
   const std::vector<bool>* flags = context.removal_flags ? &*context.removal_flags : nullptr;
-  state.text_items.reserve(items.size());
   state.running.reserve(items.size());
+  // The text stays in the caller's vector, compacted in place.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     TextItem& item = items[i];
     if (item.kind.is_text() || item.kind.is_form_field()) {
       state.running.push_back(flags && i < flags->size() && (*flags)[i]);
-      state.text_items.push_back(std::move(item));
+      if (kept != i) items[kept] = std::move(item);
+      ++kept;
     } else if (item.kind.is_image()) {
       state.image_boxes_by_page[item.page].push_back(
           {item.x, item.y, item.x + item.width, item.y + item.height});
       if (options.emit_images) state.image_items.push_back(std::move(item));
     }
   }
+  items.resize(kept);
+  state.text_items = std::move(items);
 }
 
 template <class T>

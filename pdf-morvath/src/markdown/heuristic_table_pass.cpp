@@ -67,7 +67,7 @@ std::set<std::size_t> record_group_tables(const HeuristicPassContext& context, s
   return taken;
 }
 
-std::set<std::size_t> heuristic_pass(const HeuristicPassContext& context, const std::vector<TextItem>& items,
+std::set<std::size_t> heuristic_pass(const HeuristicPassContext& context, std::span<const TextItem> items,
                                      std::span<const std::size_t> positions) {
   if (items.size() < min_pass_items) return {};
   const bool prose_test = context.chart_beside_columns && !context.page_is_split;
@@ -130,6 +130,13 @@ void run_group_alignment_passes(const HeuristicPassContext& context, std::span<c
   const auto pass_over_rest = [&] {
     items.clear();
     positions.clear();
+    if (group_consumed.empty()) {
+      // Nothing taken yet: the group itself, without copying its items.
+      positions.resize(group_items.size());
+      for (std::size_t p = 0; p < positions.size(); ++p) positions[p] = p;
+      heuristic_pass(context, group_items, positions);
+      return;
+    }
     for (std::size_t p = 0; p < group_items.size(); ++p) {
       if (group_consumed.contains(p)) continue;
       items.push_back(group_items[p]);

@@ -65,13 +65,22 @@ RowFragments build_row_fragments(std::span<const TextItem> items,
     if (band == bands.size()) bands.push_back({items[i].y, {}});
     bands[band].second.push_back(i);
   }
-  for (auto& band : bands)
-    std::stable_sort(band.second.begin(), band.second.end(),
-                     [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(items[a].x, items[b].x); });
+  // Sorted on copied keys: the items themselves lie scattered in memory.
+  std::vector<std::pair<float, std::size_t>> keyed;
+  for (auto& band : bands) {
+    keyed.clear();
+    for (const std::size_t i : band.second) keyed.emplace_back(items[i].x, i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return kolvex::TotalLess{}(a.first, b.first); });
+    for (std::size_t k = 0; k < keyed.size(); ++k) band.second[k] = keyed[k].second;
+  }
   std::stable_sort(bands.begin(), bands.end(),
                    [](const auto& a, const auto& b) { return kolvex::TotalLess{}(b.first, a.first); });
 
   RowFragments out;
+  out.fragments.reserve(items.size());
+  out.fragment_run.reserve(items.size());
+  out.run_items.reserve(items.size());
   for (const auto& band : bands) {
     const std::vector<std::size_t>& row = band.second;
     std::size_t k = 0;
