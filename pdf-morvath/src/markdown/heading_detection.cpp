@@ -14,6 +14,7 @@
 #include "base/numeric.h"
 #include "base/text/ascii_case.h"
 #include "base/text/char_class.h"
+#include "markdown/cell_gap.h"
 #include "markdown/line_render.h"
 #include "markdown/line_tests.h"
 #include "markdown/text_scan.h"
@@ -131,13 +132,6 @@ bool second_word_is_figure(std::string_view text) {
   for (char c : stretch)
     if (c != '.' && (c < '0' || c > '9')) return false;
   return true;
-}
-
-bool has_letter(std::string_view s) {
-  std::size_t pos = 0;
-  while (pos < s.size())
-    if (kolvex::is_alphabetic(kolvex::next_utf8_char(s, pos))) return true;
-  return false;
 }
 
 bool capitalised_enough(std::string_view text) {
@@ -284,13 +278,7 @@ bool passes_member_checks(const Candidate& c, const TextLine& line, const RowInd
     const bool digits = std::all_of(second.begin(), second.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     if (single_letter && digits) return false;
   }
-  std::vector<const TextItem*> items;
-  items.reserve(line.items.size());
-  for (const TextItem& item : line.items) items.push_back(&item);
-  std::stable_sort(items.begin(), items.end(),
-                   [](const TextItem* a, const TextItem* b) { return kolvex::TotalLess{}(a->x, b->x); });
-  for (std::size_t i = 1; i < items.size(); ++i)
-    if (items[i]->x - (items[i - 1]->x + std::max(items[i - 1]->width, 0.0f)) >= 24.0f) return false;
+  if (has_cell_gap(line)) return false;
   return !rows.in_row(line);
 }
 
