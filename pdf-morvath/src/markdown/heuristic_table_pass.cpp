@@ -193,27 +193,31 @@ void run_ruling_rect_pass(const HeuristicPassContext& context, std::span<const T
 }
 
 void run_whole_page_alignment_pass(const HeuristicPassContext& context, std::span<const TextItem> whole_page_items,
-                                   std::span<const ChartRegion> chart_regions, bool multi_column_bounds) {
+                                   std::span<const ChartRegion> chart_regions, bool multi_column_bounds,
+                                   const WholePageTables* earlier) {
   if (!context.page_is_split || page_has_table(context)) return;
   auto [items, positions] = items_outside_charts(whole_page_items, chart_regions);
-  record_group_tables(
-      context,
-      detect(context, items, multi_column_bounds),
-      items.size(), positions, !chart_regions.empty());
+  std::vector<DetectedTable> tables = !multi_column_bounds && earlier && *earlier
+                                          ? **earlier
+                                          : detect(context, items, multi_column_bounds);
+  record_group_tables(context, std::move(tables), items.size(), positions, !chart_regions.empty());
 }
 
 std::set<std::size_t> run_gap_spanning_pass(const HeuristicPassContext& context,
                                             std::span<const TextItem> whole_page_items,
                                             std::span<const ChartRegion> chart_regions,
-                                            std::span<const std::pair<float, float>> column_ranges) {
+                                            std::span<const std::pair<float, float>> column_ranges,
+                                            WholePageTables* found) {
   if (column_ranges.size() < 2) return {};
   std::vector<float> gaps;
   for (std::size_t i = 1; i < column_ranges.size(); ++i)
     gaps.push_back(0.5f * (column_ranges[i - 1].second + column_ranges[i].first));
   auto [items, positions] = items_outside_charts(whole_page_items, chart_regions);
   if (items.size() < min_pass_items) return {};
+  std::vector<DetectedTable> detected = detect(context, items, false);
+  if (found) *found = detected;
   std::vector<DetectedTable> spanning;
-  for (DetectedTable& table : detect(context, items, false)) {
+  for (DetectedTable& table : detected) {
     const auto& columns = table.column_positions;
     const bool crosses = std::any_of(gaps.begin(), gaps.end(), [&](float gap) {
       return std::any_of(columns.begin(), columns.end(), [&](float x) { return x < gap; }) &&

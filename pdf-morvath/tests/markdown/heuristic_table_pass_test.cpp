@@ -217,5 +217,32 @@ TEST(HeuristicTablePass, WholePagePass) {
   }
 }
 
+// The gap-spanning pass and the whole-page pass read the same items of a
+// split page; what the first found serves the second unless the second
+// asks for small print only.
+TEST(HeuristicTablePass, WholePagePassReusesWhatTheGapPassFound) {
+  const std::vector<std::pair<float, float>> ranges = {{50, 200}, {300, 500}};
+  const struct {
+    bool multi_column_bounds;
+    bool share;
+    std::size_t calls;
+  } cases[] = {{false, true, 1}, {true, true, 2}, {false, false, 2}};
+  for (const auto& c : cases) {
+    Page page(column_of({700, 690, 680, 670, 660, 650}));
+    HeuristicPassContext context = page.context();
+    context.page_is_split = true;
+    WholePageTables found;
+    const std::set<std::size_t> taken = run_gap_spanning_pass(context, page.items, {}, ranges, c.share ? &found : nullptr);
+    EXPECT_TRUE(taken.empty()) << "one column: nothing spans the gap";
+    EXPECT_TRUE(page.consumed.empty());
+    run_whole_page_alignment_pass(context, page.items, {}, c.multi_column_bounds, c.share ? &found : nullptr);
+    ASSERT_EQ(page.calls.size(), c.calls) << c.multi_column_bounds << c.share;
+    EXPECT_EQ(page.small_flags.back(), c.calls == 2 && c.multi_column_bounds);
+    EXPECT_EQ(page.consumed, (std::set<std::size_t>{100, 101, 102, 103, 104, 105}));
+    ASSERT_EQ(page.blocks[1].size(), 1u);
+    EXPECT_EQ(page.blocks[1][0].markdown, "table of 7\n");
+  }
+}
+
 }  // namespace
 }  // namespace morvath::markdown
