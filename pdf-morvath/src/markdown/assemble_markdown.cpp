@@ -268,7 +268,9 @@ std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOpt
     tables_input.chart_beside_columns = tables_input.block_context.has_value();
     tables_input.body_font_size = body_size;
     tables_input.page_text_width = page_text_width(page_items);
-    tables_input.multi_column_bounds = page_regions.empty() && detect_column_bounds(page_items, page, false).size() >= 2;
+    // Only the whole-page pass of a split page (two ranges or more) reads it.
+    tables_input.multi_column_bounds = ranges.size() >= 2 && page_regions.empty() &&
+                                       detect_column_bounds(page_items, page, false).size() >= 2;
     run_page_table_passes(tables_input, detectors, state.consumed_items, state.table_blocks);
   }
   const TableEdgeText edge_text = table_edge_text(state);
