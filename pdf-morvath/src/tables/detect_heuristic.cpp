@@ -142,7 +142,7 @@ std::vector<DetectedTable> detect_heuristic_tables(std::span<const TextItem> ite
 
   std::vector<bool> fragment_eligible(fragments.size(), true);
   for (std::size_t f = 0; f < fragments.size(); ++f)
-    for (const std::size_t i : rows.run_items[rows.fragment_run[f]])
+    for (const std::size_t i : rows.run_items(rows.fragment_run[f]))
       if (!eligibility.eligible[i]) fragment_eligible[f] = false;
 
   const Anchors anchors = find_anchors(fragments);
@@ -164,14 +164,14 @@ std::vector<DetectedTable> detect_heuristic_tables(std::span<const TextItem> ite
   // Fragment indices to item indices: a merged run consumes every item it
   // joined, a split figure run all of its items.
   // Fragments are in run order, the pieces of one run side by side.
-  std::vector<std::size_t> run_first(rows.run_items.size(), 0);
+  std::vector<std::size_t> run_first(rows.run_count(), 0);
   for (std::size_t f = fragments.size(); f-- > 0;) run_first[rows.fragment_run[f]] = f;
   for (DetectedTable& table : tables) {
     keep_unplaced_pieces(table, rows, run_first);
     std::vector<std::size_t> indices;
     for (const std::size_t f : table.item_indices) {
       if (f >= rows.fragment_run.size()) continue;
-      const auto& run = rows.run_items[rows.fragment_run[f]];
+      const std::span<const std::size_t> run = rows.run_items(rows.fragment_run[f]);
       indices.insert(indices.end(), run.begin(), run.end());
     }
     std::sort(indices.begin(), indices.end());
