@@ -151,14 +151,27 @@ void run_group_alignment_passes(const HeuristicPassContext& context, std::span<c
   // Bands may overlap; an item one band's table took is not offered to a
   // later band, so no text is written twice.
   std::set<std::size_t> taken;
+  // Items by baseline, so each band reads only its own; NaN lies in none.
+  std::vector<std::pair<float, std::size_t>> by_y;
+  by_y.reserve(group_items.size());
+  for (std::size_t p = 0; p < group_items.size(); ++p)
+    if (!std::isnan(group_items[p].y)) by_y.emplace_back(group_items[p].y, p);
+  std::sort(by_y.begin(), by_y.end());
   for (const RegionBand& band : regions) {
     items.clear();
     positions.clear();
-    for (std::size_t p = 0; p < group_items.size(); ++p) {
-      const float y = group_items[p].y;
-      if (!(band.bottom - band_reach <= y && y <= band.top + band_reach) || taken.contains(p)) continue;
-      items.push_back(group_items[p]);
-      positions.push_back(p);
+    const float lo = band.bottom - band_reach;
+    const float hi = band.top + band_reach;
+    if (lo <= hi) {
+      const auto first = std::lower_bound(by_y.begin(), by_y.end(), lo,
+                                          [](const std::pair<float, std::size_t>& e, float v) { return e.first < v; });
+      const auto last = std::upper_bound(by_y.begin(), by_y.end(), hi,
+                                         [](float v, const std::pair<float, std::size_t>& e) { return v < e.first; });
+      for (auto it = first; it < last; ++it)
+        if (!taken.contains(it->second)) positions.push_back(it->second);
+      // Group order, as the detector always saw them.
+      std::sort(positions.begin(), positions.end());
+      for (const std::size_t p : positions) items.push_back(group_items[p]);
     }
     taken.merge(heuristic_pass(context, items, positions));
     group_consumed.insert(positions.begin(), positions.end());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +101,20 @@ TEST(HeuristicTablePass, BandsAroundRegions) {
   EXPECT_EQ(page.calls[0], (std::vector<std::string>{"w0", "w1", "w2", "w3", "w4", "w5"}));
   EXPECT_EQ(page.calls[1], (std::vector<std::string>{"w6", "w7", "w8", "w9", "w10", "w11"}));
   EXPECT_TRUE(page.consumed.empty());
+}
+
+TEST(HeuristicTablePass, BandsReadItemsInGroupOrderWhateverTheirBaselines) {
+  // Baselines out of order; a NaN baseline lies in no band and waits for
+  // the pass over the rest.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Page page(column_of({520, nan, 500, 540, 510, 530, 550, 300, 290, 280, 270, 260}));
+  page.take_all = false;
+  std::set<std::size_t> group_consumed;
+  const RegionBand bands[] = {{540, 500}, {nan, 500}, {400, 420}};
+  run_group_alignment_passes(page.context(), page.items, group_consumed, bands);
+  ASSERT_EQ(page.calls.size(), 2u);
+  EXPECT_EQ(page.calls[0], (std::vector<std::string>{"w0", "w2", "w3", "w4", "w5", "w6"}));
+  EXPECT_EQ(page.calls[1], (std::vector<std::string>{"w1", "w7", "w8", "w9", "w10", "w11"}));
 }
 
 TEST(HeuristicTablePass, OverlappingBandsNeverTakeAnItemTwice) {
