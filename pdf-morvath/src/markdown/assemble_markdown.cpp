@@ -42,19 +42,23 @@ struct DocumentState {
 void sort_by_kind(std::vector<TextItem> items, const MarkdownOptions& options, const MarkdownContext& context,
                   DocumentState& state) {
   const std::vector<bool>* flags = context.removal_flags ? &*context.removal_flags : nullptr;
-  state.text_items.reserve(items.size());
   state.running.reserve(items.size());
+  // The text stays in the caller's vector, compacted in place.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     TextItem& item = items[i];
     if (item.kind.is_text() || item.kind.is_form_field()) {
       state.running.push_back(flags && i < flags->size() && (*flags)[i]);
-      state.text_items.push_back(std::move(item));
+      if (kept != i) items[kept] = std::move(item);
+      ++kept;
     } else if (item.kind.is_image()) {
       state.image_boxes_by_page[item.page].push_back(
           {item.x, item.y, item.x + item.width, item.y + item.height});
       if (options.emit_images) state.image_items.push_back(std::move(item));
     }
   }
+  items.resize(kept);
+  state.text_items = std::move(items);
 }
 
 template <class T>
@@ -264,7 +268,9 @@ std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOpt
     tables_input.chart_beside_columns = tables_input.block_context.has_value();
     tables_input.body_font_size = body_size;
     tables_input.page_text_width = page_text_width(page_items);
-    tables_input.multi_column_bounds = page_regions.empty() && detect_column_bounds(page_items, page, false).size() >= 2;
+    // Only the whole-page pass of a split page (two ranges or more) reads it.
+    tables_input.multi_column_bounds = ranges.size() >= 2 && page_regions.empty() &&
+                                       detect_column_bounds(page_items, page, false).size() >= 2;
     run_page_table_passes(tables_input, detectors, state.consumed_items, state.table_blocks);
   }
   const TableEdgeText edge_text = table_edge_text(state);

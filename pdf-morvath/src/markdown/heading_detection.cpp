@@ -8,12 +8,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "base/numeric.h"
 #include "base/text/ascii_case.h"
 #include "base/text/char_class.h"
+#include "markdown/cell_gap.h"
 #include "markdown/line_render.h"
 #include "markdown/line_tests.h"
 #include "markdown/text_scan.h"
@@ -133,13 +135,6 @@ bool second_word_is_figure(std::string_view text) {
   return true;
 }
 
-bool has_letter(std::string_view s) {
-  std::size_t pos = 0;
-  while (pos < s.size())
-    if (kolvex::is_alphabetic(kolvex::next_utf8_char(s, pos))) return true;
-  return false;
-}
-
 bool capitalised_enough(std::string_view text) {
   std::size_t n = 0;
   std::size_t c = 0;
@@ -157,9 +152,15 @@ bool capitalised_enough(std::string_view text) {
   return 2 * c >= std::max<std::size_t>(n, 1);
 }
 
-std::optional<Candidate> make_candidate(const TextLine& line, std::size_t index, float body_size) {
+// What the pass reads of a line more than once, rendered once.
+struct LineFacts {
+  std::string plain;
+  BoldCounts counts;
+};
+
+std::optional<Candidate> make_candidate(const TextLine& line, std::size_t index, float body_size, LineFacts& facts) {
   std::map<std::int32_t, std::size_t> sizes;
-  std::map<std::string, std::size_t> fonts;
+  std::map<std::string_view, std::size_t> fonts;
   for (const TextItem& item : line.items) {
     const std::size_t weight = std::max<std::size_t>(1, trimmed_chars(item.text));
     sizes[round_to_i32(item.font_size * 10.0f)] += weight;
@@ -169,11 +170,11 @@ std::optional<Candidate> make_candidate(const TextLine& line, std::size_t index,
   c.line_index = index;
   c.line_size = static_cast<float>(*heaviest(sizes, [](std::int32_t a, std::int32_t b) { return a > b; })) / 10.0f;
   if (c.line_size < 0.72f * body_size) return std::nullopt;
-  c.text = plain_text(line);
+  c.text = std::move(facts.plain);
   if (leading_section_number(c.text, c.section_numbers, c.roman) && second_word_is_figure(c.text))
     return std::nullopt;
-  c.font = *heaviest(fonts, [](const std::string& a, const std::string& b) { return a < b; });
-  const BoldCounts counts = bold_counts(line);
+  c.font = *heaviest(fonts, [](std::string_view a, std::string_view b) { return a < b; });
+  const BoldCounts counts = facts.counts;
   c.mostly_bold = counts.all >= 1 && 2 * counts.bold >= counts.all;
   c.x_bucket = x_bucket_of(line);
 
@@ -284,13 +285,7 @@ bool passes_member_checks(const Candidate& c, const TextLine& line, const RowInd
     const bool digits = std::all_of(second.begin(), second.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     if (single_letter && digits) return false;
   }
-  std::vector<const TextItem*> items;
-  items.reserve(line.items.size());
-  for (const TextItem& item : line.items) items.push_back(&item);
-  std::stable_sort(items.begin(), items.end(),
-                   [](const TextItem* a, const TextItem* b) { return kolvex::TotalLess{}(a->x, b->x); });
-  for (std::size_t i = 1; i < items.size(); ++i)
-    if (items[i]->x - (items[i - 1]->x + std::max(items[i - 1]->width, 0.0f)) >= 24.0f) return false;
+  if (has_cell_gap(line)) return false;
   return !rows.in_row(line);
 }
 
@@ -367,13 +362,16 @@ std::unordered_map<std::size_t, std::size_t> detect_headings(std::span<const Tex
 
   std::map<std::string, std::size_t> font_chars;
   std::map<std::int32_t, std::size_t> bucket_chars;
-  for (const TextLine& line : lines) {
+  std::vector<LineFacts> facts(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& line = lines[i];
     for (const TextItem& item : line.items)
       if (!item.is_bold) font_chars[item.font.str()] += trimmed_chars(item.text);
     if (line.items.empty()) continue;
-    const BoldCounts counts = bold_counts(line);
+    facts[i] = {plain_text(line), bold_counts(line)};
+    const BoldCounts counts = facts[i].counts;
     if (counts.all == 0 || 2 * counts.bold < counts.all)
-      bucket_chars[x_bucket_of(line)] += kolvex::count_code_points(plain_text(line));
+      bucket_chars[x_bucket_of(line)] += kolvex::count_code_points(facts[i].plain);
   }
   const auto body_font = heaviest(font_chars, [](const std::string& a, const std::string& b) { return a < b; });
   const auto body_bucket = heaviest(bucket_chars, [](std::int32_t a, std::int32_t b) { return a < b; });
@@ -383,7 +381,7 @@ std::unordered_map<std::size_t, std::size_t> detect_headings(std::span<const Tex
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (skip_lines.count(i) || lines[i].items.empty()) continue;
     ++eligible;
-    if (auto c = make_candidate(lines[i], i, body_size)) candidates.push_back(std::move(*c));
+    if (auto c = make_candidate(lines[i], i, body_size, facts[i])) candidates.push_back(std::move(*c));
   }
   if (candidates.empty()) return result;
   const bool too_many = candidates.size() * 100 > eligible * 20;

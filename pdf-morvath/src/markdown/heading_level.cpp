@@ -27,13 +27,6 @@ const std::map<std::int64_t, structure::StructRole>* page_roles(const TextLine& 
   return page == index->end() ? nullptr : &page->second;
 }
 
-bool has_letter(std::string_view s) {
-  std::size_t pos = 0;
-  while (pos < s.size())
-    if (kolvex::is_alphabetic(kolvex::next_utf8_char(s, pos))) return true;
-  return false;
-}
-
 }  // namespace
 
 std::optional<std::size_t> struct_heading_level(StructRoleKind kind) {

@@ -67,7 +67,7 @@ std::set<std::size_t> record_group_tables(const HeuristicPassContext& context, s
   return taken;
 }
 
-std::set<std::size_t> heuristic_pass(const HeuristicPassContext& context, const std::vector<TextItem>& items,
+std::set<std::size_t> heuristic_pass(const HeuristicPassContext& context, std::span<const TextItem> items,
                                      std::span<const std::size_t> positions) {
   if (items.size() < min_pass_items) return {};
   const bool prose_test = context.chart_beside_columns && !context.page_is_split;
@@ -130,6 +130,13 @@ void run_group_alignment_passes(const HeuristicPassContext& context, std::span<c
   const auto pass_over_rest = [&] {
     items.clear();
     positions.clear();
+    if (group_consumed.empty()) {
+      // Nothing taken yet: the group itself, without copying its items.
+      positions.resize(group_items.size());
+      for (std::size_t p = 0; p < positions.size(); ++p) positions[p] = p;
+      heuristic_pass(context, group_items, positions);
+      return;
+    }
     for (std::size_t p = 0; p < group_items.size(); ++p) {
       if (group_consumed.contains(p)) continue;
       items.push_back(group_items[p]);
@@ -144,14 +151,27 @@ void run_group_alignment_passes(const HeuristicPassContext& context, std::span<c
   // Bands may overlap; an item one band's table took is not offered to a
   // later band, so no text is written twice.
   std::set<std::size_t> taken;
+  // Items by baseline, so each band reads only its own; NaN lies in none.
+  std::vector<std::pair<float, std::size_t>> by_y;
+  by_y.reserve(group_items.size());
+  for (std::size_t p = 0; p < group_items.size(); ++p)
+    if (!std::isnan(group_items[p].y)) by_y.emplace_back(group_items[p].y, p);
+  std::sort(by_y.begin(), by_y.end());
   for (const RegionBand& band : regions) {
     items.clear();
     positions.clear();
-    for (std::size_t p = 0; p < group_items.size(); ++p) {
-      const float y = group_items[p].y;
-      if (!(band.bottom - band_reach <= y && y <= band.top + band_reach) || taken.contains(p)) continue;
-      items.push_back(group_items[p]);
-      positions.push_back(p);
+    const float lo = band.bottom - band_reach;
+    const float hi = band.top + band_reach;
+    if (lo <= hi) {
+      const auto first = std::lower_bound(by_y.begin(), by_y.end(), lo,
+                                          [](const std::pair<float, std::size_t>& e, float v) { return e.first < v; });
+      const auto last = std::upper_bound(by_y.begin(), by_y.end(), hi,
+                                         [](float v, const std::pair<float, std::size_t>& e) { return v < e.first; });
+      for (auto it = first; it < last; ++it)
+        if (!taken.contains(it->second)) positions.push_back(it->second);
+      // Group order, as the detector always saw them.
+      std::sort(positions.begin(), positions.end());
+      for (const std::size_t p : positions) items.push_back(group_items[p]);
     }
     taken.merge(heuristic_pass(context, items, positions));
     group_consumed.insert(positions.begin(), positions.end());
@@ -186,27 +206,31 @@ void run_ruling_rect_pass(const HeuristicPassContext& context, std::span<const T
 }
 
 void run_whole_page_alignment_pass(const HeuristicPassContext& context, std::span<const TextItem> whole_page_items,
-                                   std::span<const ChartRegion> chart_regions, bool multi_column_bounds) {
+                                   std::span<const ChartRegion> chart_regions, bool multi_column_bounds,
+                                   const WholePageTables* earlier) {
   if (!context.page_is_split || page_has_table(context)) return;
   auto [items, positions] = items_outside_charts(whole_page_items, chart_regions);
-  record_group_tables(
-      context,
-      detect(context, items, multi_column_bounds),
-      items.size(), positions, !chart_regions.empty());
+  std::vector<DetectedTable> tables = !multi_column_bounds && earlier && *earlier
+                                          ? **earlier
+                                          : detect(context, items, multi_column_bounds);
+  record_group_tables(context, std::move(tables), items.size(), positions, !chart_regions.empty());
 }
 
 std::set<std::size_t> run_gap_spanning_pass(const HeuristicPassContext& context,
                                             std::span<const TextItem> whole_page_items,
                                             std::span<const ChartRegion> chart_regions,
-                                            std::span<const std::pair<float, float>> column_ranges) {
+                                            std::span<const std::pair<float, float>> column_ranges,
+                                            WholePageTables* found) {
   if (column_ranges.size() < 2) return {};
   std::vector<float> gaps;
   for (std::size_t i = 1; i < column_ranges.size(); ++i)
     gaps.push_back(0.5f * (column_ranges[i - 1].second + column_ranges[i].first));
   auto [items, positions] = items_outside_charts(whole_page_items, chart_regions);
   if (items.size() < min_pass_items) return {};
+  std::vector<DetectedTable> detected = detect(context, items, false);
+  if (found) *found = detected;
   std::vector<DetectedTable> spanning;
-  for (DetectedTable& table : detect(context, items, false)) {
+  for (DetectedTable& table : detected) {
     const auto& columns = table.column_positions;
     const bool crosses = std::any_of(gaps.begin(), gaps.end(), [&](float gap) {
       return std::any_of(columns.begin(), columns.end(), [&](float x) { return x < gap; }) &&

@@ -81,18 +81,27 @@ void run_ruling_rect_pass(const HeuristicPassContext& context, std::span<const T
                           std::span<const PdfRect> page_rects, std::span<const ChartRegion> chart_regions,
                           const LineTableDetector& detect_line_tables);
 
+// What the alignment-only detector found over a split page's items outside
+// its charts (small print too), kept by the gap-spanning pass for the
+// whole-page pass, which reads the same items with the same settings.
+using WholePageTables = std::optional<std::vector<DetectedTable>>;
+
 // Page level, on a split page still without a table: one alignment pass over
 // the whole-page group (`context.group_page_indices` are that group's).
+// `earlier` is what the gap-spanning pass found over the same page.
 void run_whole_page_alignment_pass(const HeuristicPassContext& context, std::span<const TextItem> whole_page_items,
-                                   std::span<const ChartRegion> chart_regions, bool multi_column_bounds);
+                                   std::span<const ChartRegion> chart_regions, bool multi_column_bounds,
+                                   const WholePageTables* earlier = nullptr);
 
 // Before the column groups of a split page: the alignment-only tables over
 // the whole page that have columns on both sides of a gap between the
 // `column_ranges` (each range [left, right)). The groups would cut such a
-// table in two. Returns the whole-page positions they took.
+// table in two. Returns the whole-page positions they took; `found`, when
+// given, receives every table the detector found.
 std::set<std::size_t> run_gap_spanning_pass(const HeuristicPassContext& context,
                                             std::span<const TextItem> whole_page_items,
                                             std::span<const ChartRegion> chart_regions,
-                                            std::span<const std::pair<float, float>> column_ranges);
+                                            std::span<const std::pair<float, float>> column_ranges,
+                                            WholePageTables* found = nullptr);
 
 }  // namespace morvath::markdown

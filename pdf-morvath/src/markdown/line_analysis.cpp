@@ -12,6 +12,7 @@
 #include "base/numeric.h"
 #include "base/text/char_class.h"
 #include "base/text/lower_case.h"
+#include "markdown/cell_gap.h"
 #include "markdown/heading_detection.h"
 #include "markdown/heading_level.h"
 #include "markdown/line_render.h"
@@ -359,6 +360,10 @@ void find_short_lines(LineAnalysis& a) {
     const auto& [count, short_count] = per_page[lines[i].page];
     if (count > 9 && static_cast<double>(short_count) / static_cast<double>(count) > 0.25) a.short_lines.erase(i);
   }
+  // A row of cells ('7', then the day's event a column away) stands alone
+  // between the rules of a table, yet it is no heading. It still counts
+  // above: a page of such rows is a form.
+  std::erase_if(a.short_lines, [&](std::size_t i) { return has_cell_gap(lines[i]); });
 }
 
 // Step 8.

@@ -225,7 +225,9 @@ std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, s
     // The size rule, except that unmatched sizes below 1.5 fall through.
     return level;
   }
-  if (s >= 0.95f * body && words >= 1 && !a_.bold_run_lines.count(i)) {
+  // A line without a letter ('1910)', the end of a wrapped cell) names
+  // nothing; as in the heading pass, it is no heading by its style alone.
+  if (s >= 0.95f * body && words >= 1 && !a_.bold_run_lines.count(i) && has_letter(plain)) {
     float rarity = 0;
     if (a_.histogram_total > 0) {
       const auto found = a_.size_histogram.find(kolvex::saturating_cast<std::int32_t>(s * 10.0f));

@@ -105,7 +105,6 @@ bool is_cjk_char(char32_t c) {
 bool has_c0_c2_font_prefix(std::string_view font) { return font.starts_with("C2_") || font.starts_with("C0_"); }
 
 bool needs_space_between(const TextItem& prev, const TextItem& cur, std::string_view text_so_far, float gap_ratio) {
-  const bool joined = items_joined(prev, cur, gap_ratio);
   const std::string_view cur_text = cur.text;
   if (text_so_far.ends_with(' ') || cur_text.starts_with(' ')) return false;
   if (text_so_far.ends_with('-')) return false;
@@ -114,7 +113,7 @@ bool needs_space_between(const TextItem& prev, const TextItem& cur, std::string_
   const bool sizes_differ =
       prev.font_size / cur.font_size < 0.85f || cur.font_size / prev.font_size < 0.85f;
   if (sizes_differ && std::fabs(cur.y - prev.y) > 1.0f) return false;
-  return !joined;
+  return !items_joined(prev, cur, gap_ratio);
 }
 
 std::string render_line_inline(const TextLine& line, bool emit_bold, bool emit_italic, bool emit_underline_strike) {

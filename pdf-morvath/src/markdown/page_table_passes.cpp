@@ -186,6 +186,7 @@ void run_page_table_passes(const PageTableInput& input, const RuledTableDetector
   std::vector<ColumnGroup> groups = build_column_groups(input);
   const bool page_is_split = groups.size() >= 2;
   std::optional<ColumnGroup> whole;
+  WholePageTables whole_tables;
   if (groups.empty()) {
     groups.push_back(whole_page_group(input));
   } else if (page_is_split) {
@@ -196,7 +197,7 @@ void run_page_table_passes(const PageTableInput& input, const RuledTableDetector
     // first; the groups then only see what it left.
     const HeuristicPassContext page_context = pass_context(input, page_is_split, *whole, consumed_items, table_blocks);
     const std::set<std::size_t> taken =
-        run_gap_spanning_pass(page_context, whole->items, input.chart_regions, input.column_ranges);
+        run_gap_spanning_pass(page_context, whole->items, input.chart_regions, input.column_ranges, &whole_tables);
     if (!taken.empty())
       for (ColumnGroup& group : groups) drop_taken_items(group, taken);
   }
@@ -217,7 +218,8 @@ void run_page_table_passes(const PageTableInput& input, const RuledTableDetector
   if (detectors.line_tables)
     run_ruling_rect_pass(page_context, input.text_items, input.page_rects, input.chart_regions, detectors.line_tables);
   if (whole && !table_blocks.contains(input.page))
-    run_whole_page_alignment_pass(page_context, whole->items, input.chart_regions, input.multi_column_bounds);
+    run_whole_page_alignment_pass(page_context, whole->items, input.chart_regions, input.multi_column_bounds,
+                                  &whole_tables);
 }
 
 }  // namespace morvath::markdown

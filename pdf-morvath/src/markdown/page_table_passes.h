@@ -65,6 +65,7 @@ struct PageTableInput {
   std::optional<BlockContext> block_context;
   float body_font_size = 0;
   float page_text_width = 1;
+  // Read on a split page only.
   bool multi_column_bounds = false;
   bool chart_beside_columns = false;
 };

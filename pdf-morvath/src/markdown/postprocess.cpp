@@ -69,6 +69,7 @@ std::string without_control_characters(std::string_view text) {
 }
 
 void collapse_dot_leaders(std::string& line) {
+  if (line.find("....") == std::string::npos) return;
   std::string out;
   out.reserve(line.size());
   for (std::size_t i = 0; i < line.size();) {
@@ -95,6 +96,7 @@ bool is_hyphen_join_letter(char32_t c) {
 }
 
 void join_spaced_hyphens(std::string& line) {
+  if (line.find(" - ") == std::string::npos) return;
   std::string out;
   out.reserve(line.size());
   std::size_t pos = 0;
@@ -222,6 +224,7 @@ void link_bare_addresses(std::string& line, std::int64_t& balance) {
 
 void collapse_inner_spaces(std::string& line) {
   const std::size_t lead = kolvex::leading_white_space(line);
+  if (line.find("  ", lead) == std::string::npos) return;
   std::string out(line, 0, lead);
   for (std::size_t i = lead; i < line.size(); ++i) {
     if (line[i] == ' ' && !out.empty() && out.back() == ' ' && out.size() > lead) continue;
@@ -232,6 +235,12 @@ void collapse_inner_spaces(std::string& line) {
 
 // No space before ']', nor before ',', '.' or ';' that end a word.
 void tighten_punctuation(std::string& line) {
+  bool spaced = false;
+  for (std::size_t i = 1; i < line.size() && !spaced; ++i) {
+    const char c = line[i];
+    spaced = line[i - 1] == ' ' && (c == ']' || c == ',' || c == '.' || c == ';');
+  }
+  if (!spaced) return;
   std::string out;
   out.reserve(line.size());
   for (std::size_t i = 0; i < line.size(); ++i) {

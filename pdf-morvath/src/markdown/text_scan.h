@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text/char_class.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "tables/word_runs.h"
@@ -56,5 +57,12 @@ inline std::string_view last_word(std::string_view s) {
 inline std::string_view trim_start(std::string_view s) { return s.substr(kolvex::leading_white_space(s)); }
 
 inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+inline bool has_letter(std::string_view s) {
+  std::size_t pos = 0;
+  while (pos < s.size())
+    if (kolvex::is_alphabetic(kolvex::next_utf8_char(s, pos))) return true;
+  return false;
+}
 
 }  // namespace morvath::markdown

@@ -18,43 +18,61 @@ constexpr float anchor_min_size = 7.2f;
 // vertical reach of one script.
 constexpr std::size_t max_anchor_visits = 512;
 
+// What the script test reads of an anchor, kept together so the scan walks
+// memory in order.
+struct AnchorBox {
+  float y = 0;
+  float x = 0;
+  float width = 0;
+  float size = 0;
+};
+
 struct Anchors {
-  // Fragment indices, ascending by baseline.
-  std::vector<std::size_t> order;
-  // For each place in `order`, the next place whose baseline differs.
+  // Ascending by baseline, fragments of one baseline in fragment order.
+  std::vector<AnchorBox> boxes;
+  // For each place in `boxes`, the next place whose baseline differs.
   std::vector<std::size_t> next_baseline;
   float reach = 0;
+  float largest = 0;
 };
 
 Anchors find_anchors(const std::vector<TextItem>& fragments) {
   Anchors a;
-  float largest = 0;
-  for (std::size_t i = 0; i < fragments.size(); ++i)
-    if (fragments[i].font_size > anchor_min_size) {
-      a.order.push_back(i);
-      largest = std::max(largest, fragments[i].font_size);
+  for (const TextItem& f : fragments)
+    if (f.font_size > anchor_min_size) {
+      a.boxes.push_back({f.y, f.x, f.width, f.font_size});
+      a.largest = std::max(a.largest, f.font_size);
     }
-  std::stable_sort(a.order.begin(), a.order.end(), [&](std::size_t l, std::size_t r) {
-    return kolvex::TotalLess{}(fragments[l].y, fragments[r].y);
-  });
-  a.next_baseline.assign(a.order.size(), a.order.size());
-  for (std::size_t k = a.order.size(); k-- > 1;)
-    a.next_baseline[k - 1] = fragments[a.order[k - 1]].y == fragments[a.order[k]].y ? a.next_baseline[k] : k;
-  a.reach = 0.8f * largest;
+  std::stable_sort(a.boxes.begin(), a.boxes.end(),
+                   [](const AnchorBox& l, const AnchorBox& r) { return kolvex::TotalLess{}(l.y, r.y); });
+  a.next_baseline.assign(a.boxes.size(), a.boxes.size());
+  for (std::size_t k = a.boxes.size(); k-- > 1;)
+    a.next_baseline[k - 1] = a.boxes[k - 1].y == a.boxes[k].y ? a.next_baseline[k] : k;
+  a.reach = 0.8f * a.largest;
   return a;
 }
 
-bool is_attached_script(const TextItem& f, const std::vector<TextItem>& fragments, const Anchors& anchors,
-                        float min_anchor_size) {
+struct Attachment {
+  // Beside some anchor that qualifies.
+  bool any = false;
+  // Beside one at least `large_size` big.
+  bool large = false;
+};
+
+// Both tests walk the same anchors (the visit count does not depend on the
+// anchor size), so one walk serves them.
+Attachment attached_script(const TextItem& f, const Anchors& anchors, float large_size) {
+  Attachment found;
+  // No anchor is big enough to carry it.
+  if (!(anchors.largest >= 1.2f * f.font_size)) return found;
   const float lo = f.y - anchors.reach;
   std::size_t k = static_cast<std::size_t>(
-      std::lower_bound(anchors.order.begin(), anchors.order.end(), lo,
-                       [&](std::size_t i, float v) { return kolvex::TotalLess{}(fragments[i].y, v); }) -
-      anchors.order.begin());
+      std::lower_bound(anchors.boxes.begin(), anchors.boxes.end(), lo,
+                       [](const AnchorBox& b, float v) { return kolvex::TotalLess{}(b.y, v); }) -
+      anchors.boxes.begin());
   std::size_t visits = 0;
-  while (k < anchors.order.size() && fragments[anchors.order[k]].y <= f.y + anchors.reach &&
-         visits < max_anchor_visits) {
-    const TextItem& a = fragments[anchors.order[k]];
+  while (k < anchors.boxes.size() && anchors.boxes[k].y <= f.y + anchors.reach && visits < max_anchor_visits) {
+    const AnchorBox& a = anchors.boxes[k];
     // An anchor on the fragment's own baseline never qualifies, nor do the
     // others on it.
     if (a.y == f.y) {
@@ -63,15 +81,20 @@ bool is_attached_script(const TextItem& f, const std::vector<TextItem>& fragment
     }
     ++k;
     ++visits;
-    const float h = a.font_size;
+    const float h = a.size;
     const float d = std::fabs(f.y - a.y);
-    if (!(h >= 1.2f * f.font_size && d <= 0.8f * h && h >= min_anchor_size && d > 0.05f * h)) continue;
+    if (!(h >= 1.2f * f.font_size && d <= 0.8f * h && h >= 0.0f && d > 0.05f * h)) continue;
     const float t = 0.6f * std::max(f.font_size, 4.0f);
     const float after = f.x - (a.x + a.width);
     const float before = a.x - (f.x + f.width);
-    if ((-t <= after && after <= t) || (-t <= before && before <= t)) return true;
+    if (!((-t <= after && after <= t) || (-t <= before && before <= t))) continue;
+    found.any = true;
+    if (h >= large_size) {
+      found.large = true;
+      break;
+    }
   }
-  return false;
+  return found;
 }
 
 std::size_t nearest_index(const std::vector<float>& positions, float v) {
@@ -119,16 +142,17 @@ std::vector<DetectedTable> detect_heuristic_tables(std::span<const TextItem> ite
 
   std::vector<bool> fragment_eligible(fragments.size(), true);
   for (std::size_t f = 0; f < fragments.size(); ++f)
-    for (const std::size_t i : rows.run_items[rows.fragment_run[f]])
+    for (const std::size_t i : rows.run_items(rows.fragment_run[f]))
       if (!eligibility.eligible[i]) fragment_eligible[f] = false;
 
   const Anchors anchors = find_anchors(fragments);
   std::vector<bool> attached_any(fragments.size(), false);
   std::vector<bool> attached_to_large(fragments.size(), false);
-  if (!anchors.order.empty())
+  if (!anchors.boxes.empty())
     for (std::size_t f = 0; f < fragments.size(); ++f) {
-      attached_any[f] = is_attached_script(fragments[f], fragments, anchors, 0.0f);
-      attached_to_large[f] = is_attached_script(fragments[f], fragments, anchors, 1.15f * body_font_size);
+      const Attachment attachment = attached_script(fragments[f], anchors, 1.15f * body_font_size);
+      attached_any[f] = attachment.any;
+      attached_to_large[f] = attachment.large;
     }
 
   const tables::FragmentView view{fragments, fragment_eligible, attached_any, attached_to_large, body_font_size};
@@ -140,14 +164,14 @@ std::vector<DetectedTable> detect_heuristic_tables(std::span<const TextItem> ite
   // Fragment indices to item indices: a merged run consumes every item it
   // joined, a split figure run all of its items.
   // Fragments are in run order, the pieces of one run side by side.
-  std::vector<std::size_t> run_first(rows.run_items.size(), 0);
+  std::vector<std::size_t> run_first(rows.run_count(), 0);
   for (std::size_t f = fragments.size(); f-- > 0;) run_first[rows.fragment_run[f]] = f;
   for (DetectedTable& table : tables) {
     keep_unplaced_pieces(table, rows, run_first);
     std::vector<std::size_t> indices;
     for (const std::size_t f : table.item_indices) {
       if (f >= rows.fragment_run.size()) continue;
-      const auto& run = rows.run_items[rows.fragment_run[f]];
+      const std::span<const std::size_t> run = rows.run_items(rows.fragment_run[f]);
       indices.insert(indices.end(), run.begin(), run.end());
     }
     std::sort(indices.begin(), indices.end());

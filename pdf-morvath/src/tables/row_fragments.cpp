@@ -65,20 +65,30 @@ RowFragments build_row_fragments(std::span<const TextItem> items,
     if (band == bands.size()) bands.push_back({items[i].y, {}});
     bands[band].second.push_back(i);
   }
-  for (auto& band : bands)
-    std::stable_sort(band.second.begin(), band.second.end(),
-                     [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(items[a].x, items[b].x); });
+  // Sorted on copied keys: the items themselves lie scattered in memory.
+  std::vector<std::pair<float, std::size_t>> keyed;
+  for (auto& band : bands) {
+    keyed.clear();
+    for (const std::size_t i : band.second) keyed.emplace_back(items[i].x, i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return kolvex::TotalLess{}(a.first, b.first); });
+    for (std::size_t k = 0; k < keyed.size(); ++k) band.second[k] = keyed[k].second;
+  }
   std::stable_sort(bands.begin(), bands.end(),
                    [](const auto& a, const auto& b) { return kolvex::TotalLess{}(b.first, a.first); });
 
   RowFragments out;
+  out.fragments.reserve(items.size());
+  out.fragment_run.reserve(items.size());
+  out.run_members.reserve(items.size());
+  out.run_starts.reserve(items.size() + 1);
   for (const auto& band : bands) {
     const std::vector<std::size_t>& row = band.second;
     std::size_t k = 0;
     while (k < row.size()) {
       const TextItem& first = items[row[k]];
       TextItem fragment = first;
-      std::vector<std::size_t> run{row[k]};
+      out.run_members.push_back(row[k]);
       // Which underline and strike values the run holds so far.
       bool underlined[2] = {!first.is_underlined, first.is_underlined};
       bool struck[2] = {!first.is_strikethrough, first.is_strikethrough};
@@ -99,11 +109,11 @@ RowFragments build_row_fragments(std::span<const TextItem> items,
         underlined[item.is_underlined ? 1 : 0] = true;
         struck[item.is_strikethrough ? 1 : 0] = true;
         any_protected = any_protected || protected_items.contains(row[k]);
-        run.push_back(row[k]);
+        out.run_members.push_back(row[k]);
       }
       fragment.width = right - first.x;
-      const std::size_t run_index = out.run_items.size();
-      out.run_items.push_back(std::move(run));
+      const std::size_t run_index = out.run_count();
+      out.run_starts.push_back(out.run_members.size());
       if (auto pieces = split_numeric_run(fragment)) {
         for (TextItem& piece : *pieces) {
           out.fragments.push_back(std::move(piece));

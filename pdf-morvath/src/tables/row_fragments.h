@@ -16,10 +16,17 @@ namespace morvath::tables {
 struct RowFragments {
   // Top row first, left to right within a row.
   std::vector<TextItem> fragments;
-  // For each run, the item indices it joined.
-  std::vector<std::vector<std::size_t>> run_items;
+  // The item indices the runs joined, run after run; run r holds
+  // run_members[run_starts[r], run_starts[r + 1]).
+  std::vector<std::size_t> run_members;
+  std::vector<std::size_t> run_starts{0};
   // For each fragment, its run.
   std::vector<std::size_t> fragment_run;
+
+  std::size_t run_count() const { return run_starts.size() - 1; }
+  std::span<const std::size_t> run_items(std::size_t run) const {
+    return std::span<const std::size_t>(run_members).subspan(run_starts[run], run_starts[run + 1] - run_starts[run]);
+  }
 };
 
 RowFragments build_row_fragments(std::span<const TextItem> items,

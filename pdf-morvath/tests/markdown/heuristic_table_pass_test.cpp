@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +101,20 @@ TEST(HeuristicTablePass, BandsAroundRegions) {
   EXPECT_EQ(page.calls[0], (std::vector<std::string>{"w0", "w1", "w2", "w3", "w4", "w5"}));
   EXPECT_EQ(page.calls[1], (std::vector<std::string>{"w6", "w7", "w8", "w9", "w10", "w11"}));
   EXPECT_TRUE(page.consumed.empty());
+}
+
+TEST(HeuristicTablePass, BandsReadItemsInGroupOrderWhateverTheirBaselines) {
+  // Baselines out of order; a NaN baseline lies in no band and waits for
+  // the pass over the rest.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Page page(column_of({520, nan, 500, 540, 510, 530, 550, 300, 290, 280, 270, 260}));
+  page.take_all = false;
+  std::set<std::size_t> group_consumed;
+  const RegionBand bands[] = {{540, 500}, {nan, 500}, {400, 420}};
+  run_group_alignment_passes(page.context(), page.items, group_consumed, bands);
+  ASSERT_EQ(page.calls.size(), 2u);
+  EXPECT_EQ(page.calls[0], (std::vector<std::string>{"w0", "w2", "w3", "w4", "w5", "w6"}));
+  EXPECT_EQ(page.calls[1], (std::vector<std::string>{"w1", "w7", "w8", "w9", "w10", "w11"}));
 }
 
 TEST(HeuristicTablePass, OverlappingBandsNeverTakeAnItemTwice) {
@@ -214,6 +229,33 @@ TEST(HeuristicTablePass, WholePagePass) {
     ASSERT_EQ(page.calls.size(), 1u);
     EXPECT_TRUE(page.small_flags[0]) << "the multi-column flag is handed on";
     EXPECT_EQ(page.calls[0].size(), with_chart ? 2u : 5u) << "no minimum, chart text left out";
+  }
+}
+
+// The gap-spanning pass and the whole-page pass read the same items of a
+// split page; what the first found serves the second unless the second
+// asks for small print only.
+TEST(HeuristicTablePass, WholePagePassReusesWhatTheGapPassFound) {
+  const std::vector<std::pair<float, float>> ranges = {{50, 200}, {300, 500}};
+  const struct {
+    bool multi_column_bounds;
+    bool share;
+    std::size_t calls;
+  } cases[] = {{false, true, 1}, {true, true, 2}, {false, false, 2}};
+  for (const auto& c : cases) {
+    Page page(column_of({700, 690, 680, 670, 660, 650}));
+    HeuristicPassContext context = page.context();
+    context.page_is_split = true;
+    WholePageTables found;
+    const std::set<std::size_t> taken = run_gap_spanning_pass(context, page.items, {}, ranges, c.share ? &found : nullptr);
+    EXPECT_TRUE(taken.empty()) << "one column: nothing spans the gap";
+    EXPECT_TRUE(page.consumed.empty());
+    run_whole_page_alignment_pass(context, page.items, {}, c.multi_column_bounds, c.share ? &found : nullptr);
+    ASSERT_EQ(page.calls.size(), c.calls) << c.multi_column_bounds << c.share;
+    EXPECT_EQ(page.small_flags.back(), c.calls == 2 && c.multi_column_bounds);
+    EXPECT_EQ(page.consumed, (std::set<std::size_t>{100, 101, 102, 103, 104, 105}));
+    ASSERT_EQ(page.blocks[1].size(), 1u);
+    EXPECT_EQ(page.blocks[1][0].markdown, "table of 7\n");
   }
 }
 

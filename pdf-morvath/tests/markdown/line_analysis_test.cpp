@@ -183,6 +183,38 @@ TEST(LineAnalysis, ShortLinesAreDroppedOnCrowdedPages) {
   EXPECT_TRUE(analyse(page(10, 3)).short_lines.empty());
 }
 
+TEST(LineAnalysis, RowsOfCellsAreNoShortLinesButCountOnTheirPage) {
+  // Ten lines: prose, then short ones standing alone; `rows` of the short
+  // ones are a day and its event a column apart.
+  auto page = [](std::size_t shorts, std::size_t rows) {
+    std::vector<TextLine> lines;
+    float y = 760;
+    for (std::size_t i = 0; i < 10; ++i) {
+      const bool short_line = i % 3 == 0 && i / 3 < shorts;
+      const bool row = short_line && i / 3 < rows;
+      y -= short_line ? 120 : 12;
+      if (row)
+        lines.push_back(md_line({md_item("12", 72, y), md_item("Library Day", 130, y)}));
+      else
+        lines.push_back(md_text_line(short_line ? "Alone Here" : "the body text goes on here", y));
+      if (short_line) y -= 108;
+    }
+    return lines;
+  };
+  const struct {
+    std::size_t shorts;
+    std::size_t rows;
+    std::size_t kept;
+  } cases[] = {
+      {2, 0, 2},  // a fifth of the page: both stay
+      {2, 1, 1},  // the row leaves, the line beside it stays
+      {3, 0, 0},  // three in ten: a form, none stays
+      {3, 2, 0},  // rows count towards that share all the same
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(analyse(page(c.shorts, c.rows)).short_lines.size(), c.kept) << c.shorts << " " << c.rows;
+}
+
 TEST(LineAnalysis, ChartTextAndNonHeadingRolesStayOutOfTheHeadingPass) {
   // Two bold titles in their own font and place: headings, unless one of
   // them is chart text or tagged as a list item.

@@ -109,6 +109,35 @@ TEST(LineConversion, IsolatedRunningTextIsNoHeading) {
   }
 }
 
+// A line standing alone between two paragraphs heads by its style only
+// when it reads as a title: not a row of table cells (a day, then its event
+// a column away), not a line without a letter (the end of a wrapped cell).
+TEST(LineConversion, StandAloneRowsAndFiguresAreNoHeadings) {
+  const ItemStyle bold{.bold = true};
+  const ItemStyle big{.size = 16};
+  const struct {
+    const char* name;
+    std::vector<TextItem> items;
+    bool heading;
+  } cases[] = {
+      {"one run of words", {md_item("Results Overview", 72, 640)}, true},
+      {"number and words of one line", {md_item("7", 72, 640), md_item("Christmas Day", 82, 640)}, true},
+      {"cells of a row", {md_item("7", 72, 640), md_item("Christmas Day", 120, 640)}, false},
+      {"bold figure end", {md_item("1910)", 72, 640, bold)}, false},
+      {"bold year", {md_item("2017", 72, 640, bold)}, false},
+      {"bold word", {md_item("Appendix", 72, 640, bold)}, true},
+      {"large year", {md_item("2017", 72, 640, big)}, true},
+  };
+  for (const auto& c : cases) {
+    auto lines = stacked({"a first paragraph that runs for more than six words", "and goes on"});
+    lines.push_back(md_line(c.items));
+    lines.push_back(md_text_line("a last paragraph that runs for more than six words", 600));
+    const std::string md = convert(lines);
+    for (const TextItem& item : c.items) EXPECT_NE(md.find(item.text), std::string::npos) << c.name << "\n" << md;
+    EXPECT_EQ(md.find("\n#") != std::string::npos, c.heading) << c.name << "\n" << md;
+  }
+}
+
 TEST(LineConversion, HeadingsBySizeWithoutKnownSizes) {
   // One heading size is known here (16), so 16 is level 1.
   auto lines = stacked({"body text one", "body text two", "body text three"}, 600);
