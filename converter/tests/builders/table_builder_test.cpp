@@ -204,12 +204,13 @@ TEST(TableBuilder, HugeSpanRefusedBeforeAnythingIsRegistered) {
   auto r = place_table_cell(b, para("x"), 65535, 65535);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().get_if<errors::ResourceLimit>()->limit, "max_expansion");
-  EXPECT_TRUE(b.covered.empty());
+  EXPECT_TRUE(b.claims_here.empty());
   EXPECT_TRUE(b.rows.empty());
   // The largest spans the model can carry saturate nothing and fail the same way.
   TableBuilder c;
   EXPECT_FALSE(place_table_cell(c, {}, UINT32_MAX, UINT32_MAX));
-  EXPECT_TRUE(c.covered.empty());
+  EXPECT_TRUE(c.claims_here.empty());
+  EXPECT_TRUE(c.rows.empty());
 }
 
 TEST(TableBuilder, ModestSpanExpands) {

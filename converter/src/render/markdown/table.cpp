@@ -96,14 +96,39 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   }
 }
 
+// Appends `count` copies of `piece`, doubling what is written: runs of
+// empty cells cost a few copies, not a few appends per cell.
+void append_copies(std::string& out, std::string_view piece, std::size_t count) {
+  if (count == 0 || piece.empty()) return;
+  const std::size_t at = out.size();
+  const std::size_t total = piece.size() * count;
+  out.resize(at + total);
+  char* p = out.data() + at;
+  std::memcpy(p, piece.data(), piece.size());
+  for (std::size_t done = piece.size(); done < total;) {
+    const std::size_t n = std::min(done, total - done);
+    std::memcpy(p + done, p, n);
+    done += n;
+  }
+}
+
 void write_row(std::string& out, const std::string& texts, const CellText* cells, std::size_t n, std::size_t cols,
                bool pad) {
   out += '|';
   const std::size_t upto = pad ? cols : std::min(n, cols);
-  for (std::size_t c = 0; c < upto; ++c) {
-    out += ' ';
-    if (c < n) out.append(texts, cells[c].off, cells[c].len);
-    out += " |";
+  std::size_t c = 0;
+  while (c < upto) {
+    if (c < n && cells[c].len > 0) {
+      out += ' ';
+      out.append(texts, cells[c].off, cells[c].len);
+      out += " |";
+      ++c;
+      continue;
+    }
+    std::size_t end = c + 1;
+    while (end < upto && (end >= n || cells[end].len == 0)) ++end;
+    append_copies(out, "  |", end - c);
+    c = end;
   }
 }
 
@@ -192,7 +217,7 @@ bool render_table(const Table& table, RenderState& st, std::string& out) {
       CellText ct;
       if (cell.covered) {
         ct.covered = true;
-      } else {
+      } else if (!cell.content.empty()) {
         ct.off = texts.size();
         render_table_cell(cell.content, st, texts);
         const std::size_t len = texts.size() - ct.off;
@@ -223,16 +248,22 @@ bool render_table(const Table& table, RenderState& st, std::string& out) {
   // table (one long row, many short ones) up far beyond its content.
   const bool pad = nrows <= limits::max_expansion / cols;
 
-  std::size_t body_from = 0;
-  if (table.header_rows != 0) {
+  // One reservation for the whole table: each position writes its text
+  // and at most 4 bytes around it, each row 2 more, the delimiter row 6
+  // bytes a column.
+  const std::size_t body_from = table.header_rows != 0 ? 1 : 0;
+  std::size_t positions = cols;
+  for (std::size_t r = body_from; r < nrows; ++r) positions += pad ? cols : std::min(row_len(r), cols);
+  out.reserve(out.size() + texts.size() + 4 * positions + 2 * nrows + 6 * cols + 4);
+
+  if (body_from != 0) {
     write_row(out, texts, row_cells(0), row_len(0), cols, true);
-    body_from = 1;
   } else {
     out += '|';
-    for (std::size_t c = 0; c < cols; ++c) out += "  |";
+    append_copies(out, "  |", cols);
   }
   out += "\n|";
-  for (std::size_t c = 0; c < cols; ++c) out += " --- |";
+  append_copies(out, " --- |", cols);
   for (std::size_t r = body_from; r < nrows; ++r) {
     if (!st.output_room.fits(out.size())) return false;
     out += '\n';
