@@ -174,11 +174,14 @@ bool push_table_cell(TableBuilder& builder) {
   track(builder);
   const TableClaim* claim = claim_here(builder);
   ++builder.tracked_col;
-  if (!claim) {
-    row.push_back(filler_cell());
-    return false;
-  }
-  row.push_back(TableCell::covered_slot(claim->row, claim->col));
+  // Built in place: a sheet can push millions of these.
+  TableCell& cell = row.emplace_back();
+  cell.col_span = 0;
+  cell.row_span = 0;
+  if (!claim) return false;
+  cell.covered = true;
+  cell.origin_row = claim->row;
+  cell.origin_col = claim->col;
   return true;
 }
 
