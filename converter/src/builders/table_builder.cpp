@@ -198,6 +198,7 @@ Table finish_table(TableBuilder&& builder) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
   });
   for (const TableClaimsLeft& run : left) {
+    if (run.row >= rows.size()) continue;  // only if a caller dropped rows
     TableRow& row = rows[run.row];
     if (row.size() < run.col) row.resize(static_cast<std::size_t>(run.col), filler_cell());
     row.resize(row.size() + static_cast<std::size_t>(run.col_end - run.col),
