@@ -3,6 +3,13 @@
 //                                   shared strings and formula results
 //   kolvex-make-biff xlsb OUT.xlsb  two sheets of 50,000 rows by 10 columns
 //                                   (1,000,000 cells) under number formats
+//   kolvex-make-biff xls-merged OUT     one merge of 15,624 rows by 256 columns
+//                                       and a number under it
+//   kolvex-make-biff xlsb-merged OUT    one merge of 2,000 by 2,000 positions
+//   kolvex-make-biff xlsb-merges OUT    2 by 2 merges at every position of
+//                                       1,000 by 1,000, each overlapping the next
+// With --fuzz after OUT the merge workbooks are written as the inputs of the
+// fuzz targets instead: the bare Workbook stream, or the XLSB parts.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -236,15 +243,142 @@ std::string make_xlsb() {
   return zip.finish_string();
 }
 
+// A sheet of one number at A1 under a merge, and one under the merge that
+// keeps its rows, as a Workbook stream.
+Bytes xls_merged_stream() {
+  Bytes globals;
+  Bytes bof;
+  put16(bof, 0x0600);
+  put16(bof, 0x0005);
+  bof.resize(16, 0);
+  record(globals, 0x0809, bof);
+  Bytes xf;
+  xf.resize(20, 0);
+  record(globals, 0x00E0, xf);
+  Bytes sheet_entry;
+  put32(sheet_entry, 0);
+  sheet_entry.push_back(0);
+  sheet_entry.push_back(0);
+  sheet_entry.push_back(1);
+  sheet_entry.push_back(0);
+  sheet_entry.push_back('M');
+  const std::size_t offset_at = globals.size() + 4;
+  record(globals, 0x0085, sheet_entry);
+  record(globals, 0x000A, {});
+  const auto offset = static_cast<std::uint32_t>(globals.size());
+  for (int k = 0; k < 4; ++k) globals[offset_at + k] = static_cast<std::uint8_t>(offset >> (8 * k));
+  Bytes sheet_bof;
+  put16(sheet_bof, 0x0600);
+  put16(sheet_bof, 0x0010);
+  sheet_bof.resize(16, 0);
+  record(globals, 0x0809, sheet_bof);
+  Bytes rk = cell(0, 0, 0);
+  put32(rk, 7u << 2 | 2u);
+  record(globals, 0x027E, rk);
+  Bytes merge;
+  put16(merge, 1);
+  put16(merge, 0);
+  put16(merge, 15623);
+  put16(merge, 0);
+  put16(merge, 255);
+  record(globals, 0x00E5, merge);
+  Bytes below = cell(15624, 0, 0);
+  put32(below, 8u << 2 | 2u);
+  record(globals, 0x027E, below);
+  record(globals, 0x000A, {});
+  return globals;
+}
+
+struct XlsbParts {
+  std::string workbook, styles, strings, sheet;
+};
+
+// One sheet with a number at A1 under the given merges.
+XlsbParts xlsb_merged_parts(bool overlapping) {
+  XlsbParts parts;
+  rec12(parts.workbook, 153, std::string(12, '\0'));
+  std::string entry;
+  put32(entry, 0);
+  put32(entry, 1);
+  entry += wide("rId1") + wide("M");
+  rec12(parts.workbook, 156, entry);
+  rec12(parts.styles, 617, "");
+  std::string xf;
+  xf.append(16, '\0');
+  rec12(parts.styles, 47, xf);
+  rec12(parts.styles, 618, "");
+  std::string hdr;
+  hdr.append(17, '\0');
+  rec12(parts.sheet, 0, hdr);
+  std::string number;
+  put32(number, 0);
+  put32(number, 0);
+  put32(number, 7u << 2 | 2u);
+  rec12(parts.sheet, 2, number);
+  const auto merge = [&](std::uint32_t r1, std::uint32_t r2, std::uint32_t c1, std::uint32_t c2) {
+    std::string p;
+    put32(p, r1);
+    put32(p, r2);
+    put32(p, c1);
+    put32(p, c2);
+    rec12(parts.sheet, 176, p);
+  };
+  if (!overlapping) {
+    merge(0, 1999, 0, 1999);
+  } else {
+    for (std::uint32_t r = 0; r < 1000; ++r) {
+      for (std::uint32_t c = 0; c < 1000; ++c) merge(r, r + 1, c, c + 1);
+    }
+  }
+  return parts;
+}
+
+std::string xlsb_package(const XlsbParts& parts) {
+  const std::string ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string head =
+      "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  test_support::ZipWriter zip;
+  zip.add("_rels/.rels", head + "<Relationship Id=\"r1\" Type=\"" + ns +
+                             "/officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>");
+  zip.add("xl/workbook.bin", parts.workbook);
+  zip.add("xl/_rels/workbook.bin.rels",
+          head + "<Relationship Id=\"rId1\" Type=\"" + ns + "/worksheet\" Target=\"worksheets/sheet1.bin\"/>" +
+              "<Relationship Id=\"rY\" Type=\"" + ns + "/styles\" Target=\"styles.bin\"/></Relationships>");
+  zip.add("xl/styles.bin", parts.styles);
+  zip.add("xl/worksheets/sheet1.bin", parts.sheet);
+  return zip.finish_string();
+}
+
+// The split the XLSB fuzz target undoes.
+std::string xlsb_fuzz_input(const XlsbParts& parts) {
+  const std::string cut = "\n--part--\n";
+  return parts.workbook + cut + parts.styles + cut + parts.strings + cut + parts.sheet;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || (std::strcmp(argv[1], "xls") != 0 && std::strcmp(argv[1], "xlsb") != 0)) {
-    std::fprintf(stderr, "usage: kolvex-make-biff xls|xlsb OUT\n");
+  const std::string kind = argc >= 3 ? argv[1] : "";
+  const bool fuzz = argc == 4 && std::strcmp(argv[3], "--fuzz") == 0;
+  const bool merges = kind == "xls-merged" || kind == "xlsb-merged" || kind == "xlsb-merges";
+  if ((kind != "xls" && kind != "xlsb" && !merges) || argc > 4 || (argc == 4 && !(fuzz && merges))) {
+    std::fprintf(stderr, "usage: kolvex-make-biff xls|xlsb|xls-merged|xlsb-merged|xlsb-merges OUT [--fuzz]\n");
     return 2;
   }
   std::ofstream out(argv[2], std::ios::binary);
-  if (std::strcmp(argv[1], "xls") == 0) {
+  if (kind == "xls-merged") {
+    Bytes bytes = xls_merged_stream();
+    if (!fuzz) {
+      converter::testing::CfbWriter writer;
+      writer.add_stream("Workbook", std::move(bytes));
+      bytes = writer.build();
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  } else if (merges) {
+    const XlsbParts parts = xlsb_merged_parts(kind == "xlsb-merges");
+    const std::string bytes = fuzz ? xlsb_fuzz_input(parts) : xlsb_package(parts);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  } else if (kind == "xls") {
     const Bytes bytes = make_xls();
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   } else {

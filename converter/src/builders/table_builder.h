@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "convert_error.h"
@@ -13,27 +12,41 @@
 
 namespace converter {
 
-struct GridPos {
+// The positions a placed cell claims: rows [row, row_end), columns
+// [col, col_end), all but the cell's own.
+struct TableClaim {
   std::size_t row = 0;
   std::size_t col = 0;
-  bool operator==(const GridPos&) const = default;
+  std::uint64_t row_end = 0;
+  std::uint64_t col_end = 0;
 };
 
-struct GridPosHash {
-  std::size_t operator()(const GridPos& p) const noexcept {
-    std::uint64_t h = static_cast<std::uint64_t>(p.row) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(p.col) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-    return static_cast<std::size_t>(h ^ (h >> 31));
-  }
+// Claimed positions of one row that were passed without being taken,
+// columns [col, col_end); finish_table appends them to their row.
+struct TableClaimsLeft {
+  std::size_t row = 0;
+  std::uint64_t col = 0;
+  std::uint64_t col_end = 0;
+  std::size_t origin_row = 0;
+  std::size_t origin_col = 0;
 };
 
 struct TableBuilder {
   std::vector<TableRow> rows;  // the last row is the current row
-  // Positions claimed by a span and not yet turned into slots, with the
-  // position of the cell that claims them.
-  std::unordered_map<GridPos, GridPos, GridPosHash> covered;
   std::uint64_t expansion = 0;  // span budget spent, saturating
   bool covered_keeps_row = false;
+
+  // Claims are kept as rectangles, never one entry per position, and read
+  // row by row: those of cells in rows above that reach the tracked row, by
+  // column (claims never overlap, so they are disjoint there), and those of
+  // cells in the tracked row, in the order placed.
+  std::vector<TableClaim> claims_above;
+  std::size_t claims_above_next = 0;  // the first one not passed yet
+  std::vector<TableClaim> claims_here;
+  std::vector<TableClaim> claims_next;  // scratch for the next row's
+  std::vector<TableClaimsLeft> claims_left;
+  std::size_t tracked_rows = 0;  // rows entered; the tracked row is the last
+  std::size_t tracked_col = 0;   // positions of the tracked row looked at
 };
 
 void start_table_row(TableBuilder& builder);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "builders/table_builder.h"
 
 namespace converter {
@@ -204,12 +209,13 @@ TEST(TableBuilder, HugeSpanRefusedBeforeAnythingIsRegistered) {
   auto r = place_table_cell(b, para("x"), 65535, 65535);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().get_if<errors::ResourceLimit>()->limit, "max_expansion");
-  EXPECT_TRUE(b.covered.empty());
+  EXPECT_TRUE(b.claims_here.empty());
   EXPECT_TRUE(b.rows.empty());
   // The largest spans the model can carry saturate nothing and fail the same way.
   TableBuilder c;
   EXPECT_FALSE(place_table_cell(c, {}, UINT32_MAX, UINT32_MAX));
-  EXPECT_TRUE(c.covered.empty());
+  EXPECT_TRUE(c.claims_here.empty());
+  EXPECT_TRUE(c.rows.empty());
 }
 
 TEST(TableBuilder, ModestSpanExpands) {
@@ -236,6 +242,191 @@ TEST(TableBuilder, TableFromRowsIgnoresSpans) {
   const Table t = table_from_rows({{spanning, plain}, {plain}}, 1);
   EXPECT_EQ(shapes(t), (std::vector<std::string>{"a/1,1 b/1,1", "b/1,1"}));
   EXPECT_EQ(t.header_rows, 1u);
+}
+
+}  // namespace
+}  // namespace converter
+
+namespace converter {
+namespace {
+
+// What the builder must do, worked out one position at a time.
+struct PositionModel {
+  std::vector<TableRow> rows;
+  std::map<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>> claimed;
+
+  TableRow& row() {
+    if (rows.empty()) rows.emplace_back();
+    return rows.back();
+  }
+  bool take(TableRow& r) {
+    auto it = claimed.find({rows.size() - 1, r.size()});
+    if (it == claimed.end()) return false;
+    r.push_back(TableCell::covered_slot(it->second.first, it->second.second));
+    claimed.erase(it);
+    return true;
+  }
+  void place(std::string text, std::uint32_t col_span, std::uint32_t row_span) {
+    TableRow& r = row();
+    while (take(r)) {
+    }
+    const std::size_t y = rows.size() - 1, x = r.size();
+    std::uint64_t cs = std::max<std::uint32_t>(col_span, 1), rs = std::max<std::uint32_t>(row_span, 1);
+    for (std::uint64_t t = 1; t < cs; ++t) {
+      if (claimed.count({y, x + t})) cs = t;
+    }
+    for (std::uint64_t o = 1; o < rs; ++o) {
+      for (std::uint64_t j = 0; j < cs; ++j) {
+        if (claimed.count({y + o, x + j})) rs = o;
+      }
+    }
+    TableCell cell;
+    cell.content = para(std::move(text));
+    cell.col_span = static_cast<std::uint32_t>(cs);
+    cell.row_span = static_cast<std::uint32_t>(rs);
+    r.push_back(std::move(cell));
+    for (std::uint64_t l = 0; l < rs; ++l) {
+      for (std::uint64_t m = 0; m < cs; ++m) {
+        if (l != 0 || m != 0) claimed[{y + l, x + m}] = {y, x};
+      }
+    }
+  }
+  void push() {
+    TableRow& r = row();
+    if (!take(r)) r.push_back(filler_cell());
+  }
+  std::vector<std::string> finish() {
+    for (const auto& [pos, origin] : claimed) {
+      if (pos.first >= rows.size()) continue;
+      TableRow& r = rows[pos.first];
+      while (r.size() < pos.second) r.push_back(filler_cell());
+      r.push_back(TableCell::covered_slot(origin.first, origin.second));
+    }
+    TableBuilder trim;  // blank rows and clamps come from the builder itself
+    trim.rows = std::move(rows);
+    return shapes(finish_table(std::move(trim)));
+  }
+};
+
+// One step of a script: 'r' starts a row, 'p' places a cell with spans,
+// 'u' pushes a position, 'a' appends an empty cell directly (as the sheet
+// grid does where nothing reaches).
+struct Step {
+  char op;
+  std::uint32_t cs = 1;
+  std::uint32_t rs = 1;
+};
+
+std::vector<std::string> run_builder(const std::vector<Step>& steps) {
+  TableBuilder b;
+  int n = 0;
+  for (const Step& s : steps) {
+    switch (s.op) {
+      case 'r': start_table_row(b); break;
+      case 'p': EXPECT_TRUE(place_table_cell(b, para(std::to_string(n++)), s.cs, s.rs)); break;
+      case 'u': push_table_cell(b); break;
+      default:
+        if (b.rows.empty()) b.rows.emplace_back();
+        b.rows.back().emplace_back();
+    }
+  }
+  return shapes(finish_table(std::move(b)));
+}
+
+std::vector<std::string> run_model(const std::vector<Step>& steps) {
+  PositionModel m;
+  int n = 0;
+  for (const Step& s : steps) {
+    switch (s.op) {
+      case 'r': m.rows.emplace_back(); break;
+      case 'p': m.place(std::to_string(n++), s.cs, s.rs); break;
+      case 'u': m.push(); break;
+      default: m.row().emplace_back();
+    }
+  }
+  return m.finish();
+}
+
+TEST(TableBuilderSpans, ClaimsAgreeWithPositionByPosition) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a wide span meets a tall one from above: the wide one stops",
+       {{'r'}, {'u'}, {'p', 1, 3}, {'r'}, {'p', 3, 1}, {'p'}, {'r'}, {'p', 2, 2}},
+       {"f 0/1,3", "1/1,1 c01 2/1,1", "3/1,1 c01"}},
+      {"claims past the row's end, and a last row of claims only",
+       {{'r'}, {'p', 2, 3}, {'p', 1, 2}, {'r'}, {'p', 1, 1}, {'p', 3, 1}},
+       {"0/2,2 c00 1/1,2", "c00 c00 c02 2/1,1 3/3,1 c14 c14"}},
+      {"claims taken by pushes and by the next cell, the rest filled in",
+       {{'r'}, {'p', 3, 2}, {'p', 3, 2}, {'r'}, {'u'}, {'u'}, {'u'}, {'p', 9, 9}},
+       {"0/3,2 c00 c00 1/3,2 c03 c03", "c00 c00 c00 c03 c03 c03 2/9,1 c16 c16 c16 c16 c16 c16 c16 c16"}},
+      {"a span past the row's end and rows that never came",
+       {{'r'}, {'p', 4, 6}, {'r'}, {'p'}},
+       {"0/4,2 c00 c00 c00", "c00 c00 c00 c00 1/1,1"}},
+      {"claims passed by direct appends come back at the row's end",
+       {{'r'}, {'p', 1, 2}, {'p', 2, 2}, {'r'}, {'a'}, {'a'}, {'p'}, {'u'}},
+       {"0/1,2 1/2,2 c01", "/1,1 /1,1 c01 2/1,1 f c00 c01"}},
+      {"skipped rows keep their claims", {{'r'}, {'p', 2, 3}, {'r'}, {'r'}, {'p'}},
+       {"0/2,3 c00", "c00 c00", "c00 c00 1/1,1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_builder(c.steps), c.expected);
+    EXPECT_EQ(run_model(c.steps), c.expected);
+  }
+  // Many scripts of short spans over a narrow grid, where claims overlap
+  // often; the two must never part.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int script = 0; script < 3000; ++script) {
+    std::vector<Step> steps;
+    const std::uint32_t length = 1 + next(40);
+    for (std::uint32_t k = 0; k < length; ++k) {
+      const std::uint32_t pick = next(10);
+      if (pick < 2) {
+        steps.push_back({'r'});
+      } else if (pick < 7) {
+        steps.push_back({'p', next(4), next(4)});
+      } else if (pick < 9) {
+        steps.push_back({'u'});
+      } else {
+        steps.push_back({'a'});
+      }
+    }
+    ASSERT_EQ(run_builder(steps), run_model(steps)) << "script " << script;
+  }
+}
+
+// A cell's content may be a table built while the outer row is half done:
+// the two builders keep their claims apart.
+TEST(TableBuilderSpans, NestedTablesKeepTheirOwnClaims) {
+  TableBuilder outer;
+  start_table_row(outer);
+  place(outer, "a", 2, 2);
+  TableBuilder inner;
+  start_table_row(inner);
+  place(inner, "x", 1, 2);
+  place(inner, "y");
+  start_table_row(inner);
+  place(inner, "z");  // column 0 is claimed by "x"
+  Table nested = finish_table(std::move(inner));
+  EXPECT_EQ(shapes(nested), (std::vector<std::string>{"x/1,2 y/1,1", "c00 z/1,1"}));
+  std::vector<Block> content;
+  content.push_back(Block{std::move(nested)});
+  ASSERT_TRUE(place_table_cell(outer, std::move(content), 1, 3));
+  start_table_row(outer);
+  place(outer, "b");
+  const Table t = finish_table(std::move(outer));
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(shape(t.rows[1]), "c00 c00 c02 b/1,1");
+  EXPECT_EQ(t.rows[0][2].row_span, 2u);  // clamped to the rows that remain
+  ASSERT_TRUE(std::holds_alternative<Table>(t.rows[0][2].content[0].variant()));
 }
 
 }  // namespace

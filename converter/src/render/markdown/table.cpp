@@ -16,11 +16,20 @@ namespace md {
 
 namespace {
 
+// A cell that writes text; the positions between them write none.
 struct CellText {
+  std::size_t col = 0;
   std::size_t off = 0;
   std::uint32_t len = 0;
-  bool covered = false;
-  bool keeps() const { return len > 0 || covered; }
+};
+
+// What the writer keeps of a row: its cells with text, its length, and the
+// length up to its last position that keeps the row (a text or a covered
+// slot).
+struct RowTexts {
+  std::size_t first = 0;  // index of its first CellText
+  std::size_t size = 0;
+  std::size_t keep_end = 0;
 };
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
@@ -96,15 +105,35 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   }
 }
 
-void write_row(std::string& out, const std::string& texts, const CellText* cells, std::size_t n, std::size_t cols,
-               bool pad) {
+// Appends `count` copies of `piece`, doubling what is written: runs of
+// empty cells cost a few copies, not a few appends per cell.
+void append_copies(std::string& out, std::string_view piece, std::size_t count) {
+  if (count == 0 || piece.empty()) return;
+  const std::size_t at = out.size();
+  const std::size_t total = piece.size() * count;
+  out.resize(at + total);
+  char* p = out.data() + at;
+  std::memcpy(p, piece.data(), piece.size());
+  for (std::size_t done = piece.size(); done < total;) {
+    const std::size_t n = std::min(done, total - done);
+    std::memcpy(p + done, p, n);
+    done += n;
+  }
+}
+
+void write_row(std::string& out, const std::string& texts, const CellText* cell, const CellText* end,
+               std::size_t n, std::size_t cols, bool pad) {
   out += '|';
   const std::size_t upto = pad ? cols : std::min(n, cols);
-  for (std::size_t c = 0; c < upto; ++c) {
+  std::size_t c = 0;
+  for (; cell != end && cell->col < upto; ++cell) {
+    append_copies(out, "  |", cell->col - c);
     out += ' ';
-    if (c < n) out.append(texts, cells[c].off, cells[c].len);
+    out.append(texts, cell->off, cell->len);
     out += " |";
+    c = cell->col + 1;
   }
+  append_copies(out, "  |", upto - c);
 }
 
 }  // namespace
@@ -179,64 +208,67 @@ bool render_table(const Table& table, RenderState& st, std::string& out) {
   if (table.rows.empty()) return false;
   BufferLease text_lease(st);
   std::string& texts = text_lease.get();
-  std::vector<CellText> cells;
-  std::size_t cell_count = 0;
-  for (const TableRow& row : table.rows) cell_count += row.size();
-  cells.reserve(cell_count);  // a million-cell table grows no copies
-  std::vector<std::size_t> row_start;
-  row_start.reserve(table.rows.size() + 1);
+  std::vector<CellText> cells;  // only cells with text: empty positions cost no record
+  std::vector<RowTexts> rows;
+  rows.reserve(table.rows.size() + 1);
   for (const TableRow& row : table.rows) {
     if (!st.output_room.fits(texts.size())) return false;
-    row_start.push_back(cells.size());
-    for (const TableCell& cell : row) {
-      CellText ct;
+    RowTexts rt;
+    rt.first = cells.size();
+    rt.size = row.size();
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const TableCell& cell = row[k];
       if (cell.covered) {
-        ct.covered = true;
-      } else {
-        ct.off = texts.size();
-        render_table_cell(cell.content, st, texts);
-        const std::size_t len = texts.size() - ct.off;
-        // A cell text beyond 4 GiB cannot come from a reader; keep the
-        // record small and cut it rather than wrap.
-        ct.len = static_cast<std::uint32_t>(std::min<std::size_t>(len, std::numeric_limits<std::uint32_t>::max()));
+        rt.keep_end = k + 1;
+        continue;
       }
-      cells.push_back(ct);
+      if (cell.content.empty()) continue;
+      const std::size_t off = texts.size();
+      render_table_cell(cell.content, st, texts);
+      const std::size_t len = texts.size() - off;
+      if (len == 0) continue;
+      // A cell text beyond 4 GiB cannot come from a reader; keep the
+      // record small and cut it rather than wrap.
+      cells.push_back(CellText{k, off,
+                               static_cast<std::uint32_t>(std::min<std::size_t>(len, std::numeric_limits<std::uint32_t>::max()))});
+      rt.keep_end = k + 1;
     }
+    rows.push_back(rt);
   }
-  row_start.push_back(cells.size());
-  auto row_cells = [&](std::size_t r) { return cells.data() + row_start[r]; };
-  auto row_len = [&](std::size_t r) { return row_start[r + 1] - row_start[r]; };
-  auto row_keep_end = [&](std::size_t r) {
-    const CellText* c = row_cells(r);
-    for (std::size_t k = row_len(r); k > 0; --k)
-      if (c[k - 1].keeps()) return k;
-    return std::size_t{0};
-  };
+  rows.push_back(RowTexts{cells.size(), 0, 0});
+  auto row_begin = [&](std::size_t r) { return cells.data() + rows[r].first; };
+  auto row_end = [&](std::size_t r) { return cells.data() + rows[r + 1].first; };
 
   std::size_t nrows = table.rows.size();
-  while (nrows > 1 && row_keep_end(nrows - 1) == 0) --nrows;
+  while (nrows > 1 && rows[nrows - 1].keep_end == 0) --nrows;
   std::size_t cols = 0;
-  for (std::size_t r = 0; r < nrows; ++r) cols = std::max(cols, row_keep_end(r));
+  for (std::size_t r = 0; r < nrows; ++r) cols = std::max(cols, rows[r].keep_end);
   if (cols == 0) return false;
 
   // Short rows are padded to full width unless that would blow a ragged
   // table (one long row, many short ones) up far beyond its content.
   const bool pad = nrows <= limits::max_expansion / cols;
 
-  std::size_t body_from = 0;
-  if (table.header_rows != 0) {
-    write_row(out, texts, row_cells(0), row_len(0), cols, true);
-    body_from = 1;
+  // One reservation for the whole table: each position writes its text
+  // and at most 4 bytes around it, each row 2 more, the delimiter row 6
+  // bytes a column.
+  const std::size_t body_from = table.header_rows != 0 ? 1 : 0;
+  std::size_t positions = cols;
+  for (std::size_t r = body_from; r < nrows; ++r) positions += pad ? cols : std::min(rows[r].size, cols);
+  out.reserve(out.size() + texts.size() + 4 * positions + 2 * nrows + 6 * cols + 4);
+
+  if (body_from != 0) {
+    write_row(out, texts, row_begin(0), row_end(0), rows[0].size, cols, true);
   } else {
     out += '|';
-    for (std::size_t c = 0; c < cols; ++c) out += "  |";
+    append_copies(out, "  |", cols);
   }
   out += "\n|";
-  for (std::size_t c = 0; c < cols; ++c) out += " --- |";
+  append_copies(out, " --- |", cols);
   for (std::size_t r = body_from; r < nrows; ++r) {
     if (!st.output_room.fits(out.size())) return false;
     out += '\n';
-    write_row(out, texts, row_cells(r), row_len(r), cols, pad);
+    write_row(out, texts, row_begin(r), row_end(r), rows[r].size, cols, pad);
   }
   return true;
 }

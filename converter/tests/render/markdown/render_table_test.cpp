@@ -89,4 +89,34 @@ TEST(RenderTable, RaggedTableStaysInProportion) {
   EXPECT_NE(out.find("\n| x |\n| x |\n"), std::string::npos);
 }
 
+// Empty, filler and covered positions are written in runs; texts between
+// them, short rows and the widest row must keep their places.
+TEST(RenderTable, RunsOfEmptyPositions) {
+  const auto filler = [] {
+    TableCell c;
+    c.col_span = 0;
+    c.row_span = 0;
+    return c;
+  };
+  const auto repeat = [](const std::string& piece, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += piece;
+    return out;
+  };
+  TableRow long_run;
+  long_run.push_back(cell("a"));
+  for (int k = 0; k < 300; ++k) long_run.push_back(k % 3 == 0 ? covered() : k % 3 == 1 ? filler() : cell(""));
+  long_run.push_back(cell("z"));
+  run_cases({
+      {"a run between texts",
+       table({{cell("a"), covered(), covered(), filler(), cell(""), cell("b"), cell(" "), cell("c")}}, 1),
+       "| a |  |  |  |  | b |  | c |\n| --- | --- | --- | --- | --- | --- | --- | --- |"},
+      {"a run to the end of a short row", table({{cell("h"), cell("i"), cell("j")}, {cell("a")}, {covered()}}, 1),
+       "| h | i | j |\n| --- | --- | --- |\n| a |  |  |\n|  |  |  |"},
+      {"an empty header row and a leading run", table({{filler(), covered(), cell("x")}, {cell("y")}}),
+       "|  |  |  |\n| --- | --- | --- |\n|  |  | x |\n| y |  |  |"},
+      {"a long run", table({long_run}, 1), "| a |" + repeat("  |", 300) + " z |\n|" + repeat(" --- |", 302)},
+  });
+}
+
 }  // namespace
