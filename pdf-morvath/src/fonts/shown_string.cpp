@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/text/ascii_case.h"
 #include "base/text/utf16.h"
@@ -80,6 +81,16 @@ std::string finish(std::string text, std::optional<std::string_view> base_font, 
   return apply_windows_c1(std::move(text), windows_c1);
 }
 
+bool name_reads_windows_c1(std::string_view base_font) {
+  const std::string_view n = after_subset_prefix(base_font);
+  if (kolvex::starts_with_ascii_ci(n, "cmr") || kolvex::starts_with_ascii_ci(n, "cmb")) return false;
+  for (const std::string_view p : no_c1_four)
+    if (kolvex::starts_with_ascii_ci(n, p)) return false;
+  for (const std::string_view w : no_c1_words)
+    if (kolvex::contains_ascii_ci(n, w)) return false;
+  return true;
+}
+
 template <typename Map>
 const typename Map::mapped_type* find_in(const Map& map, std::string_view key) {
   const auto found = map.find(key);
@@ -92,14 +103,14 @@ bool reads_windows_c1(std::string_view font_name, std::optional<std::string_view
                       const FontMetricsMap& font_metrics) {
   if (const FontMetrics* m = find_in(font_metrics, font_name); m && m->composite) return false;
   if (!base_font) return true;
-  // Compared in place: this runs for every string shown.
-  const std::string_view n = after_subset_prefix(*base_font);
-  if (kolvex::starts_with_ascii_ci(n, "cmr") || kolvex::starts_with_ascii_ci(n, "cmb")) return false;
-  for (const std::string_view p : no_c1_four)
-    if (kolvex::starts_with_ascii_ci(n, p)) return false;
-  for (const std::string_view w : no_c1_words)
-    if (kolvex::contains_ascii_ci(n, w)) return false;
-  return true;
+  // This runs for every string shown, and a font's strings come in runs:
+  // the last name's answer is kept.
+  thread_local std::string last_name;
+  thread_local bool last_answer = true;
+  if (*base_font == last_name) return last_answer;
+  last_answer = name_reads_windows_c1(*base_font);
+  last_name.assign(*base_font);
+  return last_answer;
 }
 
 std::optional<std::string> decode_shown_string(const reader::PdfObject& operand, std::string_view font_name,
