@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "base/fresh_memory.h"
@@ -396,6 +397,30 @@ class ContentParser {
     return digits > 0;
   }
 
+  // A decimal of at most 15 digits: its digits and the power of ten are
+  // exact doubles, so one division rounds as the full conversion does.
+  // Nothing for longer ones. `t` has passed number_syntax, without a '+'.
+  static std::optional<double> short_decimal(std::string_view t) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !t.empty() && t[0] == '-';
+    if (negative) t.remove_prefix(1);
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t fraction = 0;
+    bool after_dot = false;
+    for (const char c : t) {
+      if (c == '.') {
+        after_dot = true;
+        continue;
+      }
+      if (++count > 15) return std::nullopt;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      if (after_dot) ++fraction;
+    }
+    const double value = static_cast<double>(digits) / powers[fraction];
+    return negative ? -value : value;
+  }
+
   static Operand number(std::string_view t) {
     Operand operand;
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
@@ -407,6 +432,11 @@ class ContentParser {
         operand.integer = value;
         return operand;
       }
+    }
+    if (const auto fast = short_decimal(t)) {
+      operand.kind = OperandKind::Real;
+      operand.real = static_cast<float>(*fast);
+      return operand;
     }
     // Too long for an integer, or a fraction: a real, infinite past the float range.
     std::string text(t);
