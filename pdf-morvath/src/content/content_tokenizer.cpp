@@ -1,10 +1,12 @@
 #include "content/content_tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/fresh_memory.h"
@@ -15,16 +17,21 @@ namespace {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-bool is_white(std::uint8_t b) { return b == 0x00 || b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
+// Byte classes, looked up once per byte.
+constexpr std::uint8_t white_class = 1;
+constexpr std::uint8_t delimiter_class = 2;
 
-bool is_delimiter(std::uint8_t b) {
-  switch (b) {
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::array<std::uint8_t, 256> byte_classes = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (const std::uint8_t b : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) classes[b] |= white_class;
+  for (const char c : std::string_view("()<>[]{}/%")) classes[static_cast<std::uint8_t>(c)] |= delimiter_class;
+  return classes;
+}();
+
+bool is_white(std::uint8_t b) { return (byte_classes[b] & white_class) != 0; }
+bool is_delimiter(std::uint8_t b) { return (byte_classes[b] & delimiter_class) != 0; }
+// Either ends a regular token.
+bool ends_token(std::uint8_t b) { return byte_classes[b] != 0; }
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
@@ -145,7 +152,7 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
     } else if (b == '/') {
       const std::size_t start = i;
       ++i;
-      while (i < n && !is_white(data[i]) && !is_delimiter(data[i])) ++i;
+      while (i < n && !ends_token(data[i])) ++i;
       ++counts.operands;
       counts.text_bytes += i - start;
     } else if (b == '+' || b == '-' || b == '.' || is_digit(b)) {
@@ -460,7 +467,7 @@ class ContentParser {
   void regular_token() {
     const std::size_t n = data_.size();
     const std::size_t start = i_;
-    while (i_ < n && !is_white(data_[i_]) && !is_delimiter(data_[i_])) ++i_;
+    while (i_ < n && !ends_token(data_[i_])) ++i_;
     const std::string_view token = view(data_, start, i_);
     if (token == "true" || token == "false") {
       Operand operand;
