@@ -103,14 +103,21 @@ bool reads_windows_c1(std::string_view font_name, std::optional<std::string_view
                       const FontMetricsMap& font_metrics) {
   if (const FontMetrics* m = find_in(font_metrics, font_name); m && m->composite) return false;
   if (!base_font) return true;
-  // This runs for every string shown, and a font's strings come in runs:
-  // the last name's answer is kept.
-  thread_local std::string last_name;
-  thread_local bool last_answer = true;
-  if (*base_font == last_name) return last_answer;
-  last_answer = name_reads_windows_c1(*base_font);
-  last_name.assign(*base_font);
-  return last_answer;
+  // This runs for every string shown, and a page's strings switch among a
+  // few fonts: the answers for the last few names are kept.
+  struct Answer {
+    std::string name;
+    bool windows_c1 = true;
+  };
+  thread_local std::array<Answer, 4> answers;
+  thread_local std::size_t next = 0;
+  for (const Answer& answer : answers)
+    if (!answer.name.empty() && answer.name == *base_font) return answer.windows_c1;
+  const bool windows_c1 = name_reads_windows_c1(*base_font);
+  answers[next].name.assign(*base_font);
+  answers[next].windows_c1 = windows_c1;
+  next = (next + 1) % answers.size();
+  return windows_c1;
 }
 
 std::optional<std::string> decode_shown_string(const reader::PdfObject& operand, std::string_view font_name,
