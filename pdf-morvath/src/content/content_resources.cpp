@@ -1,5 +1,6 @@
 #include "content/content_resources.h"
 
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -82,11 +83,10 @@ bool is_fixed_pitch(const PdfObject& font, const std::optional<std::string>& bas
   return base_font && std::string_view(*base_font).starts_with("Courier");
 }
 
-}  // namespace
 
-PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
-                                     const DocumentDecoders& document_decoders, FontProgramStyleCache& style_cache,
-                                     std::uint64_t max_bytes) {
+PreparedFonts prepare_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
+                            const DocumentDecoders& document_decoders, FontProgramStyleCache& style_cache,
+                            std::uint64_t max_bytes) {
   PreparedFonts out;
   out.fonts = load_resource_fonts(fonts, document_decoders);
   const Type3SizeScales type3 = load_type3_font(fonts);
@@ -107,6 +107,74 @@ PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const
     facts.descriptor_bold = style.bold;
     facts.fixed_pitch = is_fixed_pitch(font, facts.base_font);
     out.facts.insert_or_assign(name, std::move(facts));
+  }
+  return out;
+}
+
+template <typename Map>
+void assign_all(Map& to, const Map& from) {
+  for (const auto& [key, value] : from) to.insert_or_assign(key, value);
+}
+
+// Adds one font prepared alone. Every entry is keyed by the font's own
+// name, so with distinct names the merge equals preparing them together.
+void merge_font(PreparedFonts& out, const PreparedFonts& one) {
+  assign_all(out.fonts.decoder_keys, one.fonts.decoder_keys);
+  assign_all(out.fonts.page_decoders, one.fonts.page_decoders);
+  assign_all(out.fonts.simple_encodings, one.fonts.simple_encodings);
+  assign_all(out.fonts.reader_encodings, one.fonts.reader_encodings);
+  assign_all(out.fonts.font_metrics, one.fonts.font_metrics);
+  assign_all(out.fonts.base_fonts, one.fonts.base_fonts);
+  out.fonts.font_check_failed = out.fonts.font_check_failed || one.fonts.font_check_failed;
+  assign_all(out.facts, one.facts);
+}
+
+}  // namespace
+
+const PreparedFonts* PreparedFontCache::find(std::string_view name, std::uint64_t font_key) const {
+  const auto found = entries_.find(std::pair<std::string, std::uint64_t>(name, font_key));
+  return found == entries_.end() ? nullptr : found->second.get();
+}
+
+const PreparedFonts* PreparedFontCache::keep(std::string name, std::uint64_t font_key, PreparedFonts&& fonts) {
+  if (entries_.size() >= max_entries) return nullptr;
+  auto [at, added] = entries_.try_emplace({std::move(name), font_key}, nullptr);
+  if (added) at->second = std::make_unique<const PreparedFonts>(std::move(fonts));
+  return at->second.get();
+}
+
+PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
+                                     const DocumentDecoders& document_decoders, FontProgramStyleCache& style_cache,
+                                     std::uint64_t max_bytes, PreparedFontCache* cache) {
+  if (cache == nullptr) return prepare_fonts(document, fonts, document_decoders, style_cache, max_bytes);
+  // Two raw names that read the same, or a font written in place: the
+  // fonts are prepared together.
+  std::set<std::string, std::less<>> names;
+  for (const auto& [raw_name, font] : fonts) {
+    if (!font.id() || !names.insert(kolvex::sanitize_utf8(raw_name)).second)
+      return prepare_fonts(document, fonts, document_decoders, style_cache, max_bytes);
+  }
+  PreparedFonts out;
+  for (const auto& [raw_name, font] : fonts) {
+    const std::uint64_t key = reader::object_key(*font.id());
+    const PreparedFonts* one = cache->find(raw_name, key);
+    if (one == nullptr) {
+      PreparedFonts alone =
+          prepare_fonts(document, FontSet{{raw_name, font}}, document_decoders, style_cache, max_bytes);
+      // Moved whole: the facts keep pointing at its metrics.
+      one = cache->keep(raw_name, key, std::move(alone));
+      if (one == nullptr) {
+        merge_font(out, alone);
+        continue;
+      }
+    }
+    merge_font(out, *one);
+  }
+  // The facts point at the metrics of this set.
+  for (auto& [name, facts] : out.facts) {
+    if (facts.metrics == nullptr) continue;
+    const auto m = out.fonts.font_metrics.find(name);
+    facts.metrics = m == out.fonts.font_metrics.end() ? nullptr : &m->second;
   }
   return out;
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/expected.h"
 #include "document/pdf_error.h"
@@ -42,11 +44,30 @@ struct PreparedFonts {
   const FontFacts& lookup(std::string_view name) const;
 };
 
+// Each font prepared alone under its resource name, for the pages and
+// forms that name the same font object the same way (pages of one document
+// mostly differ by a font or two). One per extraction run: the decoders,
+// style cache and cap stay the same.
+class PreparedFontCache {
+ public:
+  static constexpr std::size_t max_entries = 4096;
+
+  // The font alone, or null when not kept.
+  const PreparedFonts* find(std::string_view name, std::uint64_t font_key) const;
+  // Kept (moved from `fonts`) while there is room; null, and `fonts` left
+  // as it was, when full.
+  const PreparedFonts* keep(std::string name, std::uint64_t font_key, PreparedFonts&& fonts);
+
+ private:
+  std::map<std::pair<std::string, std::uint64_t>, std::unique_ptr<const PreparedFonts>> entries_;
+};
+
 // `fonts`: resource name (bytes) to font dictionary, ascending. `max_bytes`
-// caps each decode of a font's streams.
+// caps each decode of a font's streams. With `cache`, fonts met before are
+// taken from it; the result is the same.
 PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const FontSet& fonts,
                                      const DocumentDecoders& document_decoders, FontProgramStyleCache& style_cache,
-                                     std::uint64_t max_bytes);
+                                     std::uint64_t max_bytes, PreparedFontCache* cache = nullptr);
 
 struct XObjectEntry {
   bool is_form = false;

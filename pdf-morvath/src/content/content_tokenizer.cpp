@@ -1,9 +1,12 @@
 #include "content/content_tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/fresh_memory.h"
@@ -14,16 +17,21 @@ namespace {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-bool is_white(std::uint8_t b) { return b == 0x00 || b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
+// Byte classes, looked up once per byte.
+constexpr std::uint8_t white_class = 1;
+constexpr std::uint8_t delimiter_class = 2;
 
-bool is_delimiter(std::uint8_t b) {
-  switch (b) {
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::array<std::uint8_t, 256> byte_classes = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (const std::uint8_t b : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) classes[b] |= white_class;
+  for (const char c : std::string_view("()<>[]{}/%")) classes[static_cast<std::uint8_t>(c)] |= delimiter_class;
+  return classes;
+}();
+
+bool is_white(std::uint8_t b) { return (byte_classes[b] & white_class) != 0; }
+bool is_delimiter(std::uint8_t b) { return (byte_classes[b] & delimiter_class) != 0; }
+// Either ends a regular token.
+bool ends_token(std::uint8_t b) { return byte_classes[b] != 0; }
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
@@ -144,7 +152,7 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
     } else if (b == '/') {
       const std::size_t start = i;
       ++i;
-      while (i < n && !is_white(data[i]) && !is_delimiter(data[i])) ++i;
+      while (i < n && !ends_token(data[i])) ++i;
       ++counts.operands;
       counts.text_bytes += i - start;
     } else if (b == '+' || b == '-' || b == '.' || is_digit(b)) {
@@ -396,6 +404,30 @@ class ContentParser {
     return digits > 0;
   }
 
+  // A decimal of at most 15 digits: its digits and the power of ten are
+  // exact doubles, so one division rounds as the full conversion does.
+  // Nothing for longer ones. `t` has passed number_syntax, without a '+'.
+  static std::optional<double> short_decimal(std::string_view t) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !t.empty() && t[0] == '-';
+    if (negative) t.remove_prefix(1);
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t fraction = 0;
+    bool after_dot = false;
+    for (const char c : t) {
+      if (c == '.') {
+        after_dot = true;
+        continue;
+      }
+      if (++count > 15) return std::nullopt;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      if (after_dot) ++fraction;
+    }
+    const double value = static_cast<double>(digits) / powers[fraction];
+    return negative ? -value : value;
+  }
+
   static Operand number(std::string_view t) {
     Operand operand;
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
@@ -407,6 +439,11 @@ class ContentParser {
         operand.integer = value;
         return operand;
       }
+    }
+    if (const auto fast = short_decimal(t)) {
+      operand.kind = OperandKind::Real;
+      operand.real = static_cast<float>(*fast);
+      return operand;
     }
     // Too long for an integer, or a fraction: a real, infinite past the float range.
     std::string text(t);
@@ -430,7 +467,7 @@ class ContentParser {
   void regular_token() {
     const std::size_t n = data_.size();
     const std::size_t start = i_;
-    while (i_ < n && !is_white(data_[i_]) && !is_delimiter(data_[i_])) ++i_;
+    while (i_ < n && !ends_token(data_[i_])) ++i_;
     const std::string_view token = view(data_, start, i_);
     if (token == "true" || token == "false") {
       Operand operand;

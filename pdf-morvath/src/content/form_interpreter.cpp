@@ -39,7 +39,8 @@ std::shared_ptr<const PreparedForm> prepare_form(const PageRun& run, reader::Obj
   const PdfObject resources = stream.get("Resources");
   if (resources.kind() == ObjectKind::Dictionary) {
     form->fonts =
-        prepare_resource_fonts(run.document, form_font_set(resources), run.decoders, run.style_cache, run.max_bytes);
+        prepare_resource_fonts(run.document, form_font_set(resources), run.decoders, run.style_cache, run.max_bytes,
+                               run.font_cache);
     collect_xobjects(resources, form->xobjects);
   }
   const PdfObject matrix = stream.get("Matrix");

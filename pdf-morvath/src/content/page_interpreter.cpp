@@ -337,24 +337,67 @@ class PageLoop {
   PageInterpretation out_;
 };
 
+// Forms kept from page to page hold at most this much content.
+constexpr std::uint64_t max_carried_form_bytes = std::uint64_t{16} << 20;
+
+// Names with the ids of their font objects; nothing when a font is written
+// in place (it has no identity to compare).
+std::optional<std::vector<std::pair<std::string, std::uint64_t>>> font_set_keys(const FontSet& set) {
+  std::vector<std::pair<std::string, std::uint64_t>> keys;
+  keys.reserve(set.size());
+  for (const auto& [name, font] : set) {
+    const auto id = font.id();
+    if (!id) return std::nullopt;
+    keys.emplace_back(name, reader::object_key(*id));
+  }
+  return keys;
+}
+
+// The fonts of a page depend only on its font objects: a page naming the
+// same ones as the last page takes the last page's.
+std::shared_ptr<const PreparedFonts> page_fonts(const reader::QpdfDocument& document, std::size_t page_index,
+                                                const DocumentDecoders& decoders, FontProgramStyleCache& style_cache,
+                                                std::uint64_t max_entry_bytes, PageContentReuse* reuse) {
+  const FontSet set = page_font_set(document, page_index);
+  auto keys = reuse != nullptr ? font_set_keys(set) : std::nullopt;
+  if (keys && reuse->fonts && *keys == reuse->font_keys) return reuse->fonts;
+  auto fonts = std::make_shared<const PreparedFonts>(prepare_resource_fonts(
+      document, set, decoders, style_cache, max_entry_bytes, reuse != nullptr ? &reuse->font_cache : nullptr));
+  if (reuse != nullptr) {
+    reuse->fonts = keys ? fonts : nullptr;
+    reuse->font_keys = keys ? std::move(*keys) : std::vector<std::pair<std::string, std::uint64_t>>{};
+  }
+  return fonts;
+}
+
+std::uint64_t form_bytes(const FormCache& forms) {
+  std::uint64_t total = 0;
+  for (const auto& [key, form] : forms) add_bytes(total, form->content_bytes);
+  return total;
+}
+
 PageInterpretation interpret_operations(const reader::QpdfDocument& document, std::size_t page_index,
                                         const OperationList& operations, const DocumentDecoders& decoders,
                                         FontProgramStyleCache& style_cache, bool include_invisible_text,
-                                        std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter) {
-  const PreparedFonts fonts =
-      prepare_resource_fonts(document, page_font_set(document, page_index), decoders, style_cache, max_entry_bytes);
+                                        std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter,
+                                        PageContentReuse* reuse = nullptr) {
+  const std::shared_ptr<const PreparedFonts> fonts =
+      page_fonts(document, page_index, decoders, style_cache, max_entry_bytes, reuse);
   const XObjectDirectory xobjects = page_xobjects(document, page_index);
   DecisionCache decisions;
   FormBudget budget;
   budget.max_bytes = max_entry_bytes;
-  FormCache forms;
+  // A form is prepared the same on every page of one run.
+  FormCache own_forms;
+  FormCache& forms = reuse != nullptr ? reuse->forms : own_forms;
   const PageRun run{document,    kolvex::saturating_cast<std::uint32_t>(static_cast<double>(page_index) + 1),
                     decoders,    decisions,
                     style_cache, budget,
                     forms,       max_entry_bytes,
-                    bytes_counter};
-  PageInterpretation out = PageLoop(run, fonts, xobjects, operations, include_invisible_text).execute();
-  out.content.font_check_failed = fonts.fonts.font_check_failed;
+                    bytes_counter, reuse != nullptr ? &reuse->font_cache : nullptr};
+  PageInterpretation out = PageLoop(run, *fonts, xobjects, operations, include_invisible_text).execute();
+  out.content.font_check_failed = fonts->fonts.font_check_failed;
+  if (reuse != nullptr && form_bytes(reuse->forms) > max_carried_form_bytes) reuse->forms.clear();
   return out;
 }
 
@@ -409,8 +452,10 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
     if (!keys.empty() && keys == reuse->keys) {
       add_bytes(bytes_counter, reuse->bytes);
       if (!reuse->operations) return PageInterpretation{};
-      return interpret_operations(document, page_index, *reuse->operations, decoders, style_cache,
-                                  include_invisible_text, max_entry_bytes, bytes_counter);
+      // Held: the run replaces nothing of it, but keeps the list alive.
+      const std::shared_ptr<const OperationList> operations = reuse->operations;
+      return interpret_operations(document, page_index, *operations, decoders, style_cache,
+                                  include_invisible_text, max_entry_bytes, bytes_counter, reuse);
     }
   }
   const std::uint64_t before = bytes_counter;
@@ -422,10 +467,14 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
     const kolvex::Bytes& bytes = **content;
     operations = tokenize_page(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
-  if (reuse != nullptr) *reuse = {std::move(keys), operations, bytes_counter - before};
+  if (reuse != nullptr) {
+    reuse->keys = std::move(keys);
+    reuse->operations = operations;
+    reuse->bytes = bytes_counter - before;
+  }
   if (!operations) return PageInterpretation{};
   return interpret_operations(document, page_index, *operations, decoders, style_cache, include_invisible_text,
-                              max_entry_bytes, bytes_counter);
+                              max_entry_bytes, bytes_counter, reuse);
 }
 
 }  // namespace morvath::content

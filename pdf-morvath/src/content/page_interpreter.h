@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/expected.h"
 #include "content/content_tokenizer.h"
 #include "content/path_collector.h"
+#include "content/text_showing.h"
 #include "document/pdf_error.h"
 #include "extract/page_content.h"
 #include "fonts/font_decoder.h"
@@ -45,6 +48,15 @@ struct PageContentReuse {
   std::shared_ptr<const OperationList> operations;
   // The content bytes the page gathered, counted again for each reuse.
   std::uint64_t bytes = 0;
+  // The last page's fonts, prepared once for a run of pages that name the
+  // very same font objects under the very same names.
+  std::vector<std::pair<std::string, std::uint64_t>> font_keys;
+  std::shared_ptr<const PreparedFonts> fonts;
+  // The fonts of earlier pages and forms, one by one.
+  PreparedFontCache font_cache;
+  // Forms prepared on earlier pages (a letterhead drawn on every page),
+  // while their content stays small.
+  FormCache forms;
 };
 
 // The page `page_index` (0-based; items carry page_index + 1).

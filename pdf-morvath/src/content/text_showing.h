@@ -82,6 +82,8 @@ struct PageRun {
   std::uint64_t max_bytes;
   // Content bytes handed to the tokenizer, page and form runs alike.
   std::uint64_t& bytes_counter;
+  // The run's fonts prepared one by one, when the caller keeps them.
+  PreparedFontCache* font_cache = nullptr;
 };
 
 // The text of one shown string in the selected font, or nothing.

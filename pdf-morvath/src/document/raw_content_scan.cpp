@@ -1,26 +1,41 @@
 #include "document/raw_content_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace morvath {
 namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-bool is_delimiter(std::uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
-bool is_size_byte(std::uint8_t b) { return (b >= '0' && b <= '9') || b == '-' || b == '.'; }
+// Byte classes, looked up once per byte: the scan visits every byte.
+constexpr std::uint8_t delimiter_class = 1;
+constexpr std::uint8_t size_class = 2;
+constexpr std::uint8_t name_stop_class = 4;
+constexpr std::uint8_t path_letter_class = 8;
+// A path operator's letter, or the 'r' of "re".
+constexpr std::uint8_t path_start_class = 16;
+
+constexpr std::array<std::uint8_t, 256> byte_classes = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (const std::uint8_t b : {0x09, 0x0A, 0x0C, 0x0D, 0x20}) classes[b] |= delimiter_class | name_stop_class;
+  for (const char c : std::string_view("0123456789-.")) classes[static_cast<std::uint8_t>(c)] |= size_class;
+  for (const char c : std::string_view("/()")) classes[static_cast<std::uint8_t>(c)] |= name_stop_class;
+  for (const char c : std::string_view("BFSchlmsf"))
+    classes[static_cast<std::uint8_t>(c)] |= path_letter_class | path_start_class;
+  classes['r'] |= path_start_class;
+  return classes;
+}();
+
+bool has_class(std::uint8_t b, std::uint8_t c) { return (byte_classes[b] & c) != 0; }
+bool is_delimiter(std::uint8_t b) { return has_class(b, delimiter_class); }
+bool is_size_byte(std::uint8_t b) { return has_class(b, size_class); }
 // What a Tf operand search may step over backwards before reaching the name.
-bool is_tail_byte(std::uint8_t b) { return is_delimiter(b) || is_size_byte(b); }
+bool is_tail_byte(std::uint8_t b) { return has_class(b, delimiter_class | size_class); }
 // Where a backward search for a font name's "/" ends.
-bool is_name_stop(std::uint8_t b) { return b == '/' || b == '(' || b == ')' || is_delimiter(b); }
-bool is_path_letter(std::uint8_t b) {
-  switch (b) {
-    case 'B': case 'F': case 'S': case 'c': case 'h': case 'l': case 'm': case 's': case 'f':
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_name_stop(std::uint8_t b) { return has_class(b, name_stop_class); }
+bool is_path_letter(std::uint8_t b) { return has_class(b, path_letter_class); }
 
 int hex_value(std::uint8_t b) {
   if (b >= '0' && b <= '9') return b - '0';
@@ -40,7 +55,7 @@ class Scanner {
   ContentCounts run() {
     for (std::size_t i = 0; i < d_.size(); ++i) {
       const std::uint8_t b = d_[i];
-      if (is_path_operator(i)) increment(counts_.path_ops);
+      if (has_class(b, path_start_class) && is_path_operator(i)) increment(counts_.path_ops);
       if (b == 'T' && i + 1 < d_.size()) {
         const std::uint8_t next = d_[i + 1];
         if (next == 'j' || next == 'J') text_operator(i);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/text/ascii_case.h"
 #include "base/text/utf16.h"
@@ -80,6 +81,16 @@ std::string finish(std::string text, std::optional<std::string_view> base_font, 
   return apply_windows_c1(std::move(text), windows_c1);
 }
 
+bool name_reads_windows_c1(std::string_view base_font) {
+  const std::string_view n = after_subset_prefix(base_font);
+  if (kolvex::starts_with_ascii_ci(n, "cmr") || kolvex::starts_with_ascii_ci(n, "cmb")) return false;
+  for (const std::string_view p : no_c1_four)
+    if (kolvex::starts_with_ascii_ci(n, p)) return false;
+  for (const std::string_view w : no_c1_words)
+    if (kolvex::contains_ascii_ci(n, w)) return false;
+  return true;
+}
+
 template <typename Map>
 const typename Map::mapped_type* find_in(const Map& map, std::string_view key) {
   const auto found = map.find(key);
@@ -92,14 +103,21 @@ bool reads_windows_c1(std::string_view font_name, std::optional<std::string_view
                       const FontMetricsMap& font_metrics) {
   if (const FontMetrics* m = find_in(font_metrics, font_name); m && m->composite) return false;
   if (!base_font) return true;
-  // Compared in place: this runs for every string shown.
-  const std::string_view n = after_subset_prefix(*base_font);
-  if (kolvex::starts_with_ascii_ci(n, "cmr") || kolvex::starts_with_ascii_ci(n, "cmb")) return false;
-  for (const std::string_view p : no_c1_four)
-    if (kolvex::starts_with_ascii_ci(n, p)) return false;
-  for (const std::string_view w : no_c1_words)
-    if (kolvex::contains_ascii_ci(n, w)) return false;
-  return true;
+  // This runs for every string shown, and a page's strings switch among a
+  // few fonts: the answers for the last few names are kept.
+  struct Answer {
+    std::string name;
+    bool windows_c1 = true;
+  };
+  thread_local std::array<Answer, 4> answers;
+  thread_local std::size_t next = 0;
+  for (const Answer& answer : answers)
+    if (!answer.name.empty() && answer.name == *base_font) return answer.windows_c1;
+  const bool windows_c1 = name_reads_windows_c1(*base_font);
+  answers[next].name.assign(*base_font);
+  answers[next].windows_c1 = windows_c1;
+  next = (next + 1) % answers.size();
+  return windows_c1;
 }
 
 std::optional<std::string> decode_shown_string(const reader::PdfObject& operand, std::string_view font_name,

@@ -78,7 +78,7 @@ std::vector<DetectedTable> EngineServices::detect_line_tables(const std::vector<
 
 std::vector<DetectedTable> EngineServices::detect_rect_tables(const std::vector<TextItem>& items,
                                                             const std::vector<PdfRect>& rects, std::uint32_t page) {
-  return tables::detect_rect_tables(items, rects, page).tables;
+  return rect_tables_.detect(items, rects, page).tables;
 }
 
 std::vector<DetectedTable> EngineServices::detect_heuristic_tables(const std::vector<TextItem>& items, float body_size,
@@ -100,10 +100,10 @@ std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, c
                              std::uint32_t page) {
     return tables::detect_line_tables(page_items, page_segments, page, true, true);
   };
-  detectors.rect_tables = [](const std::vector<TextItem>& page_items, const std::vector<PdfRect>& page_rects,
-                             std::uint32_t page) {
-    tables::RectTableFindings found = tables::detect_rect_tables(page_items, page_rects, page);
-    return markdown::RectTableResult{std::move(found.tables), std::move(found.regions)};
+  detectors.rect_tables = [this](const std::vector<TextItem>& page_items, const std::vector<PdfRect>& page_rects,
+                                 std::uint32_t page) {
+    const tables::RectTableFindings& found = rect_tables_.detect(page_items, page_rects, page);
+    return markdown::RectTableResult{found.tables, found.regions};
   };
   return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder, detectors);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "pipeline/classify_only_services.h"
+#include "pipeline/rect_table_memo.h"
 
 namespace morvath {
 
@@ -48,6 +49,7 @@ class EngineServices final : public ClassifyOnlyServices {
 
  private:
   EngineLimits limits_;
+  RectTableMemo rect_tables_;
 };
 
 }  // namespace morvath

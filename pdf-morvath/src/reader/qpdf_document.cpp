@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "base/fresh_memory.h"
+#include "reader/decoded_stream_cache.h"
 #include "reader/error_codes.h"
 #include "reader/pdf_object_impl.h"
 
@@ -30,6 +31,9 @@ struct QpdfDocument::Impl {
   Source source;
   std::unique_ptr<QPDF> qpdf;
   std::vector<QPDFObjectHandle> pages;
+  // The document never changes once loaded, so a stream decodes the same
+  // every time.
+  DecodedStreamCache decoded;
 };
 
 namespace {
@@ -299,6 +303,17 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uin
   if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
     return kolvex::unexpected(DecodeFailure::NotAStream);
   }
+  const std::uint64_t key = object_key(id);
+  if (const Bytes* kept = impl_->decoded.find(key)) {
+    // The whole decode succeeded once: under a smaller cap it would have
+    // stopped as too large.
+    if (kept->size() > max_bytes) return kolvex::unexpected(DecodeFailure::TooLarge);
+    try {
+      return *kept;
+    } catch (...) {
+      return kolvex::unexpected(DecodeFailure::Failed);
+    }
+  }
   // Outside the try: the cap must still be known when QPDF lets the throw through.
   CappedBuffer sink(max_bytes);
   try {
@@ -322,6 +337,7 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uin
     if (sink.over_cap()) result = kolvex::unexpected(DecodeFailure::TooLarge);
   }
   drain_warnings(qpdf);
+  if (result) impl_->decoded.keep(key, *result);
   return result;
 }
 

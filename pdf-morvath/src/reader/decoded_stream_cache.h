@@ -1,0 +1,37 @@
+#pragma once
+// Decoded stream data kept for the next request of the same stream: the
+// page survey, the font pass and the extraction each read a page's content,
+// its forms and its font programs, and inflating them again costs more than
+// the rest of the reading. Bounded in total; once full, further streams are
+// decoded each time they are asked for (a sequential walk keeps its first
+// entries instead of thrashing).
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "base/bytes.h"
+
+namespace morvath::reader {
+
+class DecodedStreamCache {
+ public:
+  static constexpr std::uint64_t default_budget = std::uint64_t{32} << 20;
+
+  explicit DecodedStreamCache(std::uint64_t budget = default_budget) : budget_(budget) {}
+
+  // The data kept for `key`, if any.
+  const kolvex::Bytes* find(std::uint64_t key) const;
+
+  // Keeps a copy of `data` when it fits in what is left of the budget.
+  void keep(std::uint64_t key, const kolvex::Bytes& data);
+
+  std::uint64_t held_bytes() const { return held_; }
+
+ private:
+  std::uint64_t budget_;
+  std::uint64_t held_ = 0;
+  std::unordered_map<std::uint64_t, kolvex::Bytes> entries_;
+};
+
+}  // namespace morvath::reader
