@@ -113,6 +113,13 @@ std::string numformat_general(double x) {
     out.push_back('0');
     return out;
   }
+  // A whole number of at most 15 digits reads back as itself: its digits.
+  if (v < 1e15 && v == std::floor(v)) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(v));
+    out.append(buf, r.ptr);
+    return out;
+  }
   // Rounded to 15 significant digits and read back.
   {
     const SignificantDigits sig = fifteen_digits(v);

@@ -1,8 +1,10 @@
 #include "formats/sheets/cells/render_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "base/text/white_space.h"
 #include "formats/sheets/cells/date_time.h"
@@ -283,6 +285,8 @@ std::string numformat_value(const NumberFormat* format, double x, bool date1904)
     }
   }
   if (!text) text = numformat_general(x);
+  // Most number texts are printable ASCII, which cleaning keeps as it is.
+  if (std::all_of(text->begin(), text->end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::move(*text);
   return clean_text(*text);
 }
 
