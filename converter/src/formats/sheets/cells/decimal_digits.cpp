@@ -50,17 +50,20 @@ ShortestDigits shortest_digits(double v) {
   return out;
 }
 
-// v × 10^places (v > 0) when that product is a whole number below 10^15.
-// The product is then within 2^-53 of it, relatively, far inside half a
-// step of the fifteenth digit: the fifteen-digit form of v is exactly that
-// number over 10^places, and no rounding at `places` or later changes it.
+// The whole number n below 10^15 that v × 10^places (v > 0) lies on or
+// next to, as doubles go. The exact product then lies within 1.5 units in
+// the last place of n, about 3.3e-16 of it, inside half a step of the
+// fifteenth digit (5e-16 at least): the fifteen-digit form of v is exactly
+// n over 10^places, and no rounding at `places` or later changes it.
 std::optional<std::uint64_t> whole_when_scaled(double v, std::uint32_t places) {
   static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (places >= std::size(powers)) return std::nullopt;
   const double scaled = v * powers[places];
-  if (!(scaled < 1e15) || scaled != std::floor(scaled)) return std::nullopt;
-  return static_cast<std::uint64_t>(scaled);
+  const double n = std::nearbyint(scaled);
+  if (!(n < 1e15) || n < 1) return std::nullopt;
+  if (scaled != n && scaled != std::nextafter(n, 0.0) && scaled != std::nextafter(n, 1e300)) return std::nullopt;
+  return static_cast<std::uint64_t>(n);
 }
 
 // The digits of n, at least `width` of them.
