@@ -1,5 +1,6 @@
 #include "formats/sheets/cells/decimal_digits.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -62,7 +63,9 @@ std::optional<std::uint64_t> whole_when_scaled(double v, std::uint32_t places) {
   const double scaled = v * powers[places];
   const double n = std::nearbyint(scaled);
   if (!(n < 1e15) || n < 1) return std::nullopt;
-  if (scaled != n && scaled != std::nextafter(n, 0.0) && scaled != std::nextafter(n, 1e300)) return std::nullopt;
+  // Positive doubles next to each other have consecutive bit patterns.
+  const std::uint64_t apart = std::bit_cast<std::uint64_t>(scaled) - std::bit_cast<std::uint64_t>(n) + 1;
+  if (apart > 2) return std::nullopt;
   return static_cast<std::uint64_t>(n);
 }
 
