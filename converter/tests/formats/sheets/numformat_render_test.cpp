@@ -152,6 +152,10 @@ const ValueCase value_cases[] = {
     {"[mm]:ss", 1.5, false, "36:00:00"},
     {"[h]:mm:ss", 1e300, false, "5124095576030431:00:15"},
     {"0;yyyy-mm-dd", -5, false, "-5"},
+    // Number texts are cleaned like any cell text.
+    {"0\"\xC2\xA0kg\"", 5, false, "5 kg"},
+    {"0.0\"\x01x\"", 5, false, "5.0x"},
+    {"0\" \xC3\xA9t\xC3\xA9\"", 5, false, "5 \xC3\xA9t\xC3\xA9"},
     {"yyyy-mm-dd", std::numeric_limits<double>::quiet_NaN(), false, "NaN"},
 };
 
@@ -183,6 +187,27 @@ TEST(NumberFormatValue, GeneralDisplayIsPositional) {
   EXPECT_EQ(numformat_general(5e305), "5" + std::string(305, '0'));
   EXPECT_EQ(numformat_general(5e-324), "0." + std::string(323, '0') + "5");
   EXPECT_EQ(numformat_general(std::numeric_limits<double>::max()), "17976931348623157" + std::string(292, '0'));
+}
+
+TEST(NumberFormatValue, GeneralDisplayOfWholeAndNearWholeNumbers) {
+  const struct {
+    double value;
+    const char* expected;
+  } cases[] = {
+      {1, "1"},
+      {-7, "-7"},
+      {100000, "100000"},
+      {999999999999999, "999999999999999"},
+      {-999999999999999, "-999999999999999"},
+      {1e15, "1000000000000000"},
+      {999999999999999.5, "1000000000000000"},
+      {4503599627370497, "4503599627370500"},
+      {123456789012345678.0, "123456789012346000"},
+      {0.5, "0.5"},
+      {12345.25, "12345.25"},
+      {1e-7, "0.0000001"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numformat_general(c.value), c.expected) << c.value;
 }
 
 TEST(NumberFormatValue, BuiltinIdsRenderThroughTheirCodes) {

@@ -312,6 +312,50 @@ TEST(SheetGrid, HiddenIndexesAnswerByInterval) {
   EXPECT_EQ(hidden.visible_count(4294967280u, 4294967295u), 10u);
 }
 
+// A text cell is one paragraph of one plain text with no span, whether or
+// not a merged range shares its row; positions a range covers stay covered.
+TEST(SheetGrid, TextCellsHaveOneParagraphOfOneText) {
+  struct Case {
+    const char* what;
+    std::vector<MergedRange> ranges;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> hidden_columns;
+    std::size_t row, col;  // table position of the "x" cell
+  };
+  const Case cases[] = {
+      {"no range", {}, {}, 1, 2},
+      {"range in another row", {{0, 0, 0, 1}}, {}, 1, 2},
+      {"range earlier in the row", {{1, 0, 1, 1}}, {}, 1, 2},
+      {"range spanning rows beside it", {{0, 0, 2, 1}}, {}, 1, 2},
+      {"hidden column before it", {{0, 0, 0, 1}}, {{1, 1}}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SheetCells cells;
+    put(cells, 0, 0, "a");
+    put(cells, 1, 2, "x");
+    put(cells, 2, 3, "z");
+    cells.merged_ranges = c.ranges;
+    cells.hidden_columns = c.hidden_columns;
+    std::uint64_t slots = 0;
+    auto table = sheet_to_table(std::move(cells), slots);
+    ASSERT_TRUE(table && *table) << c.what;
+    const auto& rows = (*table)->rows;
+    ASSERT_LT(c.row, rows.size()) << c.what;
+    ASSERT_LT(c.col, rows[c.row].size()) << c.what;
+    TableCell expected;
+    std::vector<Inline> text;
+    text.push_back(Text{"x"});
+    expected.content.push_back(Paragraph{std::move(text)});
+    EXPECT_EQ(rows[c.row][c.col], expected) << c.what;
+    EXPECT_EQ(rows[c.row][c.col].content.capacity(), 1u) << c.what;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_EQ(rows[r].size(), rows[0].size()) << c.what << " row " << r;
+    }
+    if (c.hidden_columns.empty()) {
+      for (const MergedRange& m : c.ranges) EXPECT_TRUE(rows[m.first_row][m.first_col + 1].covered) << c.what;
+    }
+  }
+}
+
 TEST(SheetGrid, CellTextsOfAWorkbookAreBounded) {
   SheetCells cells;
   std::uint64_t total = max_workbook_cell_text_bytes - 3;

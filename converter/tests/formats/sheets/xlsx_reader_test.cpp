@@ -103,6 +103,15 @@ TEST(XlsxReader, CellTextByType) {
       {"<c><v>   </v></c>", ""},
       {"<c><f>1+1</f></c>", ""},
       {"<c><v>INF</v></c>", "inf"},
+      // A value in several pieces is read whole.
+      {"<c><v>1<x>2</x>3</v></c>", "123"},
+      {"<c t=\"s\"><v>1<x/></v></c>", "second"},
+      {"<c t=\"s\"><v><x>2</x></v></c>", "third"},
+      {"<c t=\"b\"><v><x>1</x></v></c>", "TRUE"},
+      {"<c t=\"str\"><v>a<x>b</x>c</v></c>", "abc"},
+      {"<c t=\"e\"><v>#N<x>/</x>A</v></c>", "#N/A"},
+      {"<c><v/></c>", ""},
+      {"<c><v></v><v>7</v></c>", ""},
   };
   for (const Case& c : cases) {
     XlsxSpec spec;

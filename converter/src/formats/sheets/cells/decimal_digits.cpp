@@ -1,8 +1,12 @@
 #include "formats/sheets/cells/decimal_digits.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace converter {
 namespace {
@@ -47,6 +51,33 @@ ShortestDigits shortest_digits(double v) {
   return out;
 }
 
+// The whole number n below 10^15 that v × 10^places (v > 0) lies on or
+// next to, as doubles go. The exact product then lies within 1.5 units in
+// the last place of n, about 3.3e-16 of it, inside half a step of the
+// fifteenth digit (5e-16 at least): the fifteen-digit form of v is exactly
+// n over 10^places, and no rounding at `places` or later changes it.
+std::optional<std::uint64_t> whole_when_scaled(double v, std::uint32_t places) {
+  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (places >= std::size(powers)) return std::nullopt;
+  const double scaled = v * powers[places];
+  const double n = std::nearbyint(scaled);
+  if (!(n < 1e15) || n < 1) return std::nullopt;
+  // Positive doubles next to each other have consecutive bit patterns.
+  const std::uint64_t apart = std::bit_cast<std::uint64_t>(scaled) - std::bit_cast<std::uint64_t>(n) + 1;
+  if (apart > 2) return std::nullopt;
+  return static_cast<std::uint64_t>(n);
+}
+
+// The digits of n, at least `width` of them.
+std::string padded_digits(std::uint64_t n, std::size_t width) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, n);
+  std::string s(buf, r.ptr);
+  if (s.size() < width) s.insert(0, width - s.size(), '0');
+  return s;
+}
+
 }  // namespace
 
 SignificantDigits fifteen_digits(double v) {
@@ -72,6 +103,12 @@ std::optional<FixedDigits> fixed_digits(double v, std::uint32_t places) {
   FixedDigits out;
   if (v == 0) {
     out.fraction.assign(d, '0');
+    return out;
+  }
+  if (const auto scaled = whole_when_scaled(v, places)) {
+    const std::string s = padded_digits(*scaled, d);
+    out.integer = s.substr(0, s.size() - d);
+    out.fraction = s.substr(s.size() - d);
     return out;
   }
   const SignificantDigits sig = fifteen_digits(v);
@@ -111,6 +148,20 @@ std::string numformat_general(double x) {
   double v = std::fabs(x);
   if (v == 0) {
     out.push_back('0');
+    return out;
+  }
+  // A value of at most fifteen digits, found at the fewest decimal places
+  // that hold it, reads back as those digits; most cells hold one.
+  for (std::uint32_t places = 0; places < 16; ++places) {
+    const auto scaled = whole_when_scaled(v, places);
+    if (!scaled) continue;
+    std::string s = padded_digits(*scaled, places + 1);
+    if (places > 0) {
+      s.insert(s.size() - places, 1, '.');
+      while (s.back() == '0') s.pop_back();
+      if (s.back() == '.') s.pop_back();
+    }
+    out.append(s);
     return out;
   }
   // Rounded to 15 significant digits and read back.

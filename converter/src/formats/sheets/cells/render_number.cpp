@@ -1,8 +1,10 @@
 #include "formats/sheets/cells/render_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "base/text/white_space.h"
 #include "formats/sheets/cells/date_time.h"
@@ -14,6 +16,27 @@ namespace converter {
 namespace {
 
 using Kind = FormatToken::Kind;
+
+// A digit text spread right-aligned over placeholders, read piece by piece
+// where it is written rather than listed first.
+class DigitSpread {
+ public:
+  DigitSpread(std::string_view digits, std::string_view placeholders) : digits_(digits), placeholders_(placeholders) {}
+
+  std::size_t size() const { return placeholders_.size(); }
+
+  std::string_view piece(std::size_t k) const {
+    const std::size_t n = placeholders_.size(), l = digits_.size();
+    if (n < l) return k == 0 ? digits_.substr(0, l - n + 1) : digits_.substr(l - n + k, 1);
+    if (k >= n - l) return digits_.substr(k - (n - l), 1);
+    const char p = placeholders_[k];
+    return p == '0' ? "0" : p == '?' ? " " : "";
+  }
+
+ private:
+  std::string_view digits_;
+  std::string_view placeholders_;
+};
 
 struct Choice {
   const FormatSection* section = nullptr;
@@ -125,11 +148,12 @@ std::optional<std::string> fraction_form(const NumberSection& section, double v)
   }
   const std::string numerator_text = plain_digits(fr.numerator);
   const std::string denominator_text = plain_digits(fr.denominator);
-  const auto integer_pieces = numformat_digit_placeholders(integer_text, placeholders_of(section, DigitPart::Integer));
-  const auto numerator_pieces =
-      numformat_digit_placeholders(numerator_text, placeholders_of(section, DigitPart::Numerator));
-  const auto denominator_pieces =
-      numformat_digit_placeholders(denominator_text, placeholders_of(section, DigitPart::Denominator));
+  const std::string integer_placeholders = placeholders_of(section, DigitPart::Integer);
+  const std::string numerator_placeholders = placeholders_of(section, DigitPart::Numerator);
+  const std::string denominator_placeholders = placeholders_of(section, DigitPart::Denominator);
+  const DigitSpread integer_pieces(integer_text, integer_placeholders);
+  const DigitSpread numerator_pieces(numerator_text, numerator_placeholders);
+  const DigitSpread denominator_pieces(denominator_text, denominator_placeholders);
   const bool hidden = section.integer_digits > 0 && fr.numerator == 0;
 
   std::string out;
@@ -138,12 +162,12 @@ std::optional<std::string> fraction_form(const NumberSection& section, double v)
     switch (t.kind) {
       case Kind::Digit:
         if (t.part == DigitPart::Integer) {
-          if (ii < integer_pieces.size()) out += integer_pieces[ii++];
+          if (ii < integer_pieces.size()) out += integer_pieces.piece(ii++);
         } else if (t.part == DigitPart::Numerator) {
-          if (ni < numerator_pieces.size() && !hidden) out += numerator_pieces[ni];
+          if (ni < numerator_pieces.size() && !hidden) out += numerator_pieces.piece(ni);
           ++ni;
         } else if (t.part == DigitPart::Denominator) {
-          if (di < denominator_pieces.size() && !hidden) out += denominator_pieces[di];
+          if (di < denominator_pieces.size() && !hidden) out += denominator_pieces.piece(di);
           ++di;
         }
         break;
@@ -185,35 +209,27 @@ std::optional<std::string> render_number_section(const NumberSection& section, d
 
 }  // namespace
 
+
 std::vector<std::string> numformat_digit_placeholders(std::string_view digits, std::string_view placeholders) {
-  const std::size_t n = placeholders.size(), l = digits.size();
+  const DigitSpread spread(digits, placeholders);
   std::vector<std::string> pieces;
-  if (n == 0) return pieces;
-  pieces.reserve(n);
-  if (n < l) {
-    pieces.emplace_back(digits.substr(0, l - n + 1));
-    for (std::size_t k = l - n + 1; k < l; ++k) pieces.emplace_back(1, digits[k]);
-    return pieces;
-  }
-  for (std::size_t k = 0; k < n - l; ++k) {
-    const char p = placeholders[k];
-    pieces.emplace_back(p == '0' ? "0" : p == '?' ? " " : "");
-  }
-  for (char d : digits) pieces.emplace_back(1, d);
+  pieces.reserve(spread.size());
+  for (std::size_t k = 0; k < spread.size(); ++k) pieces.emplace_back(spread.piece(k));
   return pieces;
 }
 
 std::string numformat_render_section(const NumberSection& section, std::string_view integer_digits,
                                      std::string_view fraction_digits, std::string_view exponent_digits,
                                      bool exponent_negative) {
-  const auto integer_pieces = numformat_digit_placeholders(integer_digits, placeholders_of(section, DigitPart::Integer));
-  const auto exponent_pieces =
-      numformat_digit_placeholders(exponent_digits, placeholders_of(section, DigitPart::Exponent));
+  const std::string integer_placeholders = placeholders_of(section, DigitPart::Integer);
+  const std::string exponent_placeholders = placeholders_of(section, DigitPart::Exponent);
+  const DigitSpread integer_pieces(integer_digits, integer_placeholders);
+  const DigitSpread exponent_pieces(exponent_digits, exponent_placeholders);
   const std::string decimals = placeholders_of(section, DigitPart::Decimal);
 
   std::size_t remaining = 0;  // digit characters of the integer pieces not yet written
-  for (const auto& piece : integer_pieces) {
-    for (char c : piece) remaining += c >= '0' && c <= '9';
+  for (std::size_t k = 0; k < integer_pieces.size(); ++k) {
+    for (char c : integer_pieces.piece(k)) remaining += c >= '0' && c <= '9';
   }
   std::size_t significant = fraction_digits.size();
   while (significant > 0 && fraction_digits[significant - 1] == '0') --significant;
@@ -231,7 +247,7 @@ std::string numformat_render_section(const NumberSection& section, std::string_v
       case Kind::Digit:
         if (t.part == DigitPart::Integer) {
           if (ii >= integer_pieces.size()) break;
-          for (char c : integer_pieces[ii++]) {
+          for (char c : integer_pieces.piece(ii++)) {
             out.push_back(c);
             if (c < '0' || c > '9') continue;
             --remaining;
@@ -245,7 +261,7 @@ std::string numformat_render_section(const NumberSection& section, std::string_v
           }
           ++di;
         } else if (t.part == DigitPart::Exponent) {
-          if (ei < exponent_pieces.size()) out += exponent_pieces[ei++];
+          if (ei < exponent_pieces.size()) out += exponent_pieces.piece(ei++);
         }
         break;
       case Kind::DecimalPoint:
@@ -283,6 +299,8 @@ std::string numformat_value(const NumberFormat* format, double x, bool date1904)
     }
   }
   if (!text) text = numformat_general(x);
+  // Most number texts are printable ASCII, which cleaning keeps as it is.
+  if (std::all_of(text->begin(), text->end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::move(*text);
   return clean_text(*text);
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 
 #include "builders/header_rows.h"
 #include "builders/table_builder.h"
@@ -150,6 +152,18 @@ class RowWriter {
       return {};
     }
     while (row.size() < end) TRY(place({}));
+    return {};
+  }
+
+  // A text cell at the next table column. Where no range reaches, the cell
+  // is made in place: one paragraph of one text, each list allocated once at
+  // its size, as most cells of a large sheet are.
+  Result<void> place_text(std::string text) {
+    const std::size_t col = builder_.rows.back().size();
+    if (marks_ && marks_[col] != 0) return place(text_blocks(std::move(text)));
+    TableCell& cell = builder_.rows.back().emplace_back();
+    auto& paragraph = std::get<Paragraph>(cell.content.emplace_back(std::in_place_type<Paragraph>));
+    paragraph.content.emplace_back(Text{std::move(text)});
     return {};
   }
 
@@ -301,13 +315,17 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
       const bool text_first = text_here && (!extra_here || texts.entry(ti).pos.col < extras[xi].first.col);
       const std::uint32_t sheet_col = text_first ? texts.entry(ti).pos.col : extras[xi].first.col;
       const auto at = std::lower_bound(col_from, cols.end(), sheet_col);
-      std::vector<Block> blocks;
       const bool shown = at != cols.end() && *at == sheet_col && !(text_first && taken(texts.entry(ti).text));
-      if (shown) blocks = text_first ? text_blocks(std::move(texts.entry(ti).text).take()) : std::move(extras[xi].second);
-      text_first ? ++ti : ++xi;
-      if (!shown) continue;
+      if (!shown) {
+        text_first ? ++ti : ++xi;
+        continue;
+      }
       TRY(writer.fill_to(static_cast<std::size_t>(at - cols.begin())));
-      TRY(writer.place(std::move(blocks)));
+      if (text_first) {
+        TRY(writer.place_text(std::move(texts.entry(ti++).text).take()));
+      } else {
+        TRY(writer.place(std::move(extras[xi++].second)));
+      }
       col_from = at + 1;
     }
     TRY(writer.fill_to(cols.size()));

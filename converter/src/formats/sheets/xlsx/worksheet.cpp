@@ -54,9 +54,15 @@ void read_merges(const XmlNode& merges, SheetCells& cells) {
   }
 }
 
-std::string first_v_text(const XmlNode& c) {
+// The text of the cell's first v element. A value is almost always one
+// run of character data, read in place; anything else is gathered into
+// `scratch`.
+std::string_view first_v_text(const XmlNode& c, std::string& scratch) {
   const XmlNode* v = main_child(c, "v");
-  return v ? xml_text_content(v->children) : std::string();
+  if (!v || v->children.empty()) return {};
+  if (v->children.size() == 1 && v->children.front().is_text()) return v->children.front().text();
+  scratch = xml_text_content(v->children);
+  return scratch;
 }
 
 // The text of a string through the cell's format, refused before it is
@@ -68,33 +74,31 @@ Result<std::string> formatted_text(const XlsxCellContext& context, const NumberF
 }
 
 // A shared string that the cell's format leaves as it is: stored borrowed.
-const std::string* unchanged_shared_string(const XlsxCellContext& context, const XmlNode& c,
+const std::string* unchanged_shared_string(const XlsxCellContext& context, std::string_view type, const XmlNode& c,
                                            const NumberFormat* format) {
-  if (plain_attr(c, "t") != std::optional<std::string_view>("s") || !numformat_text_is_unchanged(format)) {
-    return nullptr;
-  }
-  const std::string v = first_v_text(c);
-  const auto index = read_u64_decimal(kolvex::trim_white_space(v));
+  if (type != "s" || !numformat_text_is_unchanged(format)) return nullptr;
+  std::string scratch;
+  const auto index = read_u64_decimal(kolvex::trim_white_space(first_v_text(c, scratch)));
   if (!index || *index >= context.shared_strings->size()) return nullptr;
   return &(*context.shared_strings)[*index];
 }
 
-Result<std::optional<std::string>> cell_text(const XlsxCellContext& context, const XmlNode& c,
+Result<std::optional<std::string>> cell_text(const XlsxCellContext& context, std::string_view type, const XmlNode& c,
                                              const NumberFormat* format) {
   using Text = std::optional<std::string>;
-  const std::string_view type = plain_attr(c, "t").value_or("n");
   if (type == "inlineStr") {
     const XmlNode* is = main_child(c, "is");
     const std::string raw = is ? clean_text(xlsx_rich_text(is->children)) : std::string();
     TRY_ASSIGN(auto text, formatted_text(context, format, raw));
     return Text(std::move(text));
   }
+  std::string scratch;
+  const std::string_view v = first_v_text(c, scratch);
   if (type == "str") {
-    TRY_ASSIGN(auto text, formatted_text(context, format, clean_text(decode_xstring_escapes(first_v_text(c)))));
+    TRY_ASSIGN(auto text, formatted_text(context, format, clean_text(decode_xstring_escapes(std::string(v)))));
     return Text(std::move(text));
   }
-  if (type == "d" || type == "e") return Text(clean_text(first_v_text(c)));
-  const std::string v = first_v_text(c);
+  if (type == "d" || type == "e") return Text(clean_text(v));
   const std::string_view trimmed = trim_white_space(v);
   if (type == "b") {
     if (trimmed == "1" || trimmed == "true") return Text("TRUE");
@@ -140,11 +144,12 @@ Result<void> read_row(const XlsxCellContext& context, const XmlNode& row, std::u
     std::uint64_t style = 0;
     if (const auto s = plain_attr(c, "s")) style = read_u64_decimal(*s).value_or(0);
     if (style < context.xf_formats->size()) format = (*context.xf_formats)[style].get();
-    if (const std::string* shared = unchanged_shared_string(context, c, format)) {
+    const std::string_view type = plain_attr(c, "t").value_or("n");
+    if (const std::string* shared = unchanged_shared_string(context, type, c, format)) {
       TRY(sheet_put_shared_cell(cells, pos.row, pos.col, *shared, *context.cell_text_bytes));
       continue;
     }
-    TRY_ASSIGN(auto text, cell_text(context, c, format));
+    TRY_ASSIGN(auto text, cell_text(context, type, c, format));
     if (text) TRY(sheet_put_cell(cells, pos.row, pos.col, std::move(*text), *context.cell_text_bytes));
   }
   return {};
