@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "base/numeric.h"
@@ -41,14 +42,24 @@ std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(st
 
 std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   // Rows by baseline, each left to right.
-  std::vector<std::size_t> order;
+  // Sorted on keys, the items are heavy: y descending (the two zeros are
+  // one baseline), x ascending, then input order.
+  struct Key {
+    std::int64_t down;
+    std::int32_t across;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (usable(items[i])) order.push_back(i);
-  if (order.size() < 6) return std::nullopt;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (items[a].y != items[b].y) return kolvex::TotalLess{}(items[b].y, items[a].y);
-    return kolvex::TotalLess{}(items[a].x, items[b].x);
+    if (usable(items[i]))
+      keys.push_back({-static_cast<std::int64_t>(kolvex::total_order_key(items[i].y + 0.0f)),
+                      kolvex::total_order_key(items[i].x), i});
+  if (keys.size() < 6) return std::nullopt;
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return std::tie(a.down, a.across, a.index) < std::tie(b.down, b.across, b.index);
   });
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.
   std::map<std::int64_t, std::size_t> wide_starts;
