@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <tuple>
 #include <vector>
 
@@ -41,9 +40,9 @@ std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(st
 }  // namespace
 
 std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
-  // Rows by baseline, each left to right.
-  // Sorted on keys, the items are heavy: y descending (the two zeros are
-  // one baseline), x ascending, then input order.
+  // Rows by baseline, each left to right, sorted on keys (the items are
+  // heavy): y descending (the two zeros are one baseline), x ascending,
+  // then input order.
   struct Key {
     std::int64_t down;
     std::int32_t across;
@@ -58,24 +57,37 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return std::tie(a.down, a.across, a.index) < std::tie(b.down, b.across, b.index);
   });
-  std::vector<std::size_t> order(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
+  // What the passes read of each item, in that order.
+  struct Entry {
+    float x, y, right, font_size;
+    std::size_t index;
+  };
+  std::vector<Entry> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const TextItem& item = items[keys[k].index];
+    order[k] = {item.x, item.y, item.x + effective_width(item), item.font_size, keys[k].index};
+  }
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.
-  std::map<std::int64_t, std::size_t> wide_starts;
+  std::vector<std::int64_t> wide_starts;
   for (std::size_t k = 1; k < order.size(); ++k) {
-    const TextItem& prev = items[order[k - 1]];
-    const TextItem& item = items[order[k]];
+    const Entry& prev = order[k - 1];
+    const Entry& item = order[k];
     if (std::fabs(prev.y - item.y) > 1) continue;
-    if (item.x - (prev.x + effective_width(prev)) > item.font_size) ++wide_starts[edge_key(item.x)];
+    if (item.x - prev.right > item.font_size) wide_starts.push_back(edge_key(item.x));
   }
+  std::sort(wide_starts.begin(), wide_starts.end());
   std::optional<std::int64_t> best;
   std::size_t best_count = 0;
-  for (const auto& [key, count] : wide_starts) {
+  for (std::size_t i = 0; i < wide_starts.size();) {
+    std::size_t j = i + 1;
+    while (j < wide_starts.size() && wide_starts[j] == wide_starts[i]) ++j;
+    const std::size_t count = j - i;
     if (count >= 3 && count > best_count) {
-      best = key;
+      best = wide_starts[i];
       best_count = count;
     }
+    i = j;
   }
   if (!best) return std::nullopt;
   const float edge = static_cast<float>(*best) / 2;
@@ -85,39 +97,37 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   float top = -std::numeric_limits<float>::infinity();
   float bottom = std::numeric_limits<float>::infinity();
   std::size_t frame_items = 0;
-  for (const std::size_t i : order) {
-    if (std::fabs(items[i].x - edge) > 1) continue;
-    if (frame_items > 0 && bottom - items[i].y > 3 * items[i].font_size) return std::nullopt;
-    top = std::max(top, items[i].y);
-    bottom = std::min(bottom, items[i].y);
+  for (const Entry& item : order) {
+    if (std::fabs(item.x - edge) > 1) continue;
+    if (frame_items > 0 && bottom - item.y > 3 * item.font_size) return std::nullopt;
+    top = std::max(top, item.y);
+    bottom = std::min(bottom, item.y);
     ++frame_items;
   }
   if (!(top - bottom > 0)) return std::nullopt;
   // The body goes on above and below the frame until text crosses the edge,
   // reaches past it or stands apart: those rows read before the frame too.
-  const auto left_only = [&](const TextItem& item) { return item.x + effective_width(item) <= edge + 1; };
+  const auto left_only = [&](const Entry& item) { return item.right <= edge + 1; };
   std::size_t first_in = order.size(), last_in = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
-    const float y = items[order[k]].y;
+    const float y = order[k].y;
     if (y <= top + 0.5f && y >= bottom - 0.5f) {
       first_in = std::min(first_in, k);
       last_in = k;
     }
   }
   // Rows follow on at most two and a half sizes apart.
-  const auto follows = [&](const TextItem& item, float from) {
+  const auto follows = [&](const Entry& item, float from) {
     return left_only(item) && std::fabs(item.y - from) <= 2.5f * item.font_size;
   };
-  for (std::size_t k = last_in + 1; k < order.size() && follows(items[order[k]], bottom); ++k) bottom = items[order[k]].y;
-  for (std::size_t k = first_in; k-- > 0 && follows(items[order[k]], top);) top = items[order[k]].y;
+  for (std::size_t k = last_in + 1; k < order.size() && follows(order[k], bottom); ++k) bottom = order[k].y;
+  for (std::size_t k = first_in; k-- > 0 && follows(order[k], top);) top = order[k].y;
   // Within the stretch nothing crosses the edge, and both sides read as text.
   std::size_t left_prose = 0, left_all = 0, right_prose = 0, right_all = 0;
-  for (const std::size_t i : order) {
-    const TextItem& item = items[i];
+  for (const Entry& item : order) {
     if (item.y > top + 0.5f || item.y < bottom - 0.5f) continue;
-    const float right = item.x + effective_width(item);
-    if (item.x < edge - 1 && right > edge + 1) return std::nullopt;
-    const bool prose = word_count(item.text) >= 3;
+    if (item.x < edge - 1 && item.right > edge + 1) return std::nullopt;
+    const bool prose = word_count(items[item.index].text) >= 3;
     if (item.x < edge - 1) {
       ++left_all;
       left_prose += prose ? 1 : 0;
