@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <tuple>
 #include <vector>
 
 #include "base/numeric.h"
@@ -34,6 +33,9 @@ std::size_t word_count(std::string_view text) {
   return words;
 }
 
+// The total order of floats as unsigned keys.
+std::uint32_t ordered(float v) { return static_cast<std::uint32_t>(kolvex::total_order_key(v)) ^ 0x80000000u; }
+
 // Edges to half a point, so that a frame's lines agree within a point.
 std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(std::round(x * 2)); }
 
@@ -42,31 +44,33 @@ std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(st
 std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   // Rows by baseline, each left to right, sorted on keys (the items are
   // heavy): y descending (the two zeros are one baseline), x ascending,
-  // then input order.
-  struct Key {
-    std::int64_t down;
-    std::int32_t across;
-    std::size_t index;
-  };
-  std::vector<Key> keys;
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (usable(items[i]))
-      keys.push_back({-static_cast<std::int64_t>(kolvex::total_order_key(items[i].y + 0.0f)),
-                      kolvex::total_order_key(items[i].x), i});
-  if (keys.size() < 6) return std::nullopt;
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return std::tie(a.down, a.across, a.index) < std::tie(b.down, b.across, b.index);
-  });
-  // What the passes read of each item, in that order.
+  // then input order. Both coordinates pack into one word.
   struct Entry {
     float x, y, right, font_size;
     std::size_t index;
   };
-  std::vector<Entry> order(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    const TextItem& item = items[keys[k].index];
-    order[k] = {item.x, item.y, item.x + effective_width(item), item.font_size, keys[k].index};
+  struct Key {
+    std::uint64_t down_across;
+    std::size_t at;  // into the unsorted entries
+  };
+  std::vector<Entry> unsorted;
+  std::vector<Key> keys;
+  unsorted.reserve(items.size());
+  keys.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TextItem& item = items[i];
+    if (!usable(item)) continue;
+    const std::uint64_t down = ~ordered(item.y + 0.0f);
+    keys.push_back({down << 32 | ordered(item.x), unsorted.size()});
+    unsorted.push_back({item.x, item.y, item.x + effective_width(item), item.font_size, i});
   }
+  if (keys.size() < 6) return std::nullopt;
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.down_across != b.down_across ? a.down_across < b.down_across : a.at < b.at;
+  });
+  // What the passes read of each item, in that order.
+  std::vector<Entry> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = unsorted[keys[k].at];
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.
   std::vector<std::int64_t> wide_starts;
