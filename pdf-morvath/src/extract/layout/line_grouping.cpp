@@ -200,23 +200,6 @@ void DirectionCounts::add(const TextItem& item) {
   }
 }
 
-void sort_line_items(std::span<TextItem> items) {
-  if (items.size() < 2) return;
-  DirectionCounts counts;
-  for (const TextItem& item : items) counts.add(item);
-  // x ascending, or descending right to left; input order on ties.
-  const std::int64_t sign = counts.right_to_left() ? -1 : 1;
-  std::vector<LineKey> keys(items.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = {sign * kolvex::total_order_key(items[i].x), i};
-  if (std::is_sorted(keys.begin(), keys.end())) return;
-  std::sort(keys.begin(), keys.end());
-  // Sorted by key, then moved once: items are heavy to shuffle.
-  std::vector<TextItem> sorted;
-  sorted.reserve(items.size());
-  for (const LineKey& key : keys) sorted.push_back(std::move(items[key.pos]));
-  std::move(sorted.begin(), sorted.end(), items.begin());
-}
-
 TextLine join_lines(std::span<TextLine> lines) {
   TextLine joined;
   if (lines.empty()) return joined;

@@ -37,12 +37,9 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float 
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::span<const std::size_t> picked,
                                              float gap_ratio);
 
-// Reading order within one line: x ascending, or descending when
-// right-to-left letters outnumber the others. Stable.
-void sort_line_items(std::span<TextItem> items);
-
-// The lines' items, moved into one line in that reading order; the line
-// takes the first one's y, page and gap ratio.
+// The lines' items, moved into one line in reading order (x ascending, or
+// descending when right-to-left letters outnumber the others; stable); the
+// line takes the first one's y, page and gap ratio.
 TextLine join_lines(std::span<TextLine> lines);
 
 }  // namespace morvath
