@@ -179,8 +179,9 @@ TEST(LineGrouping, PickedItemsGroupLikeTheirOwnSet) {
     EXPECT_EQ(placed, c.picked.size()) << c.name;
     // Items not picked stay where they were.
     for (std::size_t i = 0; i < page.size(); ++i)
-      if (std::find(c.picked.begin(), c.picked.end(), i) == c.picked.end())
+      if (std::find(c.picked.begin(), c.picked.end(), i) == c.picked.end()) {
         EXPECT_EQ(items[i].text, page[i].text) << c.name << " item " << i;
+      }
   }
 }
 
