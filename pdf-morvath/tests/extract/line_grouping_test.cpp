@@ -1,7 +1,10 @@
 // Items into lines: baselines, raised pieces, wide gaps and reading direction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -143,3 +146,83 @@ TEST(LineGrouping, EveryItemIsPlacedWhateverItsNumbers) {
 }
 
 }  // namespace
+
+// Grouping a picked subset of items walks them in the picked order and takes
+// exactly them: the lines match grouping copies of those items alone.
+TEST(LineGrouping, PickedItemsGroupLikeTheirOwnSet) {
+  const std::vector<TextItem> page = {
+      text_item("c", 10, 200, 5),  text_item("b", 10, 300, 5),  text_item("a", 10, 400, 5),
+      text_item("z", 10, 100, 5),  text_item("a2", 20, 400, 5), text_item("far", 300, 400, 5),
+      text_item("\u05e9\u05dc", 40, 300, 20), text_item("\u05e2\u05d5", 80, 300, 20)};
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> picked;
+  } cases[] = {
+      {"none", {}},
+      {"all in order", {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"every other", {0, 2, 4, 6}},
+      {"walked backwards", {7, 6, 5, 4, 3, 2, 1, 0}},
+      {"bottom to top, resorted", {3, 0, 1, 2, 4}},
+      {"right to left pair with a left to right item", {1, 7, 6}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TextItem> alone;
+    for (std::size_t i : c.picked) alone.push_back(page[i]);
+    std::vector<TextItem> items = page;
+    const auto lines = morvath::group_items_into_lines(items, c.picked, 0.3f);
+    EXPECT_EQ(line_texts(lines), line_texts(group_items_into_lines(alone, 0.3f))) << c.name;
+    std::size_t placed = 0;
+    for (const auto& line : lines) {
+      placed += line.items.size();
+      EXPECT_EQ(line.gap_ratio, 0.3f) << c.name;
+    }
+    EXPECT_EQ(placed, c.picked.size()) << c.name;
+    // Items not picked stay where they were.
+    for (std::size_t i = 0; i < page.size(); ++i)
+      if (std::find(c.picked.begin(), c.picked.end(), i) == c.picked.end()) {
+        EXPECT_EQ(items[i].text, page[i].text) << c.name << " item " << i;
+      }
+  }
+}
+
+TEST(LineGrouping, JoinedLinesReadInOneOrder) {
+  const float nan = std::nanf("");
+  auto line = [](std::vector<TextItem> items, float y, std::uint32_t page = 1, float ratio = 0.1f) {
+    morvath::TextLine l;
+    l.items = std::move(items);
+    l.y = y;
+    l.page = page;
+    l.gap_ratio = ratio;
+    return l;
+  };
+  struct Case {
+    const char* name;
+    std::vector<morvath::TextLine> lines;
+    std::string expected;
+  } cases[] = {
+      {"interleaved left to right",
+       {line({text_item("a", 10, 100, 5), text_item("c", 50, 100, 5)}, 100),
+        line({text_item("b", 30, 101, 5), text_item("d", 70, 101, 5)}, 101)},
+       "a|b|c|d"},
+      {"right to left",
+       {line({text_item("\u05d0", 10, 100, 5)}, 100), line({text_item("\u05d1", 30, 100, 5)}, 100),
+        line({text_item("x", 20, 100, 5)}, 100)},
+       "\u05d1|x|\u05d0"},
+      {"equal x keeps the lines' order",
+       {line({text_item("p", 10, 100, 5)}, 100), line({text_item("q", 10, 100, 5), text_item("r", 10, 100, 5)}, 100)},
+       "p|q|r"},
+      {"NaN x goes last", {line({text_item("n", nan, 100, 5)}, 100), line({text_item("m", 5, 100, 5)}, 100)}, "m|n"},
+  };
+  for (auto& c : cases) {
+    const float y = c.lines.front().y;
+    const auto joined = morvath::join_lines(c.lines);
+    EXPECT_EQ(line_texts({joined}), Texts{c.expected}) << c.name;
+    EXPECT_EQ(joined.y, y) << c.name;
+  }
+  std::vector<morvath::TextLine> pages = {line({text_item("a", 10, 100, 5)}, 100, 3, 0.4f),
+                                          line({text_item("b", 5, 102, 5)}, 102, 4, 0.2f)};
+  const auto joined = morvath::join_lines(pages);
+  EXPECT_EQ(joined.page, 3u);
+  EXPECT_EQ(joined.gap_ratio, 0.4f);
+  EXPECT_TRUE(morvath::join_lines({}).items.empty());
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -23,8 +24,9 @@ float effective_width(const TextItem& item) {
 float right_edge(const TextItem& item) { return item.x + effective_width(item); }
 
 // Rows wider than any column without a gap over a boundary: titles and
-// full-width paragraphs.
-std::vector<bool> spanning_rows(const std::vector<TextItem>& items, const ColumnBounds& bounds) {
+// full-width paragraphs. `rights` holds each item's right edge.
+std::vector<bool> spanning_rows(const std::vector<TextItem>& items, const std::vector<float>& rights,
+                                const ColumnBounds& bounds) {
   std::vector<bool> spanning(items.size(), false);
   if (items.size() < 3) return spanning;
   float widest = 0;
@@ -42,27 +44,33 @@ std::vector<bool> spanning_rows(const std::vector<TextItem>& items, const Column
     return it != sorted_boundaries.end() && *it < hi;
   };
 
+  // y descending, then input order, sorted on keys: the items are heavy.
+  std::vector<float> xs(items.size()), ys(items.size());
+  std::vector<std::pair<std::int64_t, std::size_t>> keys(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    xs[i] = items[i].x;
+    ys[i] = items[i].y;
+    keys[i] = {-static_cast<std::int64_t>(kolvex::total_order_key(ys[i])), i};
+  }
+  std::sort(keys.begin(), keys.end());
   std::vector<std::size_t> order(items.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(items[b].y, items[a].y); });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = keys[i].second;
+  std::vector<std::size_t> row;
   for (std::size_t i = 0; i < order.size();) {
-    const float row_y = items[order[i]].y;
+    const float row_y = ys[order[i]];
     std::size_t k = i + 1;
-    while (k < order.size() && std::fabs(row_y - items[order[k]].y) < 5) ++k;
+    while (k < order.size() && std::fabs(row_y - ys[order[k]]) < 5) ++k;
     if (k - i >= 2) {
-      std::vector<std::size_t> row(order.begin() + static_cast<std::ptrdiff_t>(i),
-                                   order.begin() + static_cast<std::ptrdiff_t>(k));
+      row.assign(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(k));
       // A NaN x must not break the sort: the total order keeps it well defined.
       std::stable_sort(row.begin(), row.end(),
-                       [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(items[a].x, items[b].x); });
-      const float extent = right_edge(items[row.back()]) - items[row.front()].x;
+                       [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(xs[a], xs[b]); });
+      const float extent = rights[row.back()] - xs[row.front()];
       bool is_spanning = extent > W;
       for (std::size_t p = 1; is_spanning && p < row.size(); ++p) {
-        const TextItem& a = items[row[p - 1]];
-        const TextItem& b = items[row[p]];
-        const float gap = b.x - right_edge(a);
-        if (gap >= 5 && boundary_inside(right_edge(a) - 15, b.x + 15)) is_spanning = false;
+        const std::size_t a = row[p - 1], b = row[p];
+        const float gap = xs[b] - rights[a];
+        if (gap >= 5 && boundary_inside(rights[a] - 15, xs[b] + 15)) is_spanning = false;
       }
       if (is_spanning)
         for (std::size_t idx : row) spanning[idx] = true;
@@ -137,16 +145,19 @@ void append(std::vector<TextLine>& to, std::vector<TextLine>&& from) {
 
 std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const ColumnBounds& bounds,
                                             float gap_ratio, std::span<const RegionBox> pictures, bool* cut_kept) {
-  const std::vector<bool> spanning = spanning_rows(items, bounds);
-  std::vector<TextItem> spanning_items;
-  std::vector<std::vector<TextItem>> column_items(bounds.size());
+  std::vector<float> rights(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) rights[i] = right_edge(items[i]);
+  const std::vector<bool> spanning = spanning_rows(items, rights, bounds);
+  // Indices only: each item is moved once, into its line.
+  std::vector<std::size_t> spanning_items;
+  std::vector<std::vector<std::size_t>> column_items(bounds.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    TextItem& item = items[i];
+    const TextItem& item = items[i];
     if (spanning[i] || bounds.empty()) {
-      spanning_items.push_back(std::move(item));
+      spanning_items.push_back(i);
       continue;
     }
-    const float right = right_edge(item);
+    const float right = rights[i];
     std::size_t overlapping = 0, best = 0;
     float best_overlap = -1;
     for (std::size_t c = 0; c < bounds.size(); ++c) {
@@ -160,15 +171,16 @@ std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const C
       }
     }
     if (overlapping > 1) {
-      spanning_items.push_back(std::move(item));
+      spanning_items.push_back(i);
     } else {
-      column_items[best].push_back(std::move(item));
+      column_items[best].push_back(i);
     }
   }
 
   std::vector<std::vector<TextLine>> columns;
-  for (auto& list : column_items) columns.push_back(group_items_into_lines(std::move(list), gap_ratio));
-  std::vector<TextLine> spanning_lines = group_items_into_lines(std::move(spanning_items), gap_ratio);
+  columns.reserve(column_items.size());
+  for (const auto& list : column_items) columns.push_back(group_items_into_lines(items, list, gap_ratio));
+  std::vector<TextLine> spanning_lines = group_items_into_lines(items, spanning_items, gap_ratio);
 
   std::vector<TextLine> result;
   const bool kept = judge_column_split(columns, bounds);
@@ -218,21 +230,18 @@ std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const C
     if (kolvex::total_order_key(a.y) != kolvex::total_order_key(b.y)) return kolvex::TotalLess{}(b.y, a.y);
     return kolvex::TotalLess{}(a.items.front().x, b.items.front().x);
   });
-  // Lines on one baseline are joined; each joined line is put in reading
-  // order once, when its joins are done.
-  std::vector<bool> joined;
-  for (TextLine& line : all) {
-    if (!result.empty() && line.page == result.back().page && std::fabs(line.y - result.back().y) < 3) {
-      auto& to = result.back().items;
-      std::move(line.items.begin(), line.items.end(), std::back_inserter(to));
-      joined.back() = true;
+  // Lines on one baseline are joined; each joined line is built once, in
+  // reading order, when its joins are known.
+  for (std::size_t i = 0; i < all.size();) {
+    std::size_t j = i + 1;
+    while (j < all.size() && all[j].page == all[i].page && std::fabs(all[j].y - all[i].y) < 3) ++j;
+    if (j == i + 1) {
+      result.push_back(std::move(all[i]));
     } else {
-      result.push_back(std::move(line));
-      joined.push_back(false);
+      result.push_back(join_lines(std::span<TextLine>(all).subspan(i, j - i)));
     }
+    i = j;
   }
-  for (std::size_t i = 0; i < result.size(); ++i)
-    if (joined[i]) sort_line_items(result[i].items);
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -23,6 +24,28 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 float effective_width(const TextItem& item) {
   if (item.width > 0) return item.width;
   return static_cast<float>(kolvex::count_code_points(item.text)) * item.font_size * 0.5f;
+}
+
+// Positions 0..n-1 ordered by `key` under the total order, ties in
+// position order: a stable sort, done on packed integers, the key's bits
+// above the position.
+template <class Key>
+std::vector<std::size_t> stable_order(std::size_t n, Key key) {
+  std::vector<std::size_t> order(n);
+  if (n > std::numeric_limits<std::uint32_t>::max()) {
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(key(a), key(b)); });
+    return order;
+  }
+  std::vector<std::uint64_t> packed(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto bits = static_cast<std::uint32_t>(kolvex::total_order_key(key(i))) ^ 0x80000000u;
+    packed[i] = std::uint64_t{bits} << 32 | i;
+  }
+  std::sort(packed.begin(), packed.end());
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::size_t>(packed[i] & 0xFFFFFFFFu);
+  return order;
 }
 
 bool is_bullet(std::string_view text) {
@@ -62,12 +85,15 @@ class SideIndex {
 
   template <class Key>
   SideIndex(const std::vector<Item>& items, Key key) {
+    std::vector<Entry> unsorted;
+    unsorted.reserve(items.size());
     for (const Item& item : items) {
       const float k = key(item);
-      if (!std::isnan(k)) entries_.push_back({k, item.y, item.bullet});
+      if (!std::isnan(k)) unsorted.push_back({k, item.y, item.bullet});
     }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return kolvex::TotalLess{}(a.key, b.key); });
+    entries_.reserve(unsorted.size());
+    for (std::size_t i : stable_order(unsorted.size(), [&](std::size_t i) { return unsorted[i].key; }))
+      entries_.push_back(unsorted[i]);
     const std::size_t n = entries_.size();
     prefix_.resize(n + 1);
     suffix_.resize(n + 1);
@@ -292,9 +318,8 @@ std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>
   if (maxr - minx < 200) return std::nullopt;
   std::vector<std::pair<float, float>> intervals;
   intervals.reserve(items.size());
-  for (const Item& item : items) intervals.emplace_back(item.x, item.right);
-  std::stable_sort(intervals.begin(), intervals.end(),
-                   [](const auto& a, const auto& b) { return kolvex::TotalLess{}(a.first, b.first); });
+  for (std::size_t i : stable_order(items.size(), [&](std::size_t i) { return items[i].x; }))
+    intervals.emplace_back(items[i].x, items[i].right);
   float reach = -inf;
   float widest = 0;
   float split = nan;
@@ -340,8 +365,12 @@ bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& i
     for (const Item& item : items)
       if (x0 <= item.centre && item.centre <= x1) column.push_back(&item);
     if (column.size() < 8) return false;
-    std::stable_sort(column.begin(), column.end(),
-                     [](const Item* a, const Item* b) { return kolvex::TotalLess{}(b->y, a->y); });
+    // y descending: the order of the negated keys.
+    std::vector<const Item*> by_y;
+    by_y.reserve(column.size());
+    for (std::size_t i : stable_order(column.size(), [&](std::size_t i) { return -column[i]->y; }))
+      by_y.push_back(column[i]);
+    column = std::move(by_y);
     std::size_t rows = 0, full = 0;
     for (std::size_t i = 0; i < column.size();) {
       const float row_y = column[i]->y;
@@ -364,11 +393,14 @@ bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& i
 
 // Keeps a few far-off coordinates from stretching the extent.
 void trim_outliers(const std::vector<Item>& items, float& minx, float& maxr) {
-  std::vector<std::pair<float, float>> pairs;
+  std::vector<std::pair<float, float>> finite;
+  finite.reserve(items.size());
   for (const Item& item : items)
-    if (std::isfinite(item.x) && std::isfinite(item.right)) pairs.emplace_back(item.x, item.width);
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const auto& a, const auto& b) { return kolvex::TotalLess{}(a.first, b.first); });
+    if (std::isfinite(item.x) && std::isfinite(item.right)) finite.emplace_back(item.x, item.width);
+  std::vector<std::pair<float, float>> pairs;
+  pairs.reserve(finite.size());
+  for (std::size_t i : stable_order(finite.size(), [&](std::size_t i) { return finite[i].first; }))
+    pairs.push_back(finite[i]);
   std::size_t best_from = 0, best_len = 0;
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t k = i + 1;
@@ -442,6 +474,7 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
 template <class Ref>
 ColumnBounds detect_selected(std::span<Ref> items, std::uint32_t page, bool page_has_tables) {
   std::vector<Item> selected;
+  selected.reserve(items.size());
   for (const auto& ref : items) {
     const TextItem& item = [&]() -> const TextItem& {
       if constexpr (std::is_pointer_v<std::remove_cv_t<Ref>>) {

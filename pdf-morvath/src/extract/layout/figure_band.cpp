@@ -296,27 +296,30 @@ std::optional<FigureBand> find_figure_band(std::span<const TextItem> items, std:
 }
 
 std::vector<TextLine> layout_figure_band(std::vector<TextItem> items, const FigureBand& band, float gap_ratio) {
-  std::vector<TextItem> above, left, right, below;
-  for (TextItem& item : items) {
+  // Indices only: each item is moved once, into its line.
+  std::vector<std::size_t> above, left, right, below;
+  DirectionCounts direction;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TextItem& item = items[i];
     if (item.y > band.top) {
-      above.push_back(std::move(item));
+      above.push_back(i);
     } else if (item.y < band.bottom) {
-      below.push_back(std::move(item));
-    } else if (centre(item) < band.split) {
-      left.push_back(std::move(item));
+      below.push_back(i);
     } else {
-      right.push_back(std::move(item));
+      (centre(item) < band.split ? left : right).push_back(i);
+      direction.add(item);
     }
   }
-  DirectionCounts direction;
-  for (const TextItem& item : left) direction.add(item);
-  for (const TextItem& item : right) direction.add(item);
   if (direction.right_to_left()) std::swap(left, right);
   std::vector<TextLine> lines;
-  for (std::vector<TextItem>* group : {&above, &left, &right, &below}) {
+  for (const std::vector<std::size_t>* group : {&above, &left, &right, &below}) {
     if (group->empty()) continue;
-    std::vector<TextLine> part = group_items_into_lines(std::move(*group), gap_ratio);
-    std::move(part.begin(), part.end(), std::back_inserter(lines));
+    std::vector<TextLine> part = group_items_into_lines(items, *group, gap_ratio);
+    if (lines.empty()) {
+      lines = std::move(part);
+    } else {
+      std::move(part.begin(), part.end(), std::back_inserter(lines));
+    }
   }
   return lines;
 }

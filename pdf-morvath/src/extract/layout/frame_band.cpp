@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <vector>
 
 #include "base/numeric.h"
@@ -34,37 +33,65 @@ std::size_t word_count(std::string_view text) {
   return words;
 }
 
+// The total order of floats as unsigned keys.
+std::uint32_t ordered(float v) { return static_cast<std::uint32_t>(kolvex::total_order_key(v)) ^ 0x80000000u; }
+
 // Edges to half a point, so that a frame's lines agree within a point.
 std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(std::round(x * 2)); }
 
 }  // namespace
 
 std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
-  // Rows by baseline, each left to right.
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (usable(items[i])) order.push_back(i);
-  if (order.size() < 6) return std::nullopt;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (items[a].y != items[b].y) return kolvex::TotalLess{}(items[b].y, items[a].y);
-    return kolvex::TotalLess{}(items[a].x, items[b].x);
+  // Rows by baseline, each left to right, sorted on keys (the items are
+  // heavy): y descending (the two zeros are one baseline), x ascending,
+  // then input order. Both coordinates pack into one word.
+  struct Entry {
+    float x, y, right, font_size;
+    std::size_t index;
+  };
+  struct Key {
+    std::uint64_t down_across;
+    std::size_t at;  // into the unsorted entries
+  };
+  std::vector<Entry> unsorted;
+  std::vector<Key> keys;
+  unsorted.reserve(items.size());
+  keys.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TextItem& item = items[i];
+    if (!usable(item)) continue;
+    const std::uint64_t down = ~ordered(item.y + 0.0f);
+    keys.push_back({down << 32 | ordered(item.x), unsorted.size()});
+    unsorted.push_back({item.x, item.y, item.x + effective_width(item), item.font_size, i});
+  }
+  if (keys.size() < 6) return std::nullopt;
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.down_across != b.down_across ? a.down_across < b.down_across : a.at < b.at;
   });
+  // What the passes read of each item, in that order.
+  std::vector<Entry> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = unsorted[keys[k].at];
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.
-  std::map<std::int64_t, std::size_t> wide_starts;
+  std::vector<std::int64_t> wide_starts;
   for (std::size_t k = 1; k < order.size(); ++k) {
-    const TextItem& prev = items[order[k - 1]];
-    const TextItem& item = items[order[k]];
+    const Entry& prev = order[k - 1];
+    const Entry& item = order[k];
     if (std::fabs(prev.y - item.y) > 1) continue;
-    if (item.x - (prev.x + effective_width(prev)) > item.font_size) ++wide_starts[edge_key(item.x)];
+    if (item.x - prev.right > item.font_size) wide_starts.push_back(edge_key(item.x));
   }
+  std::sort(wide_starts.begin(), wide_starts.end());
   std::optional<std::int64_t> best;
   std::size_t best_count = 0;
-  for (const auto& [key, count] : wide_starts) {
+  for (std::size_t i = 0; i < wide_starts.size();) {
+    std::size_t j = i + 1;
+    while (j < wide_starts.size() && wide_starts[j] == wide_starts[i]) ++j;
+    const std::size_t count = j - i;
     if (count >= 3 && count > best_count) {
-      best = key;
+      best = wide_starts[i];
       best_count = count;
     }
+    i = j;
   }
   if (!best) return std::nullopt;
   const float edge = static_cast<float>(*best) / 2;
@@ -74,39 +101,37 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   float top = -std::numeric_limits<float>::infinity();
   float bottom = std::numeric_limits<float>::infinity();
   std::size_t frame_items = 0;
-  for (const std::size_t i : order) {
-    if (std::fabs(items[i].x - edge) > 1) continue;
-    if (frame_items > 0 && bottom - items[i].y > 3 * items[i].font_size) return std::nullopt;
-    top = std::max(top, items[i].y);
-    bottom = std::min(bottom, items[i].y);
+  for (const Entry& item : order) {
+    if (std::fabs(item.x - edge) > 1) continue;
+    if (frame_items > 0 && bottom - item.y > 3 * item.font_size) return std::nullopt;
+    top = std::max(top, item.y);
+    bottom = std::min(bottom, item.y);
     ++frame_items;
   }
   if (!(top - bottom > 0)) return std::nullopt;
   // The body goes on above and below the frame until text crosses the edge,
   // reaches past it or stands apart: those rows read before the frame too.
-  const auto left_only = [&](const TextItem& item) { return item.x + effective_width(item) <= edge + 1; };
+  const auto left_only = [&](const Entry& item) { return item.right <= edge + 1; };
   std::size_t first_in = order.size(), last_in = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
-    const float y = items[order[k]].y;
+    const float y = order[k].y;
     if (y <= top + 0.5f && y >= bottom - 0.5f) {
       first_in = std::min(first_in, k);
       last_in = k;
     }
   }
   // Rows follow on at most two and a half sizes apart.
-  const auto follows = [&](const TextItem& item, float from) {
+  const auto follows = [&](const Entry& item, float from) {
     return left_only(item) && std::fabs(item.y - from) <= 2.5f * item.font_size;
   };
-  for (std::size_t k = last_in + 1; k < order.size() && follows(items[order[k]], bottom); ++k) bottom = items[order[k]].y;
-  for (std::size_t k = first_in; k-- > 0 && follows(items[order[k]], top);) top = items[order[k]].y;
+  for (std::size_t k = last_in + 1; k < order.size() && follows(order[k], bottom); ++k) bottom = order[k].y;
+  for (std::size_t k = first_in; k-- > 0 && follows(order[k], top);) top = order[k].y;
   // Within the stretch nothing crosses the edge, and both sides read as text.
   std::size_t left_prose = 0, left_all = 0, right_prose = 0, right_all = 0;
-  for (const std::size_t i : order) {
-    const TextItem& item = items[i];
+  for (const Entry& item : order) {
     if (item.y > top + 0.5f || item.y < bottom - 0.5f) continue;
-    const float right = item.x + effective_width(item);
-    if (item.x < edge - 1 && right > edge + 1) return std::nullopt;
-    const bool prose = word_count(item.text) >= 3;
+    if (item.x < edge - 1 && item.right > edge + 1) return std::nullopt;
+    const bool prose = word_count(items[item.index].text) >= 3;
     if (item.x < edge - 1) {
       ++left_all;
       left_prose += prose ? 1 : 0;

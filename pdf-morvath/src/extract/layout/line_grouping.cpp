@@ -44,11 +44,24 @@ WordsAndLetters count_words_and_letters(std::string_view s) {
   return n;
 }
 
+// The fields the walk reads, copied once in walk order: the items are
+// large, and only their texts are read from them.
+struct Slot {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float font_size = 0;
+  std::uint32_t page = 0;
+  bool bold = false;
+  std::size_t item = 0;  // index into the items
+  DirectionCounts direction;
+};
+
 // The page came bottom to top when most large baseline jumps go upwards.
-bool runs_upwards(const std::vector<TextItem>& items) {
+bool runs_upwards(const std::vector<Slot>& slots) {
   std::uint32_t up = 0, down = 0;
-  for (std::size_t i = 1; i < items.size(); ++i) {
-    const float d = items[i].y - items[i - 1].y;
+  for (std::size_t i = 1; i < slots.size(); ++i) {
+    const float d = slots[i].y - slots[i - 1].y;
     if (d > 50) {
       ++up;
     } else if (d < -50) {
@@ -59,21 +72,43 @@ bool runs_upwards(const std::vector<TextItem>& items) {
   return jumps >= 3 && static_cast<float>(up) / static_cast<float>(jumps) > 0.4f;
 }
 
-// What the open line needs of itself for the wide-gap test. Its word and
+// The total order of floats as unsigned keys.
+std::uint32_t ordered(float v) { return static_cast<std::uint32_t>(kolvex::total_order_key(v)) ^ 0x80000000u; }
+
+// y descending, x ascending, then walk order: a stable sort on keys.
+void sort_downwards(std::vector<Slot>& slots) {
+  struct Key {
+    std::uint64_t down_across;
+    std::size_t pos;
+  };
+  std::vector<Key> keys(slots.size());
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    keys[k] = {(std::uint64_t{~ordered(slots[k].y)} << 32) | ordered(slots[k].x), k};
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return std::tie(a.down_across, a.pos) < std::tie(b.down_across, b.pos);
+  });
+  std::vector<Slot> sorted(slots.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = slots[keys[k].pos];
+  slots = std::move(sorted);
+}
+
+// What the open line needs of itself for the wide-gap test. Only the open
+// line ever grows, so a line is a run of walk positions. Its word and
 // letter counts are brought up to date only when a wide gap asks for them,
 // so the line's text is never rebuilt and each item is counted at most once.
 struct OpenLine {
   float y = 0;
   std::uint32_t page = 0;
-  std::size_t first = 0;  // item indices
+  std::size_t first = 0;  // walk positions
   std::size_t last = 0;
-  std::vector<std::size_t> members;
-  std::size_t counted = 0;  // members already in `text`
+  std::size_t counted = 0;  // walk positions before it are in `text`
   WordsAndLetters text;
   bool all_bold = true;
 };
 
-bool wide_gap_opens_line(OpenLine& open, const std::vector<TextItem>& items, const TextItem& item) {
+bool wide_gap_opens_line(OpenLine& open, const std::vector<TextItem>& items, const std::vector<Slot>& slots,
+                         std::size_t k) {
+  const TextItem& item = items[slots[k].item];
   const std::string_view t = kolvex::trim_white_space(item.text);
   if (t.empty()) return false;
   std::size_t pos = 0;
@@ -85,19 +120,77 @@ bool wide_gap_opens_line(OpenLine& open, const std::vector<TextItem>& items, con
   const bool starts_lowercase = kolvex::is_lowercase(first);
   if (!starts_lowercase && !(open.all_bold && !item.is_bold)) return false;
   // Items' trimmed texts joined by single spaces.
-  for (; open.counted < open.members.size(); ++open.counted) {
-    const WordsAndLetters m = count_words_and_letters(kolvex::trim_white_space(items[open.members[open.counted]].text));
+  for (; open.counted <= open.last; ++open.counted) {
+    const WordsAndLetters m = count_words_and_letters(kolvex::trim_white_space(items[slots[open.counted].item].text));
     open.text.words += m.words;
     open.text.letters += m.letters;
   }
   return open.text.words >= 2 && open.text.letters >= 8;
 }
 
+// Walk positions where lines open, in order.
+std::vector<std::size_t> line_starts(const std::vector<TextItem>& items, const std::vector<Slot>& slots) {
+  std::vector<std::size_t> starts;
+  OpenLine open;
+  auto open_line = [&](std::size_t k) {
+    open.y = slots[k].y;
+    open.page = slots[k].page;
+    open.first = open.last = open.counted = k;
+    open.text = {};
+    open.all_bold = slots[k].bold;
+    starts.push_back(k);
+  };
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const Slot& item = slots[k];
+    if (starts.empty() || item.page != open.page) {
+      open_line(k);
+      continue;
+    }
+    const Slot& first = slots[open.first];
+    const Slot& last = slots[open.last];
+    const float dy = std::fabs(open.y - item.y);
+    if (dy >= 3) {
+      open_line(k);
+      continue;
+    }
+    if (dy > 0.5f) {
+      // A raised or lowered piece joins only where the line has got to.
+      if (std::fabs(item.x - first.x) < 5 || item.x < last.x - 10) {
+        open_line(k);
+        continue;
+      }
+    }
+    const float gap = item.x - (last.x + last.width);
+    const float threshold = std::fmax(3 * std::fmax(item.font_size, last.font_size), 30.0f);
+    if (!(gap > threshold) || !wide_gap_opens_line(open, items, slots, k)) {
+      open.last = k;
+      open.all_bold = open.all_bold && item.bold;
+    } else {
+      open_line(k);
+    }
+  }
+  return starts;
+}
+
+struct LineKey {
+  std::int64_t x;
+  std::size_t pos;
+};
+
+bool operator<(const LineKey& a, const LineKey& b) { return std::tie(a.x, a.pos) < std::tie(b.x, b.pos); }
+
 }  // namespace
 
 void DirectionCounts::add(const TextItem& item) {
   const std::string_view s = item.text;
   for (std::size_t pos = 0; pos < s.size();) {
+    // ASCII is neither right to left nor neutral: no decoding needed.
+    const auto byte = static_cast<unsigned char>(s[pos]);
+    if (byte < 0x80) {
+      if (kolvex::is_ascii_letter(byte)) ++ltr;
+      ++pos;
+      continue;
+    }
     const char32_t c = kolvex::next_utf8_char(s, pos);
     if (is_rtl(c)) {
       ++rtl;
@@ -107,119 +200,73 @@ void DirectionCounts::add(const TextItem& item) {
   }
 }
 
-void sort_line_items(std::span<TextItem> items) {
-  if (items.size() < 2) return;
+TextLine join_lines(std::span<TextLine> lines) {
+  TextLine joined;
+  if (lines.empty()) return joined;
+  joined.y = lines.front().y;
+  joined.page = lines.front().page;
+  joined.gap_ratio = lines.front().gap_ratio;
+  std::vector<TextItem*> parts;
   DirectionCounts counts;
-  for (const TextItem& item : items) counts.add(item);
-  // x ascending, or descending right to left; input order on ties.
+  for (TextLine& line : lines)
+    for (TextItem& item : line.items) {
+      parts.push_back(&item);
+      counts.add(item);
+    }
   const std::int64_t sign = counts.right_to_left() ? -1 : 1;
-  struct Key {
-    std::int64_t x;
-    std::size_t index;
-  };
-  std::vector<Key> keys(items.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = {sign * kolvex::total_order_key(items[i].x), i};
-  auto less = [](const Key& a, const Key& b) { return std::tie(a.x, a.index) < std::tie(b.x, b.index); };
-  if (std::is_sorted(keys.begin(), keys.end(), less)) return;
-  std::sort(keys.begin(), keys.end(), less);
-  // Sorted by key, then moved once: items are heavy to shuffle.
-  std::vector<TextItem> sorted;
-  sorted.reserve(items.size());
-  for (const Key& key : keys) sorted.push_back(std::move(items[key.index]));
-  std::move(sorted.begin(), sorted.end(), items.begin());
+  std::vector<LineKey> keys(parts.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = {sign * kolvex::total_order_key(parts[i]->x), i};
+  if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+  joined.items.reserve(parts.size());
+  for (const LineKey& key : keys) joined.items.push_back(std::move(*parts[key.pos]));
+  return joined;
+}
+
+std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::span<const std::size_t> picked,
+                                             float gap_ratio) {
+  std::vector<TextLine> lines;
+  if (picked.empty()) return lines;
+  std::vector<Slot> slots(picked.size());
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const TextItem& item = items[picked[k]];
+    slots[k] = {item.x, item.y, item.width, item.font_size, item.page, item.is_bold, picked[k], {}};
+    // Counted here, in input order, while the item is at hand.
+    slots[k].direction.add(item);
+  }
+  if (slots.size() >= 5 && runs_upwards(slots)) sort_downwards(slots);
+  const std::vector<std::size_t> starts = line_starts(items, slots);
+
+  // Each line's items put in reading order by key, then moved once, into
+  // a vector of the line's size.
+  lines.resize(starts.size());
+  std::vector<LineKey> keys;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t from = starts[l];
+    const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
+    TextLine& line = lines[l];
+    line.y = slots[from].y;
+    line.page = slots[from].page;
+    line.gap_ratio = gap_ratio;
+    line.items.reserve(to - from);
+    keys.clear();
+    if (to - from >= 2) {
+      DirectionCounts counts;
+      for (std::size_t k = from; k < to; ++k) counts += slots[k].direction;
+      const std::int64_t sign = counts.right_to_left() ? -1 : 1;
+      for (std::size_t k = from; k < to; ++k) keys.push_back({sign * kolvex::total_order_key(slots[k].x), k});
+      if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+    } else {
+      keys.push_back({0, from});
+    }
+    for (const LineKey& key : keys) line.items.push_back(std::move(items[slots[key.pos].item]));
+  }
+  return lines;
 }
 
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float gap_ratio) {
-  std::vector<TextLine> lines;
-  if (items.empty()) return lines;
-  // The walk goes by index (in input order unless re-sorted); each item is
-  // moved once, into its line.
-  std::vector<std::size_t> order;
-  if (items.size() >= 5 && runs_upwards(items)) {
-    order.resize(items.size());
-    // y descending, x ascending, then input order: a stable sort.
-    struct Key {
-      std::int64_t down, across;
-      std::size_t index;
-    };
-    std::vector<Key> keys(items.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      keys[i] = {-static_cast<std::int64_t>(kolvex::total_order_key(items[i].y)),
-                 static_cast<std::int64_t>(kolvex::total_order_key(items[i].x)), i};
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-      return std::tie(a.down, a.across, a.index) < std::tie(b.down, b.across, b.index);
-    });
-    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
-  }
-
-  std::vector<std::size_t> line_of(items.size());
-  std::vector<std::size_t> sizes;
-  OpenLine open;
-  auto open_line = [&](std::size_t i) {
-    open.y = items[i].y;
-    open.page = items[i].page;
-    open.first = open.last = i;
-    open.members.assign(1, i);
-    open.counted = 0;
-    open.text = {};
-    open.all_bold = items[i].is_bold;
-    line_of[i] = sizes.size();
-    sizes.push_back(1);
-  };
-  auto append = [&](std::size_t i) {
-    open.last = i;
-    open.members.push_back(i);
-    open.all_bold = open.all_bold && items[i].is_bold;
-    line_of[i] = sizes.size() - 1;
-    ++sizes.back();
-  };
-
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    const std::size_t i = order.empty() ? k : order[k];
-    const TextItem& item = items[i];
-    if (sizes.empty() || item.page != open.page) {
-      open_line(i);
-      continue;
-    }
-    const TextItem& first = items[open.first];
-    const TextItem& last = items[open.last];
-    const float dy = std::fabs(open.y - item.y);
-    if (dy >= 3) {
-      open_line(i);
-      continue;
-    }
-    if (dy > 0.5f) {
-      // A raised or lowered piece joins only where the line has got to.
-      if (std::fabs(item.x - first.x) < 5 || item.x < last.x - 10) {
-        open_line(i);
-        continue;
-      }
-    }
-    const float gap = item.x - (last.x + last.width);
-    const float threshold = std::fmax(3 * std::fmax(item.font_size, last.font_size), 30.0f);
-    if (!(gap > threshold) || !wide_gap_opens_line(open, items, item)) {
-      append(i);
-    } else {
-      open_line(i);
-    }
-  }
-
-  lines.resize(sizes.size());
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    lines[l].items.reserve(sizes[l]);
-    lines[l].gap_ratio = gap_ratio;
-  }
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    const std::size_t i = order.empty() ? k : order[k];
-    TextLine& line = lines[line_of[i]];
-    if (line.items.empty()) {
-      line.y = items[i].y;
-      line.page = items[i].page;
-    }
-    line.items.push_back(std::move(items[i]));
-  }
-  for (TextLine& line : lines) sort_line_items(line.items);
-  return lines;
+  std::vector<std::size_t> all(items.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return group_items_into_lines(items, all, gap_ratio);
 }
 
 }  // namespace morvath

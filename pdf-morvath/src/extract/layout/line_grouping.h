@@ -3,6 +3,7 @@
 // at each change of baseline, and at a wide gap that plainly starts a
 // neighbouring column's text.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,6 +20,11 @@ struct DirectionCounts {
   std::uint64_t ltr = 0;
 
   void add(const TextItem& item);
+  DirectionCounts& operator+=(const DirectionCounts& o) {
+    rtl += o.rtl;
+    ltr += o.ltr;
+    return *this;
+  }
   bool right_to_left() const { return rtl > 0 && rtl > ltr; }
 };
 
@@ -26,8 +32,14 @@ struct DirectionCounts {
 // were opened, each with `gap_ratio`.
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float gap_ratio);
 
-// Reading order within one line: x ascending, or descending when
-// right-to-left letters outnumber the others. Stable.
-void sort_line_items(std::span<TextItem> items);
+// The same over the items `picked` (indices into `items`, in the order to
+// walk), which are moved out of `items` straight into their lines.
+std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::span<const std::size_t> picked,
+                                             float gap_ratio);
+
+// The lines' items, moved into one line in reading order (x ascending, or
+// descending when right-to-left letters outnumber the others; stable); the
+// line takes the first one's y, page and gap ratio.
+TextLine join_lines(std::span<TextLine> lines);
 
 }  // namespace morvath

@@ -29,8 +29,13 @@ std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t pag
                                   const PageRegions& chart_regions, const PageRegions& image_boxes,
                                   const RunningItemTests& running) {
   std::vector<const TextItem*> detection;
-  for (const TextItem& item : items)
-    if (!running.is_page_number_candidate || !running.is_page_number_candidate(item)) detection.push_back(&item);
+  detection.reserve(items.size());
+  if (running.is_page_number_candidate) {
+    for (const TextItem& item : items)
+      if (!running.is_page_number_candidate(item)) detection.push_back(&item);
+  } else {
+    for (const TextItem& item : items) detection.push_back(&item);
+  }
 
   const auto charts = chart_regions.find(page);
   const auto found_pictures = image_boxes.find(page);
@@ -106,13 +111,20 @@ std::vector<TextLine> layout_text_lines(std::vector<TextItem> items,
   std::sort(order.begin(), order.end());
   for (std::size_t i = 0; i < order.size();) {
     const std::uint32_t page = order[i].first;
+    std::size_t end = i;
+    while (end < order.size() && order[end].first == page) ++end;
     std::vector<TextItem> page_items;
-    for (; i < order.size() && order[i].first == page; ++i) page_items.push_back(std::move(items[order[i].second]));
+    page_items.reserve(end - i);
+    for (; i < end; ++i) page_items.push_back(std::move(items[order[i].second]));
     const auto r = word_gap_ratios.find(page);
     const float ratio = r == word_gap_ratios.end() ? no_word_gap_ratio : r->second;
     std::vector<TextLine> lines = layout_page(std::move(page_items), page, ratio, table_pages.contains(page),
                                               chart_regions, image_boxes, running);
-    std::move(lines.begin(), lines.end(), std::back_inserter(result));
+    if (result.empty()) {
+      result = std::move(lines);
+    } else {
+      std::move(lines.begin(), lines.end(), std::back_inserter(result));
+    }
   }
   return result;
 }
