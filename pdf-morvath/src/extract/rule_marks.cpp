@@ -474,7 +474,7 @@ class RulePass {
 
   bool underlines_text(const HorizontalRule& r, const std::vector<std::uint32_t>& group) {
     if (group.empty()) return false;
-    const std::vector<std::uint32_t> sorted = x_sorted(items_, group);
+    const std::vector<std::uint32_t>& sorted = x_sorted_group(group);
     float min_x = std::numeric_limits<float>::quiet_NaN();
     float max_right = std::numeric_limits<float>::quiet_NaN();
     float q = 0;
@@ -533,7 +533,7 @@ class RulePass {
 
   bool spans_row(const std::vector<std::uint32_t>& group) {
     if (group.size() < 3) return false;
-    const std::vector<std::uint32_t> sorted = x_sorted(items_, group);
+    const std::vector<std::uint32_t>& sorted = x_sorted_group(group);
     std::size_t wide = 0;
     all_gaps(items_, sorted, [&](float gap, const TextItem& a, const TextItem& b) {
       if (gap > 2 * nan_max(1.0f, nan_max(a.font_size, b.font_size))) ++wide;
@@ -636,6 +636,39 @@ class RulePass {
     }
   }
 
+  // The group in x order, ties by index, as x_sorted gives it. A rule over
+  // a crowded line collects most of the page: such groups are read off the
+  // page's x order, and a group equal to the last one is not sorted again.
+  const std::vector<std::uint32_t>& x_sorted_group(const std::vector<std::uint32_t>& group) {
+    if (!group.empty() && group == last_group_) return last_sorted_;
+    last_group_ = group;
+    // Small groups, and any not of distinct ascending indices, sorted as they are.
+    if (group.size() < large_group || std::adjacent_find(group.begin(), group.end(), std::greater_equal<>()) != group.end()) {
+      last_sorted_ = x_sorted(items_, group);
+      return last_sorted_;
+    }
+    if (by_x_.empty()) {
+      by_x_.resize(items_.size());
+      for (std::uint32_t i = 0; i < by_x_.size(); ++i) by_x_[i] = i;
+      passes::sort_by_key(by_x_, [&](std::uint32_t i) { return items_[i].x; });
+      x_rank_.resize(items_.size());
+      for (std::uint32_t k = 0; k < by_x_.size(); ++k) x_rank_[by_x_[k]] = k;
+      in_group_.assign(items_.size(), 0);
+    }
+    last_sorted_ = group;
+    if (group.size() * 8 < by_x_.size()) {
+      std::sort(last_sorted_.begin(), last_sorted_.end(),
+                [&](std::uint32_t a, std::uint32_t b) { return x_rank_[a] < x_rank_[b]; });
+      return last_sorted_;
+    }
+    for (const std::uint32_t i : group) in_group_[i] = 1;
+    last_sorted_.clear();
+    for (const std::uint32_t i : by_x_)
+      if (in_group_[i]) last_sorted_.push_back(i);
+    for (const std::uint32_t i : group) in_group_[i] = 0;
+    return last_sorted_;
+  }
+
   bool judge(std::uint32_t r) {
     const HorizontalRule& rule = rules_[r];
     const std::vector<std::uint32_t> group = underline_group(rule);
@@ -667,6 +700,13 @@ class RulePass {
   std::vector<char> dashed_;
   std::vector<char> underlined_;
   std::vector<char> struck_;
+  // For x_sorted_group: groups this large use the page's x order.
+  static constexpr std::size_t large_group = 256;
+  std::vector<std::uint32_t> by_x_;
+  std::vector<std::uint32_t> x_rank_;
+  std::vector<char> in_group_;
+  std::vector<std::uint32_t> last_group_;
+  std::vector<std::uint32_t> last_sorted_;
 };
 
 }  // namespace
