@@ -158,10 +158,9 @@ class CappedBuffer final : public Pipeline {
   static constexpr std::size_t small_bytes = 1 << 20;
 
   // Doubles, never past the cap (a stream just under it is not given twice
-  // its size), never below what the write needs. Starts small: a document
-  // of many tiny forms would otherwise take a fresh page for each.
+  // its size), never below what the write needs.
   void grow(std::size_t need) {
-    const std::uint64_t doubled = std::max<std::uint64_t>(std::uint64_t{data_.capacity()} * 2, 256);
+    const std::uint64_t doubled = std::max<std::uint64_t>(std::uint64_t{data_.capacity()} * 2, 4096);
     Bytes bigger;
     bigger.reserve(std::max<std::size_t>(need, static_cast<std::size_t>(std::min(doubled, cap_))));
     kolvex::advise_huge_pages(bigger.data(), bigger.capacity());
