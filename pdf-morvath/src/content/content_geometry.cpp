@@ -1,5 +1,6 @@
 #include "content/content_geometry.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -23,6 +24,13 @@ UnitBox transform_unit_square(const Matrix& m) {
   return {min_x, min_y, max_x - min_x, max_y - min_y};
 }
 
+namespace {
+
+// Past this length a string's widths are summed per byte value.
+constexpr std::size_t long_string = 512;
+
+}  // namespace
+
 float string_advance_width(std::string_view bytes, const FontMetrics& metrics, float font_size, float char_spacing,
                            float word_spacing) {
   std::uint64_t widths = 0;
@@ -37,8 +45,19 @@ float string_advance_width(std::string_view bytes, const FontMetrics& metrics, f
   if (metrics.composite) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
       add(static_cast<std::uint16_t>((static_cast<std::uint8_t>(bytes[i]) << 8) | static_cast<std::uint8_t>(bytes[i + 1])));
-  } else {
+  } else if (bytes.size() <= long_string) {
     for (const char byte : bytes) add(static_cast<std::uint8_t>(byte));
+  } else {
+    // A long string: one width lookup per byte value, not per byte.
+    std::array<std::uint64_t, 256> counts{};
+    for (const char byte : bytes) ++counts[static_cast<std::uint8_t>(byte)];
+    for (std::size_t code = 0; code < counts.size(); ++code) {
+      if (counts[code] == 0) continue;
+      const auto found = metrics.widths.find(static_cast<std::uint16_t>(code));
+      widths += counts[code] * (found == metrics.widths.end() ? metrics.default_width : found->second);
+      codes += counts[code];
+    }
+    spaces = counts[32];
   }
   return font_size * (static_cast<float>(widths) * metrics.scale) + char_spacing * static_cast<float>(codes) +
          word_spacing * static_cast<float>(spaces);

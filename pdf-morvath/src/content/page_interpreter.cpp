@@ -59,6 +59,7 @@ class PageLoop {
   }
 
   PageInterpretation execute() {
+    reserve_items();
     for (std::size_t i = 0; i < list_.size(); ++i) step(list_[i]);
     out_.paths = paths_.take();
     return std::move(out_);
@@ -72,6 +73,18 @@ class PageLoop {
     float v = fallback;
     if (const Operand* o = arg(op, i); o && o->number(v)) return v;
     return fallback;
+  }
+
+  // Most shows give one item: the list is sized once (up to a bound), so
+  // a crowded page's items are not moved again each time it grows.
+  void reserve_items() {
+    constexpr std::size_t most = std::size_t{1} << 18;
+    std::size_t shows = 0;
+    for (std::size_t i = 0; i < list_.size() && shows < most; ++i) {
+      const std::string_view name = list_.name(list_[i]);
+      if (name == "Tj" || name == "TJ" || name == "'" || name == "\"") ++shows;
+    }
+    out_.content.items.reserve(shows);
   }
 
   const FontFacts& facts() const {

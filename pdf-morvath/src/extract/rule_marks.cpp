@@ -273,6 +273,7 @@ class RulePass {
  private:
   std::vector<SweepEntry> underline_entries() const {
     std::vector<SweepEntry> out;
+    out.reserve(items_.size());
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
       const TextItem& it = items_[i];
       if (it.page != page_ || !eligible(it) || std::isnan(it.y)) continue;
@@ -287,6 +288,7 @@ class RulePass {
 
   std::vector<SweepEntry> over_entries() const {
     std::vector<SweepEntry> out;
+    out.reserve(items_.size());
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
       const TextItem& it = items_[i];
       if (it.page != page_ || !eligible(it) || !(it.font_size > 0)) continue;
@@ -303,6 +305,7 @@ class RulePass {
 
   std::vector<SweepEntry> strike_entries() const {
     std::vector<SweepEntry> out;
+    out.reserve(items_.size());
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
       const TextItem& it = items_[i];
       if (it.page != page_ || !eligible(it) || is_bullet_marker(it.text) || std::isnan(it.y)) continue;
@@ -317,6 +320,7 @@ class RulePass {
 
   std::vector<SweepEntry> parallel_entries() const {
     std::vector<SweepEntry> out;
+    out.reserve(rules_.size());
     for (std::uint32_t i = 0; i < rules_.size(); ++i) {
       const HorizontalRule& r = rules_[i];
       const double s = float_slack(r.x0, r.x1);
@@ -327,6 +331,7 @@ class RulePass {
 
   std::vector<SweepEntry> border_entries() const {
     std::vector<SweepEntry> out;
+    out.reserve(segments_.size());
     for (std::uint32_t i = 0; i < segments_.size(); ++i) {
       const StrokedSegment& s = segments_[i];
       if (!(std::fabs(s.x1 - s.x2) <= 2)) continue;
@@ -344,6 +349,7 @@ class RulePass {
 
   std::vector<SweepEntry> crossing_entries() const {
     std::vector<SweepEntry> out;
+    out.reserve(segments_.size());
     for (std::uint32_t i = 0; i < segments_.size(); ++i) {
       const StrokedSegment& s = segments_[i];
       if (!(std::fabs(s.y2 - s.y1) > 2)) continue;
@@ -360,6 +366,7 @@ class RulePass {
 
   std::vector<SweepEntry> bar_entries() const {
     std::vector<SweepEntry> out;
+    out.reserve(boxes_.size());
     for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
       const Edges& b = boxes_[i];
       const float w = b.right - b.left;
@@ -430,8 +437,10 @@ class RulePass {
     return out;
   }
 
-  std::vector<std::uint32_t> underline_group(const HorizontalRule& r) {
-    std::vector<std::uint32_t> ids;
+  // The items a rule may underline, in index order; valid until the next call.
+  const std::vector<std::uint32_t>& underline_group(const HorizontalRule& r) {
+    std::vector<std::uint32_t>& ids = group_;
+    ids.clear();
     const double s = float_slack(r.x0, r.x1);
     underline_.query(r.y, r.x0 - s, r.x1 + s, budget_, [&](std::uint32_t i) {
       if (in_underline_band(r, items_[i]) && covers(r, items_[i])) ids.push_back(i);
@@ -474,7 +483,7 @@ class RulePass {
 
   bool underlines_text(const HorizontalRule& r, const std::vector<std::uint32_t>& group) {
     if (group.empty()) return false;
-    const std::vector<std::uint32_t> sorted = x_sorted(items_, group);
+    const std::vector<std::uint32_t>& sorted = x_sorted_group(group);
     float min_x = std::numeric_limits<float>::quiet_NaN();
     float max_right = std::numeric_limits<float>::quiet_NaN();
     float q = 0;
@@ -533,7 +542,7 @@ class RulePass {
 
   bool spans_row(const std::vector<std::uint32_t>& group) {
     if (group.size() < 3) return false;
-    const std::vector<std::uint32_t> sorted = x_sorted(items_, group);
+    const std::vector<std::uint32_t>& sorted = x_sorted_group(group);
     std::size_t wide = 0;
     all_gaps(items_, sorted, [&](float gap, const TextItem& a, const TextItem& b) {
       if (gap > 2 * nan_max(1.0f, nan_max(a.font_size, b.font_size))) ++wide;
@@ -636,9 +645,53 @@ class RulePass {
     }
   }
 
+  // The group in x order, ties by index, as x_sorted gives it. A rule over
+  // a crowded line collects most of the page: such groups are read off the
+  // page's x order, and a group equal to the last one is not sorted again.
+  const std::vector<std::uint32_t>& x_sorted_group(const std::vector<std::uint32_t>& group) {
+    if (!group.empty() && group == last_group_) return last_sorted_;
+    last_group_ = group;
+    // A group not of distinct ascending indices is sorted as it is.
+    if (std::adjacent_find(group.begin(), group.end(), std::greater_equal<>()) != group.end()) {
+      last_sorted_ = x_sorted(items_, group);
+      return last_sorted_;
+    }
+    if (group.size() < large_group) {
+      // Distinct ascending indices: a stable sort by x is a sort by x, then
+      // index, which needs no buffer.
+      last_sorted_ = group;
+      std::sort(last_sorted_.begin(), last_sorted_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const auto ka = kolvex::total_order_key(items_[a].x);
+        const auto kb = kolvex::total_order_key(items_[b].x);
+        return ka != kb ? ka < kb : a < b;
+      });
+      return last_sorted_;
+    }
+    if (by_x_.empty()) {
+      by_x_.resize(items_.size());
+      for (std::uint32_t i = 0; i < by_x_.size(); ++i) by_x_[i] = i;
+      passes::sort_by_key(by_x_, [&](std::uint32_t i) { return items_[i].x; });
+      x_rank_.resize(items_.size());
+      for (std::uint32_t k = 0; k < by_x_.size(); ++k) x_rank_[by_x_[k]] = k;
+      in_group_.assign(items_.size(), 0);
+    }
+    last_sorted_ = group;
+    if (group.size() * 8 < by_x_.size()) {
+      std::sort(last_sorted_.begin(), last_sorted_.end(),
+                [&](std::uint32_t a, std::uint32_t b) { return x_rank_[a] < x_rank_[b]; });
+      return last_sorted_;
+    }
+    for (const std::uint32_t i : group) in_group_[i] = 1;
+    last_sorted_.clear();
+    for (const std::uint32_t i : by_x_)
+      if (in_group_[i]) last_sorted_.push_back(i);
+    for (const std::uint32_t i : group) in_group_[i] = 0;
+    return last_sorted_;
+  }
+
   bool judge(std::uint32_t r) {
     const HorizontalRule& rule = rules_[r];
-    const std::vector<std::uint32_t> group = underline_group(rule);
+    const std::vector<std::uint32_t>& group = underline_group(rule);
     if (budget_.spent()) return false;
     if (!is_decoration(r, group)) return !budget_.spent();
     if (spans_row(group)) return !budget_.spent();
@@ -667,6 +720,14 @@ class RulePass {
   std::vector<char> dashed_;
   std::vector<char> underlined_;
   std::vector<char> struck_;
+  // For x_sorted_group: groups this large use the page's x order.
+  static constexpr std::size_t large_group = 256;
+  std::vector<std::uint32_t> by_x_;
+  std::vector<std::uint32_t> x_rank_;
+  std::vector<char> in_group_;
+  std::vector<std::uint32_t> last_group_;
+  std::vector<std::uint32_t> group_;
+  std::vector<std::uint32_t> last_sorted_;
 };
 
 }  // namespace

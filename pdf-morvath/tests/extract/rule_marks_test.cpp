@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -176,6 +177,59 @@ TEST(RuleMarks, CandidatesComeFromThinFlatStrokesThenThinBoxes) {
   EXPECT_EQ(rules[1].x0, 20);
   EXPECT_EQ(rules[1].x1, 60);
   EXPECT_EQ(rules[1].y, 20.5f);
+}
+
+// Long lines of words under rules that reach across them (hundreds of
+// words per rule): the words' x order decides the gap tests, whatever their
+// order on the page, and rules sharing one line judge it alike. Under a
+// stack of similar rules only a gapless line counts as underlined; alone,
+// only two wide gaps (a row of cells) keep it from being underlined.
+TEST(RuleMarks, LongUnderlinedLines) {
+  struct Case {
+    const char* name;
+    bool reversed;         // items listed right to left
+    int gap_after;         // a 40-unit gap after this word (-1: none)
+    int second_gap_after;  // and another (-1: none)
+    int rules_per_line;    // equal rules a hair apart
+    bool stacked;          // two similar rules above, without text
+    bool underlined;
+  };
+  const Case cases[] = {
+      {"alone, in order", false, -1, -1, 1, false, true},
+      {"alone, right to left", true, -1, -1, 1, false, true},
+      {"alone, one wide gap", false, 150, -1, 1, false, true},
+      {"alone, two wide gaps", false, 100, 200, 1, false, false},
+      {"alone, two wide gaps, right to left", true, 100, 200, 1, false, false},
+      {"stacked, in order", false, -1, -1, 1, true, true},
+      {"stacked, right to left", true, -1, -1, 1, true, true},
+      {"stacked, one wide gap", false, 150, -1, 1, true, false},
+      {"stacked, one wide gap, right to left", true, 150, -1, 1, true, false},
+      {"stacked, four rules on the line", false, -1, -1, 4, true, true},
+      {"stacked, four rules, one wide gap", true, 150, -1, 4, true, false},
+      {"alone, four rules, two wide gaps", false, 100, 200, 4, false, false},
+  };
+  constexpr std::size_t words = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TextItem> items;
+    float x = 10;
+    for (std::size_t i = 0; i < words; ++i) {
+      items.push_back(word("w", x, 500, 4));
+      x += 5;
+      if (static_cast<int>(i) == c.gap_after || static_cast<int>(i) == c.second_gap_after) x += 40;
+    }
+    if (c.reversed) std::reverse(items.begin(), items.end());
+    const float right = x - 1;
+    std::vector<StrokedSegment> rules;
+    for (int k = 0; k < c.rules_per_line; ++k)
+      rules.push_back(stroke(10, 498.5f + static_cast<float>(k) * 1e-3f, right, 498.5f));
+    if (c.stacked) {
+      rules.push_back(stroke(10, 300, right, 300));
+      rules.push_back(stroke(10, 350, right, 350));
+    }
+    const Marks m = run(items, rules);
+    EXPECT_EQ(m.under, std::vector<bool>(words, c.underlined));
+  }
 }
 
 // A page of 200,000 underlined words, each over its own rule, and the same

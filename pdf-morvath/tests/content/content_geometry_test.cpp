@@ -1,0 +1,66 @@
+#include "content/content_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace morvath::content {
+namespace {
+
+// The advance summed code by code, as the interpreter defines it.
+float advance_by_code(const std::string& bytes, const FontMetrics& metrics, float size, float tc, float tw) {
+  std::uint64_t widths = 0;
+  std::uint64_t codes = 0;
+  std::uint64_t spaces = 0;
+  for (const char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    const auto found = metrics.widths.find(code);
+    widths += found == metrics.widths.end() ? metrics.default_width : found->second;
+    ++codes;
+    if (code == 32) ++spaces;
+  }
+  return size * (static_cast<float>(widths) * metrics.scale) + tc * static_cast<float>(codes) +
+         tw * static_cast<float>(spaces);
+}
+
+// Strings of every length, short and long, with and without spaces, codes
+// missing from the widths and every byte value: one total.
+TEST(ContentGeometry, StringAdvanceOfSimpleFonts) {
+  FontMetrics metrics;
+  for (std::uint16_t code = 32; code < 200; ++code) metrics.widths[code] = static_cast<std::uint16_t>(code * 3 + 1);
+  metrics.default_width = 250;
+  std::string every;
+  for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"one space", " "},
+      {"a word", "Hello"},
+      {"words and spaces", std::string(511, 'a') + " "},
+      {"just long", std::string(512, 'b') + "  c"},
+      {"long with spaces", [] {
+         std::string s;
+         for (int i = 0; i < 5000; ++i) s += i % 7 == 0 ? ' ' : static_cast<char>('a' + i % 26);
+         return s;
+       }()},
+      {"every byte value, many times", [&] {
+         std::string s;
+         for (int i = 0; i < 40; ++i) s += every;
+         return s;
+       }()},
+      {"only unlisted codes", std::string(3000, '\x05')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const float tc : {0.0F, 0.5F})
+      for (const float tw : {0.0F, 2.0F})
+        EXPECT_EQ(string_advance_width(c.bytes, metrics, 12, tc, tw), advance_by_code(c.bytes, metrics, 12, tc, tw));
+  }
+}
+
+}  // namespace
+}  // namespace morvath::content
