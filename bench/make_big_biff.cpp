@@ -56,6 +56,28 @@ Bytes cell(std::uint16_t row, std::uint16_t col, std::uint16_t xf) {
   return p;
 }
 
+// Lists the one sheet, ends the globals and opens the sheet's substream
+// right after them (the sheet entry's offset is patched to that point).
+void open_only_sheet(Bytes& globals, const std::string& name) {
+  Bytes sheet_entry;
+  put32(sheet_entry, 0);
+  sheet_entry.push_back(0);
+  sheet_entry.push_back(0);
+  sheet_entry.push_back(static_cast<std::uint8_t>(name.size()));
+  sheet_entry.push_back(0);
+  for (char c : name) sheet_entry.push_back(static_cast<std::uint8_t>(c));
+  const std::size_t offset_at = globals.size() + 4;
+  record(globals, 0x0085, sheet_entry);
+  record(globals, 0x000A, {});
+  const auto offset = static_cast<std::uint32_t>(globals.size());
+  for (int k = 0; k < 4; ++k) globals[offset_at + k] = static_cast<std::uint8_t>(offset >> (8 * k));
+  Bytes sheet_bof;
+  put16(sheet_bof, 0x0600);
+  put16(sheet_bof, 0x0010);
+  sheet_bof.resize(16, 0);
+  record(globals, 0x0809, sheet_bof);
+}
+
 Bytes make_xls() {
   constexpr int rows = 65536;
   Bytes globals;
@@ -88,24 +110,7 @@ Bytes make_xls() {
     sst.insert(sst.end(), s.begin(), s.end());
   }
   record(globals, 0x00FC, sst);
-  Bytes sheet_entry;
-  put32(sheet_entry, 0);
-  sheet_entry.push_back(0);
-  sheet_entry.push_back(0);
-  sheet_entry.push_back(3);
-  sheet_entry.push_back(0);
-  for (char c : std::string("Big")) sheet_entry.push_back(static_cast<std::uint8_t>(c));
-  const std::size_t offset_at = globals.size() + 4;
-  record(globals, 0x0085, sheet_entry);
-  record(globals, 0x000A, {});
-
-  const auto offset = static_cast<std::uint32_t>(globals.size());
-  for (int k = 0; k < 4; ++k) globals[offset_at + k] = static_cast<std::uint8_t>(offset >> (8 * k));
-  Bytes sheet_bof;
-  put16(sheet_bof, 0x0600);
-  put16(sheet_bof, 0x0010);
-  sheet_bof.resize(16, 0);
-  record(globals, 0x0809, sheet_bof);
+  open_only_sheet(globals, "Big");
   for (int r = 0; r < rows; ++r) {
     const auto row = static_cast<std::uint16_t>(r);
     const std::uint32_t k = static_cast<std::uint32_t>(r) * 7919u;
@@ -255,23 +260,7 @@ Bytes xls_merged_stream() {
   Bytes xf;
   xf.resize(20, 0);
   record(globals, 0x00E0, xf);
-  Bytes sheet_entry;
-  put32(sheet_entry, 0);
-  sheet_entry.push_back(0);
-  sheet_entry.push_back(0);
-  sheet_entry.push_back(1);
-  sheet_entry.push_back(0);
-  sheet_entry.push_back('M');
-  const std::size_t offset_at = globals.size() + 4;
-  record(globals, 0x0085, sheet_entry);
-  record(globals, 0x000A, {});
-  const auto offset = static_cast<std::uint32_t>(globals.size());
-  for (int k = 0; k < 4; ++k) globals[offset_at + k] = static_cast<std::uint8_t>(offset >> (8 * k));
-  Bytes sheet_bof;
-  put16(sheet_bof, 0x0600);
-  put16(sheet_bof, 0x0010);
-  sheet_bof.resize(16, 0);
-  record(globals, 0x0809, sheet_bof);
+  open_only_sheet(globals, "M");
   Bytes rk = cell(0, 0, 0);
   put32(rk, 7u << 2 | 2u);
   record(globals, 0x027E, rk);
