@@ -5,6 +5,7 @@
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/layout/page_number_confirmation.h"
+#include "extract/layout/page_sequence.h"
 #include "extract/layout/running_lines.h"
 
 namespace morvath {
@@ -48,6 +49,7 @@ RunningItemFlags find_running_items(const std::vector<TextItem>& items, const Pa
   const PageExtents extents = page_extents(items);
   confirm_same_page_pairs(items, candidates, extents, flags);
   confirm_alternating_sides(items, candidates, extents, limit, flags);
+  reject_off_sequence_numbers(items, candidates, flags);
   return flags;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// Lone margin numbers that the page sequence does not vouch for. A page
+// number recurs at about the same height on a nearby page, with the same
+// distance between its value and its page; the day of a calendar row or a
+// row label near the page's edge does not. When nearby pages carry margin
+// numbers and none vouches for it, such a number is text if it shares its
+// baseline with words or its page holds another such number on another
+// baseline; a single unvouched number alone on its line keeps the benefit
+// of the doubt, and so does any number when nearby pages carry none.
+
+#include <vector>
+
+#include "extract/layout/running_items.h"
+
+namespace morvath {
+
+// Rejects candidates that are neither rejected nor confirmed yet and fail
+// the test above. Witnesses are the candidates not rejected, or confirmed.
+void reject_off_sequence_numbers(const std::vector<TextItem>& items, const PageNumberCandidates& candidates,
+                                 RunningItemFlags& flags);
+
+}  // namespace morvath
