@@ -11,6 +11,8 @@ packages=(
   # For the PDF engine (pdf-morvath/): PDF objects, font
   # programs and its regular expressions.
   libqpdf-dev libfreetype-dev libre2-dev
+  # kolvex-bench links statically: nettle's archive answers QPDF's GnuTLS calls.
+  nettle-dev libgnutls28-dev
   # Its predefined CMaps, turned into binary CMaps at build time.
   poppler-data
   nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev
