@@ -27,7 +27,8 @@ struct Run {
 };
 
 Run convert(const fs::path& file) {
-  const fs::path out = fs::path(testing::TempDir()) / "kolvex-static-program";
+  // One folder per input: ctest runs the tests of this file side by side.
+  const fs::path out = fs::path(testing::TempDir()) / ("kolvex-static-program-" + file.stem().string());
   fs::remove_all(out);
   fs::create_directories(out);
   const std::string command =
