@@ -94,8 +94,9 @@ function(kolvex_link_dependencies_statically TARGET)
   # nettle: GnuTLS, its start-up work and the p11-kit and libunistring it
   # needs (they have no archives) stay out. The library targets carry their
   # shared objects along, so the program takes their archive files and
-  # include directories instead. Not position-independent: with nothing to
-  # relocate, the tables of pointers stay clean file pages. Exceptions find
+  # include directories instead. A static PIE keeps the hardening the
+  # project's programs carry (address randomisation, read-only relocations
+  # bound at start) at the cost of relocating its own tables. Exceptions find
   # their frames through the linker's sorted table (frame_registry.cpp says
   # why). Nothing here uses the C library's locale, NSS or iconv modules;
   # ICU's plugin loader, never enabled, makes the linker warn about dlopen.
@@ -113,8 +114,10 @@ function(kolvex_link_dependencies_statically TARGET)
     target_sources(${TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/bench/static/gnutls_on_nettle.cpp
                    ${PROJECT_SOURCE_DIR}/bench/static/frame_registry.cpp)
     target_link_libraries(${TARGET} PRIVATE ${archives} ${KOLVEX_STATIC_nettle})
-    set_property(TARGET ${TARGET} PROPERTY POSITION_INDEPENDENT_CODE OFF)
-    target_link_options(${TARGET} PRIVATE -static -Wl,-O1 -Wl,--eh-frame-hdr -Wl,--wrap=__register_frame_info
+    set_property(TARGET ${TARGET} PROPERTY POSITION_INDEPENDENT_CODE ON)
+    # Among the libraries, so that it comes after the -pie CMake adds.
+    target_link_libraries(${TARGET} PRIVATE -static-pie)
+    target_link_options(${TARGET} PRIVATE -Wl,-O1 -Wl,--eh-frame-hdr -Wl,--wrap=__register_frame_info
                         -Wl,--wrap=__deregister_frame_info)
     return()
   endif()

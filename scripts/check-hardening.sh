@@ -21,6 +21,9 @@ check() {
   dynamic=$(readelf -d -W "$bin")
   segments=$(readelf -l -W "$bin")
   symbols=$(readelf --dyn-syms -W "$bin")
+  # A static program imports nothing: its own symbol table shows what it
+  # links in.
+  if ! grep -q 'NEEDED' <<<"$dynamic"; then symbols=$(readelf -s -W "$bin"); fi
   grep -Eq 'Type:[[:space:]]+DYN' <<<"$header" && grep -Eq 'FLAGS_1.*\bPIE\b' <<<"$dynamic" || missing+=("PIE")
   grep -q 'GNU_RELRO' <<<"$segments" || missing+=("GNU_RELRO")
   grep -Eq '\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b' <<<"$dynamic" || missing+=("BIND_NOW")
