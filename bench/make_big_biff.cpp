@@ -56,6 +56,17 @@ Bytes cell(std::uint16_t row, std::uint16_t col, std::uint16_t xf) {
   return p;
 }
 
+// The BOF that opens a BIFF8 workbook's globals.
+Bytes workbook_globals_start() {
+  Bytes globals;
+  Bytes bof;
+  put16(bof, 0x0600);
+  put16(bof, 0x0005);
+  bof.resize(16, 0);
+  record(globals, 0x0809, bof);
+  return globals;
+}
+
 // Lists the one sheet, ends the globals and opens the sheet's substream
 // right after them (the sheet entry's offset is patched to that point).
 void open_only_sheet(Bytes& globals, const std::string& name) {
@@ -80,12 +91,7 @@ void open_only_sheet(Bytes& globals, const std::string& name) {
 
 Bytes make_xls() {
   constexpr int rows = 65536;
-  Bytes globals;
-  Bytes bof;
-  put16(bof, 0x0600);
-  put16(bof, 0x0005);
-  bof.resize(16, 0);
-  record(globals, 0x0809, bof);
+  Bytes globals = workbook_globals_start();
   Bytes fmt;
   put16(fmt, 164);
   const std::string code = "#,##0.00";
@@ -251,12 +257,7 @@ std::string make_xlsb() {
 // A sheet of one number at A1 under a merge, and one under the merge that
 // keeps its rows, as a Workbook stream.
 Bytes xls_merged_stream() {
-  Bytes globals;
-  Bytes bof;
-  put16(bof, 0x0600);
-  put16(bof, 0x0005);
-  bof.resize(16, 0);
-  record(globals, 0x0809, bof);
+  Bytes globals = workbook_globals_start();
   Bytes xf;
   xf.resize(20, 0);
   record(globals, 0x00E0, xf);
