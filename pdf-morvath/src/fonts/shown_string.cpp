@@ -97,14 +97,9 @@ const typename Map::mapped_type* find_in(const Map& map, std::string_view key) {
   return found == map.end() ? nullptr : &found->second;
 }
 
-}  // namespace
-
-bool reads_windows_c1(std::string_view font_name, std::optional<std::string_view> base_font,
-                      const FontMetricsMap& font_metrics) {
-  if (const FontMetrics* m = find_in(font_metrics, font_name); m && m->composite) return false;
-  if (!base_font) return true;
-  // This runs for every string shown, and a page's strings switch among a
-  // few fonts: the answers for the last few names are kept.
+// This runs for every string shown, and a page's strings switch among a few
+// fonts: the answers for the last few base names are kept.
+bool base_name_reads_windows_c1(std::string_view base_font) {
   struct Answer {
     std::string name;
     bool windows_c1 = true;
@@ -112,12 +107,24 @@ bool reads_windows_c1(std::string_view font_name, std::optional<std::string_view
   thread_local std::array<Answer, 4> answers;
   thread_local std::size_t next = 0;
   for (const Answer& answer : answers)
-    if (!answer.name.empty() && answer.name == *base_font) return answer.windows_c1;
-  const bool windows_c1 = name_reads_windows_c1(*base_font);
-  answers[next].name.assign(*base_font);
+    if (!answer.name.empty() && answer.name == base_font) return answer.windows_c1;
+  const bool windows_c1 = name_reads_windows_c1(base_font);
+  answers[next].name.assign(base_font);
   answers[next].windows_c1 = windows_c1;
   next = (next + 1) % answers.size();
   return windows_c1;
+}
+
+bool reads_windows_c1(bool composite, std::optional<std::string_view> base_font) {
+  return !composite && (!base_font || base_name_reads_windows_c1(*base_font));
+}
+
+}  // namespace
+
+bool reads_windows_c1(std::string_view font_name, std::optional<std::string_view> base_font,
+                      const FontMetricsMap& font_metrics) {
+  const FontMetrics* m = find_in(font_metrics, font_name);
+  return reads_windows_c1(m != nullptr && m->composite, base_font);
 }
 
 std::optional<std::string> decode_shown_string(const reader::PdfObject& operand, std::string_view font_name,
@@ -142,7 +149,7 @@ std::optional<std::string> decode_shown_bytes(kolvex::ByteView bytes, std::strin
                                               const FontMetricsMap& font_metrics) {
   const FontMetrics* metrics = find_in(font_metrics, font_name);
   const bool composite = metrics != nullptr && metrics->composite;
-  const bool windows_c1 = reads_windows_c1(font_name, base_font, font_metrics);
+  const bool windows_c1 = reads_windows_c1(composite, base_font);
   const std::size_t n = bytes.size();
   const auto done = [&](std::string text) { return std::optional<std::string>(finish(std::move(text), base_font, windows_c1)); };
   const auto any_high = [&] { return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; }); };
