@@ -1,6 +1,10 @@
 #pragma once
 // Unicode character classes beyond white space, from ICU.
 
+#include <string_view>
+
+#include "base/text/utf8.h"
+
 namespace kolvex {
 
 inline bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
@@ -25,5 +29,13 @@ inline bool is_alphanumeric(char32_t c) { return c < 0x80 ? is_ascii_alnum(c) : 
 bool is_uppercase(char32_t c);
 // A Number category (Nd, Nl, No).
 inline bool is_numeric(char32_t c) { return c < 0x80 ? (c >= U'0' && c <= U'9') : is_numeric_slow(c); }
+
+
+// Whether the UTF-8 text holds an Alphabetic character.
+inline bool has_alphabetic(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();)
+    if (is_alphabetic(next_utf8_char(s, pos))) return true;
+  return false;
+}
 
 }  // namespace kolvex

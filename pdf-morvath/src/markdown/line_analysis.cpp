@@ -127,9 +127,7 @@ void find_heading_sizes(LineAnalysis& a) {
   for (const TextLine& line : a.lines) {
     if (line.items.empty() || !(line_size(line) / a.body_size >= 1.2f)) continue;
     const std::string_view t = trimmed_plain(line, buffer);
-    bool letter = t.empty();
-    for (std::size_t pos = 0; !letter && pos < t.size();) letter = kolvex::is_alphabetic(kolvex::next_utf8_char(t, pos));
-    if (letter) sizes.push_back(line_size(line));
+    if (t.empty() || kolvex::has_alphabetic(t)) sizes.push_back(line_size(line));
   }
   a.heading_sizes = distinct_sizes(std::move(sizes));
   if (a.heading_sizes.empty()) a.heading_sizes = distinct_sizes(bold_heading_sizes(a.lines, a.body_size));

@@ -58,11 +58,6 @@ inline std::string_view trim_start(std::string_view s) { return s.substr(kolvex:
 
 inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-inline bool has_letter(std::string_view s) {
-  std::size_t pos = 0;
-  while (pos < s.size())
-    if (kolvex::is_alphabetic(kolvex::next_utf8_char(s, pos))) return true;
-  return false;
-}
+inline bool has_letter(std::string_view s) { return kolvex::has_alphabetic(s); }
 
 }  // namespace morvath::markdown

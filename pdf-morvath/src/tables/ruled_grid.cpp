@@ -18,12 +18,6 @@ namespace {
 
 constexpr std::size_t kClutterCap = 200;
 
-bool has_alphabetic(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();)
-    if (kolvex::is_alphabetic(kolvex::next_utf8_char(text, pos))) return true;
-  return false;
-}
-
 bool has_ascii_digit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -117,7 +111,7 @@ std::optional<DetectedTable> read_region(const PageTextIndex& index, std::span<c
   std::size_t numeric = 0;
   for (const auto& [i, item] : header.items) {
     const std::string_view text = kolvex::trim_white_space(item->text);
-    const bool letters = has_alphabetic(text);
+    const bool letters = kolvex::has_alphabetic(text);
     if (letters) ++alphabetic;
     if (!letters && has_ascii_digit(text)) ++numeric;
   }
@@ -205,7 +199,7 @@ std::size_t count_prose_cells(std::span<const std::string_view> cells) {
   for (const std::string_view cell : cells) {
     std::size_t words = 0;
     for (const std::string_view word : split_words(cell))
-      if (has_alphabetic(word)) ++words;
+      if (kolvex::has_alphabetic(word)) ++words;
     if (words >= 3 && kolvex::count_code_points(cell, 12) > 11) ++n;
   }
   return n;

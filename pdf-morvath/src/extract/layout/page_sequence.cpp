@@ -16,13 +16,6 @@ namespace {
 
 using Baselines = std::vector<float>;
 
-bool has_letters(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size())
-    if (kolvex::is_alphabetic(kolvex::next_utf8_char(s, i))) return true;
-  return false;
-}
-
 // Baselines of a sorted list within 3 of y.
 std::size_t count_near(const Baselines& ys, float y) {
   const auto from = std::upper_bound(ys.begin(), ys.end(), y - 3);
@@ -60,7 +53,7 @@ void reject_off_sequence_numbers(const std::vector<TextItem>& items, const PageN
       witnesses[{item.page, std::int64_t{*candidates[i]} - std::int64_t{item.page}}].push_back(item.y);
       numbered_pages.insert(item.page);
       if (pending(i)) pending_lines[item.page].push_back(item.y);
-    } else if ((item.kind.is_text() || item.kind.is_form_field()) && has_letters(item.text)) {
+    } else if ((item.kind.is_text() || item.kind.is_form_field()) && kolvex::has_alphabetic(item.text)) {
       word_lines[item.page].push_back(item.y);
     }
   }
