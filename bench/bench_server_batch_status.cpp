@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include "api_server.h"
+#include "base/random_hex.h"
 #include "secret.h"
 #include "strict_json.h"
 
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_BatchStatusWhileConverting(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("kolvex-bench-" + app::random_hex(6));
+  const fs::path root = fs::temp_directory_path() / ("kolvex-bench-" + kolvex::random_hex(6));
   const fs::path src = root / "docs";
   fs::create_directories(src);
   for (int i = 0; i < 1000; ++i) {

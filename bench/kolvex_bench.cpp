@@ -22,13 +22,11 @@
 // lines: format "pdf-layout", --out writes one line per text line (page,
 // baseline, then its items' texts joined by spaces); running items stay.
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "base/atomic_write.h"
 #include "base/fresh_memory.h"
 #include "conversion_limits.h"
 #include "convert.h"
@@ -53,27 +52,6 @@
 #include "pdf_morvath.h"
 
 namespace {
-
-// Writes the file whole or not at all: the bytes go to a new file beside the
-// target, which is then renamed over it. A link at the target is replaced,
-// never written through.
-bool write_whole(const std::filesystem::path& target, const std::string& bytes) {
-  std::filesystem::path temp = target;
-  temp += ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = ::close(fd) == 0 && done == bytes.size();
-  if (written && ::rename(temp.c_str(), target.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
-}
 
 constexpr std::size_t conversion_stack_bytes = std::size_t{8} << 20;
 
@@ -425,7 +403,7 @@ int main(int argc, char** argv) {
       std::cout << path << "\t" << format_label << "\tok\t" << n << "\t" << ms << "\t\n";
       if (out_dir) {
         const auto target = *out_dir / (std::filesystem::path(path).filename().string() + ".md");
-        if (!write_whole(target, o.text)) std::cerr << "kolvex-bench: cannot write " << target.string() << "\n";
+        if (!kolvex::write_file_replacing(target, o.text)) std::cerr << "kolvex-bench: cannot write " << target.string() << "\n";
       }
     } else {
       ++failed;

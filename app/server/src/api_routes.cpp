@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app_page_assets_embedded.h"
-#include "atomic_write.h"
+#include "base/atomic_write.h"
 #include "batch_job.h"
 #include "batch_plan.h"
 #include "http_reply.h"
@@ -78,8 +78,8 @@ void handle_convert(const ApiContext& ctx, const httplib::Request& req, httplib:
   const std::string& text = *result;
   if (params->output && !trim_white_space(*params->output).empty()) {
     const fs::path out(*params->output);  // exactly as sent
-    (void)create_parent_folders(out);
-    if (auto written = write_file_replacing(out, text); !written) {
+    (void)kolvex::create_parent_folders(out);
+    if (auto written = kolvex::write_file_replacing(out, text); !written) {
       return json_error(res, "写入输出文件失败：" + os_error_text(written.error()));
     }
   }
@@ -108,8 +108,8 @@ void handle_save(const httplib::Request& req, httplib::Response& res) {
   if (!path_value) return reply_text(res, 400, "missing path");
   const std::string& path = path_value->get_ref<const std::string&>();
   const fs::path target(path);
-  (void)create_parent_folders(target);
-  if (auto written = write_file_replacing(target, text->get_ref<const std::string&>()); !written) {
+  (void)kolvex::create_parent_folders(target);
+  if (auto written = kolvex::write_file_replacing(target, text->get_ref<const std::string&>()); !written) {
     return json_error(res, "保存失败：" + os_error_text(written.error()));
   }
   reply_json(res, Json{{"ok", true}, {"path", path}});

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "atomic_write.h"
+#include "base/atomic_write.h"
 #include "os_error.h"
 #include "text_util.h"
 
@@ -33,9 +33,9 @@ BatchItem process_one(const PlannedItem& planned, const ConvertFn& convert) {
   auto markdown = convert(planned.input);
   if (!markdown) {
     item.error = convert_error_message(markdown.error());
-  } else if (auto made = create_parent_folders(planned.output); !made) {
+  } else if (auto made = kolvex::create_parent_folders(planned.output); !made) {
     item.error = "创建输出目录失败：" + os_error_text(made.error());
-  } else if (auto written = write_file_replacing(planned.output, *markdown); !written) {
+  } else if (auto written = kolvex::write_file_replacing(planned.output, *markdown); !written) {
     item.error = "写入输出文件失败：" + os_error_text(written.error());
   } else {
     item.ok = true;

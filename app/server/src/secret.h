@@ -1,14 +1,10 @@
 #pragma once
-// The per-run API secret and random bytes from the kernel's generator.
+// The per-run API secret.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace app {
-
-// Random bytes as lower-case hexadecimal; bytes * 8 bits of entropy.
-std::string random_hex(std::size_t bytes);
 
 // A fresh secret of 256 bits (64 hexadecimal digits).
 std::string make_secret();

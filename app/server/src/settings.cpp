@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "atomic_write.h"
+#include "base/atomic_write.h"
 #include "os_error.h"
 #include "base/text/utf8.h"
 
@@ -94,8 +94,8 @@ kolvex::Expected<void, std::string> save_config(const SettingsPaths& paths, cons
   j["window_y"] = config.window_y;
   j["window_maximized"] = config.window_maximized;
   const fs::path target = paths.config_path();
-  (void)create_parent_folders(target);
-  auto written = write_file_replacing(target, j.dump(2));
+  (void)kolvex::create_parent_folders(target);
+  auto written = kolvex::write_file_replacing(target, j.dump(2));
   if (!written) return kolvex::unexpected(os_error_text(written.error()));
   return {};
 }
@@ -119,8 +119,8 @@ kolvex::Expected<void, std::string> PrefsStore::merge(const wexlid::Json& change
     }
   }
   const fs::path target = paths_.prefs_path();
-  (void)create_parent_folders(target);
-  auto written = write_file_replacing(target, wexlid::dump_json(stored, 2));
+  (void)kolvex::create_parent_folders(target);
+  auto written = kolvex::write_file_replacing(target, wexlid::dump_json(stored, 2));
   if (!written) return kolvex::unexpected(os_error_text(written.error()));
   return {};
 }

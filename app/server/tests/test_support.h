@@ -12,6 +12,7 @@
 
 #include "api_server.h"
 #include "convert_job.h"
+#include "base/random_hex.h"
 #include "secret.h"
 #include "strict_json.h"
 
@@ -19,7 +20,7 @@ namespace app::testing {
 
 class TempDir {
  public:
-  TempDir() : path_(std::filesystem::temp_directory_path() / ("kolvex-test-" + random_hex(8))) {
+  TempDir() : path_(std::filesystem::temp_directory_path() / ("kolvex-test-" + kolvex::random_hex(8))) {
     std::filesystem::create_directories(path_);
   }
   TempDir(const TempDir&) = delete;

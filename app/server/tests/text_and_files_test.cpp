@@ -4,7 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "atomic_write.h"
+#include "base/atomic_write.h"
 #include "secret.h"
 #include "test_support.h"
 #include "text_util.h"
@@ -46,9 +46,9 @@ TEST(Secret, IsLongRandomAndComparedWhole) {
 TEST(AtomicWrite, ReplacesContentAndLeavesNoTemporaryFile) {
   TempDir dir;
   const fs::path target = dir / "out.md";
-  ASSERT_TRUE(write_file_replacing(target, "one"));
+  ASSERT_TRUE(kolvex::write_file_replacing(target, "one"));
   ::chmod(target.c_str(), 0640);
-  ASSERT_TRUE(write_file_replacing(target, "two"));
+  ASSERT_TRUE(kolvex::write_file_replacing(target, "two"));
   EXPECT_EQ(testing::read_file(target), "two");
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -65,7 +65,7 @@ TEST(AtomicWrite, ReplacesASymbolicLinkNeverItsTarget) {
   fs::create_symlink(dir / "folder", dir / "to-folder.md");
   fs::create_symlink(dir / "nowhere.md", dir / "dangling.md");
   for (const char* name : {"link.md", "to-folder.md", "dangling.md"}) {
-    ASSERT_TRUE(write_file_replacing(dir / name, "new")) << name;
+    ASSERT_TRUE(kolvex::write_file_replacing(dir / name, "new")) << name;
     EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
     EXPECT_EQ(testing::read_file(dir / name), "new") << name;
   }
@@ -91,7 +91,7 @@ TEST(AtomicWrite, RefusesWithoutTouchingAnything) {
       {dir / "missing" / "x.md", std::errc::no_such_file_or_directory},
   };
   for (const auto& c : cases) {
-    auto r = write_file_replacing(c.target, "x");
+    auto r = kolvex::write_file_replacing(c.target, "x");
     ASSERT_FALSE(r) << c.target;
     EXPECT_TRUE(r.error() == c.code) << c.target << ": " << r.error().message();
   }
@@ -111,7 +111,7 @@ TEST(AtomicWrite, FailedWriteKeepsThePreviousFile) {
   struct rlimit small = old;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto r = write_file_replacing(target, std::string(100000, 'x'));
+  auto r = kolvex::write_file_replacing(target, std::string(100000, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &old);
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error() == std::errc::file_too_large) << r.error().message();

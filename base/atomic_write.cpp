@@ -1,4 +1,4 @@
-#include "atomic_write.h"
+#include "base/atomic_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "secret.h"
+#include "base/random_hex.h"
 
-namespace app {
+namespace kolvex {
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,27 +31,27 @@ std::error_code write_all(int fd, std::string_view bytes) {
 
 WriteResult create_parent_folders(const fs::path& target) {
   if (target.native().find('\0') != std::string::npos) {
-    return kolvex::unexpected(std::make_error_code(std::errc::invalid_argument));
+    return unexpected(std::make_error_code(std::errc::invalid_argument));
   }
   const fs::path parent = target.parent_path();
   if (parent.empty()) return {};
   std::error_code ec;
   fs::create_directories(parent, ec);
-  if (ec) return kolvex::unexpected(ec);
+  if (ec) return unexpected(ec);
   return {};
 }
 
 WriteResult write_file_replacing(const fs::path& target, std::string_view bytes) {
   const std::string& raw = target.native();
-  if (raw.empty()) return kolvex::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
-  if (raw.find('\0') != std::string::npos) return kolvex::unexpected(std::make_error_code(std::errc::invalid_argument));
+  if (raw.empty()) return unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
+  if (raw.find('\0') != std::string::npos) return unexpected(std::make_error_code(std::errc::invalid_argument));
 
   // The entry at the target itself, never what a link there points to: the
   // rename below replaces a link, so its target is never written.
   std::error_code ec;
   const auto st = fs::symlink_status(target, ec);
   if (fs::is_directory(st) || !target.has_filename()) {
-    return kolvex::unexpected(std::make_error_code(std::errc::is_a_directory));
+    return unexpected(std::make_error_code(std::errc::is_a_directory));
   }
 
   fs::path folder = target.parent_path();
@@ -61,9 +61,9 @@ WriteResult write_file_replacing(const fs::path& target, std::string_view bytes)
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     temp = folder / (".kolvex-" + random_hex(8) + ".tmp");
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return kolvex::unexpected(last_error());
+    if (fd < 0 && errno != EEXIST) return unexpected(last_error());
   }
-  if (fd < 0) return kolvex::unexpected(std::make_error_code(std::errc::file_exists));
+  if (fd < 0) return unexpected(std::make_error_code(std::errc::file_exists));
 
   std::error_code failure = write_all(fd, bytes);
   if (!failure && fs::is_regular_file(st)) {
@@ -79,9 +79,9 @@ WriteResult write_file_replacing(const fs::path& target, std::string_view bytes)
   if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) failure = last_error();
   if (failure) {
     ::unlink(temp.c_str());
-    return kolvex::unexpected(failure);
+    return unexpected(failure);
   }
   return {};
 }
 
-}  // namespace app
+}  // namespace kolvex

@@ -9,9 +9,9 @@
 
 #include "base/expected.h"
 
-namespace app {
+namespace kolvex {
 
-using WriteResult = kolvex::Expected<void, std::error_code>;
+using WriteResult = Expected<void, std::error_code>;
 
 // Creates or replaces the file at `target`. A target that is a folder, an
 // empty path or one holding a NUL character fails without touching
@@ -24,4 +24,4 @@ WriteResult write_file_replacing(const std::filesystem::path& target, std::strin
 // of the first folder that could not be made.
 WriteResult create_parent_folders(const std::filesystem::path& target);
 
-}  // namespace app
+}  // namespace kolvex
