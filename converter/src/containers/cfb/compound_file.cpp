@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "containers/cfb/cfb_names.h"
 
 namespace converter {
@@ -19,16 +20,9 @@ constexpr std::size_t dir_entry_size = 128;
 // Storage nesting kept when listing every stream; real files nest a few levels.
 constexpr std::size_t max_listed_depth = 32;
 
-std::uint16_t u16_at(std::span<const std::uint8_t> b, std::size_t off) {
-  return static_cast<std::uint16_t>(b[off] | (b[off + 1] << 8));
-}
-std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t off) {
-  return static_cast<std::uint32_t>(b[off]) | (static_cast<std::uint32_t>(b[off + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[off + 2]) << 16) | (static_cast<std::uint32_t>(b[off + 3]) << 24);
-}
-std::uint64_t u64_at(std::span<const std::uint8_t> b, std::size_t off) {
-  return static_cast<std::uint64_t>(u32_at(b, off)) | (static_cast<std::uint64_t>(u32_at(b, off + 4)) << 32);
-}
+std::uint16_t u16_at(std::span<const std::uint8_t> b, std::size_t off) { return kolvex::le_u16(b.data() + off); }
+std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t off) { return kolvex::le_u32(b.data() + off); }
+std::uint64_t u64_at(std::span<const std::uint8_t> b, std::size_t off) { return kolvex::le_u64(b.data() + off); }
 
 CfbError fail(std::string message) { return CfbError{std::move(message)}; }
 

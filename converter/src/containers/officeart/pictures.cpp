@@ -5,18 +5,13 @@
 
 #include <zlib.h>
 
+#include "base/little_endian.h"
 
 namespace converter {
 namespace {
 
-std::uint32_t read_u32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::uint16_t read_u16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
+std::uint32_t read_u32(std::span<const std::uint8_t> b, std::size_t at) { return kolvex::le_u32(b.data() + at); }
+std::uint16_t read_u16(std::span<const std::uint8_t> b, std::size_t at) { return kolvex::le_u16(b.data() + at); }
 
 constexpr std::uint16_t blip_emf = 0xF01A;
 constexpr std::uint16_t blip_wmf = 0xF01B;

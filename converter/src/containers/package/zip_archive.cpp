@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/fresh_memory.h"
+#include "base/little_endian.h"
 
 namespace converter {
 namespace {
@@ -23,11 +24,9 @@ constexpr std::size_t local_size = 30;
 constexpr std::size_t zip64_end_size = 56;
 constexpr std::size_t zip64_locator_size = 20;
 
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t u32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-std::uint64_t u64(const std::uint8_t* p) { return std::uint64_t{u32(p)} | (std::uint64_t{u32(p + 4)} << 32); }
+using kolvex::le_u16;
+using kolvex::le_u32;
+using kolvex::le_u64;
 
 kolvex::Unexpected<std::string> err(std::string s) { return kolvex::unexpected(std::move(s)); }
 
@@ -170,30 +169,30 @@ kolvex::Expected<ZipDirectoryInfo, ZipArchive::Error> ZipArchive::read_directory
   const std::size_t lowest = n - end_size > 0xFFFF ? n - end_size - 0xFFFF : 0;
   std::size_t end = n - end_size;
   for (;; --end) {
-    if (u32(b + end) == sig_end) break;
+    if (le_u32(b + end) == sig_end) break;
     if (end == lowest) return err("end of central directory record not found");
   }
   const std::uint8_t* e = b + end;
   ZipDirectoryInfo info;
-  info.entry_count = u16(e + 10);
-  info.size = u32(e + 12);
-  info.offset = u32(e + 16);
+  info.entry_count = le_u16(e + 10);
+  info.size = le_u32(e + 12);
+  info.offset = le_u32(e + 16);
   std::uint64_t directory_end = end;  // where the central directory must stop
 
-  if (end >= zip64_locator_size && u32(b + end - zip64_locator_size) == sig_zip64_locator) {
+  if (end >= zip64_locator_size && le_u32(b + end - zip64_locator_size) == sig_zip64_locator) {
     const std::size_t locator = end - zip64_locator_size;
-    std::uint64_t rec = u64(b + locator + 8);
+    std::uint64_t rec = le_u64(b + locator + 8);
     // Bytes in front of the archive move the record; it normally sits right
     // before the locator.
-    if (n < zip64_end_size || rec > n - zip64_end_size || u32(b + rec) != sig_zip64_end) {
-      if (locator < zip64_end_size || u32(b + locator - zip64_end_size) != sig_zip64_end)
+    if (n < zip64_end_size || rec > n - zip64_end_size || le_u32(b + rec) != sig_zip64_end) {
+      if (locator < zip64_end_size || le_u32(b + locator - zip64_end_size) != sig_zip64_end)
         return err("zip64 end of central directory record not found");
       rec = locator - zip64_end_size;
     }
     const std::uint8_t* z = b + rec;
-    info.entry_count = u64(z + 32);
-    info.size = u64(z + 40);
-    info.offset = u64(z + 48);
+    info.entry_count = le_u64(z + 32);
+    info.size = le_u64(z + 40);
+    info.offset = le_u64(z + 48);
     directory_end = rec;
   }
   if (info.size > directory_end) return err("central directory size out of range");
@@ -218,15 +217,15 @@ kolvex::Expected<ZipArchive, ZipArchive::Error> ZipArchive::open(std::span<const
   for (std::uint64_t i = 0; i < info.entry_count; ++i) {
     if (dir_end - p < central_size) return err("central directory truncated");
     const std::uint8_t* r = b + p;
-    if (u32(r) != sig_central) return err("invalid central directory header signature");
+    if (le_u32(r) != sig_central) return err("invalid central directory header signature");
     ZipEntry ent;
-    ent.flags = u16(r + 8);
-    ent.method = u16(r + 10);
-    ent.crc32 = u32(r + 16);
-    ent.compressed_size = u32(r + 20);
-    ent.uncompressed_size = u32(r + 24);
-    const std::uint16_t name_len = u16(r + 28), extra_len = u16(r + 30), comment_len = u16(r + 32);
-    ent.local_header_offset = u32(r + 42);
+    ent.flags = le_u16(r + 8);
+    ent.method = le_u16(r + 10);
+    ent.crc32 = le_u32(r + 16);
+    ent.compressed_size = le_u32(r + 20);
+    ent.uncompressed_size = le_u32(r + 24);
+    const std::uint16_t name_len = le_u16(r + 28), extra_len = le_u16(r + 30), comment_len = le_u16(r + 32);
+    ent.local_header_offset = le_u32(r + 42);
     const std::uint64_t record = central_size + std::uint64_t{name_len} + extra_len + comment_len;
     if (dir_end - p < record) return err("central directory truncated");
     ent.name = std::string_view(reinterpret_cast<const char*>(r + central_size), name_len);
@@ -234,14 +233,14 @@ kolvex::Expected<ZipArchive, ZipArchive::Error> ZipArchive::open(std::span<const
     const std::uint8_t* x = r + central_size + name_len;
     std::size_t left = extra_len;
     while (left >= 4) {
-      const std::uint16_t id = u16(x), len = u16(x + 2);
+      const std::uint16_t id = le_u16(x), len = le_u16(x + 2);
       if (len > left - 4) break;
       const std::uint8_t* d = x + 4;
       if (id == 0x0001) {
         std::size_t q = 0;
         auto take = [&](std::uint64_t& field) {
           if (q + 8 <= len) {
-            field = u64(d + q);
+            field = le_u64(d + q);
             q += 8;
           }
         };
@@ -277,8 +276,8 @@ kolvex::Expected<std::uint64_t, ZipArchive::Error> ZipArchive::locate_data(ZipEn
   const std::uint64_t off = entry.local_header_offset;
   if (off > bytes_.size() || bytes_.size() - off < local_size) return err("local file header out of range");
   const std::uint8_t* h = bytes_.data() + off;
-  if (u32(h) != sig_local) return err("invalid local file header signature");
-  entry.data_offset = off + local_size + u16(h + 26) + u16(h + 28);
+  if (le_u32(h) != sig_local) return err("invalid local file header signature");
+  entry.data_offset = off + local_size + le_u16(h + 26) + le_u16(h + 28);
   return *entry.data_offset;
 }
 

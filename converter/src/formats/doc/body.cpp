@@ -8,7 +8,7 @@
 
 #include "builders/block_style.h"
 #include "builders/list_nesting.h"
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 #include "formats/doc/paragraph_builder.h"
 #include "formats/doc/pictures.h"
 #include "formats/doc/tables.h"
@@ -98,7 +98,7 @@ TextFlags BodyBuilder::run_flags_at(std::uint32_t fc, std::uint32_t piece) {
   std::uint16_t istd = papx ? papx->istd : 0;
   const ByteView grpprl = chpx ? chpx->grpprl : ByteView();
   doc_walk_sprms(grpprl, [&](std::uint16_t sprm, ByteView op) {
-    if (sprm == 0x4A30) istd = doc::u16_unchecked(op.data());
+    if (sprm == 0x4A30) istd = kolvex::le_u16(op.data());
   });
   const DocResolvedStyle& style = ctx_.styles.at(istd);
   TextFlags flags = doc_chp_toggles(grpprl, style.flags, style.flags);

@@ -8,7 +8,7 @@
 #include "base/text/encoding.h"
 #include "base/text/utf8.h"
 #include "conversion_limits.h"
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 
 namespace converter {
 namespace {
@@ -118,7 +118,7 @@ Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView wo
       const std::uint64_t length = piece.cp_end >= piece.cp_start ? piece.cp_end - piece.cp_start : 0;
       const std::uint64_t w = std::min(text_total - positions, length);
       const std::uint64_t bytes = piece.compressed ? w : 2 * w;
-      if (!doc::fits(word, piece.fc, bytes)) continue;
+      if (!kolvex::fits(word, piece.fc, bytes)) continue;
       positions += w;
       expected += w;
     }
@@ -144,7 +144,7 @@ Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView wo
     const std::uint64_t w = std::min(text_total - counter, length);
     const auto index = static_cast<std::uint32_t>(p);
     if (piece.compressed) {
-      if (!doc::fits(word, piece.fc, w)) continue;
+      if (!kolvex::fits(word, piece.fc, w)) continue;
       const std::uint8_t* bytes = word.data() + piece.fc;
       open_segment(piece, index);
       std::uint64_t k = 0;
@@ -164,18 +164,18 @@ Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView wo
       }
       continue;
     }
-    if (w > word.size() / 2 || !doc::fits(word, piece.fc, 2 * w)) continue;
+    if (w > word.size() / 2 || !kolvex::fits(word, piece.fc, 2 * w)) continue;
     const std::uint8_t* units = word.data() + piece.fc;
     open_segment(piece, index);
     std::uint64_t j = 0;
     while (j < w) {
-      const char32_t u = doc::u16_unchecked(units + 2 * j);
+      const char32_t u = kolvex::le_u16(units + 2 * j);
       char32_t c = u;
       std::uint64_t used = 1;
       if (u >= 0xD800 && u <= 0xDFFF) {
         c = 0xFFFD;
         if (u <= 0xDBFF && j + 1 < w) {
-          const char32_t low = doc::u16_unchecked(units + 2 * (j + 1));
+          const char32_t low = kolvex::le_u16(units + 2 * (j + 1));
           if (low >= 0xDC00 && low <= 0xDFFF) {
             c = (((u & 0x3FF) << 10) | (low & 0x3FF)) + 0x10000;
             used = 2;

@@ -1,23 +1,20 @@
 #include "formats/doc/fib.h"
 
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 
 namespace converter {
 
-using doc::u16_at;
-using doc::u32_at;
-
-std::uint32_t DocFib::u32(std::uint32_t offset) const { return u32_at(word, offset).value_or(0); }
+std::uint32_t DocFib::u32(std::uint32_t offset) const { return kolvex::le_u32_at(word, offset).value_or(0); }
 
 DocFcLcb DocFib::fc_lcb(std::uint32_t offset) const {
-  return {u32_at(word, offset).value_or(0), u32_at(word, std::uint64_t{offset} + 4)};
+  return {kolvex::le_u32_at(word, offset).value_or(0), kolvex::le_u32_at(word, std::uint64_t{offset} + 4)};
 }
 
 std::optional<DocFib> doc_read_fib(ByteView word) {
-  if (u16_at(word, 0).value_or(0) != 0xA5EC) return std::nullopt;
+  if (kolvex::le_u16_at(word, 0).value_or(0) != 0xA5EC) return std::nullopt;
   DocFib fib;
   fib.word = word;
-  fib.flags = u16_at(word, 10).value_or(0);
+  fib.flags = kolvex::le_u16_at(word, 10).value_or(0);
   fib.ccp_text = fib.u32(76);
   const std::uint64_t ftn = fib.u32(80), hdd = fib.u32(84), mcr = fib.u32(88), atn = fib.u32(92),
                       edn = fib.u32(96);
@@ -29,11 +26,11 @@ std::optional<DocFib> doc_read_fib(ByteView word) {
 
 std::string_view doc_code_page(const DocFib& fib) {
   std::uint16_t id = 0;
-  const auto lid_fe = u16_at(fib.word, 60);
+  const auto lid_fe = kolvex::le_u16_at(fib.word, 60);
   if (fib.far_east() && lid_fe && *lid_fe != 0) {
     id = *lid_fe;
   } else {
-    id = u16_at(fib.word, 6).value_or(0);
+    id = kolvex::le_u16_at(fib.word, 6).value_or(0);
   }
   switch (id & 0x3FF) {
     case 0x01: case 0x20: case 0x29: return "windows-1256";
@@ -57,12 +54,12 @@ DocPlcCps doc_read_plc_cps(const DocFib& fib, ByteView table, std::uint32_t fib_
   const DocFcLcb at = fib.fc_lcb(fib_offset);
   if (!at.lcb) return {};
   const std::uint64_t lcb = *at.lcb;
-  if (!doc::fits(table, at.fc, lcb) || lcb < 8) return {};
+  if (!kolvex::fits(table, at.fc, lcb) || lcb < 8) return {};
   DocPlcCps out;
   out.count = data_size == 2 ? (lcb - 4) / 6 : lcb / 4 - 1;
   out.cps.resize(out.count + 1, 0);
   for (std::size_t k = 0; k <= out.count; ++k) {
-    if (4 * std::uint64_t{k} + 4 <= lcb) out.cps[k] = u32_at(table, at.fc + 4 * std::uint64_t{k}).value_or(0);
+    if (4 * std::uint64_t{k} + 4 <= lcb) out.cps[k] = kolvex::le_u32_at(table, at.fc + 4 * std::uint64_t{k}).value_or(0);
   }
   return out;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/text/utf8.h"
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 
 namespace converter {
 namespace {
@@ -23,11 +23,11 @@ std::uint8_t style_of_nfc(std::uint8_t nfc) {
 }  // namespace
 
 std::optional<DocParsedLevel> doc_parse_lvl(ByteView range, std::size_t offset) {
-  if (!doc::fits(range, offset, 28)) return std::nullopt;
+  if (!kolvex::fits(range, offset, 28)) return std::nullopt;
   const std::uint8_t* lvlf = range.data() + offset;
   DocParsedLevel out;
   DocListLevel& level = out.level;
-  level.start = doc::u32_unchecked(lvlf);
+  level.start = kolvex::le_u32(lvlf);
   level.style = style_of_nfc(lvlf[4]);
   level.legal = (lvlf[5] & 0x04) != 0;
   level.no_restart = (lvlf[5] & 0x08) != 0 ? 1 : 0;
@@ -35,12 +35,12 @@ std::optional<DocParsedLevel> doc_parse_lvl(ByteView range, std::size_t offset) 
   for (int i = 6; i <= 14 && lvlf[i] != 0; ++i) placeholder[lvlf[i]] = true;
   level.restart_limit = lvlf[26];
   const std::size_t text_at = offset + 28 + std::size_t{lvlf[24]} + lvlf[25];
-  const auto cch = doc::u16_at(range, text_at);
+  const auto cch = kolvex::le_u16_at(range, text_at);
   if (!cch) return std::nullopt;
   if (level.style != 0 && level.style != doc_no_number) {
     DocNumberText text;
     for (std::size_t j = 0; j < *cch; ++j) {
-      const auto unit = doc::u16_at(range, text_at + 2 + 2 * j);
+      const auto unit = kolvex::le_u16_at(range, text_at + 2 + 2 * j);
       if (!unit) return std::nullopt;
       const char32_t u = *unit;
       if (u < 9 && j + 1 < 256 && placeholder[j + 1]) {
@@ -60,9 +60,9 @@ std::optional<DocParsedLevel> doc_parse_lvl(ByteView range, std::size_t offset) 
 std::unordered_map<std::uint16_t, DocListOverride> doc_read_list_overrides(const DocFib& fib, ByteView table) {
   std::unordered_map<std::int32_t, std::array<DocListLevel, 9>> lists;
   const DocFcLcb lst = fib.fc_lcb(fib::plf_lst);
-  if (lst.lcb && *lst.lcb != 0 && doc::fits(table, lst.fc, 2)) {
+  if (lst.lcb && *lst.lcb != 0 && kolvex::fits(table, lst.fc, 2)) {
     const ByteView range = table.subspan(lst.fc);
-    const unsigned c_lst = *doc::u16_at(range, 0);
+    const unsigned c_lst = *kolvex::le_u16_at(range, 0);
     struct Lstf {
       std::int32_t lsid;
       bool simple;
@@ -71,11 +71,11 @@ std::unordered_map<std::uint16_t, DocListOverride> doc_read_list_overrides(const
     bool complete = true;
     for (unsigned i = 0; i < c_lst; ++i) {
       const std::size_t at = 2 + 28 * std::size_t{i};
-      if (!doc::fits(range, at, 28)) {
+      if (!kolvex::fits(range, at, 28)) {
         complete = false;
         break;
       }
-      lstfs.push_back({static_cast<std::int32_t>(doc::u32_unchecked(range.data() + at)), (range[at + 26] & 1) != 0});
+      lstfs.push_back({static_cast<std::int32_t>(kolvex::le_u32(range.data() + at)), (range[at + 26] & 1) != 0});
     }
     if (complete) {
       std::size_t offset = *lst.lcb;
@@ -101,16 +101,16 @@ std::unordered_map<std::uint16_t, DocListOverride> doc_read_list_overrides(const
 
   std::unordered_map<std::uint16_t, DocListOverride> overrides;
   const DocFcLcb lfo = fib.fc_lcb(fib::plf_lfo);
-  if (!lfo.lcb || !doc::fits(table, lfo.fc, *lfo.lcb) || *lfo.lcb < 4) return overrides;
+  if (!lfo.lcb || !kolvex::fits(table, lfo.fc, *lfo.lcb) || *lfo.lcb < 4) return overrides;
   const ByteView range = table.subspan(lfo.fc, *lfo.lcb);
-  const std::uint64_t lfo_mac = *doc::u32_at(range, 0);
+  const std::uint64_t lfo_mac = *kolvex::le_u32_at(range, 0);
   if (lfo_mac > (range.size() - 4) / 16) return overrides;
   std::size_t offset = 4 + 16 * lfo_mac;
   // Paragraphs name overrides with 16 bits; later ones are never used.
   const std::uint64_t usable = std::min<std::uint64_t>(lfo_mac, 0xFFFF);
   for (std::uint64_t i = 0; i < usable; ++i) {
     const std::uint8_t* rec = range.data() + 4 + 16 * i;
-    const auto lsid = static_cast<std::int32_t>(doc::u32_unchecked(rec));
+    const auto lsid = static_cast<std::int32_t>(kolvex::le_u32(rec));
     const unsigned clfolvl = rec[12];
     const auto ilfo = static_cast<std::uint32_t>(i + 1);
     DocListOverride ov;
@@ -120,10 +120,10 @@ std::unordered_map<std::uint16_t, DocListOverride> doc_read_list_overrides(const
     } else {
       ov.lsid = doc_unmatched_lsid(ilfo);
     }
-    if (doc::fits(range, offset, 4)) {
+    if (kolvex::fits(range, offset, 4)) {
       offset += 4;
-      for (unsigned k = 0; k < clfolvl && doc::fits(range, offset, 8); ++k) {
-        const std::uint32_t start_at = doc::u32_unchecked(range.data() + offset);
+      for (unsigned k = 0; k < clfolvl && kolvex::fits(range, offset, 8); ++k) {
+        const std::uint32_t start_at = kolvex::le_u32(range.data() + offset);
         const std::uint8_t bits = range[offset + 4];
         offset += 8;
         const unsigned ilvl = bits & 0x0F;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "containers/officeart/pictures.h"
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 
 namespace converter {
 namespace {
@@ -53,7 +53,7 @@ Result<std::optional<Inline>> doc_inline_picture(DocContext& ctx, std::uint32_t 
   if (!run || run->grpprl.size() < 2) return std::optional<Inline>();
   std::optional<std::uint32_t> location;
   doc_walk_sprms(run->grpprl, [&](std::uint16_t sprm, ByteView op) {
-    if (sprm == 0x6A03 && op.size() >= 4) location = doc::u32_unchecked(op.data());
+    if (sprm == 0x6A03 && op.size() >= 4) location = kolvex::le_u32(op.data());
   });
   if (!location) return std::optional<Inline>();
   if (auto known = ctx.pictures.find(*location); known != ctx.pictures.end()) {
@@ -63,9 +63,9 @@ Result<std::optional<Inline>> doc_inline_picture(DocContext& ctx, std::uint32_t 
   ctx.pictures[*location] = std::nullopt;
   const ByteView data = ctx.data;
   const std::uint64_t s = *location;
-  if (!doc::fits(data, s, 6)) return std::optional<Inline>();
-  const std::uint64_t lcb = *doc::u32_at(data, s);
-  const std::uint64_t cb_header = *doc::u16_at(data, s + 4);
+  if (!kolvex::fits(data, s, 6)) return std::optional<Inline>();
+  const std::uint64_t lcb = *kolvex::le_u32_at(data, s);
+  const std::uint64_t cb_header = *kolvex::le_u16_at(data, s + 4);
   if (lcb > data.size() - s) return std::optional<Inline>();
   const std::uint64_t from = std::min(lcb, cb_header);
   auto picture = find_blip(data.subspan(s + from, lcb - from));

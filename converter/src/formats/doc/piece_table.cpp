@@ -1,11 +1,8 @@
 #include "formats/doc/piece_table.h"
 
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 
 namespace converter {
-
-using doc::u16_at;
-using doc::u32_at;
 
 namespace {
 
@@ -32,11 +29,11 @@ Result<std::vector<DocPiece>> doc_parse_plcpcd(ByteView plcpcd, std::vector<DocP
   std::vector<DocPiece> pieces;
   pieces.reserve(n);
   for (std::uint64_t i = 0; i < n; ++i) {
-    const auto cp0 = u32_at(plcpcd, 4 * i);
-    const auto cp1 = u32_at(plcpcd, 4 * i + 4);
+    const auto cp0 = kolvex::le_u32_at(plcpcd, 4 * i);
+    const auto cp1 = kolvex::le_u32_at(plcpcd, 4 * i + 4);
     if (!cp0 || !cp1) return unexpected(malformed_error_no_part("bad cp"));
     const std::uint64_t pcd = 4 * (n + 1) + 8 * i;
-    const auto fc_field = u32_at(plcpcd, pcd + 2);
+    const auto fc_field = kolvex::le_u32_at(plcpcd, pcd + 2);
     if (!fc_field) return unexpected(malformed_error_no_part("bad pcd"));
     DocPiece piece;
     piece.cp_start = *cp0;
@@ -44,7 +41,7 @@ Result<std::vector<DocPiece>> doc_parse_plcpcd(ByteView plcpcd, std::vector<DocP
     piece.compressed = (*fc_field & 0x40000000u) != 0;
     piece.fc = *fc_field & 0x3FFFFFFFu;
     if (piece.compressed) piece.fc >>= 1;
-    const std::uint16_t prm = u16_at(plcpcd, pcd + 6).value_or(0);
+    const std::uint16_t prm = kolvex::le_u16_at(plcpcd, pcd + 6).value_or(0);
     if (prm & 1) {
       const std::uint32_t igrpprl = prm >> 1;
       if (igrpprl < prcs.size()) piece.prc = igrpprl;
@@ -68,7 +65,7 @@ Result<DocPieceTable> doc_read_piece_table(const DocFib& fib, ByteView table) {
   const DocFcLcb clx = fib.fc_lcb(fib::clx);
   if (fib.word.size() >= 426 && clx.lcb && *clx.lcb != 0) {
     const std::uint64_t lcb = *clx.lcb;
-    if (!doc::fits(table, clx.fc, lcb)) return unexpected(malformed_error_no_part("Clx out of bounds"));
+    if (!kolvex::fits(table, clx.fc, lcb)) return unexpected(malformed_error_no_part("Clx out of bounds"));
     const ByteView bytes = table.subspan(clx.fc, lcb);
     std::uint64_t pos = 0;
     while (true) {
@@ -77,7 +74,7 @@ Result<DocPieceTable> doc_read_piece_table(const DocFib& fib, ByteView table) {
       const std::uint64_t left = lcb - pos;
       if (clxt == 0x01) {
         if (left < 3) return unexpected(malformed_error_no_part("bad Prc"));
-        const std::uint64_t cb = *u16_at(bytes, pos + 1);
+        const std::uint64_t cb = *kolvex::le_u16_at(bytes, pos + 1);
         if (cb <= left - 3) out.prcs.push_back({bytes.subspan(pos + 3, cb), {}, false});
         pos += 3 + cb;
         if (pos > lcb) return unexpected(malformed_error_no_part("malformed Clx"));
@@ -85,7 +82,7 @@ Result<DocPieceTable> doc_read_piece_table(const DocFib& fib, ByteView table) {
       }
       if (clxt == 0x02) {
         if (left < 5) return unexpected(malformed_error_no_part("bad Pcdt"));
-        const std::uint64_t size = *u32_at(bytes, pos + 1);
+        const std::uint64_t size = *kolvex::le_u32_at(bytes, pos + 1);
         if (size > left - 5) return unexpected(malformed_error_no_part("PlcPcd out of bounds"));
         TRY_ASSIGN(out.pieces, doc_parse_plcpcd(bytes.subspan(pos + 5, size), out.prcs));
         return out;

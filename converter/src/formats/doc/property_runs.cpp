@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "base/fresh_memory.h"
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 
 namespace converter {
 
@@ -15,7 +15,7 @@ std::vector<DocPropertyRun> doc_read_bin_table(const DocFib& fib, ByteView table
   const DocFcLcb at = fib.fc_lcb(fib_offset);
   if (!at.lcb) return runs;
   const std::uint64_t lcb = *at.lcb;
-  if (!doc::fits(table, at.fc, lcb) || lcb < 8) return runs;
+  if (!kolvex::fits(table, at.fc, lcb) || lcb < 8) return runs;
   const std::uint64_t n = (lcb - 4) / 8;
   const ByteView word = fib.word;
   const std::size_t entry_size = paragraphs ? 13 : 1;
@@ -25,9 +25,9 @@ std::vector<DocPropertyRun> doc_read_bin_table(const DocFib& fib, ByteView table
   std::vector<std::uint32_t> pages;
   std::size_t count = 0;
   for (std::uint64_t i = 0; i < n; ++i) {
-    const std::uint32_t pn = doc::u32_at(table, at.fc + 4 * (n + 1) + 4 * i).value_or(0);
+    const std::uint32_t pn = kolvex::le_u32_at(table, at.fc + 4 * (n + 1) + 4 * i).value_or(0);
     const std::uint32_t start = static_cast<std::uint32_t>((std::uint64_t{pn} * 512) & 0x7FFFFE00u);
-    if (!doc::fits(word, start, 512) || !seen.insert(start).second) continue;
+    if (!kolvex::fits(word, start, 512) || !seen.insert(start).second) continue;
     pages.push_back(start);
     count += std::min<std::size_t>(word[start + 511], 127);
   }
@@ -44,8 +44,8 @@ std::vector<DocPropertyRun> doc_read_bin_table(const DocFib& fib, ByteView table
       const std::size_t entry = 4 * std::size_t{crun + 1} + j * entry_size;
       if (entry > 511) continue;
       DocPropertyRun run;
-      run.fc_start = doc::u32_unchecked(page + 4 * j);
-      run.fc_end = doc::u32_unchecked(page + 4 * (j + 1));
+      run.fc_start = kolvex::le_u32(page + 4 * j);
+      run.fc_end = kolvex::le_u32(page + 4 * (j + 1));
       const unsigned b = page[entry];
       if (b != 0) {
         const std::size_t at_b = 2 * std::size_t{b};
@@ -65,7 +65,7 @@ std::vector<DocPropertyRun> doc_read_bin_table(const DocFib& fib, ByteView table
               content = at_b + 2;
             }
             if (length >= 2 && content <= 512 && length <= 512 - content) {
-              papx_istd[b] = doc::u16_unchecked(page + content);
+              papx_istd[b] = kolvex::le_u16(page + content);
               auto props = std::make_shared<DocParagraphProps>();
               doc_apply_pap_sprms(ByteView(page + content + 2, length - 2), &data, *props);
               papx_props[b] = std::move(props);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 
 namespace converter {
 namespace {
@@ -20,12 +20,12 @@ void apply_table_def(ByteView op, DocParagraphProps& props) {
   if (op.size() < edges_at + 2 * (itc_mac + 1)) return;
   def->cell_edges.reserve(itc_mac + 1);
   for (unsigned i = 0; i <= itc_mac; ++i) {
-    def->cell_edges.push_back(static_cast<std::int16_t>(doc::u16_unchecked(op.data() + edges_at + 2 * i)));
+    def->cell_edges.push_back(static_cast<std::int16_t>(kolvex::le_u16(op.data() + edges_at + 2 * i)));
   }
   def->cell_merges.resize(itc_mac);
   const std::size_t tcs_at = edges_at + 2 * (itc_mac + 1);
   for (unsigned k = 0; k < itc_mac; ++k) {
-    const auto tcgrf = doc::u16_at(op, tcs_at + 20 * std::size_t{k});
+    const auto tcgrf = kolvex::le_u16_at(op, tcs_at + 20 * std::size_t{k});
     if (!tcgrf) continue;
     DocCellMerge& m = def->cell_merges[k];
     m.horizontal_first = (*tcgrf & 2) != 0;
@@ -74,10 +74,10 @@ void doc_apply_pap_sprms(ByteView grpprl, const ByteView* data, DocParagraphProp
         props.outline_heading = op[0] < 9 ? flag_on : flag_off;
         props.outline_level = static_cast<std::uint8_t>(op[0] + 1);
         break;
-      case 0x460B: props.ilfo = doc::u16_unchecked(op.data()); break;
-      case 0x6649: props.itap = static_cast<std::int32_t>(doc::u32_unchecked(op.data())); break;
+      case 0x460B: props.ilfo = kolvex::le_u16(op.data()); break;
+      case 0x6649: props.itap = static_cast<std::int32_t>(kolvex::le_u32(op.data())); break;
       case 0x664A: {
-        const auto d = static_cast<std::int32_t>(doc::u32_unchecked(op.data()));
+        const auto d = static_cast<std::int32_t>(kolvex::le_u32(op.data()));
         if (props.itap) {
           const std::int64_t sum = std::int64_t{*props.itap} + d;
           props.itap = static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -89,9 +89,9 @@ void doc_apply_pap_sprms(ByteView grpprl, const ByteView* data, DocParagraphProp
       }
       case 0x6646: {
         if (!data) break;
-        const std::uint32_t offset = doc::u32_unchecked(op.data());
-        const auto cb = doc::u16_at(*data, offset);
-        if (!cb || !doc::fits(*data, std::uint64_t{offset} + 2, *cb)) break;
+        const std::uint32_t offset = kolvex::le_u32(op.data());
+        const auto cb = kolvex::le_u16_at(*data, offset);
+        if (!cb || !kolvex::fits(*data, std::uint64_t{offset} + 2, *cb)) break;
         doc_apply_pap_sprms(data->subspan(std::size_t{offset} + 2, *cb), nullptr, props);
         break;
       }

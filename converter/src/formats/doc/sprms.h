@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/little_endian.h"
 #include "model/inlines.h"
 
 namespace converter {
@@ -47,7 +48,7 @@ template <class Visit>
 void doc_walk_sprms(ByteView grpprl, Visit&& visit) {
   std::size_t pos = 0;
   while (grpprl.size() - pos >= 2) {
-    const std::uint16_t sprm = static_cast<std::uint16_t>(grpprl[pos] | (grpprl[pos + 1] << 8));
+    const std::uint16_t sprm = kolvex::le_u16(grpprl.data() + pos);
     const std::size_t after = pos + 2;
     const std::size_t left = grpprl.size() - after;
     std::size_t size = 0;
@@ -62,7 +63,7 @@ void doc_walk_sprms(ByteView grpprl, Visit&& visit) {
             pos = after;
             continue;
           }
-          size = static_cast<std::size_t>(grpprl[after] | (grpprl[after + 1] << 8)) + 1;
+          size = std::size_t{kolvex::le_u16(grpprl.data() + after)} + 1;
         } else {
           size = left == 0 ? 0 : static_cast<std::size_t>(grpprl[after]) + 1;
         }

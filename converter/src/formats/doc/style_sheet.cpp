@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/text/utf8.h"
-#include "formats/doc/bytes_le.h"
+#include "base/little_endian.h"
 
 namespace converter {
 namespace {
@@ -14,9 +14,9 @@ namespace {
 std::string utf16_name(const std::uint8_t* p, std::size_t units) {
   std::string out;
   for (std::size_t i = 0; i < units; ++i) {
-    const char32_t u = doc::u16_unchecked(p + 2 * i);
+    const char32_t u = kolvex::le_u16(p + 2 * i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      const char32_t low = doc::u16_unchecked(p + 2 * (i + 1));
+      const char32_t low = kolvex::le_u16(p + 2 * (i + 1));
       if (low >= 0xDC00 && low <= 0xDFFF) {
         kolvex::append_utf8(out, (((u & 0x3FF) << 10) | (low & 0x3FF)) + 0x10000);
         ++i;
@@ -34,16 +34,16 @@ std::unordered_map<std::uint16_t, DocStyle> doc_read_raw_styles(const DocFib& fi
   std::unordered_map<std::uint16_t, DocStyle> raw;
   if (fib.word.size() < 170) return raw;
   const DocFcLcb at = fib.fc_lcb(fib::stshf);
-  if (!at.lcb || !doc::fits(table, at.fc, *at.lcb) || *at.lcb < 6) return raw;
+  if (!at.lcb || !kolvex::fits(table, at.fc, *at.lcb) || *at.lcb < 6) return raw;
   const ByteView stsh = table.subspan(at.fc, *at.lcb);
-  const std::size_t cb_stshi = *doc::u16_at(stsh, 0);
-  const unsigned cstd = *doc::u16_at(stsh, 2);
-  const std::size_t base_in_file = *doc::u16_at(stsh, 4);
+  const std::size_t cb_stshi = *kolvex::le_u16_at(stsh, 0);
+  const unsigned cstd = *kolvex::le_u16_at(stsh, 2);
+  const std::size_t base_in_file = *kolvex::le_u16_at(stsh, 4);
   const std::size_t base = base_in_file >= 11 ? base_in_file : 10;
   std::size_t pos = cb_stshi + 2;
   for (unsigned istd = 0; istd < cstd; ++istd) {
     if (pos > stsh.size() || stsh.size() - pos < 2) break;
-    const std::size_t cb_std = *doc::u16_at(stsh, pos);
+    const std::size_t cb_std = *kolvex::le_u16_at(stsh, pos);
     pos += 2;
     if (cb_std == 0) continue;
     if (cb_std > stsh.size() - pos) break;
@@ -51,12 +51,12 @@ std::unordered_map<std::uint16_t, DocStyle> doc_read_raw_styles(const DocFib& fi
     pos += cb_std;
     if (cb_std < 4 || cb_std < base || cb_std - base < 2) continue;
     DocStyle style;
-    style.sti = *doc::u16_at(std_bytes, 0) & 0x0FFF;
-    const std::uint16_t w2 = *doc::u16_at(std_bytes, 2);
+    style.sti = *kolvex::le_u16_at(std_bytes, 0) & 0x0FFF;
+    const std::uint16_t w2 = *kolvex::le_u16_at(std_bytes, 2);
     style.is_paragraph = (w2 & 0x0F) == 1;
     style.istd_base = static_cast<std::uint16_t>(w2 >> 4);
-    const unsigned cupx = cb_std >= 6 ? (*doc::u16_at(std_bytes, 4) & 0x0F) : 0;
-    const std::size_t cch = *doc::u16_at(std_bytes, base);
+    const unsigned cupx = cb_std >= 6 ? (*kolvex::le_u16_at(std_bytes, 4) & 0x0F) : 0;
+    const std::size_t cch = *kolvex::le_u16_at(std_bytes, base);
     if (2 * cch <= cb_std - base - 2) {
       style.block_style = block_style_from_style_name(utf16_name(std_bytes.data() + base + 2, cch));
     }
@@ -65,7 +65,7 @@ std::unordered_map<std::uint16_t, DocStyle> doc_read_raw_styles(const DocFib& fi
     for (unsigned k = 0; k < cupx; ++k) {
       if (off & 1) ++off;
       if (off > cb_std || cb_std - off < 2) break;
-      const std::size_t size = *doc::u16_at(std_bytes, off);
+      const std::size_t size = *kolvex::le_u16_at(std_bytes, off);
       if (size > cb_std - off - 2) break;
       if (k < 2) upx[k] = std_bytes.subspan(off + 2, size);
       off += 2 + size;

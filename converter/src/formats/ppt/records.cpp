@@ -1,5 +1,7 @@
 #include "formats/ppt/records.h"
 
+#include "base/little_endian.h"
+
 namespace converter {
 
 std::optional<PptRecord> ppt_record_at(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -20,13 +22,7 @@ std::optional<PptRecord> ppt_first_child(std::span<const std::uint8_t> payload, 
 }
 
 // Callers check the bounds; these read what lies there.
-std::uint16_t ppt_u16(std::span<const std::uint8_t> b, std::size_t o) {
-  return static_cast<std::uint16_t>(b[o] | (b[o + 1] << 8));
-}
-
-std::uint32_t ppt_u32(std::span<const std::uint8_t> b, std::size_t o) {
-  return static_cast<std::uint32_t>(b[o]) | (static_cast<std::uint32_t>(b[o + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[o + 2]) << 16) | (static_cast<std::uint32_t>(b[o + 3]) << 24);
-}
+std::uint16_t ppt_u16(std::span<const std::uint8_t> b, std::size_t o) { return kolvex::le_u16(b.data() + o); }
+std::uint32_t ppt_u32(std::span<const std::uint8_t> b, std::size_t o) { return kolvex::le_u32(b.data() + o); }
 
 }  // namespace converter

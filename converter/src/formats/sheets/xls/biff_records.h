@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/little_endian.h"
 #include "convert_error.h"
 
 namespace converter {
@@ -73,13 +74,8 @@ class BiffCursor {
 std::optional<BiffCursor> biff_slices_from(const BiffSlices& slices, std::size_t start);
 
 // Little-endian field reads; the caller checks the size first.
-inline std::uint16_t biff_u16(ByteView b, std::size_t off) {
-  return static_cast<std::uint16_t>(b[off] | (b[off + 1] << 8));
-}
-inline std::uint32_t biff_u32(ByteView b, std::size_t off) {
-  return static_cast<std::uint32_t>(b[off]) | static_cast<std::uint32_t>(b[off + 1]) << 8 |
-         static_cast<std::uint32_t>(b[off + 2]) << 16 | static_cast<std::uint32_t>(b[off + 3]) << 24;
-}
+inline std::uint16_t biff_u16(ByteView b, std::size_t off) { return kolvex::le_u16(b.data() + off); }
+inline std::uint32_t biff_u32(ByteView b, std::size_t off) { return kolvex::le_u32(b.data() + off); }
 double biff_f64(ByteView b, std::size_t off);
 
 // An RkNumber's value: a 30-bit integer or the upper half of a double,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/little_endian.h"
 #include "convert_error.h"
 
 namespace converter {
@@ -33,12 +34,7 @@ Result<std::string> xlsb_read_wide_string(ByteView payload, std::size_t& cursor)
 
 ConvertError xlsb_truncated_payload();
 
-inline std::uint32_t xlsb_u32(ByteView b, std::size_t off) {
-  return static_cast<std::uint32_t>(b[off]) | static_cast<std::uint32_t>(b[off + 1]) << 8 |
-         static_cast<std::uint32_t>(b[off + 2]) << 16 | static_cast<std::uint32_t>(b[off + 3]) << 24;
-}
-inline std::uint16_t xlsb_u16(ByteView b, std::size_t off) {
-  return static_cast<std::uint16_t>(b[off] | (b[off + 1] << 8));
-}
+inline std::uint32_t xlsb_u32(ByteView b, std::size_t off) { return kolvex::le_u32(b.data() + off); }
+inline std::uint16_t xlsb_u16(ByteView b, std::size_t off) { return kolvex::le_u16(b.data() + off); }
 
 }  // namespace converter
