@@ -12,22 +12,6 @@ char32_t cfb_upper(char16_t unit) {
   return static_cast<char32_t>(u_toupper(static_cast<UChar32>(unit)));
 }
 
-std::string cfb_name_to_utf8(std::u16string_view name) {
-  std::string out;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char16_t u = name[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
-      kolvex::append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (name[i + 1] - 0xDC00));
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      kolvex::append_utf8(out, 0xFFFD);
-    } else {
-      kolvex::append_utf8(out, u);
-    }
-  }
-  return out;
-}
-
 std::optional<std::vector<std::u16string>> split_cfb_path(std::string_view path) {
   if (!kolvex::is_valid_utf8(path)) return std::nullopt;
   std::vector<std::u16string> parts;

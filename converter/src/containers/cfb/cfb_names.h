@@ -12,9 +12,6 @@ namespace converter {
 // surrogate halves stay as they are.
 char32_t cfb_upper(char16_t unit);
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string cfb_name_to_utf8(std::u16string_view name);
-
 // Splits a stream path at "/" and "\" into UTF-16 components (empty ones
 // dropped; "." and ".." kept for the caller). Nothing when the path is not
 // valid UTF-8.

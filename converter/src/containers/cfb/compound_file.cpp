@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/little_endian.h"
+#include "base/text/utf16.h"
 #include "containers/cfb/cfb_names.h"
 
 namespace converter {
@@ -148,7 +149,7 @@ CfbResult<CompoundFile> CompoundFile::open(std::span<const std::uint8_t> bytes) 
         if (c == 0) break;
         e.name16.push_back(c);
       }
-      e.name = cfb_name_to_utf8(e.name16);
+      e.name = kolvex::utf16_to_utf8_lossy(e.name16);
       e.left = u32_at(d, 68);
       e.right = u32_at(d, 72);
       e.child = u32_at(d, 76);

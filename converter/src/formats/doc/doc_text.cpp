@@ -5,10 +5,11 @@
 #include <string>
 
 #include "base/fresh_memory.h"
+#include "base/little_endian.h"
 #include "base/text/encoding.h"
+#include "base/text/utf16.h"
 #include "base/text/utf8.h"
 #include "conversion_limits.h"
-#include "base/little_endian.h"
 
 namespace converter {
 namespace {
@@ -169,22 +170,11 @@ Result<DocText> doc_decode_text(const std::vector<DocPiece>& pieces, ByteView wo
     open_segment(piece, index);
     std::uint64_t j = 0;
     while (j < w) {
-      const char32_t u = kolvex::le_u16(units + 2 * j);
-      char32_t c = u;
-      std::uint64_t used = 1;
-      if (u >= 0xD800 && u <= 0xDFFF) {
-        c = 0xFFFD;
-        if (u <= 0xDBFF && j + 1 < w) {
-          const char32_t low = kolvex::le_u16(units + 2 * (j + 1));
-          if (low >= 0xDC00 && low <= 0xDFFF) {
-            c = (((u & 0x3FF) << 10) | (low & 0x3FF)) + 0x10000;
-            used = 2;
-          }
-        }
-      }
-      if (!push(c)) return unexpected(text_overflow());
-      counter += used;
-      j += used;
+      const auto c = kolvex::utf16_char(kolvex::le_u16(units + 2 * j),
+                                        j + 1 < w ? kolvex::le_u16(units + 2 * (j + 1)) : 0x110000);
+      if (!push(c.code_point)) return unexpected(text_overflow());
+      counter += c.units;
+      j += c.units;
     }
   }
   return text;

@@ -5,30 +5,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/text/utf8.h"
 #include "base/little_endian.h"
+#include "base/text/utf16.h"
 
 namespace converter {
-namespace {
-
-std::string utf16_name(const std::uint8_t* p, std::size_t units) {
-  std::string out;
-  for (std::size_t i = 0; i < units; ++i) {
-    const char32_t u = kolvex::le_u16(p + 2 * i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      const char32_t low = kolvex::le_u16(p + 2 * (i + 1));
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        kolvex::append_utf8(out, (((u & 0x3FF) << 10) | (low & 0x3FF)) + 0x10000);
-        ++i;
-        continue;
-      }
-    }
-    kolvex::append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
-  }
-  return out;
-}
-
-}  // namespace
 
 std::unordered_map<std::uint16_t, DocStyle> doc_read_raw_styles(const DocFib& fib, ByteView table) {
   std::unordered_map<std::uint16_t, DocStyle> raw;
@@ -58,7 +38,7 @@ std::unordered_map<std::uint16_t, DocStyle> doc_read_raw_styles(const DocFib& fi
     const unsigned cupx = cb_std >= 6 ? (*kolvex::le_u16_at(std_bytes, 4) & 0x0F) : 0;
     const std::size_t cch = *kolvex::le_u16_at(std_bytes, base);
     if (2 * cch <= cb_std - base - 2) {
-      style.block_style = block_style_from_style_name(utf16_name(std_bytes.data() + base + 2, cch));
+      style.block_style = block_style_from_style_name(kolvex::utf16le_to_utf8_lossy(std_bytes.subspan(base + 2, 2 * cch)));
     }
     std::size_t off = base + 4 + 2 * cch;
     ByteView upx[2];

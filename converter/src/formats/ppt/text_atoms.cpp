@@ -1,5 +1,6 @@
 #include "formats/ppt/text_atoms.h"
 
+#include "base/text/utf16.h"
 #include "formats/ppt/records.h"
 
 namespace converter {
@@ -21,25 +22,10 @@ std::u32string decode_utf16(std::span<const std::uint8_t> payload) {
   std::u32string out;
   const std::size_t units = payload.size() / 2;
   out.reserve(units);
-  std::size_t i = 0;
-  while (i < units) {
-    const char16_t u = ppt_u16(payload, i * 2);
-    ++i;
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      if (i < units) {
-        const char16_t low = ppt_u16(payload, i * 2);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          ++i;
-          out.push_back(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
-          continue;
-        }
-      }
-      out.push_back(0xFFFD);  // the next unit starts the next character
-    } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      out.push_back(0xFFFD);
-    } else {
-      out.push_back(u);
-    }
+  for (std::size_t i = 0; i < units;) {
+    const auto c = kolvex::utf16_char(ppt_u16(payload, i * 2), i + 1 < units ? ppt_u16(payload, i * 2 + 2) : 0x110000);
+    out.push_back(c.code_point);
+    i += c.units;
   }
   return out;
 }

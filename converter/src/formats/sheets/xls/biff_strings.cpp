@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text/utf16.h"
 #include "base/text/utf8.h"
 
 namespace converter {
@@ -32,21 +33,6 @@ std::optional<std::size_t> read_char_count(BiffCursor& cursor, bool eight_bit_co
 }
 
 }  // namespace
-
-std::string biff_units_to_utf8(const std::vector<char16_t>& units) {
-  std::string out;
-  out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      kolvex::append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      kolvex::append_utf8(out, u);  // lone surrogates become U+FFFD
-    }
-  }
-  return out;
-}
 
 std::optional<std::string> biff_read_chars(BiffCursor& cursor, bool eight_bit_count, bool rich) {
   const auto count = read_char_count(cursor, eight_bit_count);
@@ -88,7 +74,7 @@ std::optional<std::string> biff_read_chars(BiffCursor& cursor, bool eight_bit_co
   }
   // Formatting runs, then the phonetic block; a short tail is tolerated.
   if (cursor.skip(std::uint64_t{4} * runs)) cursor.skip(ext_size);
-  return biff_units_to_utf8(units);
+  return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
 }
 
 std::optional<std::string> biff_read_xl_string(BiffCursor& cursor, kolvex::TextDecoder& decoder, bool biff8,
@@ -123,7 +109,7 @@ std::optional<std::string> biff_decode_string(const BiffSlices& slices) {
     take_units(slice, 1, take, high_byte, units);
     remaining -= take;
   }
-  return biff_units_to_utf8(units);
+  return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
 }
 
 }  // namespace converter

@@ -26,7 +26,4 @@ std::optional<std::string> biff_read_xl_string(BiffCursor& cursor, kolvex::TextD
 // end are left out.
 std::optional<std::string> biff_decode_string(const BiffSlices& slices);
 
-// UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string biff_units_to_utf8(const std::vector<char16_t>& units);
-
 }  // namespace converter

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/text/utf16.h"
 #include "conversion_limits.h"
 #include "formats/sheets/xls/biff_strings.h"
 
@@ -42,10 +43,9 @@ Result<std::string> xlsb_read_wide_string(ByteView payload, std::size_t& cursor)
   if (cursor > payload.size() || payload.size() - cursor < 4) return unexpected(xlsb_truncated_payload());
   const std::uint64_t count = xlsb_u32(payload, cursor);
   if ((payload.size() - cursor - 4) / 2 < count) return unexpected(xlsb_truncated_payload());
-  std::vector<char16_t> units(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < units.size(); ++i) units[i] = xlsb_u16(payload, cursor + 4 + 2 * i);
-  cursor += 4 + 2 * static_cast<std::size_t>(count);
-  return biff_units_to_utf8(units);
+  const ByteView units = payload.subspan(cursor + 4, 2 * static_cast<std::size_t>(count));
+  cursor += 4 + units.size();
+  return kolvex::utf16le_to_utf8_lossy(units);
 }
 
 }  // namespace converter
