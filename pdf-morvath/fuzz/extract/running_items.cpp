@@ -2,13 +2,13 @@
 // taken raw, so NaN and infinities come through.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "extract/layout/running_items.h"
 #include "base/text/white_space.h"
 #include "extract/page_number_line.h"
+#include "support/fuzz_bytes.h"
 
 namespace {
 
@@ -20,38 +20,16 @@ constexpr const char* words[] = {
     "", "\xFF", "Intro", "company of the year",
 };
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return pos_ >= size_; }
-  std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  float number() {
-    // A flag byte picks a raw float or a small grid value, so that items
-    // meet on lines and pages as often as they scatter.
-    const std::uint8_t mode = byte();
-    if (mode & 1) {
-      std::uint32_t bits = 0;
-      for (int i = 0; i < 4; ++i) bits = bits << 8 | byte();
-      float f;
-      std::memcpy(&f, &bits, sizeof f);
-      return f;
-    }
-    return static_cast<float>(mode >> 1) * 5.0f - 20;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  morvath::fuzz::FuzzBytes in{data, size};
+  // Mostly small grid values, so that items meet on lines and pages as
+  // often as they scatter.
+  const auto number = [&] { return in.flagged_number(5.0f, -20); };
   const std::uint32_t total_pages = in.byte() % 64;
   std::vector<morvath::TextItem> items;
-  while (!in.empty() && items.size() < 4096) {
+  while (in.has(1) && items.size() < 4096) {
     morvath::TextItem item;
     const std::uint8_t head = in.byte();
     item.text = words[head % std::size(words)];
@@ -63,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       default: item.kind = morvath::ItemKind::text(); break;
     }
     item.page = in.byte() % 8;
-    item.x = in.number() * 8;
-    item.y = in.number();
-    item.width = in.number();
-    item.font_size = in.number() / 2;
+    item.x = number() * 8;
+    item.y = number();
+    item.width = number();
+    item.font_size = number() / 2;
     items.push_back(std::move(item));
   }
   const std::vector<bool> marked = morvath::mark_running_items(items, total_pages);

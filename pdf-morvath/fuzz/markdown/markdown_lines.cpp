@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "markdown/line_conversion.h"
+#include "support/fuzz_bytes.h"
 
 namespace {
 
@@ -20,35 +20,15 @@ constexpr const char* words[] = {
 };
 constexpr const char* fonts[] = {"Body", "Head", "CourierNew", "C2_0", "DejaVu Sans Mono", ""};
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return pos_ >= size_; }
-  std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  float number() {
-    const std::uint8_t mode = byte();
-    if (mode & 1) {
-      std::uint32_t bits = 0;
-      for (int i = 0; i < 4; ++i) bits = bits << 8 | byte();
-      float f;
-      std::memcpy(&f, &bits, sizeof f);
-      return f;
-    }
-    return static_cast<float>(mode >> 1) * 6.0f - 30;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace morvath;
   using namespace morvath::markdown;
-  Input in(data, size);
+  morvath::fuzz::FuzzBytes in{data, size};
+  // Mostly small grid values, so that items meet on lines and pages as
+  // often as they scatter.
+  const auto number = [&] { return in.flagged_number(6.0f, -30); };
   MarkdownOptions options;
   const std::uint8_t flags = in.byte();
   options.emit_headings = flags & 1;
@@ -57,34 +37,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.emit_page_markers = flags & 8;
   options.emit_bold = flags & 16;
   options.replace_dot_leaders = flags & 32;
-  if (flags & 64) options.body_size_override = in.number();
+  if (flags & 64) options.body_size_override = number();
 
   StructIndex index;
   LineConversionInput input;
   std::uint32_t page = 1;
   float y = 700;
-  while (!in.empty() && input.lines.size() < 400) {
+  while (in.has(1) && input.lines.size() < 400) {
     const std::uint8_t op = in.byte();
     if (op % 16 == 15) {
       PageBlock block;
       block.markdown = "| b |\n| - |";
-      block.y = in.number();
-      block.x = in.number();
-      if (op & 16) block.context = BlockContext{ChartRegion{in.number(), in.number(), in.number(), in.number()}, in.number()};
+      block.y = number();
+      block.x = number();
+      if (op & 16) block.context = BlockContext{ChartRegion{number(), number(), number(), number()}, number()};
       (op & 32 ? input.image_blocks : input.table_blocks)[page + (op >> 6)].push_back(block);
       continue;
     }
     if (op % 16 == 14) {
-      input.chart_regions[page].push_back(ChartRegion{in.number(), in.number(), in.number(), in.number()});
+      input.chart_regions[page].push_back(ChartRegion{number(), number(), number(), number()});
       continue;
     }
     if (op & 16) ++page;
-    y = op & 32 ? in.number() : y - 12;
+    y = op & 32 ? number() : y - 12;
     TextLine line;
     line.page = page;
     line.y = y;
     line.gap_ratio = op & 64 ? 0.3f : 0.1f;
-    float x = op & 128 ? in.number() : 72;
+    float x = op & 128 ? number() : 72;
     const std::size_t count = op % 4;
     for (std::size_t i = 0; i < count; ++i) {
       TextItem item;
@@ -95,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       item.x = x;
       item.y = y;
       const std::uint8_t style = in.byte();
-      item.font_size = style & 1 ? in.number() : 10.0f + static_cast<float>(style >> 5) * 4.0f;
-      item.width = style & 2 ? in.number() : static_cast<float>(item.text.size()) * 5.0f;
+      item.font_size = style & 1 ? number() : 10.0f + static_cast<float>(style >> 5) * 4.0f;
+      item.width = style & 2 ? number() : static_cast<float>(item.text.size()) * 5.0f;
       item.is_bold = style & 4;
       item.is_italic = style & 8;
       item.is_underlined = style & 16;

@@ -30,6 +30,20 @@ struct FuzzBytes {
     }
     return f;
   }
+
+  // A byte with its low bit set is followed by four bytes of a raw float,
+  // high byte first; any other byte b gives (b >> 1) * step + offset.
+  float flagged_number(float step, float offset) {
+    const std::uint8_t mode = byte();
+    if (mode & 1) {
+      std::uint32_t bits = 0;
+      for (int i = 0; i < 4; ++i) bits = bits << 8 | byte();
+      float f;
+      std::memcpy(&f, &bits, sizeof f);
+      return f;
+    }
+    return static_cast<float>(mode >> 1) * step + offset;
+  }
 };
 
 }  // namespace morvath::fuzz
