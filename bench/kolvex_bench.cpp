@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,22 @@ kolvex::Expected<morvath::ExtractionResult, morvath::PdfError> extract_whole_doc
   return services.extract_document(document, decoders, std::nullopt, false);
 }
 
+// The bytes printf's "%u" and "%.1f" give (to_chars with a precision rounds
+// as printf does), without its formatting machinery: the listing of a long
+// document holds hundreds of thousands of numbers.
+void append_number(std::string& text, std::uint32_t n) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  text.append(digits, end);
+}
+
+void append_tenths(std::string& text, float value) {
+  char digits[400];  // room for the largest double in fixed notation
+  const auto [end, ec] =
+      std::to_chars(digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::fixed, 1);
+  if (ec == std::errc()) text.append(digits, end);
+}
+
 std::string extraction_text(const morvath::reader::QpdfDocument& document) {
   const auto r = extract_whole_document(document);
   if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
@@ -132,13 +149,20 @@ std::string extraction_text(const morvath::reader::QpdfDocument& document) {
   std::string text;
   text.reserve(size);
   kolvex::advise_huge_pages(text.data(), text.capacity());
-  char head[96];
   for (const morvath::TextItem& i : r->items) {
-    const int n = std::snprintf(head, sizeof head, "%u\t%.1f\t%.1f\t%.1f\t%c%c%c%c\t", i.page,
-                                static_cast<double>(i.x), static_cast<double>(i.y), static_cast<double>(i.font_size),
-                                i.is_bold ? 'B' : '-', i.is_italic ? 'I' : '-', i.is_underlined ? 'U' : '-',
-                                i.is_strikethrough ? 'S' : '-');
-    text.append(head, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof head) - 1)));
+    append_number(text, i.page);
+    text += '\t';
+    append_tenths(text, i.x);
+    text += '\t';
+    append_tenths(text, i.y);
+    text += '\t';
+    append_tenths(text, i.font_size);
+    text += '\t';
+    text += i.is_bold ? 'B' : '-';
+    text += i.is_italic ? 'I' : '-';
+    text += i.is_underlined ? 'U' : '-';
+    text += i.is_strikethrough ? 'S' : '-';
+    text += '\t';
     text += i.kind.is_text() ? "text" : i.kind.is_image() ? "image" : i.kind.is_link() ? "link" : "field";
     text += '\t';
     text += i.text;
@@ -162,10 +186,11 @@ std::string layout_text(const morvath::reader::QpdfDocument& document) {
   };
   const auto lines = morvath::layout_text_lines(std::move(items), r->word_gap_ratios, {}, {}, {}, false, running);
   std::string text;
-  char head[48];
   for (const morvath::TextLine& line : lines) {
-    std::snprintf(head, sizeof head, "%u\t%.1f\t", line.page, static_cast<double>(line.y));
-    text += head;
+    append_number(text, line.page);
+    text += '\t';
+    append_tenths(text, line.y);
+    text += '\t';
     for (std::size_t k = 0; k < line.items.size(); ++k) text += (k ? " " : "") + line.items[k].text;
     text += "\n";
   }

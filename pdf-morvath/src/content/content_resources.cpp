@@ -176,6 +176,7 @@ PreparedFonts prepare_resource_fonts(const reader::QpdfDocument& document, const
     const auto m = out.fonts.font_metrics.find(name);
     facts.metrics = m == out.fonts.font_metrics.end() ? nullptr : &m->second;
   }
+  index_shown_fonts(out.fonts, document_decoders);
   return out;
 }
 

@@ -14,10 +14,10 @@ namespace {
 
 // U+0080-U+009F are C2 80 to C2 9F in UTF-8.
 bool has_c1(std::string_view text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
-        static_cast<unsigned char>(text[i + 1]) >= 0x80)
-      return true;
+  for (std::size_t i = text.find('\xC2'); i != std::string_view::npos && i + 1 < text.size();
+       i = text.find('\xC2', i + 1)) {
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (next >= 0x80 && next <= 0x9F) return true;
   }
   return false;
 }

@@ -42,10 +42,7 @@ std::optional<std::string> some_text(std::string text) {
 }
 
 std::optional<std::string> decode_one_byte_font(const FontDecoder& decoder, kolvex::ByteView bytes,
-                                                std::string_view font_name, bool windows_c1,
-                                                const SimpleEncodings& simple_encodings) {
-  const auto table_it = simple_encodings.find(font_name);
-  const CodeTable* table = table_it == simple_encodings.end() ? nullptr : &table_it->second;
+                                                const CodeTable* table, bool windows_c1) {
   std::string out;
   for (std::uint8_t b : bytes)
     if (auto piece = decode_single_byte_code(decoder, table, windows_c1, b)) out += *piece;
@@ -131,8 +128,21 @@ std::optional<std::string> decode_with_fallbacks(const FontDecoder& decoder, kol
                                                  std::string_view font_name, bool windows_c1,
                                                  const SimpleEncodings& simple_encodings,
                                                  const DecoderKeys& decoder_keys, DecisionCache& decision_cache) {
-  if (decoder.primary.code_width == 1)
-    return decode_one_byte_font(decoder, bytes, font_name, windows_c1, simple_encodings);
+  const CodeTable* table = nullptr;
+  DecoderKey key = 0;
+  // Each map is read only by the path that needs it.
+  if (decoder.primary.code_width == 1) {
+    if (const auto found = simple_encodings.find(font_name); found != simple_encodings.end()) table = &found->second;
+  } else if (const auto found = decoder_keys.find(font_name); found != decoder_keys.end()) {
+    key = found->second;
+  }
+  return decode_with_fallbacks(decoder, bytes, table, key, windows_c1, decision_cache);
+}
+
+std::optional<std::string> decode_with_fallbacks(const FontDecoder& decoder, kolvex::ByteView bytes,
+                                                 const CodeTable* table, DecoderKey key, bool windows_c1,
+                                                 DecisionCache& decision_cache) {
+  if (decoder.primary.code_width == 1) return decode_one_byte_font(decoder, bytes, table, windows_c1);
 
   const std::size_t n = bytes.size();
   const std::size_t codes = n / 2;
@@ -147,8 +157,6 @@ std::optional<std::string> decode_with_fallbacks(const FontDecoder& decoder, kol
     return with_tertiary(primary, decode_with_map(*decoder.tertiary, bytes), codes);
   }
 
-  const auto key_it = decoder_keys.find(font_name);
-  const DecoderKey key = key_it == decoder_keys.end() ? 0 : key_it->second;
   auto record_it = decision_cache.find(key);
   // Once the page's choice is made, the other map is read only when the
   // chosen one gives nothing.

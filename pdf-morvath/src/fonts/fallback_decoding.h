@@ -42,4 +42,9 @@ std::optional<std::string> decode_with_fallbacks(const FontDecoder& decoder, kol
                                                  const SimpleEncodings& simple_encodings,
                                                  const DecoderKeys& decoder_keys, DecisionCache& decision_cache);
 
+// The same with the font's code table (or none) and decoder key found.
+std::optional<std::string> decode_with_fallbacks(const FontDecoder& decoder, kolvex::ByteView bytes,
+                                                 const CodeTable* table, DecoderKey key, bool windows_c1,
+                                                 DecisionCache& decision_cache);
+
 }  // namespace morvath

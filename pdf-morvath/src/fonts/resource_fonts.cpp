@@ -36,13 +36,42 @@ ResourceFonts load_resource_fonts(const FontSet& fonts, const DocumentDecoders& 
       out.decoder_keys.insert_or_assign(name, *key);
     }
   }
+  index_shown_fonts(out, document_decoders);
   return out;
+}
+
+const ShownFont* ShownFontIndex::find(std::string_view font_name, const DocumentDecoders& document_decoders) const {
+  if (decoders_ != &document_decoders) return nullptr;
+  const auto found = entries_.find(font_name);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+void index_shown_fonts(ResourceFonts& fonts, const DocumentDecoders& document_decoders) {
+  ShownFontIndex& index = fonts.shown;
+  index.clear();
+  const auto add = [&](const std::string& name) {
+    if (index.entries_.contains(name)) return;
+    std::optional<std::string_view> base_font;
+    if (const auto found = fonts.base_fonts.find(name); found != fonts.base_fonts.end()) base_font = found->second;
+    index.entries_.emplace(name, find_shown_font(name, base_font, document_decoders, fonts.decoder_keys,
+                                                 fonts.page_decoders, fonts.simple_encodings,
+                                                 fonts.reader_encodings, fonts.font_metrics));
+  };
+  for (const auto& entry : fonts.decoder_keys) add(entry.first);
+  for (const auto& entry : fonts.page_decoders) add(entry.first);
+  for (const auto& entry : fonts.simple_encodings) add(entry.first);
+  for (const auto& entry : fonts.reader_encodings) add(entry.first);
+  for (const auto& entry : fonts.font_metrics) add(entry.first);
+  for (const auto& entry : fonts.base_fonts) add(entry.first);
+  index.decoders_ = &document_decoders;
 }
 
 std::optional<std::string> decode_with_resource_fonts(kolvex::ByteView bytes, std::string_view font_name,
                                                       const ResourceFonts& fonts,
                                                       const DocumentDecoders& document_decoders,
                                                       DecisionCache& decision_cache) {
+  if (const ShownFont* shown = fonts.shown.find(font_name, document_decoders))
+    return decode_shown_font_bytes(bytes, *shown, decision_cache);
   std::optional<std::string_view> base_font;
   if (const auto found = fonts.base_fonts.find(font_name); found != fonts.base_fonts.end()) base_font = found->second;
   return decode_shown_bytes(bytes, font_name, base_font, document_decoders, fonts.decoder_keys, fonts.page_decoders,

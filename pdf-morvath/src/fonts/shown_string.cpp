@@ -39,11 +39,23 @@ void append_byte(std::string& out, std::uint8_t b, bool windows_c1) {
   kolvex::append_utf8(out, b);
 }
 
+// U+F000-U+F0FF is EF 80 80 to EF 83 BF in UTF-8.
+bool has_private_symbol_code(std::string_view text) {
+  for (std::size_t at = text.find('\xEF'); at != std::string_view::npos && at + 1 < text.size();
+       at = text.find('\xEF', at + 1)) {
+    const auto next = static_cast<unsigned char>(text[at + 1]);
+    if (next >= 0x80 && next <= 0x83) return true;
+  }
+  return false;
+}
+
+bool is_math_symbols_font(std::optional<std::string_view> base_font) {
+  return base_font && kolvex::equals_ascii_ci(after_subset_prefix(*base_font), "texcmmathssymbols");
+}
+
 // Symbol-font private-use codes, the TeX math-symbol font's codes, then C1.
-std::string finish(std::string text, std::optional<std::string_view> base_font, bool windows_c1) {
-  // U+F000-U+F0FF is EF 80 80 to EF 83 BF in UTF-8.
-  if (text.find("\xEF\x80") != std::string::npos || text.find("\xEF\x81") != std::string::npos ||
-      text.find("\xEF\x82") != std::string::npos || text.find("\xEF\x83") != std::string::npos) {
+std::string finish(std::string text, bool math_symbols, bool windows_c1) {
+  if (has_private_symbol_code(text)) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
@@ -59,24 +71,21 @@ std::string finish(std::string text, std::optional<std::string_view> base_font, 
     }
     text = std::move(out);
   }
-  if (base_font) {
-    const std::string_view name = after_subset_prefix(*base_font);
-    if (kolvex::equals_ascii_ci(name, "texcmmathssymbols")) {
-      std::string out;
-      out.reserve(text.size());
-      for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t c = kolvex::next_utf8_char(text, pos);
-        switch (c) {
-          case 0xBC: out += '='; break;
-          case 0xBD: out += '-'; break;
-          case 0xDE: out += ')'; break;
-          case 0xF0: out += '('; break;
-          case 0xFE: out += '+'; break;
-          default: kolvex::append_utf8(out, c);
-        }
+  if (math_symbols) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+      const char32_t c = kolvex::next_utf8_char(text, pos);
+      switch (c) {
+        case 0xBC: out += '='; break;
+        case 0xBD: out += '-'; break;
+        case 0xDE: out += ')'; break;
+        case 0xF0: out += '('; break;
+        case 0xFE: out += '+'; break;
+        default: kolvex::append_utf8(out, c);
       }
-      text = std::move(out);
     }
+    text = std::move(out);
   }
   return apply_windows_c1(std::move(text), windows_c1);
 }
@@ -97,26 +106,8 @@ const typename Map::mapped_type* find_in(const Map& map, std::string_view key) {
   return found == map.end() ? nullptr : &found->second;
 }
 
-// This runs for every string shown, and a page's strings switch among a few
-// fonts: the answers for the last few base names are kept.
-bool base_name_reads_windows_c1(std::string_view base_font) {
-  struct Answer {
-    std::string name;
-    bool windows_c1 = true;
-  };
-  thread_local std::array<Answer, 4> answers;
-  thread_local std::size_t next = 0;
-  for (const Answer& answer : answers)
-    if (!answer.name.empty() && answer.name == base_font) return answer.windows_c1;
-  const bool windows_c1 = name_reads_windows_c1(base_font);
-  answers[next].name.assign(base_font);
-  answers[next].windows_c1 = windows_c1;
-  next = (next + 1) % answers.size();
-  return windows_c1;
-}
-
 bool reads_windows_c1(bool composite, std::optional<std::string_view> base_font) {
-  return !composite && (!base_font || base_name_reads_windows_c1(*base_font));
+  return !composite && (!base_font || name_reads_windows_c1(*base_font));
 }
 
 }  // namespace
@@ -140,6 +131,27 @@ std::optional<std::string> decode_shown_string(const reader::PdfObject& operand,
                             page_decoders, simple_encodings, reader_encodings, decision_cache, font_metrics);
 }
 
+ShownFont find_shown_font(std::string_view font_name, std::optional<std::string_view> base_font,
+                          const DocumentDecoders& document_decoders, const DecoderKeys& decoder_keys,
+                          const PageDecoders& page_decoders, const SimpleEncodings& simple_encodings,
+                          const ReaderEncodings& reader_encodings, const FontMetricsMap& font_metrics) {
+  ShownFont font;
+  const FontMetrics* metrics = find_in(font_metrics, font_name);
+  font.composite = metrics != nullptr && metrics->composite;
+  font.base_font = base_font;
+  font.windows_c1 = reads_windows_c1(font.composite, base_font);
+  font.math_symbols = is_math_symbols_font(base_font);
+  font.page_decoder = find_in(page_decoders, font_name);
+  if (const DecoderKey* key = find_in(decoder_keys, font_name)) {
+    font.key = *key;
+    if (const auto found = document_decoders.find(*key); found != document_decoders.end())
+      font.document_decoder = &found->second;
+  }
+  font.table = find_in(simple_encodings, font_name);
+  font.reader_encoding = find_in(reader_encodings, font_name);
+  return font;
+}
+
 std::optional<std::string> decode_shown_bytes(kolvex::ByteView bytes, std::string_view font_name,
                                               std::optional<std::string_view> base_font,
                                               const DocumentDecoders& document_decoders,
@@ -147,28 +159,35 @@ std::optional<std::string> decode_shown_bytes(kolvex::ByteView bytes, std::strin
                                               const SimpleEncodings& simple_encodings,
                                               const ReaderEncodings& reader_encodings, DecisionCache& decision_cache,
                                               const FontMetricsMap& font_metrics) {
-  const FontMetrics* metrics = find_in(font_metrics, font_name);
-  const bool composite = metrics != nullptr && metrics->composite;
-  const bool windows_c1 = reads_windows_c1(composite, base_font);
+  const ShownFont font = find_shown_font(font_name, base_font, document_decoders, decoder_keys, page_decoders,
+                                         simple_encodings, reader_encodings, font_metrics);
+  return decode_shown_font_bytes(bytes, font, decision_cache);
+}
+
+std::optional<std::string> decode_shown_font_bytes(kolvex::ByteView bytes, const ShownFont& font,
+                                                   DecisionCache& decision_cache) {
+  const std::optional<std::string_view> base_font = font.base_font;
+  const bool composite = font.composite;
+  const bool windows_c1 = font.windows_c1;
   const std::size_t n = bytes.size();
-  const auto done = [&](std::string text) { return std::optional<std::string>(finish(std::move(text), base_font, windows_c1)); };
+  const auto done = [&](std::string text) {
+    return std::optional<std::string>(finish(std::move(text), font.math_symbols, windows_c1));
+  };
   const auto any_high = [&] { return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; }); };
+  // The code table as the decoders read it: an entry of the font's name.
+  const auto decode_with = [&](const FontDecoder& decoder) {
+    return decode_with_fallbacks(decoder, bytes, decoder.primary.code_width == 1 ? font.table : nullptr,
+                                 font.key.value_or(0), windows_c1, decision_cache);
+  };
 
   bool decoder_failed = false;
-  if (const FontDecoder* d = find_in(page_decoders, font_name)) {
-    if (auto text = decode_with_fallbacks(*d, bytes, font_name, windows_c1, simple_encodings, decoder_keys,
-                                          decision_cache))
-      return done(std::move(*text));
+  if (font.page_decoder != nullptr) {
+    if (auto text = decode_with(*font.page_decoder)) return done(std::move(*text));
     decoder_failed = true;
   }
-  const DecoderKey* key = find_in(decoder_keys, font_name);
-  if (key != nullptr) {
-    if (const auto found = document_decoders.find(*key); found != document_decoders.end()) {
-      if (auto text = decode_with_fallbacks(found->second, bytes, font_name, windows_c1, simple_encodings,
-                                            decoder_keys, decision_cache))
-        return done(std::move(*text));
-      decoder_failed = true;
-    }
+  if (font.document_decoder != nullptr) {
+    if (auto text = decode_with(*font.document_decoder)) return done(std::move(*text));
+    decoder_failed = true;
   }
 
   if (composite && any_high()) {
@@ -177,7 +196,7 @@ std::optional<std::string> decode_shown_bytes(kolvex::ByteView bytes, std::strin
     return done(std::move(text));
   }
 
-  if (const CodeTable* table = find_in(simple_encodings, font_name); table && !table->empty() && n > 0) {
+  if (const CodeTable* table = font.table; table && !table->empty() && n > 0) {
     if (std::any_of(bytes.begin(), bytes.end(), [&](std::uint8_t b) { return table->get(b).has_value(); })) {
       std::string text;
       for (const std::uint8_t b : bytes) {
@@ -199,13 +218,13 @@ std::optional<std::string> decode_shown_bytes(kolvex::ByteView bytes, std::strin
 
   if (any_high() && kolvex::is_valid_utf8(as_text(bytes))) return done(std::string(as_text(bytes)));
 
-  if (const ReaderEncoding* encoding = find_in(reader_encodings, font_name)) {
+  if (const ReaderEncoding* encoding = font.reader_encoding) {
     std::string t = apply_windows_c1(decode_with_reader_encoding(*encoding, as_text(bytes)), windows_c1);
     if (t.find("\xEF\xBF\xBD") == std::string::npos) return done(std::move(t));
     if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }))
       return done(latin1_text(bytes));
     if (auto symbol = decode_symbol_font(bytes, base_font)) return done(std::move(*symbol));
-    if (decoder_failed || key != nullptr) return std::nullopt;
+    if (decoder_failed || font.key) return std::nullopt;
   }
 
   if (auto symbol = decode_symbol_font(bytes, base_font)) return done(std::move(*symbol));
