@@ -220,27 +220,30 @@ kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(cons
     return kolvex::unexpected(PdfError(pdf_errors::Parse{"the page's content is neither a stream nor an array of streams"}));
   }
   // A stream listed many times is decoded once. The pieces are joined once
-  // their total is known; a single stream is used as decoded.
-  std::unordered_map<std::uint64_t, kolvex::Bytes> decoded;
-  std::vector<kolvex::Bytes*> pieces;
+  // their total is known, into one buffer: the decoded data stays shared
+  // with the document, which may be asked for it again.
+  std::unordered_map<std::uint64_t, kolvex::SharedBytes> decoded;
+  std::vector<const kolvex::Bytes*> pieces;
   pieces.reserve(ids.size());
   std::uint64_t total = 0;
   for (const ObjectId id : ids) {
     const std::uint64_t room = max_bytes - total;
     auto known = decoded.find(reader::object_key(id));
     if (known == decoded.end()) {
-      kolvex::Bytes bytes;
-      if (auto d = document.decode_stream(id, room)) {
+      kolvex::SharedBytes bytes;
+      if (auto d = document.decode_shared(id, room)) {
         bytes = std::move(*d);
       } else if (d.error() == reader::DecodeFailure::TooLarge) {
         add_bytes(bytes_counter, total);
         return std::optional<kolvex::Bytes>();
       } else if (auto stored = document.stored_stream(id, room == UINT64_MAX ? room : room + 1)) {
-        bytes = std::move(*stored);
+        bytes = std::make_shared<const kolvex::Bytes>(std::move(*stored));
+      } else {
+        bytes = std::make_shared<const kolvex::Bytes>();
       }
       known = decoded.emplace(reader::object_key(id), std::move(bytes)).first;
     }
-    kolvex::Bytes& bytes = known->second;
+    const kolvex::Bytes& bytes = *known->second;
     if (bytes.size() >= room) {
       add_bytes(bytes_counter, total);
       return std::optional<kolvex::Bytes>();
@@ -249,11 +252,6 @@ kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(cons
     total += bytes.size() + 1;
   }
   add_bytes(bytes_counter, total);
-  if (pieces.size() == 1) {
-    kolvex::Bytes content = std::move(*pieces.front());
-    content.push_back('\n');
-    return std::optional<kolvex::Bytes>(std::move(content));
-  }
   kolvex::Bytes content;
   content.reserve(static_cast<std::size_t>(total));
   for (const kolvex::Bytes* piece : pieces) {

@@ -56,9 +56,9 @@ std::optional<UnicodeCMap> program_map(const PdfObject& descendant, const reader
   if (descriptor.kind() != ObjectKind::Dictionary) return std::nullopt;
   const auto ref = font_program_ref(descriptor);
   if (!ref) return std::nullopt;
-  auto program = document.decode_stream(*ref, max_bytes);
+  auto program = document.decode_shared(*ref, max_bytes);
   if (!program) return std::nullopt;
-  auto glyph_map = program_glyph_cmap(*program);
+  auto glyph_map = program_glyph_cmap(**program);
   if (!glyph_map) return std::nullopt;
   if (const auto array = read_cid_to_gid_map(descendant, document, max_bytes)) {
     if (auto rekeyed = rekey_glyph_cmap_by_cid(*glyph_map, *array)) return rekeyed;

@@ -23,13 +23,13 @@ std::optional<std::string> direct_encoding_name(const PdfObject& font) {
   return encoding.name();
 }
 
-std::optional<kolvex::Bytes> decoded_stream(const reader::QpdfDocument& document, const PdfObject& stream,
-                                            std::uint64_t max_decoded_bytes) {
-  if (stream.kind() != ObjectKind::Stream) return std::nullopt;
+kolvex::SharedBytes decoded_stream(const reader::QpdfDocument& document, const PdfObject& stream,
+                                   std::uint64_t max_decoded_bytes) {
+  if (stream.kind() != ObjectKind::Stream) return nullptr;
   const auto id = stream.id();
-  if (!id) return std::nullopt;
-  auto bytes = document.decode_stream(*id, max_decoded_bytes);
-  if (!bytes) return std::nullopt;
+  if (!id) return nullptr;
+  auto bytes = document.decode_shared(*id, max_decoded_bytes);
+  if (!bytes) return nullptr;
   return std::move(bytes).value();
 }
 

@@ -24,9 +24,10 @@ bool is_identity_encoding_name(std::string_view name);
 // (a reference to a name does not count).
 std::optional<std::string> direct_encoding_name(const reader::PdfObject& font);
 
-// A stream's decoded content, at most `max_decoded_bytes`; none for anything
-// that is not a stream or does not decode.
-std::optional<kolvex::Bytes> decoded_stream(const reader::QpdfDocument& document, const reader::PdfObject& stream,
+// A stream's decoded content, at most `max_decoded_bytes`, shared with the
+// document's kept data; null for anything that is not a stream or does not
+// decode.
+kolvex::SharedBytes decoded_stream(const reader::QpdfDocument& document, const reader::PdfObject& stream,
                                             std::uint64_t max_decoded_bytes);
 
 // The descendant's CIDSystemInfo Ordering string as text.

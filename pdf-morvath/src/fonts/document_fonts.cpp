@@ -25,13 +25,13 @@ using reader::PdfObject;
 
 // The decoded content, or the stored bytes when the filters fail (or the
 // decode passes the cap).
-std::optional<kolvex::Bytes> decoded_or_stored(const reader::QpdfDocument& document, const PdfObject& stream,
-                                               std::uint64_t max_bytes) {
-  if (stream.kind() != ObjectKind::Stream) return std::nullopt;
+kolvex::SharedBytes decoded_or_stored(const reader::QpdfDocument& document, const PdfObject& stream,
+                                      std::uint64_t max_bytes) {
+  if (stream.kind() != ObjectKind::Stream) return nullptr;
   const auto id = stream.id();
-  if (!id) return std::nullopt;
-  auto bytes = document.decode_or_stored(*id, max_bytes);
-  if (!bytes) return std::nullopt;
+  if (!id) return nullptr;
+  auto bytes = document.decode_or_stored_shared(*id, max_bytes);
+  if (!bytes) return nullptr;
   return std::move(bytes).value();
 }
 

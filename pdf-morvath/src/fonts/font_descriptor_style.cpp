@@ -51,11 +51,11 @@ FontStyle sfnt_style(const sfnt::FontFile& font) {
 }
 
 // Stored bytes stand in when a filter fails.
-std::optional<kolvex::Bytes> program_bytes(const reader::QpdfDocument& document, reader::ObjectId id,
-                                           std::uint64_t max_bytes) {
-  if (document.object(id).kind() != ObjectKind::Stream) return std::nullopt;
-  if (auto bytes = document.decode_or_stored(id, max_bytes)) return std::move(*bytes);
-  return std::nullopt;
+kolvex::SharedBytes program_bytes(const reader::QpdfDocument& document, reader::ObjectId id,
+                                  std::uint64_t max_bytes) {
+  if (document.object(id).kind() != ObjectKind::Stream) return nullptr;
+  if (auto bytes = document.decode_or_stored_shared(id, max_bytes)) return std::move(*bytes);
+  return nullptr;
 }
 
 }  // namespace

@@ -144,9 +144,9 @@ std::optional<UnicodeCMap> build_truetype_map(const reader::QpdfDocument& docume
   if (descriptor.kind() != ObjectKind::Dictionary) return std::nullopt;
   const auto ref = font_program_ref(descriptor);
   if (!ref) return std::nullopt;
-  const auto program = document.decode_stream(*ref, max_decoded_bytes);
+  const auto program = document.decode_shared(*ref, max_decoded_bytes);
   if (!program) return std::nullopt;
-  return truetype_unicode_table(*program, glyph_name_to_unicode);
+  return truetype_unicode_table(**program, glyph_name_to_unicode);
 }
 
 }  // namespace morvath

@@ -151,6 +151,19 @@ class CappedBuffer final : public Pipeline {
 
   bool over_cap() const { return over_cap_; }
 
+  // Reserves for the size the stream says it decodes to, within the cap:
+  // one buffer, filled once, instead of a doubling chain of fresh pages.
+  void expect(std::uint64_t size) {
+    const std::uint64_t reserve = std::min(size, cap_);
+    if (reserve == 0 || reserve > std::numeric_limits<std::size_t>::max()) return;
+    try {
+      data_.reserve(static_cast<std::size_t>(reserve));
+      kolvex::advise_huge_pages(data_.data(), data_.capacity());
+    } catch (...) {
+      // Only a hint: the buffer grows as it would have.
+    }
+  }
+
   Bytes take() {
     // Small streams are kept by caches: no idle capacity with them.
     if (data_.capacity() <= small_bytes && data_.size() * 2 < data_.capacity())
@@ -176,6 +189,24 @@ class CappedBuffer final : public Pipeline {
   Bytes data_;
   bool over_cap_ = false;
 };
+
+// What a stream's dictionary says it decodes to: /DL, else a font file's
+// /Length1 to /Length3 summed; 0 when it says nothing usable. A hint only,
+// so it is believed no further than the stored length could inflate.
+std::uint64_t decoded_size_hint(QPDFObjectHandle dict) {
+  constexpr std::uint64_t max_inflation = 1032;  // deflate's best ratio, near enough
+  constexpr std::uint64_t max_hint = std::uint64_t{1} << 30;
+  const auto count = [&](const char* key) -> std::uint64_t {
+    auto value = entry(dict, key);
+    if (!value || !value->isInteger()) return 0;
+    const long long n = value->getIntValue();
+    return n > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(n), max_hint) : 0;
+  };
+  const std::uint64_t stored = count("/Length");
+  std::uint64_t hint = count("/DL");
+  if (hint == 0) hint = count("/Length1") + count("/Length2") + count("/Length3");
+  return std::min(hint, stored * max_inflation);
+}
 
 }  // namespace
 
@@ -298,8 +329,6 @@ std::vector<ObjectId> QpdfDocument::page_content_ids(std::size_t page_index) con
 }
 
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uint64_t max_bytes) const {
-  QPDF& qpdf = *impl_->qpdf;
-  Expected<Bytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::Failed);
   if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
     return kolvex::unexpected(DecodeFailure::NotAStream);
   }
@@ -314,6 +343,47 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uin
       return kolvex::unexpected(DecodeFailure::Failed);
     }
   }
+  auto result = decode_fresh(id, max_bytes);
+  if (result) impl_->decoded.keep(key, *result);
+  return result;
+}
+
+Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared(ObjectId id, std::uint64_t max_bytes) const {
+  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+    return kolvex::unexpected(DecodeFailure::NotAStream);
+  }
+  const std::uint64_t key = object_key(id);
+  if (SharedBytes kept = impl_->decoded.find_shared(key)) {
+    if (kept->size() > max_bytes) return kolvex::unexpected(DecodeFailure::TooLarge);
+    return kept;
+  }
+  auto fresh = decode_fresh(id, max_bytes);
+  if (!fresh) return kolvex::unexpected(fresh.error());
+  try {
+    SharedBytes shared = std::make_shared<const Bytes>(std::move(*fresh));
+    impl_->decoded.keep(key, shared);
+    return shared;
+  } catch (...) {
+    return kolvex::unexpected(DecodeFailure::Failed);
+  }
+}
+
+Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_or_stored_shared(ObjectId id,
+                                                                           std::uint64_t max_bytes) const {
+  auto bytes = decode_shared(id, max_bytes);
+  if (bytes) return bytes;
+  auto stored = stored_stream(id, max_bytes);
+  if (!stored) return kolvex::unexpected(stored.error());
+  try {
+    return std::make_shared<const Bytes>(std::move(*stored));
+  } catch (...) {
+    return kolvex::unexpected(DecodeFailure::Failed);
+  }
+}
+
+Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint64_t max_bytes) const {
+  QPDF& qpdf = *impl_->qpdf;
+  Expected<Bytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::Failed);
   // Outside the try: the cap must still be known when QPDF lets the throw through.
   CappedBuffer sink(max_bytes);
   try {
@@ -321,6 +391,7 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uin
     if (!stream.isStream()) {
       result = kolvex::unexpected(DecodeFailure::NotAStream);
     } else {
+      sink.expect(decoded_size_hint(stream.getDict()));
       bool attempted = false;
       const bool ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
       if (sink.over_cap()) {
@@ -337,7 +408,6 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uin
     if (sink.over_cap()) result = kolvex::unexpected(DecodeFailure::TooLarge);
   }
   drain_warnings(qpdf);
-  if (result) impl_->decoded.keep(key, *result);
   return result;
 }
 

@@ -85,6 +85,10 @@ class QpdfDocument {
   // The decoded data, or the stored bytes when a filter fails or the decode
   // passes `max_bytes`.
   Expected<Bytes, DecodeFailure> decode_or_stored(ObjectId id, std::uint64_t max_bytes) const;
+  // decode_stream and decode_or_stored without a copy of data the document
+  // keeps (never null on success).
+  Expected<SharedBytes, DecodeFailure> decode_shared(ObjectId id, std::uint64_t max_bytes) const;
+  Expected<SharedBytes, DecodeFailure> decode_or_stored_shared(ObjectId id, std::uint64_t max_bytes) const;
 
   // The page's dictionary; null past the last page.
   PdfObject page(std::size_t page_index) const;
@@ -98,6 +102,8 @@ class QpdfDocument {
  private:
   struct Impl;
   explicit QpdfDocument(std::unique_ptr<Impl> impl);
+  // Decodes through QPDF, the kept data not looked at.
+  Expected<Bytes, DecodeFailure> decode_fresh(ObjectId id, std::uint64_t max_bytes) const;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,99 @@ TEST(DecodedStreamCache, RepeatedDecodesAnswerAsAFirstDecode) {
   ASSERT_TRUE(whole);
   EXPECT_EQ(std::string(whole->begin(), whole->end()), data);
   EXPECT_EQ(kept.decode_stream({5, 0}, 1 << 20).error(), DecodeFailure::Failed);
+}
+
+}  // namespace
+
+namespace {
+
+// Shared data is kept by reference under the same budget as copies.
+TEST(DecodedStreamCache, SharedEntriesCountAgainstTheBudget) {
+  DecodedStreamCache cache(10);
+  const auto six = std::make_shared<const Bytes>(bytes_of(6, 'a'));
+  EXPECT_TRUE(cache.keep(1, six));
+  EXPECT_EQ(cache.find_shared(1), six);  // the same buffer, not a copy
+  EXPECT_FALSE(cache.keep(1, std::make_shared<const Bytes>(bytes_of(1, 'b'))));
+  EXPECT_FALSE(cache.keep(2, std::make_shared<const Bytes>(bytes_of(5, 'c'))));
+  EXPECT_FALSE(cache.keep(3, nullptr));
+  EXPECT_TRUE(cache.keep(4, std::make_shared<const Bytes>(bytes_of(4, 'd'))));
+  EXPECT_EQ(cache.held_bytes(), 10u);
+  EXPECT_EQ(cache.find_shared(2), nullptr);
+  EXPECT_EQ(*cache.find(4), bytes_of(4, 'd'));
+}
+
+// What the stream's dictionary says it decodes to only sizes the buffer:
+// sizes that are right, short, absurd, negative or not numbers give the
+// same data, and caps still refuse what passes them.
+TEST(QpdfDocumentDecode, SizeHintsNeverChangeTheData) {
+  std::string data;
+  for (int i = 0; i < 3000; ++i) data += "q 1 0 0 1 " + std::to_string(i) + " 0 cm Q\n";
+  const std::string flate = morvath::testing::deflate(data);
+  const std::string size = std::to_string(data.size());
+  const char* hints[] = {
+      "",
+      "/DL 1",
+      "/DL 999999999999",
+      "/DL -5",
+      "/DL (text)",
+      "/Length1 1",
+      "/Length1 9223372036854775807/Length2 9223372036854775807",
+      "/Length1 100/Length2 200/Length3 300",
+  };
+  for (const char* hint : hints) {
+    for (const std::string& exact : {std::string("/DL ") + size, std::string("/Length1 ") + size}) {
+      for (const std::string& extra : {std::string(hint), exact}) {
+        PdfWriter w;
+        const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+        w.add("<</Type/Pages/Kids[3 0 R]/Count 1>>");
+        w.add("<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R>>");
+        w.add_stream("/Filter/FlateDecode" + extra, flate);
+        const std::string pdf = w.finish(catalog);
+        const QpdfDocument document = load_for_test(pdf);
+        const auto copied = document.decode_stream({4, 0}, 1 << 20);
+        ASSERT_TRUE(copied) << extra;
+        EXPECT_EQ(std::string(copied->begin(), copied->end()), data) << extra;
+        const auto shared = document.decode_shared({4, 0}, 1 << 20);
+        ASSERT_TRUE(shared) << extra;
+        EXPECT_EQ(**shared, *copied) << extra;
+        EXPECT_EQ(document.decode_shared({4, 0}, data.size() - 1).error(), DecodeFailure::TooLarge) << extra;
+        const QpdfDocument fresh = load_for_test(pdf);
+        EXPECT_EQ(fresh.decode_shared({4, 0}, data.size() - 1).error(), DecodeFailure::TooLarge) << extra;
+        const auto whole = fresh.decode_shared({4, 0}, data.size());
+        ASSERT_TRUE(whole) << extra;
+        EXPECT_EQ(**whole, *copied) << extra;
+      }
+    }
+  }
+}
+
+// The shared reads answer as the copying ones do, first time or again,
+// for data that decodes, data that does not (stored bytes instead) and
+// objects that are no streams.
+TEST(QpdfDocumentDecode, SharedReadsAnswerAsCopies) {
+  std::string data;
+  for (int i = 0; i < 50; ++i) data += "BT (x) Tj ET\n";
+  const std::string pdf = flate_stream_pdf(data, "not flate data at all");
+  const std::uint64_t caps[] = {1 << 20, data.size(), 3, 0};
+  for (const bool warm : {false, true}) {
+    const QpdfDocument shared = load_for_test(pdf);
+    const QpdfDocument copied = load_for_test(pdf);
+    for (const std::uint64_t cap : caps) {
+      for (const ObjectId id : {ObjectId{4, 0}, ObjectId{5, 0}, ObjectId{1, 0}, ObjectId{0, 0}, ObjectId{99, 0}}) {
+        if (warm) (void)shared.decode_stream(id, 1 << 20);
+        const auto a = shared.decode_shared(id, cap);
+        const auto b = copied.decode_stream(id, cap);
+        ASSERT_EQ(bool(a), bool(b)) << id.number << " cap " << cap;
+        if (a) EXPECT_EQ(**a, *b);
+        else EXPECT_EQ(a.error(), b.error()) << id.number << " cap " << cap;
+        const auto c = shared.decode_or_stored_shared(id, cap);
+        const auto d = copied.decode_or_stored(id, cap);
+        ASSERT_EQ(bool(c), bool(d)) << id.number << " cap " << cap;
+        if (c) EXPECT_EQ(**c, *d);
+        else EXPECT_EQ(c.error(), d.error()) << id.number << " cap " << cap;
+      }
+    }
+  }
 }
 
 }  // namespace
