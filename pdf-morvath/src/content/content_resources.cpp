@@ -1,5 +1,6 @@
 #include "content/content_resources.h"
 
+#include <new>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -59,6 +60,21 @@ const FontFacts& PreparedFonts::lookup(std::string_view name) const {
   static const FontFacts none;
   const auto found = facts.find(name);
   return found == facts.end() ? none : found->second;
+}
+
+std::shared_ptr<const SelectedFont> PreparedFonts::selected(std::string_view name_bytes) const {
+  const auto found = selected_.fonts.find(name_bytes);
+  return found == selected_.fonts.end() ? nullptr : found->second;
+}
+
+void PreparedFonts::remember_selected(std::string_view name_bytes, std::shared_ptr<const SelectedFont> font) const {
+  // Two raw names may read as one font's name; each font keeps its first.
+  if (selected_.fonts.size() >= facts.size()) return;
+  try {
+    selected_.fonts.try_emplace(std::string(name_bytes), std::move(font));
+  } catch (const std::bad_alloc&) {
+    // Only a shortcut: the font is selected again next time.
+  }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "base/expected.h"
@@ -35,6 +36,8 @@ struct FontFacts {
   std::uint32_t blank_gap_codes = 0;
 };
 
+struct SelectedFont;
+
 struct PreparedFonts {
   // Decoder keys, code tables, the reader's encodings, metrics, BaseFonts.
   ResourceFonts fonts;
@@ -42,6 +45,33 @@ struct PreparedFonts {
 
   // A name without an entry has no facts.
   const FontFacts& lookup(std::string_view name) const;
+
+  // Tf operands name the same few fonts again and again: the font selected
+  // by each name of a font that has facts, made once. At most one entry per
+  // font, so the names a content stream makes up cost nothing here.
+  std::shared_ptr<const SelectedFont> selected(std::string_view name_bytes) const;
+  void remember_selected(std::string_view name_bytes, std::shared_ptr<const SelectedFont> font) const;
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  // The selected fonts point at these facts: a copy (new facts) starts
+  // empty, a move (the same facts) keeps them.
+  struct SelectedMemo {
+    SelectedMemo() = default;
+    SelectedMemo(const SelectedMemo&) {}
+    SelectedMemo& operator=(const SelectedMemo&) {
+      fonts.clear();
+      return *this;
+    }
+    SelectedMemo(SelectedMemo&&) noexcept = default;
+    SelectedMemo& operator=(SelectedMemo&&) noexcept = default;
+    ~SelectedMemo() = default;
+    std::unordered_map<std::string, std::shared_ptr<const SelectedFont>, NameHash, std::equal_to<>> fonts;
+  };
+  mutable SelectedMemo selected_;
 };
 
 // Each font prepared alone under its resource name, for the pages and

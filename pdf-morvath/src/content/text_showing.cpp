@@ -11,6 +11,7 @@
 namespace morvath::content {
 
 FontRef select_font(std::string_view name_bytes, const PreparedFonts& fonts) {
+  if (FontRef known = fonts.selected(name_bytes)) return known;
   auto font = std::make_shared<SelectedFont>();
   std::string name = kolvex::sanitize_utf8(name_bytes);
   const auto found = fonts.facts.find(name);
@@ -22,6 +23,7 @@ FontRef select_font(std::string_view name_bytes, const PreparedFonts& fonts) {
   font->name = SharedText(std::move(name));
   font->item_name =
       facts.fixed_pitch && facts.base_font ? SharedText(kolvex::sanitize_utf8(*facts.base_font)) : font->name;
+  if (font->facts != nullptr) fonts.remember_selected(name_bytes, font);
   return font;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/content_resources.h"
+#include "content/text_showing.h"
 #include "reader/load_for_test.h"
 #include "reader/qpdf_document.h"
 #include "support/pdf_writer.h"
@@ -115,6 +116,71 @@ TEST(PreparedFontCache, SetsPreparedFromKeptFontsEqualSetsPreparedWhole) {
       expect_same(cached, direct);
     }
   }
+}
+
+// A Tf names a font by its raw name; the font selected for it is made once
+// per set, equals one made afresh, and points at the facts of the set that
+// made it (never of a set it was copied from).
+TEST(PreparedFonts, SelectedFontsAreMadeOncePerFont) {
+  using morvath::content::FontRef;
+  using morvath::content::select_font;
+  const QpdfDocument doc = load_for_test(fonts_pdf());
+  const auto font = [&](int number) { return doc.object(ObjectId{static_cast<std::uint32_t>(number), 0}); };
+  const FontSet fonts = {{"F1", font(4)}, {"F2", font(5)}, {"\xFE", font(10)}};
+  const DocumentDecoders decoders;
+  FontProgramStyleCache styles;
+  const PreparedFonts prepared = prepare_resource_fonts(doc, fonts, decoders, styles, 1 << 20);
+  const auto owned_by = [](const FontRef& f, const PreparedFonts& set) {
+    for (const auto& [name, facts] : set.facts)
+      if (&facts == f->facts) return true;
+    return false;
+  };
+  const auto expect_equal = [](const FontRef& a, const FontRef& b) {
+    EXPECT_EQ(a->name.str(), b->name.str());
+    EXPECT_EQ(a->item_name.str(), b->item_name.str());
+    EXPECT_EQ(a->bold, b->bold);
+    EXPECT_EQ(a->italic, b->italic);
+    EXPECT_EQ(a->facts == nullptr, b->facts == nullptr);
+  };
+  struct Case {
+    std::string raw_name;
+    bool has_facts;
+    bool remembered;
+  } cases[] = {
+      {"F1", true, true},
+      {"F2", true, true},
+      {"\xFE", true, true},
+      {"\xFF", true, false},  // reads as the name above: that font is remembered once
+      {"F9", false, false},
+      {"", false, false},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.raw_name);
+      const PreparedFonts fresh_set = prepare_resource_fonts(doc, fonts, decoders, styles, 1 << 20);
+      const FontRef fresh = select_font(c.raw_name, fresh_set);
+      const FontRef first = select_font(c.raw_name, prepared);
+      const FontRef again = select_font(c.raw_name, prepared);
+      expect_equal(first, fresh);
+      expect_equal(again, fresh);
+      EXPECT_EQ(first->facts != nullptr, c.has_facts);
+      if (c.has_facts) EXPECT_TRUE(owned_by(first, prepared));
+      EXPECT_EQ(first == again, c.remembered);
+      EXPECT_EQ(prepared.selected(c.raw_name) != nullptr, c.remembered);
+    }
+  }
+  // Made-up names are never kept, however many.
+  for (int i = 0; i < 1000; ++i) (void)select_font("X" + std::to_string(i), prepared);
+  EXPECT_EQ(prepared.selected("X7"), nullptr);
+
+  PreparedFonts copy = prepared;
+  EXPECT_EQ(copy.selected("F1"), nullptr);
+  const FontRef from_copy = select_font("F1", copy);
+  EXPECT_TRUE(owned_by(from_copy, copy));
+  EXPECT_FALSE(owned_by(from_copy, prepared));
+  PreparedFonts moved = std::move(copy);
+  EXPECT_EQ(moved.selected("F1"), from_copy);
+  EXPECT_TRUE(owned_by(from_copy, moved));
 }
 
 }  // namespace
