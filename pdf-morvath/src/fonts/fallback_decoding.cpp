@@ -16,6 +16,38 @@ std::optional<std::string> clean_lookup(const UnicodeCMap& map, std::uint16_t co
   return hit;
 }
 
+// clean_lookup's text appended to `out`, without a copy of a single
+// mapping; false (nothing appended) when it gives none.
+bool append_clean(std::string& out, const UnicodeCMap& map, std::uint16_t code) {
+  if (const auto it = map.singles.find(code); it != map.singles.end()) {
+    // A single mapping hides the ranges, also when it holds U+FFFD.
+    if (it->second.find(kolvex::replacement_character) != std::string::npos) return false;
+    out += it->second;
+    return true;
+  }
+  if (auto hit = clean_lookup(map, code)) {
+    out += *hit;
+    return true;
+  }
+  return false;
+}
+
+// decode_single_byte_code's text appended to `out`; false when it gives none.
+bool append_single_byte_code(std::string& out, const FontDecoder& decoder, const CodeTable* table, bool windows_c1,
+                             std::uint8_t code) {
+  if (append_clean(out, decoder.primary, code)) return true;
+  if (decoder.tertiary && append_clean(out, *decoder.tertiary, code)) return true;
+  if (table)
+    if (auto ch = table->get(code)) {
+      kolvex::append_utf8(out, *ch);
+      return true;
+    }
+  if (code < 0x20) return false;
+  const auto c1 = windows_c1 ? windows_1252_c1(code) : std::nullopt;
+  kolvex::append_utf8(out, c1 ? *c1 : static_cast<char32_t>(code));
+  return true;
+}
+
 bool is_surrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 
 std::size_t chars(std::string_view text) { return kolvex::count_code_points(text); }
@@ -44,8 +76,8 @@ std::optional<std::string> some_text(std::string text) {
 std::optional<std::string> decode_one_byte_font(const FontDecoder& decoder, kolvex::ByteView bytes,
                                                 const CodeTable* table, bool windows_c1) {
   std::string out;
-  for (std::uint8_t b : bytes)
-    if (auto piece = decode_single_byte_code(decoder, table, windows_c1, b)) out += *piece;
+  out.reserve(bytes.size());
+  for (std::uint8_t b : bytes) append_single_byte_code(out, decoder, table, windows_c1, b);
   return some_text(std::move(out));
 }
 
@@ -54,12 +86,7 @@ std::optional<std::string> decode_one_byte_font(const FontDecoder& decoder, kolv
 std::optional<std::string> odd_string_as_bytes(const UnicodeCMap& primary, kolvex::ByteView bytes) {
   std::string out;
   bool any = false;
-  for (std::uint8_t b : bytes) {
-    if (auto hit = clean_lookup(primary, b)) {
-      out += *hit;
-      any = true;
-    }
-  }
+  for (std::uint8_t b : bytes) any = append_clean(out, primary, b) || any;
   if (!any) return std::nullopt;
   return out;
 }
@@ -74,10 +101,7 @@ std::string decode_with_map(const UnicodeCMap& map, kolvex::ByteView bytes) {
     codes = bytes.size();
     out.reserve(bytes.size());
     for (std::uint8_t b : bytes) {
-      if (auto hit = clean_lookup(map, b)) {
-        out += *hit;
-        continue;
-      }
+      if (append_clean(out, map, b)) continue;
       ++failures;
       if (b >= 0x20) kolvex::append_utf8(out, b);
     }
@@ -86,10 +110,7 @@ std::string decode_with_map(const UnicodeCMap& map, kolvex::ByteView bytes) {
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < codes; ++i) {
       const auto code = static_cast<std::uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
-      if (auto hit = clean_lookup(map, code)) {
-        out += *hit;
-        continue;
-      }
+      if (append_clean(out, map, code)) continue;
       if (map.pass_through && !is_surrogate(code)) {
         if (code == 0x09 || code == 0x0A) {
           out += static_cast<char>(code);

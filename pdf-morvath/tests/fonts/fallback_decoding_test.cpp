@@ -164,6 +164,43 @@ TEST(DecodeWithFallbacks, OneBytePrimaryReadsEachByte) {
   EXPECT_TRUE(f.cache.empty());
 }
 
+// A one-byte font's string reads as its codes do one by one, whatever
+// source each code's text comes from: singles, ranges (hidden by a single
+// of the same code, even one holding U+FFFD), an empty single, the
+// tertiary map, the code table, Windows-1252 or Latin-1.
+TEST(DecodeWithFallbacks, OneByteStringsReadAsTheirCodes) {
+  UnicodeCMap primary = one_byte_map({{0x41, "p"}, {0x44, "\xEF\xBF\xBD"}, {0x50, "\xEF\xBF\xBD"}, {0x51, ""},
+                                      {0x52, "ffi"}});
+  primary.ranges = {{0x4F, 0x55, 0x6F}, {0x60, 0x62, 0xFFFD}};
+  UnicodeCMap tertiary = one_byte_map({{0x41, "t"}, {0x43, "t"}, {0x44, "T"}, {0x50, "U"}});
+  tertiary.ranges = {{0x61, 0x61, 0x3B1}};
+  const FontDecoder d{primary, std::nullopt, tertiary};
+  CodeTable table;
+  table.set(0x43, U'c');
+  table.set(0x45, U'e');
+  table.set(0x01, U'\u00B6');
+  const kolvex::Bytes strings[] = {
+      bytes({0x41, 0x43, 0x44, 0x45}), bytes({0x4F, 0x50, 0x51, 0x52, 0x53}), bytes({0x60, 0x61, 0x62}),
+      bytes({0x01, 0x02, 0x93, 0x81, 0xE9}), bytes({0x51}), bytes({0x02, 0x03}), bytes({0x44, 0x50, 0x60}),
+  };
+  for (const bool c1 : {true, false}) {
+    for (const CodeTable* t : {static_cast<const CodeTable*>(&table), static_cast<const CodeTable*>(nullptr)}) {
+      Fixture f;
+      if (t != nullptr) f.encodings.emplace("F1", *t);
+      for (const kolvex::Bytes& b : strings) {
+        std::string joined;
+        for (const std::uint8_t code : b)
+          if (const auto piece = decode_single_byte_code(d, t, c1, code)) joined += *piece;
+        const Text expected = joined.empty() ? Text() : Text(joined);
+        EXPECT_EQ(f.decode(d, b, "F1", c1), expected) << b.size() << " bytes, c1 " << c1;
+      }
+    }
+  }
+  // A spot check of the sources.
+  Fixture f;
+  EXPECT_EQ(f.decode(d, bytes({0x4F, 0x50, 0x51, 0x52, 0x53})), "oUffis");
+}
+
 TEST(DecodeWithFallbacks, OddStringTriesOneByteCodesFirst) {
   Fixture f;
   UnicodeCMap primary = two_byte_map({{0x0042, "b"}, {0x4142, "AB"}, {0x0043, "\xEF\xBF\xBD"}});
