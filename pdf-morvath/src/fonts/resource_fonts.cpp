@@ -42,8 +42,11 @@ ResourceFonts load_resource_fonts(const FontSet& fonts, const DocumentDecoders& 
 
 const ShownFont* ShownFontIndex::find(std::string_view font_name, const DocumentDecoders& document_decoders) const {
   if (decoders_ != &document_decoders) return nullptr;
+  if (last_ != nullptr && last_->first == font_name) return &last_->second;
   const auto found = entries_.find(font_name);
-  return found == entries_.end() ? nullptr : &found->second;
+  if (found == entries_.end()) return nullptr;
+  last_ = &*found;
+  return &found->second;
 }
 
 void index_shown_fonts(ResourceFonts& fonts, const DocumentDecoders& document_decoders) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "fonts/font_set.h"
 #include "fonts/shown_string.h"
@@ -30,8 +31,17 @@ class ShownFontIndex {
     clear();
     return *this;
   }
-  ShownFontIndex(ShownFontIndex&&) noexcept = default;
-  ShownFontIndex& operator=(ShownFontIndex&&) noexcept = default;
+  ShownFontIndex(ShownFontIndex&& other) noexcept
+      : entries_(std::move(other.entries_)), decoders_(other.decoders_), last_(other.last_) {
+    other.clear();
+  }
+  ShownFontIndex& operator=(ShownFontIndex&& other) noexcept {
+    entries_ = std::move(other.entries_);
+    decoders_ = other.decoders_;
+    last_ = other.last_;
+    other.clear();
+    return *this;
+  }
   ~ShownFontIndex() = default;
 
   // The font's entries when found with `document_decoders`, else null.
@@ -42,6 +52,7 @@ class ShownFontIndex {
   void clear() {
     entries_.clear();
     decoders_ = nullptr;
+    last_ = nullptr;
   }
 
   // Found by name for every string shown: hashed, looked up by view.
@@ -51,6 +62,9 @@ class ShownFontIndex {
   };
   std::unordered_map<std::string, ShownFont, NameHash, std::equal_to<>> entries_;
   const DocumentDecoders* decoders_ = nullptr;
+  // The entry found last: strings come in runs of one font. A node of
+  // entries_, which keeps its place while the map lives or moves.
+  mutable const std::pair<const std::string, ShownFont>* last_ = nullptr;
 };
 
 struct ResourceFonts {

@@ -117,6 +117,13 @@ TEST(ShownFontIndex, CopiesAndOtherDecodersFallBackToTheNames) {
   // A moved set keeps its entries where they were, and its index with them.
   ResourceFonts moved = std::move(r->fonts);
   EXPECT_NE(moved.shown.find("F1", r->decoders), nullptr);
+  // The set moved from keeps nothing that points into the moved maps.
+  EXPECT_EQ(r->fonts.shown.find("F1", r->decoders), nullptr);  // NOLINT(bugprone-use-after-move)
+  ResourceFonts assigned_by_move;
+  assigned_by_move = std::move(moved);
+  EXPECT_EQ(moved.shown.find("F1", r->decoders), nullptr);  // NOLINT(bugprone-use-after-move)
+  moved = std::move(assigned_by_move);
+  EXPECT_NE(moved.shown.find("F1", r->decoders), nullptr);
 
   // The copies outlive the original maps they were made from.
   DocumentDecoders decoders = std::move(r->decoders);
