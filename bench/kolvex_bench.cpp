@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,9 +126,8 @@ kolvex::Expected<morvath::ExtractionResult, morvath::PdfError> extract_whole_doc
   return services.extract_document(document, decoders, std::nullopt, false);
 }
 
-// The bytes printf's "%u" and "%.1f" give (to_chars with a precision rounds
-// as printf does), without its formatting machinery: the listing of a long
-// document holds hundreds of thousands of numbers.
+// The bytes printf's "%u" and "%.1f" give, without its formatting machinery:
+// the listing of a long document holds hundreds of thousands of numbers.
 void append_number(std::string& text, std::uint32_t n) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
@@ -134,6 +135,25 @@ void append_number(std::string& text, std::uint32_t n) {
 }
 
 void append_tenths(std::string& text, float value) {
+  // Exact: a float's 24 bits times ten fit a double, so rounding that to an
+  // integer (ties to even, as printf) gives printf's digits.
+  const double tenths = static_cast<double>(value) * 10.0;
+  if (std::fabs(tenths) < 1e15) {
+    auto n = static_cast<std::uint64_t>(std::fabs(std::nearbyint(tenths)));
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    *--p = static_cast<char>('0' + n % 10);
+    *--p = '.';
+    n /= 10;
+    do {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    if (std::signbit(value)) *--p = '-';
+    text.append(p, end);
+    return;
+  }
   char digits[400];  // room for the largest double in fixed notation
   const auto [end, ec] =
       std::to_chars(digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::fixed, 1);
