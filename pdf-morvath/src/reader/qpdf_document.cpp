@@ -154,25 +154,29 @@ class CappedBuffer final : public Pipeline {
   // Reserves for the size the stream says it decodes to, within the cap:
   // one buffer, filled once, instead of a doubling chain of fresh pages.
   void expect(std::uint64_t size) {
-    const std::uint64_t reserve = std::min(size, cap_);
-    if (reserve == 0 || reserve > std::numeric_limits<std::size_t>::max()) return;
+    const std::uint64_t reserve = std::min({size, cap_, max_expected_bytes});
+    if (reserve == 0) return;
     try {
       data_.reserve(static_cast<std::size_t>(reserve));
       kolvex::advise_huge_pages(data_.data(), data_.capacity());
+      expected_ = true;
     } catch (...) {
       // Only a hint: the buffer grows as it would have.
     }
   }
 
   Bytes take() {
-    // Small streams are kept by caches: no idle capacity with them.
-    if (data_.capacity() <= small_bytes && data_.size() * 2 < data_.capacity())
+    // Small streams are kept by caches: no idle capacity with them, nor
+    // with a stream that said it was far longer than it is.
+    if ((expected_ || data_.capacity() <= small_bytes) && data_.size() * 2 < data_.capacity())
       return Bytes(data_.begin(), data_.end());
     return std::move(data_);
   }
 
  private:
   static constexpr std::size_t small_bytes = 1 << 20;
+  // Beyond this a stream's own word is not taken: bigger buffers double.
+  static constexpr std::uint64_t max_expected_bytes = std::uint64_t{64} << 20;
 
   // Doubles, never past the cap (a stream just under it is not given twice
   // its size), never below what the write needs.
@@ -188,6 +192,7 @@ class CappedBuffer final : public Pipeline {
   std::uint64_t cap_;
   Bytes data_;
   bool over_cap_ = false;
+  bool expected_ = false;
 };
 
 // What a stream's dictionary says it decodes to: /DL, else a font file's
