@@ -16,6 +16,8 @@ PositionSet::PositionSet(std::size_t size) {
     levels_.emplace_back(std::max<std::size_t>(words, 1), 0);
     words = (words + 63) / 64;
   } while (levels_.back().size() > 1);
+  first_level_ = levels_[0].data();
+  words_ = levels_[0].size();
 }
 
 void PositionSet::insert(std::size_t p) {
@@ -37,7 +39,7 @@ void PositionSet::erase(std::size_t p) {
   }
 }
 
-std::size_t PositionSet::next(std::size_t p) const {
+std::size_t PositionSet::next_beyond_word(std::size_t p) const {
   // Up until a word holds a member at or after p, then down to its first.
   std::size_t l = 0;
   for (;; ++l) {
@@ -167,13 +169,15 @@ SweepIndex::SweepIndex(std::vector<SweepEntry> entries) : entries_(std::move(ent
   }
   for (std::uint32_t i = 0; i < n; ++i) keyed[fill[class_of_[i]]++] = {entries_[i].x_lo, i};
   x_lo_.resize(n);
-  order_.resize(n);
+  x_hi_.resize(n);
+  id_.resize(n);
   place_.resize(n);
   for (const WidthClass& wc : classes_) {
     sort_keyed(std::span<KeyedIndex>(keyed).subspan(wc.begin, wc.end - wc.begin), scratch);
     for (std::size_t p = wc.begin; p < wc.end; ++p) {
       x_lo_[p] = keyed[p].first;
-      order_[p] = keyed[p].second;
+      x_hi_[p] = entries_[keyed[p].second].x_hi;
+      id_[p] = entries_[keyed[p].second].id;
       place_[keyed[p].second] = static_cast<std::uint32_t>(p);
     }
   }

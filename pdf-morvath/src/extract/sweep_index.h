@@ -63,15 +63,27 @@ class PositionSet {
   static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
   explicit PositionSet(std::size_t size);
+  PositionSet(const PositionSet&) = delete;  // holds a pointer into itself
+  PositionSet& operator=(const PositionSet&) = delete;
   void insert(std::size_t p);
   void erase(std::size_t p);
   // The least member >= p, or none.
-  std::size_t next(std::size_t p) const;
+  std::size_t next(std::size_t p) const {
+    if (p / 64 < words_) {
+      const std::uint64_t bits = first_level_[p / 64] & (~std::uint64_t{0} << (p % 64));
+      if (bits != 0) return (p / 64) * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    return next_beyond_word(p);
+  }
   // The greatest member < p, or none.
   std::size_t previous(std::size_t p) const;
 
  private:
+  std::size_t next_beyond_word(std::size_t p) const;
+
   std::vector<std::vector<std::uint64_t>> levels_;
+  const std::uint64_t* first_level_ = nullptr;  // levels_[0]
+  std::size_t words_ = 0;
 };
 
 class SweepIndex {
@@ -97,8 +109,7 @@ class SweepIndex {
       for (p = active_.next(p); p < wc.end; p = active_.next(p + 1)) {
         if (!(x_lo_[p] <= x_hi)) break;
         if (!budget.spend(1)) return false;
-        const SweepEntry& e = entries_[order_[p]];
-        if (e.x_hi >= x_lo && !visit(e.id)) return true;
+        if (x_hi_[p] >= x_lo && !visit(id_[p])) return true;
       }
     }
     return !budget.spent();
@@ -109,7 +120,7 @@ class SweepIndex {
   static constexpr int unbounded_class = 2100;
   struct WidthClass {
     double width = 0;       // the widest x interval the class holds
-    std::size_t begin = 0;  // its range of order_
+    std::size_t begin = 0;  // its range of places
     std::size_t end = 0;
     std::size_t active = 0;
   };
@@ -124,12 +135,14 @@ class SweepIndex {
   std::size_t next_lo_ = 0;
   std::size_t next_hi_ = 0;
   std::vector<std::uint8_t> state_;  // 0 waiting, 1 active, 2 gone
-  // Classes in the order their first entry came. Entries sorted by class,
-  // then x_lo, then entry order; the active ones are flagged by place.
+  // Classes in the order their first entry came. Entries are placed by
+  // class, then x_lo, then entry order; the active ones are flagged.
   std::vector<WidthClass> classes_;
   std::vector<std::uint32_t> class_of_;
-  std::vector<std::uint32_t> order_;
-  std::vector<double> x_lo_;  // by place
+  // By place: the entry's x interval and id.
+  std::vector<double> x_lo_;
+  std::vector<double> x_hi_;
+  std::vector<std::uint32_t> id_;
   static constexpr std::size_t sample_step = 64;
   std::vector<double> samples_;  // x_lo_ of every sample_step-th place
   std::vector<std::uint32_t> place_;
