@@ -148,8 +148,8 @@ class DigitIndex {
   bool empty() const { return entries_.empty(); }
 
   // Digit items with y within reach of [y_lo, y_hi] and x in [x_lo, x_hi).
-  bool visit(double y_lo, double y_hi, float x_lo, float x_hi, WorkBudget& budget,
-             const std::function<void(std::size_t)>& fn) const {
+  template <class Fn>
+  bool visit(double y_lo, double y_hi, float x_lo, float x_hi, WorkBudget& budget, Fn&& fn) const {
     const std::int64_t b_lo = bucket(y_lo - 6) - 1;
     const std::int64_t b_hi = bucket(y_hi + 6) + 1;
     auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{b_lo, -std::numeric_limits<float>::infinity(), 0});
@@ -182,23 +182,38 @@ std::vector<char> dashed_rows(const std::vector<HorizontalRule>& rules) {
   for (std::uint32_t i = 0; i < rules.size(); ++i)
     if (std::isfinite(rules[i].y)) order.push_back(i);
   passes::sort_by_key(order, [&](std::uint32_t i) { return rules[i].y; });
-  using Key = std::pair<std::int32_t, std::uint32_t>;  // x0 in total order, then candidate order
-  std::set<Key> window;
+  // The window holds places in x0 order (total order, then candidate
+  // order), so that its neighbours are found without a tree.
+  std::vector<passes::KeyedIndex> by_x0;
+  by_x0.reserve(order.size());
+  for (std::uint32_t i = 0; i < rules.size(); ++i)
+    if (std::isfinite(rules[i].y)) by_x0.emplace_back(kolvex::total_order_key(rules[i].x0), i);
+  std::vector<passes::KeyedIndex> scratch;
+  passes::sort_keyed(by_x0, scratch);
+  std::vector<std::uint32_t> place(rules.size(), 0);
+  for (std::uint32_t k = 0; k < by_x0.size(); ++k) place[by_x0[k].second] = k;
+  passes::PositionSet window(by_x0.size());
+  std::size_t window_size = 0;
   std::size_t wide_gaps = 0;
   auto wide = [&](std::uint32_t a, std::uint32_t b) { return rules[b].x0 - rules[a].x1 > 12; };
   auto add = [&](std::uint32_t i, int sign) {
-    const Key key{kolvex::total_order_key(rules[i].x0), i};
-    auto it = sign > 0 ? window.insert(key).first : window.find(key);
-    const bool has_prev = it != window.begin();
-    const auto next = std::next(it);
-    const bool has_next = next != window.end();
-    const std::size_t before = (has_prev && has_next && wide(std::prev(it)->second, next->second)) ? 1 : 0;
-    const std::size_t after = (has_prev && wide(std::prev(it)->second, i) ? 1 : 0) + (has_next && wide(i, next->second) ? 1 : 0);
+    const std::size_t at = place[i];
+    if (sign > 0) window.insert(at);
+    const std::size_t prev = window.previous(at);
+    const std::size_t next = window.next(at + 1);
+    const bool has_prev = prev != passes::PositionSet::none;
+    const bool has_next = next != passes::PositionSet::none;
+    const std::uint32_t p = has_prev ? by_x0[prev].second : 0;
+    const std::uint32_t n = has_next ? by_x0[next].second : 0;
+    const std::size_t before = (has_prev && has_next && wide(p, n)) ? 1 : 0;
+    const std::size_t after = (has_prev && wide(p, i) ? 1 : 0) + (has_next && wide(i, n) ? 1 : 0);
     if (sign > 0) {
       wide_gaps = wide_gaps - before + after;
+      ++window_size;
     } else {
       wide_gaps = wide_gaps - after + before;
-      window.erase(it);
+      window.erase(at);
+      --window_size;
     }
   };
   std::size_t lo = 0;
@@ -207,7 +222,7 @@ std::vector<char> dashed_rows(const std::vector<HorizontalRule>& rules) {
     const float y = rules[order[p]].y;
     while (hi < order.size() && std::fabs(rules[order[hi]].y - y) <= 2) add(order[hi++], 1);
     while (lo < hi && !(std::fabs(rules[order[lo]].y - y) <= 2)) add(order[lo++], -1);
-    if (window.size() >= 3 && wide_gaps > 1) dropped[order[p]] = 1;
+    if (window_size >= 3 && wide_gaps > 1) dropped[order[p]] = 1;
   }
   return dropped;
 }
@@ -222,12 +237,8 @@ class RulePass {
         rules_(std::move(rules)),
         budget_(work_limit),
         underline_(underline_entries()),
-        over_(over_entries()),
-        strike_(strike_entries()),
-        parallel_(parallel_entries()),
-        digits_(items, page) {
-    for (const StrokedSegment& s : segments)
-      if (s.page == page) segments_.push_back(s);
+        digits_(items, page),
+        segments_(segments) {
     for (const PdfRect& b : boxes)
       if (b.page == page) {
         boxes_.push_back(edges(b));
@@ -331,10 +342,9 @@ class RulePass {
 
   std::vector<SweepEntry> border_entries() const {
     std::vector<SweepEntry> out;
-    out.reserve(segments_.size());
     for (std::uint32_t i = 0; i < segments_.size(); ++i) {
       const StrokedSegment& s = segments_[i];
-      if (!(std::fabs(s.x1 - s.x2) <= 2)) continue;
+      if (s.page != page_ || !(std::fabs(s.x1 - s.x2) <= 2)) continue;
       SweepEntry e;
       e.id = i;
       set_y(e, static_cast<double>(std::min(s.y1, s.y2)) - 2, static_cast<double>(std::max(s.y1, s.y2)) + 2);
@@ -349,10 +359,9 @@ class RulePass {
 
   std::vector<SweepEntry> crossing_entries() const {
     std::vector<SweepEntry> out;
-    out.reserve(segments_.size());
     for (std::uint32_t i = 0; i < segments_.size(); ++i) {
       const StrokedSegment& s = segments_[i];
-      if (!(std::fabs(s.y2 - s.y1) > 2)) continue;
+      if (s.page != page_ || !(std::fabs(s.y2 - s.y1) > 2)) continue;
       SweepEntry e;
       e.id = i;
       set_y(e, static_cast<double>(std::min(s.y1, s.y2)) - 2, static_cast<double>(std::max(s.y1, s.y2)) + 2);
@@ -446,7 +455,8 @@ class RulePass {
       if (in_underline_band(r, items_[i]) && covers(r, items_[i])) ids.push_back(i);
       return true;
     });
-    std::sort(ids.begin(), ids.end());
+    // Items of one line come in index order already.
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
     return ids;
   }
 
@@ -481,24 +491,47 @@ class RulePass {
     return false;
   }
 
-  bool underlines_text(const HorizontalRule& r, const std::vector<std::uint32_t>& group) {
-    if (group.empty()) return false;
-    const std::vector<std::uint32_t>& sorted = x_sorted_group(group);
-    float min_x = std::numeric_limits<float>::quiet_NaN();
-    float max_right = std::numeric_limits<float>::quiet_NaN();
+  // What the tests read off a non-empty group. Rules over one line collect
+  // the same items again and again: those reuse the last group's facts.
+  struct GroupFacts {
+    float min_x = 0;
+    float max_right = 0;
     float q = 0;
     float widths = 0;
+    bool gaps_within_limit = false;  // no gap above nan_max(2 q, 12)
+    std::size_t wide_gaps = 0;       // gaps above twice the pair's size
+  };
+
+  const GroupFacts& group_facts(const std::vector<std::uint32_t>& group) {
+    if (facts_valid_ && group == last_group_) return facts_;
+    const std::vector<std::uint32_t>& sorted = x_sorted_group(group);
+    GroupFacts f;
+    f.min_x = std::numeric_limits<float>::quiet_NaN();
+    f.max_right = std::numeric_limits<float>::quiet_NaN();
     for (const std::uint32_t i : group) {
-      min_x = nan_min(min_x, items_[i].x);
-      max_right = nan_max(max_right, items_[i].x + items_[i].width);
-      q = nan_max(q, items_[i].font_size);
-      widths += items_[i].width;
+      f.min_x = nan_min(f.min_x, items_[i].x);
+      f.max_right = nan_max(f.max_right, items_[i].x + items_[i].width);
+      f.q = nan_max(f.q, items_[i].font_size);
+      f.widths += items_[i].width;
     }
-    const float m = nan_max(0.75f * q, 4.0f);
-    if (!(r.x0 >= min_x - m && r.x1 <= max_right + m)) return false;
-    if (!(widths >= 0.6f * (r.x1 - r.x0))) return false;
-    const float limit = nan_max(2 * q, 12.0f);
-    if (!all_gaps(items_, sorted, [&](float gap, const TextItem&, const TextItem&) { return gap <= limit; })) return false;
+    const float limit = nan_max(2 * f.q, 12.0f);
+    f.gaps_within_limit = all_gaps(items_, sorted, [&](float gap, const TextItem&, const TextItem&) { return gap <= limit; });
+    all_gaps(items_, sorted, [&](float gap, const TextItem& a, const TextItem& b) {
+      if (gap > 2 * nan_max(1.0f, nan_max(a.font_size, b.font_size))) ++f.wide_gaps;
+      return true;
+    });
+    facts_ = f;
+    facts_valid_ = true;
+    return facts_;
+  }
+
+  bool underlines_text(const HorizontalRule& r, const std::vector<std::uint32_t>& group) {
+    if (group.empty()) return false;
+    const GroupFacts& f = group_facts(group);
+    const float m = nan_max(0.75f * f.q, 4.0f);
+    if (!(r.x0 >= f.min_x - m && r.x1 <= f.max_right + m)) return false;
+    if (!(f.widths >= 0.6f * (r.x1 - r.x0))) return false;
+    if (!f.gaps_within_limit) return false;
     if (in_table_cell(r)) return false;
     return !meets_vertical_border(r);
   }
@@ -509,7 +542,8 @@ class RulePass {
     const float len = r.x1 - r.x0;
     if (len <= 1) return false;
     std::vector<std::uint32_t> ids;
-    parallel_.query(0, r.x0, r.x1, budget_, [&](std::uint32_t i) {
+    if (!parallel_) parallel_.emplace(parallel_entries());
+    parallel_->query(0, r.x0, r.x1, budget_, [&](std::uint32_t i) {
       const HorizontalRule& s = rules_[i];
       const float other = s.x1 - s.x0;
       if (other > 1 && std::max(len, other) / std::min(len, other) <= 1.5f &&
@@ -542,13 +576,7 @@ class RulePass {
 
   bool spans_row(const std::vector<std::uint32_t>& group) {
     if (group.size() < 3) return false;
-    const std::vector<std::uint32_t>& sorted = x_sorted_group(group);
-    std::size_t wide = 0;
-    all_gaps(items_, sorted, [&](float gap, const TextItem& a, const TextItem& b) {
-      if (gap > 2 * nan_max(1.0f, nan_max(a.font_size, b.font_size))) ++wide;
-      return true;
-    });
-    return wide > 1;
+    return group_facts(group).wide_gaps > 1;
   }
 
   bool over_text(const HorizontalRule& r) {
@@ -556,7 +584,8 @@ class RulePass {
     if (!(len <= 60)) return false;
     bool found = false;
     const double s = float_slack(r.x0, r.x1);
-    over_.query(r.y, r.x0 - s, r.x1 + s, budget_, [&](std::uint32_t i) {
+    if (!over_) over_.emplace(over_entries());
+    over_->query(r.y, r.x0 - s, r.x1 + s, budget_, [&](std::uint32_t i) {
       const TextItem& it = items_[i];
       const float d = r.y - (it.y + it.height);
       if (d > 0 && d <= 0.3f * it.font_size && overlap(r, it.x, it.width) > 0.5f * len && 1.5f * len >= it.width)
@@ -615,7 +644,8 @@ class RulePass {
     if (crosses_stroke(r)) return;
     std::vector<std::size_t> candidates;
     const double s = float_slack(r.x0, r.x1);
-    strike_.query(r.y, r.x0 - s, r.x1 + s, budget_, [&](std::uint32_t i) {
+    if (!strike_) strike_.emplace(strike_entries());
+    strike_->query(r.y, r.x0 - s, r.x1 + s, budget_, [&](std::uint32_t i) {
       if (in_strike_band(r, items_[i]) && covers(r, items_[i])) candidates.push_back(i);
       return true;
     });
@@ -706,11 +736,12 @@ class RulePass {
   std::vector<HorizontalRule> rules_;
   WorkBudget budget_;
   SweepIndex underline_;
-  SweepIndex over_;
-  SweepIndex strike_;
-  SweepIndex parallel_;
+  // Built when first asked: many pages never need them.
+  std::optional<SweepIndex> over_;
+  std::optional<SweepIndex> strike_;
+  std::optional<SweepIndex> parallel_;
   DigitIndex digits_;
-  std::vector<StrokedSegment> segments_;
+  std::span<const StrokedSegment> segments_;  // the page's entries are used
   std::vector<Edges> boxes_;
   std::vector<float> box_heights_;
   std::optional<SweepIndex> border_;
@@ -728,6 +759,8 @@ class RulePass {
   std::vector<std::uint32_t> last_group_;
   std::vector<std::uint32_t> group_;
   std::vector<std::uint32_t> last_sorted_;
+  GroupFacts facts_;  // of last_group_ when valid
+  bool facts_valid_ = false;
 };
 
 }  // namespace
@@ -735,6 +768,7 @@ class RulePass {
 std::vector<HorizontalRule> collect_rule_candidates(std::span<const StrokedSegment> stroked_segments,
                                                     std::span<const PdfRect> drawn_boxes, std::uint32_t page) {
   std::vector<HorizontalRule> out;
+  out.reserve(stroked_segments.size() + drawn_boxes.size());
   for (const StrokedSegment& s : stroked_segments) {
     if (s.page != page || !(s.width <= 2) || !(std::fabs(s.y1 - s.y2) <= 2)) continue;
     const float lo = nan_min(s.x1, s.x2);
