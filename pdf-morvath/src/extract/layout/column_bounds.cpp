@@ -31,20 +31,21 @@ float effective_width(const TextItem& item) {
 // above the position.
 template <class Key>
 std::vector<std::size_t> stable_order(std::size_t n, Key key) {
-  std::vector<std::size_t> order(n);
-  if (n > std::numeric_limits<std::uint32_t>::max()) {
-    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  if (n > std::numeric_limits<std::uint32_t>::max() || sizeof(std::size_t) < sizeof(std::uint64_t)) {
+    for (std::size_t i = 0; i < n; ++i) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(key(a), key(b)); });
     return order;
   }
-  std::vector<std::uint64_t> packed(n);
+  // Packed in the order vector itself, then unpacked in place.
   for (std::size_t i = 0; i < n; ++i) {
     const auto bits = static_cast<std::uint32_t>(kolvex::total_order_key(key(i))) ^ 0x80000000u;
-    packed[i] = std::uint64_t{bits} << 32 | i;
+    order.push_back(static_cast<std::size_t>(std::uint64_t{bits} << 32 | i));
   }
-  std::sort(packed.begin(), packed.end());
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::size_t>(packed[i] & 0xFFFFFFFFu);
+  std::sort(order.begin(), order.end());
+  for (std::size_t& o : order) o &= 0xFFFFFFFFu;
   return order;
 }
 

@@ -100,10 +100,23 @@ std::vector<Slot> walk_slots(const std::vector<TextItem>& items, std::size_t n, 
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return a.down_across != b.down_across ? a.down_across < b.down_across : a.pos < b.pos;
   });
-  std::vector<Slot> sorted;
-  sorted.reserve(n);
-  for (const Key& key : keys) sorted.push_back(slots[key.pos]);
-  return sorted;
+  // Permuted in place, cycle by cycle (a placed key's position is spent):
+  // no second array of slots to fill.
+  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (keys[i].pos == placed) continue;
+    const Slot first = slots[i];
+    std::size_t j = i;
+    while (keys[j].pos != i) {
+      const std::size_t from = keys[j].pos;
+      slots[j] = slots[from];
+      keys[j].pos = placed;
+      j = from;
+    }
+    slots[j] = first;
+    keys[j].pos = placed;
+  }
+  return slots;
 }
 
 // What the open line needs of itself for the wide-gap test. Only the open
