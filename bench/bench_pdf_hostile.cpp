@@ -193,16 +193,31 @@ void running_footer_pages(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 100000));
 }
 BENCHMARK(running_footer_pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The layout takes its items over: they are copied outside the timing.
+template <typename Layout>
+void lay_out_copies(benchmark::State& state, const std::vector<morvath::TextItem>& items, Layout layout) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto copy = items;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(layout(std::move(copy)));
+  }
+}
+
 void layout_million_items(benchmark::State& state) {
   const auto items = morvath::testing::scattered_items(1000000);
-  for (auto _ : state) benchmark::DoNotOptimize(morvath::layout_text_lines(items, {}, {}, {}, {}, false));
+  lay_out_copies(state, items, [](std::vector<morvath::TextItem> copy) {
+    return morvath::layout_text_lines(std::move(copy), {}, {}, {}, {}, false);
+  });
 }
 BENCHMARK(layout_million_items)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void layout_items_beside_picture_boxes(benchmark::State& state) {
   const auto items = morvath::testing::scattered_items(100000);
   const morvath::PageRegions boxes = {{1, morvath::testing::crafted_image_boxes(100000)}};
-  for (auto _ : state) benchmark::DoNotOptimize(morvath::layout_text_lines(items, {}, {}, {}, boxes, false));
+  lay_out_copies(state, items, [&](std::vector<morvath::TextItem> copy) {
+    return morvath::layout_text_lines(std::move(copy), {}, {}, {}, boxes, false);
+  });
 }
 BENCHMARK(layout_items_beside_picture_boxes)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <limits>
 #include <vector>
 
 #include "extract/layout/column_bounds.h"
@@ -103,9 +104,21 @@ TEST(ColumnBounds, AtMostFourColumnsByScore) {
 }
 
 TEST(ColumnBounds, FarOffCoordinatesAreTrimmed) {
-  std::vector<TextItem> items = two_columns();
-  items.push_back(text_item("x", 100000, 400, 10));
-  EXPECT_EQ(detect_column_bounds(items, 1, false), (ColumnBounds{{50, 320}, {320, 590}}));
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<float> far_xs;
+  } cases[] = {
+      {"one far right", {100000}},
+      {"far on both sides", {100000, -90000}},
+      {"far among non-finite x", {nan, 100000, inf, -nan, -inf, 100000}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TextItem> items = two_columns();
+    for (float x : c.far_xs) items.push_back(text_item("x", x, 400, 10));
+    EXPECT_EQ(detect_column_bounds(items, 1, false), (ColumnBounds{{50, 320}, {320, 590}})) << c.name;
+  }
   // More than a tenth far off: the extent stands, and so does its histogram.
   std::vector<TextItem> many = two_columns();
   for (int i = 0; i < 10; ++i) many.push_back(text_item("x", 100000 + 20.0f * i, 400, 10));

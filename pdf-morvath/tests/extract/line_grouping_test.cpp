@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numeric.h"
 #include "extract/layout/line_grouping.h"
 #include "layout_items.h"
 
@@ -143,6 +144,45 @@ TEST(LineGrouping, EveryItemIsPlacedWhateverItsNumbers) {
   std::size_t placed = 0;
   for (const auto& line : group_items_into_lines(items, 0.1f)) placed += line.items.size();
   EXPECT_EQ(placed, n);
+}
+
+// Within a line the items read in the total order of their x (reversed
+// right to left), equal x in walk order, whatever the numbers: signed
+// zeros and NaNs, infinities, huge values and exact ties.
+TEST(LineGrouping, ItemsOfALineFollowTheTotalOrderOfX) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::nanf("");
+  const std::vector<float> xs = {3, -nan, 0.0f, 1e30f, -0.0f, inf, nan, -inf, 3, -1e30f, 0.0f, -0.0f, 2.5f, nan};
+  struct Case {
+    const char* name;
+    const char* letter;  // each item's text is the letter and its position
+    bool right_to_left;
+  } cases[] = {
+      {"left to right", "w", false},
+      {"right to left", "\u05d0", true},
+  };
+  for (const auto& c : cases) {
+    std::vector<TextItem> items;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      items.push_back(text_item(std::string(c.letter) + std::to_string(i), xs[i], 100, 0));
+    std::vector<std::size_t> order(xs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return c.right_to_left ? kolvex::TotalLess{}(xs[b], xs[a]) : kolvex::TotalLess{}(xs[a], xs[b]);
+    });
+    std::string expected;
+    for (std::size_t i : order) expected += (expected.empty() ? "" : "|") + std::string(c.letter) + std::to_string(i);
+    EXPECT_EQ(line_texts(group_items_into_lines(items, 0.1f)), Texts{expected}) << c.name;
+    // Joining one-item lines puts them in the same order.
+    std::vector<morvath::TextLine> lines;
+    for (const TextItem& item : items) {
+      morvath::TextLine line;
+      line.items = {item};
+      line.y = 100;
+      lines.push_back(std::move(line));
+    }
+    EXPECT_EQ(line_texts({morvath::join_lines(lines)}), Texts{expected}) << c.name << ", joined";
+  }
 }
 
 }  // namespace

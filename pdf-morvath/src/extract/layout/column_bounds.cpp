@@ -31,20 +31,21 @@ float effective_width(const TextItem& item) {
 // above the position.
 template <class Key>
 std::vector<std::size_t> stable_order(std::size_t n, Key key) {
-  std::vector<std::size_t> order(n);
-  if (n > std::numeric_limits<std::uint32_t>::max()) {
-    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  if (n > std::numeric_limits<std::uint32_t>::max() || sizeof(std::size_t) < sizeof(std::uint64_t)) {
+    for (std::size_t i = 0; i < n; ++i) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(key(a), key(b)); });
     return order;
   }
-  std::vector<std::uint64_t> packed(n);
+  // Packed in the order vector itself, then unpacked in place.
   for (std::size_t i = 0; i < n; ++i) {
     const auto bits = static_cast<std::uint32_t>(kolvex::total_order_key(key(i))) ^ 0x80000000u;
-    packed[i] = std::uint64_t{bits} << 32 | i;
+    order.push_back(static_cast<std::size_t>(std::uint64_t{bits} << 32 | i));
   }
-  std::sort(packed.begin(), packed.end());
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::size_t>(packed[i] & 0xFFFFFFFFu);
+  std::sort(order.begin(), order.end());
+  for (std::size_t& o : order) o &= 0xFFFFFFFFu;
   return order;
 }
 
@@ -314,12 +315,27 @@ std::optional<Gap> find_coverage_valley(const std::vector<std::uint32_t>& counts
   return range_of(candidates[*best].j);
 }
 
-std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>& items, float minx, float maxr) {
+// The items' positions by x (total order, ties in item order), sorted once
+// for the passes that want them.
+class ByX {
+ public:
+  explicit ByX(const std::vector<Item>& items) : items_(items) {}
+  const std::vector<std::size_t>& order() {
+    if (!order_) order_ = stable_order(items_.size(), [&](std::size_t i) { return items_[i].x; });
+    return *order_;
+  }
+
+ private:
+  const std::vector<Item>& items_;
+  std::optional<std::vector<std::size_t>> order_;
+};
+
+std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>& items, ByX& by_x, float minx,
+                                                         float maxr) {
   if (maxr - minx < 200) return std::nullopt;
   std::vector<std::pair<float, float>> intervals;
   intervals.reserve(items.size());
-  for (std::size_t i : stable_order(items.size(), [&](std::size_t i) { return items[i].x; }))
-    intervals.emplace_back(items[i].x, items[i].right);
+  for (std::size_t i : by_x.order()) intervals.emplace_back(items[i].x, items[i].right);
   float reach = -inf;
   float widest = 0;
   float split = nan;
@@ -392,15 +408,15 @@ bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& i
 }
 
 // Keeps a few far-off coordinates from stretching the extent.
-void trim_outliers(const std::vector<Item>& items, float& minx, float& maxr) {
-  std::vector<std::pair<float, float>> finite;
-  finite.reserve(items.size());
-  for (const Item& item : items)
-    if (std::isfinite(item.x) && std::isfinite(item.right)) finite.emplace_back(item.x, item.width);
+void trim_outliers(const std::vector<Item>& items, ByX& by_x, float& minx, float& maxr) {
+  // The finite items in the order of all items by x: the same as sorting
+  // them alone, the sort being stable.
   std::vector<std::pair<float, float>> pairs;
-  pairs.reserve(finite.size());
-  for (std::size_t i : stable_order(finite.size(), [&](std::size_t i) { return finite[i].first; }))
-    pairs.push_back(finite[i]);
+  pairs.reserve(items.size());
+  for (std::size_t i : by_x.order()) {
+    const Item& item = items[i];
+    if (std::isfinite(item.x) && std::isfinite(item.right)) pairs.emplace_back(item.x, item.width);
+  }
   std::size_t best_from = 0, best_len = 0;
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t k = i + 1;
@@ -432,7 +448,8 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
     maxr = std::fmax(maxr, item.right);
   }
   if (std::isnan(minx)) return {};
-  if (!(maxr - minx <= far_apart)) trim_outliers(items, minx, maxr);
+  ByX by_x(items);
+  if (!(maxr - minx <= far_apart)) trim_outliers(items, by_x, minx, maxr);
   const float diff = maxr - minx;
   if (!std::isfinite(diff) || diff < 200 || items.size() <= 19) return {{minx, maxr}};
 
@@ -467,7 +484,7 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
     ColumnBounds bounds = judge.columns_from_gaps({*valley}, SideMode::Centre);
     if (bounds.size() >= 2 && columns_read_as_text(bounds, items)) return bounds;
   }
-  if (auto split = split_at_widest_interval_gap(items, minx, maxr)) return std::move(*split);
+  if (auto split = split_at_widest_interval_gap(items, by_x, minx, maxr)) return std::move(*split);
   return {{minx, maxr}};
 }
 

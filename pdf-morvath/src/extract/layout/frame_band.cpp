@@ -68,9 +68,23 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return a.down_across != b.down_across ? a.down_across < b.down_across : a.at < b.at;
   });
-  // What the passes read of each item, in that order.
-  std::vector<Entry> order(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = unsorted[keys[k].at];
+  // What the passes read of each item, in that order: the entries
+  // permuted in place, cycle by cycle (a placed key's position is spent).
+  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].at == placed) continue;
+    const Entry first = unsorted[i];
+    std::size_t j = i;
+    while (keys[j].at != i) {
+      const std::size_t from = keys[j].at;
+      unsorted[j] = unsorted[from];
+      keys[j].at = placed;
+      j = from;
+    }
+    unsorted[j] = first;
+    keys[j].at = placed;
+  }
+  const std::vector<Entry>& order = unsorted;
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.
   std::vector<std::int64_t> wide_starts;

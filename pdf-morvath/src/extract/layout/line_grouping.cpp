@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
-#include <tuple>
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
@@ -47,13 +47,13 @@ WordsAndLetters count_words_and_letters(std::string_view s) {
 // The fields the walk reads, copied once in walk order: the items are
 // large, and only their texts are read from them.
 struct Slot {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float font_size = 0;
-  std::uint32_t page = 0;
-  bool bold = false;
-  std::size_t item = 0;  // index into the items
+  float x;
+  float y;
+  float width;
+  float font_size;
+  std::uint32_t page;
+  bool bold;
+  std::size_t item;  // index into the items
   DirectionCounts direction;
 };
 
@@ -75,21 +75,48 @@ bool runs_upwards(const std::vector<Slot>& slots) {
 // The total order of floats as unsigned keys.
 std::uint32_t ordered(float v) { return static_cast<std::uint32_t>(kolvex::total_order_key(v)) ^ 0x80000000u; }
 
-// y descending, x ascending, then walk order: a stable sort on keys.
-void sort_downwards(std::vector<Slot>& slots) {
+// The walk: the items in the given order, or, for a page that came bottom
+// to top, y descending, x ascending, then given order (a stable sort on
+// keys). The items are read once, in the given order: the slots, not the
+// large items, are what gets permuted.
+template <class Picked>
+std::vector<Slot> walk_slots(const std::vector<TextItem>& items, std::size_t n, Picked picked) {
+  std::vector<Slot> slots;
+  slots.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const TextItem& item = items[picked(k)];
+    slots.push_back({item.x, item.y, item.width, item.font_size, item.page, item.is_bold, picked(k), {}});
+    slots.back().direction.add(item);
+  }
+  if (n < 5 || !runs_upwards(slots)) return slots;
   struct Key {
     std::uint64_t down_across;
     std::size_t pos;
   };
-  std::vector<Key> keys(slots.size());
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    keys[k] = {(std::uint64_t{~ordered(slots[k].y)} << 32) | ordered(slots[k].x), k};
+  std::vector<Key> keys;
+  keys.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    keys.push_back({(std::uint64_t{~ordered(slots[k].y)} << 32) | ordered(slots[k].x), k});
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return std::tie(a.down_across, a.pos) < std::tie(b.down_across, b.pos);
+    return a.down_across != b.down_across ? a.down_across < b.down_across : a.pos < b.pos;
   });
-  std::vector<Slot> sorted(slots.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = slots[keys[k].pos];
-  slots = std::move(sorted);
+  // Permuted in place, cycle by cycle (a placed key's position is spent):
+  // no second array of slots to fill.
+  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (keys[i].pos == placed) continue;
+    const Slot first = slots[i];
+    std::size_t j = i;
+    while (keys[j].pos != i) {
+      const std::size_t from = keys[j].pos;
+      slots[j] = slots[from];
+      keys[j].pos = placed;
+      j = from;
+    }
+    slots[j] = first;
+    keys[j].pos = placed;
+  }
+  return slots;
 }
 
 // What the open line needs of itself for the wide-gap test. Only the open
@@ -172,12 +199,29 @@ std::vector<std::size_t> line_starts(const std::vector<TextItem>& items, const s
   return starts;
 }
 
-struct LineKey {
-  std::int64_t x;
-  std::size_t pos;
-};
-
-bool operator<(const LineKey& a, const LineKey& b) { return std::tie(a.x, a.pos) < std::tie(b.x, b.pos); }
+// Positions 0..n-1 of a line in reading order: x ascending, or descending
+// right to left, ties in position order. Sorted as packed words, the x key
+// above the position, into `order` (reused from line to line).
+template <class XAt>
+void reading_order(std::size_t n, bool right_to_left, XAt x_at, std::vector<std::uint64_t>& order) {
+  order.clear();
+  if (n > std::numeric_limits<std::uint32_t>::max()) {
+    // Too long to pack: a stable sort on the keys themselves.
+    const std::int64_t sign = right_to_left ? -1 : 1;
+    for (std::size_t k = 0; k < n; ++k) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint64_t a, std::uint64_t b) {
+      return sign * kolvex::total_order_key(x_at(a)) < sign * kolvex::total_order_key(x_at(b));
+    });
+    return;
+  }
+  order.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t across = ordered(x_at(k));
+    order.push_back(std::uint64_t{right_to_left ? ~across : across} << 32 | k);
+  }
+  if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
+  for (std::uint64_t& o : order) o &= 0xFFFFFFFFu;
+}
 
 }  // namespace
 
@@ -213,33 +257,26 @@ TextLine join_lines(std::span<TextLine> lines) {
       parts.push_back(&item);
       counts.add(item);
     }
-  const std::int64_t sign = counts.right_to_left() ? -1 : 1;
-  std::vector<LineKey> keys(parts.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = {sign * kolvex::total_order_key(parts[i]->x), i};
-  if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+  std::vector<std::uint64_t> order;
+  reading_order(parts.size(), counts.right_to_left(), [&](std::size_t k) { return parts[k]->x; }, order);
   joined.items.reserve(parts.size());
-  for (const LineKey& key : keys) joined.items.push_back(std::move(*parts[key.pos]));
+  for (const std::uint64_t k : order) joined.items.push_back(std::move(*parts[k]));
   return joined;
 }
 
-std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::span<const std::size_t> picked,
-                                             float gap_ratio) {
+namespace {
+
+template <class Picked>
+std::vector<TextLine> group_picked(std::vector<TextItem>& items, std::size_t n, Picked picked, float gap_ratio) {
   std::vector<TextLine> lines;
-  if (picked.empty()) return lines;
-  std::vector<Slot> slots(picked.size());
-  for (std::size_t k = 0; k < slots.size(); ++k) {
-    const TextItem& item = items[picked[k]];
-    slots[k] = {item.x, item.y, item.width, item.font_size, item.page, item.is_bold, picked[k], {}};
-    // Counted here, in input order, while the item is at hand.
-    slots[k].direction.add(item);
-  }
-  if (slots.size() >= 5 && runs_upwards(slots)) sort_downwards(slots);
+  if (n == 0) return lines;
+  const std::vector<Slot> slots = walk_slots(items, n, picked);
   const std::vector<std::size_t> starts = line_starts(items, slots);
 
   // Each line's items put in reading order by key, then moved once, into
   // a vector of the line's size.
   lines.resize(starts.size());
-  std::vector<LineKey> keys;
+  std::vector<std::uint64_t> order;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
     const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
@@ -248,25 +285,27 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::
     line.page = slots[from].page;
     line.gap_ratio = gap_ratio;
     line.items.reserve(to - from);
-    keys.clear();
-    if (to - from >= 2) {
-      DirectionCounts counts;
-      for (std::size_t k = from; k < to; ++k) counts += slots[k].direction;
-      const std::int64_t sign = counts.right_to_left() ? -1 : 1;
-      for (std::size_t k = from; k < to; ++k) keys.push_back({sign * kolvex::total_order_key(slots[k].x), k});
-      if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
-    } else {
-      keys.push_back({0, from});
+    if (to - from == 1) {
+      line.items.push_back(std::move(items[slots[from].item]));
+      continue;
     }
-    for (const LineKey& key : keys) line.items.push_back(std::move(items[slots[key.pos].item]));
+    DirectionCounts counts;
+    for (std::size_t k = from; k < to; ++k) counts += slots[k].direction;
+    reading_order(to - from, counts.right_to_left(), [&](std::size_t k) { return slots[from + k].x; }, order);
+    for (const std::uint64_t k : order) line.items.push_back(std::move(items[slots[from + k].item]));
   }
   return lines;
 }
 
+}  // namespace
+
+std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::span<const std::size_t> picked,
+                                             float gap_ratio) {
+  return group_picked(items, picked.size(), [&](std::size_t k) { return picked[k]; }, gap_ratio);
+}
+
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float gap_ratio) {
-  std::vector<std::size_t> all(items.size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  return group_items_into_lines(items, all, gap_ratio);
+  return group_picked(items, items.size(), [](std::size_t k) { return k; }, gap_ratio);
 }
 
 }  // namespace morvath

@@ -104,8 +104,11 @@ class PieceJudge {
     const bool numeric_row = numeric_items >= 3 && has_pure_number;
     if (!has_plain || !(has_letters || has_symbol_number || numeric_row)) return;
 
-    std::string full;
-    std::string plain;
+    // Scratch texts kept from piece to piece, so their buffers are reused.
+    std::string& full = full_;
+    std::string& plain = plain_;
+    full.clear();
+    plain.clear();
     for (std::size_t i : piece) {
       const std::string_view t = trimmed(i);
       join(full, t);
@@ -165,7 +168,8 @@ class PieceJudge {
     }
     if (occurrence.edge_candidates.empty() || alphanumeric_count(plain) < 8) return;
 
-    std::string words;
+    std::string& words = words_;
+    words.clear();
     for (std::size_t i : piece) {
       if (!words.empty()) words += ' ';
       if (is_candidate(i))
@@ -184,13 +188,16 @@ class PieceJudge {
   std::uint32_t limit_;
   RunningItemFlags& flags_;
   RunningLineTable& table_;
+  std::string full_;
+  std::string plain_;
+  std::string words_;
 };
 
 // Cuts one line (sorted by x) into pieces at gaps wider than 1.5 × the
-// larger font size.
+// larger font size. `piece` is scratch, reused from line to line.
 template <typename Judge>
-void cut_pieces(const std::vector<TextItem>& items, const Indices& line, Judge&& judge) {
-  Indices piece;
+void cut_pieces(const std::vector<TextItem>& items, const Indices& line, Indices& piece, Judge&& judge) {
+  piece.clear();
   float right = 0;
   float size = 0;
   for (std::size_t i : line) {
@@ -239,9 +246,12 @@ RunningLineTable judge_line_pieces(const std::vector<TextItem>& items, const Pag
   PieceJudge judge(items, candidates, value_limit, flags, table);
   auto judge_piece = [&](const Indices& piece) { judge.judge(piece); };
   Indices line;
+  Indices piece;
   auto close_line = [&] {
-    std::stable_sort(line.begin(), line.end(), [&](std::size_t a, std::size_t b) { return less(items[a].x, items[b].x); });
-    cut_pieces(items, line, judge_piece);
+    // Most lines come sorted already; the stable sort would take a buffer.
+    const auto by_x = [&](std::size_t a, std::size_t b) { return less(items[a].x, items[b].x); };
+    if (!std::is_sorted(line.begin(), line.end(), by_x)) std::stable_sort(line.begin(), line.end(), by_x);
+    cut_pieces(items, line, piece, judge_piece);
     line.clear();
   };
   for (std::size_t i : taking) {
