@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -71,6 +72,44 @@ std::size_t find_inline_image_end(kolvex::ByteView data, std::size_t from, bool 
   return npos;
 }
 
+// Where the next '(', ')' or backslash lies: the bytes between go over in
+// bulk. Each byte's place comes from memchr and is kept until passed; the
+// scans only move forward, so every byte is searched at most once per kind.
+class StringStops {
+ public:
+  // The first stop at or after `from`, or the end of the data.
+  std::size_t next(kolvex::ByteView data, std::size_t from) {
+    if (from >= data.size()) return data.size();
+    return std::min({open_.next(data, from), close_.next(data, from), escape_.next(data, from)});
+  }
+
+ private:
+  class NextByte {
+   public:
+    explicit NextByte(std::uint8_t byte) : byte_(byte) {}
+    std::size_t next(kolvex::ByteView data, std::size_t from) {
+      if (none_left_) return data.size();
+      if (found_ != npos && found_ >= from) return found_;
+      const void* hit = std::memchr(data.data() + from, byte_, data.size() - from);
+      if (hit == nullptr) {
+        none_left_ = true;
+        return data.size();
+      }
+      found_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data.data());
+      return found_;
+    }
+
+   private:
+    std::uint8_t byte_;
+    std::size_t found_ = npos;
+    bool none_left_ = false;
+  };
+
+  NextByte open_{'('};
+  NextByte close_{')'};
+  NextByte escape_{'\\'};
+};
+
 }  // namespace
 
 bool Operand::number(float& out) const {
@@ -109,6 +148,7 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
   ContentCounts counts;
   std::uint64_t& count = counts.operators;
   std::size_t no_image_end_from = npos;
+  StringStops string_stops;
   while (i < n && count <= limit) {
     const std::uint8_t b = data[i];
     if (is_white(b)) {
@@ -119,7 +159,9 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
       const std::size_t start = i;
       std::size_t depth = 1;
       ++i;
-      while (i < n && depth > 0) {
+      while (depth > 0) {
+        i = string_stops.next(data, i);
+        if (i >= n) break;
         const std::uint8_t c = data[i];
         if (c == '\\') {
           i += 2;
@@ -308,6 +350,12 @@ class ContentParser {
     std::size_t depth = 1;
     ++i_;
     while (i_ < n) {
+      const std::size_t stop = string_stops_.next(data_, i_);
+      if (stop > i_) {
+        arena.append(view(data_, i_, stop));
+        i_ = stop;
+        if (i_ >= n) break;
+      }
       const std::uint8_t c = data_[i_++];
       if (c == '(') {
         ++depth;
@@ -541,6 +589,7 @@ class ContentParser {
   std::size_t depth_ = 0;
   bool in_inline_dict_ = false;
   std::size_t no_image_end_from_ = npos;
+  StringStops string_stops_;
   OperationList out_;
 };
 

@@ -1,7 +1,9 @@
 #include "fonts/reader_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "base/fresh_memory.h"
 #include "base/text/utf8.h"
@@ -97,7 +99,43 @@ std::optional<ReaderEncoding> reader_encoding_for_font(const PdfObject& font_dic
   return result;
 }
 
+namespace {
+
+// Past this length a string's codes are turned into UTF-8 once each, and
+// the text is sized first and then written in place, not grown byte by byte.
+constexpr std::size_t long_string = 4096;
+
+std::string decode_long_string(const ReaderEncoding& encoding, std::string_view bytes) {
+  std::array<std::array<char, 4>, 256> utf8{};
+  std::array<std::uint8_t, 256> length{};
+  std::string one;
+  for (std::size_t code = 0; code < 256; ++code) {
+    one.clear();
+    kolvex::append_utf8(one, encoding.table.get(static_cast<std::uint8_t>(code)).value_or(U'\uFFFD'));
+    std::memcpy(utf8[code].data(), one.data(), std::min<std::size_t>(one.size(), 4));
+    length[code] = static_cast<std::uint8_t>(std::min<std::size_t>(one.size(), 4));
+  }
+  std::size_t size = 0;
+  for (const char byte : bytes) size += length[static_cast<std::uint8_t>(byte)];
+  std::string out;
+  // Three bytes more, so that every character is one four-byte store.
+  out.reserve(size + 3);
+  kolvex::advise_huge_pages(out.data(), out.capacity());
+  out.resize(size + 3);
+  char* at = out.data();
+  for (const char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    std::memcpy(at, utf8[code].data(), 4);
+    at += length[code];
+  }
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
 std::string decode_with_reader_encoding(const ReaderEncoding& encoding, std::string_view bytes) {
+  if (bytes.size() > long_string) return decode_long_string(encoding, bytes);
   std::string out;
   out.reserve(bytes.size());
   kolvex::advise_huge_pages(out.data(), out.capacity());

@@ -126,6 +126,55 @@ TEST(ContentParser, ReadsOperandsTolerantly) {
   for (const Case& c : cases) EXPECT_EQ(render(c.content), c.expected) << c.name;
 }
 
+// Literal strings are copied in runs between parentheses and backslashes;
+// stops found ahead for one string must not mislead the next.
+TEST(ContentParser, LiteralStringsCopiedInRuns) {
+  const std::string a(300'000, 'a');
+  const std::string b(300'000, 'b');
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string expected;
+  } cases[] = {
+      {"parenthesis right after the opening", "(()) Tj", "(()) Tj;"},
+      {"escape right after the opening", "(\\(x) Tj", "((x) Tj;"},
+      {"escaped parenthesis before a later string's", "(a\\(b) Tj (c(d)e) Tj", "(a(b) Tj;(c(d)e) Tj;"},
+      {"escaped backslash then a closing parenthesis", "(a\\\\) (b) Tj", "(a\\) (b) Tj;"},
+      {"backslash as the last byte", "q (ab\\", "q;"},
+      {"backslash before the closing parenthesis at the end", "(ab\\)", ""},
+      {"octal escapes between runs", "(x\\101y\\7z) Tj", "(xAy\az) Tj;"},
+      {"no parenthesis or backslash after the string", "(abc) Tj 1 2 Td", "(abc) Tj;1 2 Td;"},
+      {"parentheses only inside a later hex string", "(a) Tj <28> Tj", "(a) Tj;(() Tj;"},
+      {"comment then string", "% (x\n(y) Tj", "(y) Tj;"},
+      {"long runs around an escape", "(" + a + "\\)" + b + ") Tj", "(" + a + ")" + b + ") Tj;"},
+      {"long nested string", "(" + a + "(" + b + ")) Tj", "(" + a + "(" + b + ")) Tj;"},
+      {"long unterminated string", "q (" + a, "q;"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(c.content), c.expected) << c.name;
+    // The pre-scan reads strings the same way: it counts the operators the parse finds.
+    const auto data = kolvex::as_bytes(c.content);
+    EXPECT_EQ(count_operators(data), parse_content(data).size()) << c.name;
+  }
+}
+
+TEST(ContentPrescan, StringsHideOperators) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::uint64_t expected;
+  } cases[] = {
+      {"escaped closing parenthesis", "(a\\) Tj) Tj", 1},
+      {"nested parentheses", "(a (Tj) Tj) Tj", 1},
+      {"escaped backslash ends the string", "(a\\\\) Tj (b) Tj", 2},
+      {"escaped opening parenthesis", "(a\\( Tj) Tj", 1},
+      {"string after a string with an escape", "(\\)) Tj (\\() Tj q", 3},
+      {"unterminated after an escape", "q (a\\) Tj", 1},
+      {"backslash as the last byte", "q (a\\", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(count(c.content), c.expected) << c.name;
+}
+
 std::string render_list(const OperationList& list) {
   std::string out;
   for (std::size_t i = 0; i < list.size(); ++i) {
