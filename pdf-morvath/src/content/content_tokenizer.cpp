@@ -72,6 +72,19 @@ std::size_t find_inline_image_end(kolvex::ByteView data, std::size_t from, bool 
   return npos;
 }
 
+// Past a run of white space that repeats `data[i]` (padding), eight bytes at
+// a time, then to the first byte that is not white.
+std::size_t skip_white(kolvex::ByteView data, std::size_t i) {
+  const std::size_t n = data.size();
+  const std::uint64_t repeated = data[i] * std::uint64_t{0x0101010101010101U};
+  for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&word, data.data() + i, 8);
+    if (word != repeated) break;
+  }
+  while (i < n && is_white(data[i])) ++i;
+  return i;
+}
+
 // Where the next '(', ')' or backslash lies: the bytes between go over in
 // bulk. Each byte's place comes from memchr and is kept until passed; the
 // scans only move forward, so every byte is searched at most once per kind.
@@ -152,7 +165,7 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
   while (i < n && count <= limit) {
     const std::uint8_t b = data[i];
     if (is_white(b)) {
-      ++i;
+      i = skip_white(data, i);
     } else if (b == '%') {
       while (i < n && data[i] != 0x0D && data[i] != 0x0A) ++i;
     } else if (b == '(') {
@@ -252,7 +265,7 @@ class ContentParser {
     while (i_ < n) {
       const std::uint8_t b = data_[i_];
       if (is_white(b)) {
-        ++i_;
+        i_ = skip_white(data_, i_);
       } else if (b == '%') {
         while (i_ < n && data_[i_] != 0x0D && data_[i_] != 0x0A) ++i_;
       } else if (b == '(') {

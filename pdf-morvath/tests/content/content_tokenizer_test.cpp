@@ -158,6 +158,28 @@ TEST(ContentParser, LiteralStringsCopiedInRuns) {
   }
 }
 
+// Runs of white space are passed over eight bytes at a time while they
+// repeat one byte; what ends a run must still be read.
+TEST(ContentParser, WhiteRunsPassedInBulk) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string expected;
+  } cases[] = {
+      {"spaces then newlines then tabs", "q" + std::string(100, ' ') + "\n\n\n" + std::string(17, '\t') + "Q", "q;Q;"},
+      {"a run to the end of the data", "q" + std::string(64, ' '), "q;"},
+      {"zero bytes", std::string(33, '\0') + "1 w" + std::string(9, '\0'), "1 w;"},
+      {"a run ending in a string", std::string(16, ' ') + "(a) Tj", "(a) Tj;"},
+      {"a run ending one byte into a word", std::string(15, ' ') + "q" + std::string(8, ' ') + "Q", "q;Q;"},
+      {"mixed white bytes", std::string(40, ' ') + "\r\n\f" + std::string(40, '\r') + "12 Tz", "12 Tz;"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(c.content), c.expected) << c.name;
+    const auto data = kolvex::as_bytes(c.content);
+    EXPECT_EQ(count_operators(data), parse_content(data).size()) << c.name;
+  }
+}
+
 TEST(ContentPrescan, StringsHideOperators) {
   struct Case {
     const char* name;
