@@ -89,6 +89,36 @@ TEST(ReaderEncoding, LongStringsDecodeAsTheirPieces) {
   }
 }
 
+// Long printable text goes eight codes at a time where the encoding keeps
+// them; codes it changes, controls and high bytes at any place of a word
+// still decode one by one.
+TEST(ReaderEncoding, LongPrintableTextAsItsPieces) {
+  const char* fonts[] = {
+      "<</Subtype/Type1/BaseFont/F/Encoding/WinAnsiEncoding>>",
+      "<</Subtype/Type1/BaseFont/F/Encoding/StandardEncoding>>",
+      "<</Subtype/Type1/BaseFont/F/Encoding<</BaseEncoding/WinAnsiEncoding/Differences[65 /B /uni2022]>>>>",
+      // More changed printable codes than the word test takes.
+      "<</Subtype/Type1/BaseFont/F/Encoding<</BaseEncoding/WinAnsiEncoding/Differences[65 /B /C /D /E /F /G]>>>>",
+  };
+  const std::string pieces[] = {
+      "it's `quoted' text, ABBA ",
+      "plain words of printable ASCII ",
+      "~}| \x7F\x1F\x80\xFF!",
+      std::string("\0", 1) + "0123456789abcdefghij",
+  };
+  for (const char* font : fonts)
+    for (const std::string& piece : pieces) {
+      std::string bytes;
+      std::string expected;
+      const std::string decoded_piece = decode(font, piece);
+      while (bytes.size() <= 5000) {
+        bytes += piece;
+        expected += decoded_piece;
+      }
+      EXPECT_EQ(decode(font, bytes), expected) << font << " " << piece;
+    }
+}
+
 TEST(ReaderEncoding, NamedTables) {
   struct Case {
     BaseEncoding encoding;
