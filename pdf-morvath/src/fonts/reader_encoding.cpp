@@ -108,40 +108,19 @@ constexpr std::size_t long_string = 4096;
 constexpr std::uint64_t ones = 0x0101010101010101U;
 constexpr std::uint64_t top_bits = 0x8080808080808080U;
 
-// Eight codes at a time where the encoding keeps printable ASCII as it is,
-// but for at most four codes (StandardEncoding's quotes): long text is
-// mostly such words, copied whole.
-class KeptAscii {
- public:
-  KeptAscii(const std::array<std::array<char, 4>, 256>& utf8, const std::array<std::uint8_t, 256>& length) {
-    for (std::size_t code = 0x20; code < 0x7F; ++code) {
-      if (length[code] == 1 && static_cast<unsigned char>(utf8[code][0]) == code) continue;
-      if (changed_count_ == changed_.size()) {
-        usable_ = false;
-        return;
-      }
-      changed_[changed_count_++] = code * ones;
-    }
+// Whether all eight bytes of `word` are printable ASCII that the encoding
+// keeps, `changed` holding the printable codes it changes (zero bytes in
+// unused places, never printable). A byte below 0x20 borrows and sets its
+// top bit (the lowest one takes no borrow from below), 0x7F carries into
+// it, and one equal to a changed code leaves a zero byte after the xor.
+bool all_kept(std::uint64_t word, const std::array<std::uint64_t, 4>& changed) {
+  if (((word | (word - 0x20 * ones) | (word + ones)) & top_bits) != 0) return false;
+  for (const std::uint64_t code : changed) {
+    const std::uint64_t v = word ^ code;
+    if (((v - ones) & ~v & top_bits) != 0) return false;
   }
-
-  // Every byte of `word` printable ASCII that the encoding keeps. A byte
-  // below 0x20 borrows and sets its top bit (the lowest one takes no borrow
-  // from below), 0x7F carries into it, and one equal to a changed code
-  // leaves a zero byte after the exclusive or.
-  bool all_kept(std::uint64_t word) const {
-    if (!usable_ || ((word | (word - 0x20 * ones) | (word + ones)) & top_bits) != 0) return false;
-    for (std::size_t i = 0; i < changed_count_; ++i) {
-      const std::uint64_t v = word ^ changed_[i];
-      if (((v - ones) & ~v & top_bits) != 0) return false;
-    }
-    return true;
-  }
-
- private:
-  bool usable_ = true;
-  std::array<std::uint64_t, 4> changed_{};
-  std::size_t changed_count_ = 0;
-};
+  return true;
+}
 
 std::string decode_long_string(const ReaderEncoding& encoding, std::string_view bytes) {
   std::array<std::array<char, 4>, 256> utf8{};
@@ -153,38 +132,56 @@ std::string decode_long_string(const ReaderEncoding& encoding, std::string_view 
     std::memcpy(utf8[code].data(), one.data(), std::min<std::size_t>(one.size(), 4));
     length[code] = static_cast<std::uint8_t>(std::min<std::size_t>(one.size(), 4));
   }
-  const KeptAscii kept(utf8, length);
-  // Calls `word` for eight kept codes at `bytes[i]`, else `code` for each.
-  const auto walk = [&](auto&& word, auto&& code) {
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, bytes.data() + i, 8);
-      if (kept.all_kept(w)) {
-        word(w);
-        continue;
-      }
-      for (std::size_t k = i; k < i + 8; ++k) code(static_cast<std::uint8_t>(bytes[k]));
-    }
-    for (; i < bytes.size(); ++i) code(static_cast<std::uint8_t>(bytes[i]));
-  };
+  // Eight codes at a time where the encoding keeps printable ASCII as it
+  // is but for at most four codes (StandardEncoding's quotes): long text is
+  // mostly such words, copied whole.
+  std::array<std::uint64_t, 4> changed{};
+  std::size_t changed_count = 0;
+  bool by_words = true;
+  for (std::size_t code = 0x20; code < 0x7F && by_words; ++code) {
+    if (length[code] == 1 && static_cast<unsigned char>(utf8[code][0]) == code) continue;
+    if (changed_count == changed.size())
+      by_words = false;
+    else
+      changed[changed_count++] = code * ones;
+  }
+  const std::size_t n = bytes.size();
+  const std::size_t words_end = by_words ? n / 8 * 8 : 0;
+  const auto code_at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
   std::size_t size = 0;
-  walk([&](std::uint64_t) { size += 8; }, [&](std::uint8_t c) { size += length[c]; });
+  for (std::size_t i = 0; i < words_end; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (all_kept(word, changed)) {
+      size += 8;
+    } else {
+      for (std::size_t k = i; k < i + 8; ++k) size += length[code_at(k)];
+    }
+  }
+  for (std::size_t k = words_end; k < n; ++k) size += length[code_at(k)];
   std::string out;
   // Three bytes more, so that every character is one four-byte store.
   out.reserve(size + 3);
   kolvex::advise_huge_pages(out.data(), out.capacity());
   out.resize(size + 3);
   char* at = out.data();
-  walk(
-      [&](std::uint64_t w) {
-        std::memcpy(at, &w, 8);
-        at += 8;
-      },
-      [&](std::uint8_t c) {
-        std::memcpy(at, utf8[c].data(), 4);
-        at += length[c];
-      });
+  for (std::size_t i = 0; i < words_end; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (all_kept(word, changed)) {
+      std::memcpy(at, &word, 8);
+      at += 8;
+    } else {
+      for (std::size_t k = i; k < i + 8; ++k) {
+        std::memcpy(at, utf8[code_at(k)].data(), 4);
+        at += length[code_at(k)];
+      }
+    }
+  }
+  for (std::size_t k = words_end; k < n; ++k) {
+    std::memcpy(at, utf8[code_at(k)].data(), 4);
+    at += length[code_at(k)];
+  }
   out.resize(size);
   return out;
 }
