@@ -139,6 +139,8 @@ bool Operand::number(float& out) const {
 
 std::string_view OperationList::bytes(const Operand& operand) const {
   if (operand.kind != OperandKind::Name && operand.kind != OperandKind::String) return {};
+  if (operand.kind == OperandKind::String && operand.boolean)
+    return {reinterpret_cast<const char*>(source_.data()) + operand.offset, operand.count};
   return bytes(operand.offset, operand.count);
 }
 
@@ -187,6 +189,7 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
       if (i > n) i = n;
       ++counts.operands;
       counts.text_bytes += i - start;
+      counts.literal_bytes += i - start;
     } else if (b == '<') {
       ++counts.operands;
       if (i + 1 < n && data[i + 1] == '<') {
@@ -247,13 +250,19 @@ std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
 
 class ContentParser {
  public:
-  ContentParser(kolvex::ByteView data, const ContentCounts& sizes) : data_(data) {
+  // With `source`, the list takes the data over and literal strings without
+  // escapes stay views of it.
+  ContentParser(kolvex::ByteView data, const ContentCounts& sizes, kolvex::Bytes* source = nullptr)
+      : data_(data), source_(source) {
     // Estimates only; the vectors still grow past them. Never more than the
     // data could hold, whatever the counts say.
     const std::uint64_t most = data.size() + 1;
+    const std::uint64_t arena = source != nullptr && sizes.literal_bytes <= sizes.text_bytes
+                                    ? sizes.text_bytes - sizes.literal_bytes
+                                    : sizes.text_bytes;
     out_.operations_.reserve(static_cast<std::size_t>(std::min(sizes.operators + 1, most)));
     out_.pool_.reserve(static_cast<std::size_t>(std::min(sizes.operands + 1, most)));
-    out_.arena_.reserve(static_cast<std::size_t>(std::min(sizes.text_bytes + 16, most + 16)));
+    out_.arena_.reserve(static_cast<std::size_t>(std::min(arena + 16, most + 16)));
     kolvex::advise_huge_pages(out_.operations_.data(), out_.operations_.capacity() * sizeof(Operation));
     kolvex::advise_huge_pages(out_.pool_.data(), out_.pool_.capacity() * sizeof(Operand));
     kolvex::advise_huge_pages(out_.arena_.data(), out_.arena_.capacity());
@@ -303,6 +312,7 @@ class ContentParser {
         regular_token();
       }
     }
+    if (source_ != nullptr) out_.source_ = std::move(*source_);
     return std::move(out_);
   }
 
@@ -362,10 +372,14 @@ class ContentParser {
     std::string& arena = out_.arena_;
     std::size_t depth = 1;
     ++i_;
+    // Until an escape, the string is its bytes in the data: a list that
+    // keeps the data copies nothing.
+    const std::size_t raw_start = i_;
+    bool copied = source_ == nullptr;
     while (i_ < n) {
       const std::size_t stop = string_stops_.next(data_, i_);
       if (stop > i_) {
-        arena.append(view(data_, i_, stop));
+        if (copied) arena.append(view(data_, i_, stop));
         i_ = stop;
         if (i_ >= n) break;
       }
@@ -375,6 +389,10 @@ class ContentParser {
       } else if (c == ')') {
         if (--depth == 0) break;
       } else if (c == '\\') {
+        if (!copied) {
+          arena.append(view(data_, raw_start, i_ - 1));
+          copied = true;
+        }
         if (i_ >= n) break;
         const std::uint8_t e = data_[i_++];
         switch (e) {
@@ -400,9 +418,17 @@ class ContentParser {
         arena.push_back(static_cast<char>(e));
         continue;
       }
-      arena.push_back(static_cast<char>(c));
+      if (copied) arena.push_back(static_cast<char>(c));
     }
-    operand.count = arena_size() - operand.offset;
+    if (copied) {
+      operand.count = arena_size() - operand.offset;
+    } else {
+      // Ended by its closing parenthesis, or by the end of the data.
+      const std::size_t end = depth == 0 ? i_ - 1 : i_;
+      operand.boolean = true;
+      operand.offset = static_cast<std::uint32_t>(raw_start);
+      operand.count = static_cast<std::uint32_t>(end - raw_start);
+    }
     push(operand);
   }
 
@@ -603,6 +629,7 @@ class ContentParser {
   bool in_inline_dict_ = false;
   std::size_t no_image_end_from_ = npos;
   StringStops string_stops_;
+  kolvex::Bytes* source_;
   OperationList out_;
 };
 
@@ -612,7 +639,9 @@ OperationList parse_content(kolvex::ByteView data, const ContentCounts& sizes) {
 
 OperationList parse_content(kolvex::ByteView data) { return parse_content(data, ContentCounts{}); }
 
-TokenizeOutcome tokenize_content(kolvex::ByteView data) {
+namespace {
+
+TokenizeOutcome tokenize(kolvex::ByteView data, kolvex::Bytes* source) {
   TokenizeOutcome outcome;
   // Offsets in the list are 32-bit; such a stream is far past any operator budget anyway.
   if (data.size() >= std::numeric_limits<std::uint32_t>::max()) {
@@ -624,8 +653,17 @@ TokenizeOutcome tokenize_content(kolvex::ByteView data) {
     outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
     return outcome;
   }
-  outcome.operations = parse_content(data, counts);
+  outcome.operations = ContentParser(data, counts, source).run();
   return outcome;
+}
+
+}  // namespace
+
+TokenizeOutcome tokenize_content(kolvex::ByteView data) { return tokenize(data, nullptr); }
+
+TokenizeOutcome tokenize_content(kolvex::Bytes&& data) {
+  const kolvex::ByteView view(data);
+  return tokenize(view, &data);
 }
 
 }  // namespace morvath::content

@@ -33,7 +33,7 @@ std::shared_ptr<const PreparedForm> prepare_form(const PageRun& run, reader::Obj
     bytes = std::move(*stored);
   }
   form->content_bytes = bytes.size();
-  TokenizeOutcome outcome = tokenize_content(bytes);
+  TokenizeOutcome outcome = tokenize_content(std::move(bytes));
   if (outcome.kind != TokenizeOutcome::Kind::Operations) return form;
   form->operations = std::move(outcome.operations);
   const PdfObject resources = stream.get("Resources");

@@ -85,14 +85,15 @@ std::string render_operand(const OperationList& list, const Operand& o) {
   return "?";
 }
 
+std::string render_list(const OperationList& list);
+
+// The parse of `content`; a list that keeps the data, whose strings stay
+// views of it, must read the same.
 std::string render(const std::string& content) {
-  const OperationList list = parse_content(kolvex::as_bytes(content));
-  std::string out;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const Operation& op = list[i];
-    for (std::uint32_t k = 0; k < op.operand_count; ++k) out += render_operand(list, list.operand(op, k)) + " ";
-    out += std::string(list.name(op)) + ";";
-  }
+  const std::string out = render_list(parse_content(kolvex::as_bytes(content)));
+  const auto* first = reinterpret_cast<const std::uint8_t*>(content.data());
+  TokenizeOutcome kept = tokenize_content(kolvex::Bytes(first, first + content.size()));
+  if (kept.kind == TokenizeOutcome::Kind::Operations) EXPECT_EQ(render_list(kept.operations), out) << content.substr(0, 80);
   return out;
 }
 
