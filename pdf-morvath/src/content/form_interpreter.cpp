@@ -289,7 +289,11 @@ class FormRun {
 std::vector<TextItem> interpret_form_xobject(const PageRun& run, reader::ObjectId form_id, const Matrix& caller_ctm,
                                              std::uint8_t depth) {
   FormBudget& budget = run.budget;
-  if (budget.forms_run >= budget.max_forms || budget.ops_run >= budget.max_ops) {
+  // Once the page's form content is spent no form can run: one not yet
+  // prepared is not decoded either, or many distinct big forms would each
+  // be inflated and kept for nothing.
+  if (budget.forms_run >= budget.max_forms || budget.ops_run >= budget.max_ops ||
+      budget.bytes_run > budget.max_bytes) {
     budget.exhausted = true;
     return {};
   }
