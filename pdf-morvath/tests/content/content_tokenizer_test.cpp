@@ -93,7 +93,9 @@ std::string render(const std::string& content) {
   const std::string out = render_list(parse_content(kolvex::as_bytes(content)));
   const auto* first = reinterpret_cast<const std::uint8_t*>(content.data());
   TokenizeOutcome kept = tokenize_content(kolvex::Bytes(first, first + content.size()));
-  if (kept.kind == TokenizeOutcome::Kind::Operations) EXPECT_EQ(render_list(kept.operations), out) << content.substr(0, 80);
+  if (kept.kind == TokenizeOutcome::Kind::Operations) {
+    EXPECT_EQ(render_list(kept.operations), out) << content.substr(0, 80);
+  }
   return out;
 }
 
