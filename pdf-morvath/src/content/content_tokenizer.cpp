@@ -76,10 +76,13 @@ std::size_t find_inline_image_end(kolvex::ByteView data, std::size_t from, bool 
 // a time, then to the first byte that is not white.
 std::size_t skip_white(kolvex::ByteView data, std::size_t i) {
   const std::size_t n = data.size();
-  const std::uint64_t repeated = data[i] * std::uint64_t{0x0101010101010101U};
-  for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
-    std::memcpy(&word, data.data() + i, 8);
-    if (word != repeated) break;
+  // Most white space is one byte between tokens.
+  if (i + 1 < n && data[i + 1] == data[i]) {
+    const std::uint64_t repeated = data[i] * std::uint64_t{0x0101010101010101U};
+    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, data.data() + i, 8);
+      if (word != repeated) break;
+    }
   }
   while (i < n && is_white(data[i])) ++i;
   return i;
