@@ -13,11 +13,10 @@ std::string latin1_text(kolvex::ByteView bytes) {
 namespace {
 
 // U+0080-U+009F are C2 80 to C2 9F in UTF-8.
-// The lead bytes are found by memchr: texts may be a hundred megabytes.
 bool has_c1(std::string_view text) {
-  for (std::size_t i = text.find('\xC2'); i != std::string_view::npos && i + 1 < text.size();
-       i = text.find('\xC2', i + 1)) {
-    if (static_cast<unsigned char>(text[i + 1]) <= 0x9F && static_cast<unsigned char>(text[i + 1]) >= 0x80)
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80)
       return true;
   }
   return false;
