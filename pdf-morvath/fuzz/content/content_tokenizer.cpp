@@ -1,6 +1,7 @@
 // The content tokenizer on arbitrary bytes: the operator count and the parse
 // never fail, every operand the parse makes points inside its list, and the
-// list is the same whether or not the pre-scan sized it.
+// list is the same whether or not the pre-scan sized it or the list keeps
+// the data.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (list.size() > size) std::abort();
   // The pre-scan only sizes the list: without it the parse is the same.
   if (parse_content(bytes).size() != list.size()) std::abort();
+  // A list that keeps the data, its strings views of it, reads the same.
+  const TokenizeOutcome kept_outcome = tokenize_content(kolvex::Bytes(data, data + size));
+  const OperationList& kept = kept_outcome.operations;
+  if (kept_outcome.kind != outcome.kind || kept.size() != list.size()) std::abort();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Operation& op = list[i];
+    const Operation& kept_op = kept[i];
+    if (kept.name(kept_op) != list.name(op) || kept_op.operand_count != op.operand_count) std::abort();
+    for (std::uint32_t k = 0; k < op.operand_count; ++k) {
+      const Operand& a = list.operand(op, k);
+      const Operand& b = kept.operand(kept_op, k);
+      if (a.kind != b.kind || list.bytes(a) != kept.bytes(b)) std::abort();
+      if (const Operand* children = list.children(a))
+        for (std::uint32_t c = 0; c < a.count; ++c)
+          if (children[c].kind != kept.children(b)[c].kind || list.bytes(children[c]) != kept.bytes(kept.children(b)[c]))
+            std::abort();
+    }
+  }
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Operation& op = list[i];
     if (list.name(op).empty() || list.name(op).size() > size) std::abort();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace morvath::content {
 
@@ -50,7 +51,26 @@ float string_advance_width(std::string_view bytes, const FontMetrics& metrics, f
   } else {
     // A long string: one width lookup per byte value, not per byte.
     std::array<std::uint64_t, 256> counts{};
-    for (const char byte : bytes) ++counts[static_cast<std::uint8_t>(byte)];
+    // Eight bytes at a time while they repeat the last byte: padding runs
+    // of one byte are counted without a look at each.
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    std::size_t i = 0;
+    std::uint8_t last = 0;
+    std::uint64_t last_word = 0;
+    while (i < bytes.size()) {
+      if (i + 8 <= bytes.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word == last_word) {
+          counts[last] += 8;
+          i += 8;
+          continue;
+        }
+      }
+      last = static_cast<std::uint8_t>(bytes[i++]);
+      last_word = last * ones;
+      ++counts[last];
+    }
     for (std::size_t code = 0; code < counts.size(); ++code) {
       if (counts[code] == 0) continue;
       const auto found = metrics.widths.find(static_cast<std::uint16_t>(code));

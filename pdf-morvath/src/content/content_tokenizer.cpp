@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -71,6 +72,60 @@ std::size_t find_inline_image_end(kolvex::ByteView data, std::size_t from, bool 
   return npos;
 }
 
+// Past a run of white space that repeats `data[i]` (padding), eight bytes at
+// a time, then to the first byte that is not white.
+std::size_t skip_white(kolvex::ByteView data, std::size_t i) {
+  const std::size_t n = data.size();
+  // Most white space is one byte between tokens.
+  if (i + 1 < n && data[i + 1] == data[i]) {
+    const std::uint64_t repeated = data[i] * std::uint64_t{0x0101010101010101U};
+    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, data.data() + i, 8);
+      if (word != repeated) break;
+    }
+  }
+  while (i < n && is_white(data[i])) ++i;
+  return i;
+}
+
+// Where the next '(', ')' or backslash lies: the bytes between go over in
+// bulk. Each byte's place comes from memchr and is kept until passed; the
+// scans only move forward, so every byte is searched at most once per kind.
+class StringStops {
+ public:
+  // The first stop at or after `from`, or the end of the data.
+  std::size_t next(kolvex::ByteView data, std::size_t from) {
+    if (from >= data.size()) return data.size();
+    return std::min({open_.next(data, from), close_.next(data, from), escape_.next(data, from)});
+  }
+
+ private:
+  class NextByte {
+   public:
+    explicit NextByte(std::uint8_t byte) : byte_(byte) {}
+    std::size_t next(kolvex::ByteView data, std::size_t from) {
+      if (none_left_) return data.size();
+      if (found_ != npos && found_ >= from) return found_;
+      const void* hit = std::memchr(data.data() + from, byte_, data.size() - from);
+      if (hit == nullptr) {
+        none_left_ = true;
+        return data.size();
+      }
+      found_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data.data());
+      return found_;
+    }
+
+   private:
+    std::uint8_t byte_;
+    std::size_t found_ = npos;
+    bool none_left_ = false;
+  };
+
+  NextByte open_{'('};
+  NextByte close_{')'};
+  NextByte escape_{'\\'};
+};
+
 }  // namespace
 
 bool Operand::number(float& out) const {
@@ -87,6 +142,8 @@ bool Operand::number(float& out) const {
 
 std::string_view OperationList::bytes(const Operand& operand) const {
   if (operand.kind != OperandKind::Name && operand.kind != OperandKind::String) return {};
+  if (operand.kind == OperandKind::String && operand.boolean)
+    return {reinterpret_cast<const char*>(source_.data()) + operand.offset, operand.count};
   return bytes(operand.offset, operand.count);
 }
 
@@ -109,17 +166,20 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
   ContentCounts counts;
   std::uint64_t& count = counts.operators;
   std::size_t no_image_end_from = npos;
+  StringStops string_stops;
   while (i < n && count <= limit) {
     const std::uint8_t b = data[i];
     if (is_white(b)) {
-      ++i;
+      i = skip_white(data, i);
     } else if (b == '%') {
       while (i < n && data[i] != 0x0D && data[i] != 0x0A) ++i;
     } else if (b == '(') {
       const std::size_t start = i;
       std::size_t depth = 1;
       ++i;
-      while (i < n && depth > 0) {
+      while (depth > 0) {
+        i = string_stops.next(data, i);
+        if (i >= n) break;
         const std::uint8_t c = data[i];
         if (c == '\\') {
           i += 2;
@@ -132,6 +192,7 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
       if (i > n) i = n;
       ++counts.operands;
       counts.text_bytes += i - start;
+      counts.literal_bytes += i - start;
     } else if (b == '<') {
       ++counts.operands;
       if (i + 1 < n && data[i + 1] == '<') {
@@ -192,13 +253,19 @@ std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit) {
 
 class ContentParser {
  public:
-  ContentParser(kolvex::ByteView data, const ContentCounts& sizes) : data_(data) {
+  // With `source`, the list takes the data over and literal strings without
+  // escapes stay views of it.
+  ContentParser(kolvex::ByteView data, const ContentCounts& sizes, kolvex::Bytes* source = nullptr)
+      : data_(data), source_(source) {
     // Estimates only; the vectors still grow past them. Never more than the
     // data could hold, whatever the counts say.
     const std::uint64_t most = data.size() + 1;
+    const std::uint64_t arena = source != nullptr && sizes.literal_bytes <= sizes.text_bytes
+                                    ? sizes.text_bytes - sizes.literal_bytes
+                                    : sizes.text_bytes;
     out_.operations_.reserve(static_cast<std::size_t>(std::min(sizes.operators + 1, most)));
     out_.pool_.reserve(static_cast<std::size_t>(std::min(sizes.operands + 1, most)));
-    out_.arena_.reserve(static_cast<std::size_t>(std::min(sizes.text_bytes + 16, most + 16)));
+    out_.arena_.reserve(static_cast<std::size_t>(std::min(arena + 16, most + 16)));
     kolvex::advise_huge_pages(out_.operations_.data(), out_.operations_.capacity() * sizeof(Operation));
     kolvex::advise_huge_pages(out_.pool_.data(), out_.pool_.capacity() * sizeof(Operand));
     kolvex::advise_huge_pages(out_.arena_.data(), out_.arena_.capacity());
@@ -210,7 +277,7 @@ class ContentParser {
     while (i_ < n) {
       const std::uint8_t b = data_[i_];
       if (is_white(b)) {
-        ++i_;
+        i_ = skip_white(data_, i_);
       } else if (b == '%') {
         while (i_ < n && data_[i_] != 0x0D && data_[i_] != 0x0A) ++i_;
       } else if (b == '(') {
@@ -248,6 +315,7 @@ class ContentParser {
         regular_token();
       }
     }
+    if (source_ != nullptr) out_.source_ = std::move(*source_);
     return std::move(out_);
   }
 
@@ -307,13 +375,27 @@ class ContentParser {
     std::string& arena = out_.arena_;
     std::size_t depth = 1;
     ++i_;
+    // Until an escape, the string is its bytes in the data: a list that
+    // keeps the data copies nothing.
+    const std::size_t raw_start = i_;
+    bool copied = source_ == nullptr;
     while (i_ < n) {
+      const std::size_t stop = string_stops_.next(data_, i_);
+      if (stop > i_) {
+        if (copied) arena.append(view(data_, i_, stop));
+        i_ = stop;
+        if (i_ >= n) break;
+      }
       const std::uint8_t c = data_[i_++];
       if (c == '(') {
         ++depth;
       } else if (c == ')') {
         if (--depth == 0) break;
       } else if (c == '\\') {
+        if (!copied) {
+          arena.append(view(data_, raw_start, i_ - 1));
+          copied = true;
+        }
         if (i_ >= n) break;
         const std::uint8_t e = data_[i_++];
         switch (e) {
@@ -339,9 +421,17 @@ class ContentParser {
         arena.push_back(static_cast<char>(e));
         continue;
       }
-      arena.push_back(static_cast<char>(c));
+      if (copied) arena.push_back(static_cast<char>(c));
     }
-    operand.count = arena_size() - operand.offset;
+    if (copied) {
+      operand.count = arena_size() - operand.offset;
+    } else {
+      // Ended by its closing parenthesis, or by the end of the data.
+      const std::size_t end = depth == 0 ? i_ - 1 : i_;
+      operand.boolean = true;
+      operand.offset = static_cast<std::uint32_t>(raw_start);
+      operand.count = static_cast<std::uint32_t>(end - raw_start);
+    }
     push(operand);
   }
 
@@ -541,6 +631,8 @@ class ContentParser {
   std::size_t depth_ = 0;
   bool in_inline_dict_ = false;
   std::size_t no_image_end_from_ = npos;
+  StringStops string_stops_;
+  kolvex::Bytes* source_;
   OperationList out_;
 };
 
@@ -550,7 +642,9 @@ OperationList parse_content(kolvex::ByteView data, const ContentCounts& sizes) {
 
 OperationList parse_content(kolvex::ByteView data) { return parse_content(data, ContentCounts{}); }
 
-TokenizeOutcome tokenize_content(kolvex::ByteView data) {
+namespace {
+
+TokenizeOutcome tokenize(kolvex::ByteView data, kolvex::Bytes* source) {
   TokenizeOutcome outcome;
   // Offsets in the list are 32-bit; such a stream is far past any operator budget anyway.
   if (data.size() >= std::numeric_limits<std::uint32_t>::max()) {
@@ -562,8 +656,17 @@ TokenizeOutcome tokenize_content(kolvex::ByteView data) {
     outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
     return outcome;
   }
-  outcome.operations = parse_content(data, counts);
+  outcome.operations = ContentParser(data, counts, source).run();
   return outcome;
+}
+
+}  // namespace
+
+TokenizeOutcome tokenize_content(kolvex::ByteView data) { return tokenize(data, nullptr); }
+
+TokenizeOutcome tokenize_content(kolvex::Bytes&& data) {
+  const kolvex::ByteView view(data);
+  return tokenize(view, &data);
 }
 
 }  // namespace morvath::content

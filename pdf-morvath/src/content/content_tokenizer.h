@@ -24,7 +24,8 @@ enum class OperandKind : std::uint8_t { Null, Boolean, Integer, Real, Name, Stri
 // list's pool (a dictionary as key, value, key, value ..., keys all names).
 // Sixteen bytes: a page's list holds one per operand, often millions, so
 // the integer shares its place with the arena or pool reference; read the
-// member that `kind` names.
+// member that `kind` names. A literal string without escapes in a list that
+// owns its data is a view of that data instead, marked by `boolean`.
 struct Operand {
   OperandKind kind = OperandKind::Null;
   bool boolean = false;
@@ -70,6 +71,8 @@ class OperationList {
   std::vector<Operation> operations_;
   std::vector<Operand> pool_;
   std::string arena_;
+  // The parsed data, when handed over: strings are not copied out of it.
+  kolvex::Bytes source_;
 };
 
 // What the pre-scan saw: operators counted the way the limit counts them,
@@ -79,6 +82,8 @@ struct ContentCounts {
   std::uint64_t operators = 0;
   std::uint64_t operands = 0;
   std::uint64_t text_bytes = 0;
+  // The part of text_bytes in literal strings.
+  std::uint64_t literal_bytes = 0;
 };
 
 // The pre-scan, stopping once past `limit` operators. Linear in the data;
@@ -102,5 +107,8 @@ struct TokenizeOutcome {
 
 // The pre-scan, then the parse when the count is within the limit.
 TokenizeOutcome tokenize_content(kolvex::ByteView data);
+// The same, the list keeping the data: a form's hundred-megabyte string is
+// then not copied again.
+TokenizeOutcome tokenize_content(kolvex::Bytes&& data);
 
 }  // namespace morvath::content

@@ -33,7 +33,7 @@ std::shared_ptr<const PreparedForm> prepare_form(const PageRun& run, reader::Obj
     bytes = std::move(*stored);
   }
   form->content_bytes = bytes.size();
-  TokenizeOutcome outcome = tokenize_content(bytes);
+  TokenizeOutcome outcome = tokenize_content(std::move(bytes));
   if (outcome.kind != TokenizeOutcome::Kind::Operations) return form;
   form->operations = std::move(outcome.operations);
   const PdfObject resources = stream.get("Resources");
@@ -289,7 +289,11 @@ class FormRun {
 std::vector<TextItem> interpret_form_xobject(const PageRun& run, reader::ObjectId form_id, const Matrix& caller_ctm,
                                              std::uint8_t depth) {
   FormBudget& budget = run.budget;
-  if (budget.forms_run >= budget.max_forms || budget.ops_run >= budget.max_ops) {
+  // Once the page's form content is spent no form can run: one not yet
+  // prepared is not decoded either, or many distinct big forms would each
+  // be inflated and kept for nothing.
+  if (budget.forms_run >= budget.max_forms || budget.ops_run >= budget.max_ops ||
+      budget.bytes_run > budget.max_bytes) {
     budget.exhausted = true;
     return {};
   }

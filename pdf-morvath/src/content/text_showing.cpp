@@ -1,6 +1,8 @@
 #include "content/text_showing.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
@@ -85,6 +87,23 @@ void append_glyphs(const PageRun& run, const PreparedFonts& fonts, const Selecte
     glyphs.push_back(decode_with(run, fonts, font, bytes.substr(i, width), decisions).value_or(std::string()));
 }
 
+// Right-to-left letters are never ASCII. Eight bytes at a time: shown
+// strings may be a hundred megabytes.
+bool has_non_ascii(std::string_view text) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080U;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & high_bits) != 0) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+  return false;
+}
+
+bool reads_rtl(std::string_view text) { return has_non_ascii(text) && reads_right_to_left(text); }
+
 std::string joined(const std::vector<std::string>& glyphs) {
   std::string out;
   for (const std::string& glyph : glyphs) out += glyph;
@@ -107,7 +126,7 @@ std::optional<std::string> decode_string(const PageRun& run, const PreparedFonts
 std::optional<std::string> decode_in_reading_order(const PageRun& run, const PreparedFonts& fonts,
                                                    const SelectedFont& font, std::string_view bytes) {
   auto text = decode_string(run, fonts, font, bytes);
-  if (!text || !reads_right_to_left(*text)) return text;
+  if (!text || !reads_rtl(*text)) return text;
   DecisionCache scratch = run.decisions;
   std::vector<std::string> glyphs;
   append_glyphs(run, fonts, font, bytes, scratch, glyphs);
@@ -120,7 +139,7 @@ void put_pieces_in_reading_order(const PageRun& run, const PreparedFonts& fonts,
   const float g = tj_gap_threshold(facts);
   const Operand* items = list.children(array);
   for (TjPiece& piece : pieces.pieces) {
-    if (!reads_right_to_left(piece.text)) continue;
+    if (!reads_rtl(piece.text)) continue;
     DecisionCache scratch = run.decisions;
     std::vector<std::string> glyphs;
     std::string so_far;

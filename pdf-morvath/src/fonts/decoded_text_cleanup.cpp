@@ -1,6 +1,9 @@
 #include "fonts/decoded_text_cleanup.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/text/char_class.h"
@@ -120,15 +123,29 @@ std::string reorder_visual_arabic(std::string_view text) {
   return out;
 }
 
+// No byte below 0x20 or above 0x7F. Eight bytes at a time: a byte below
+// 0x20 borrows in the subtraction and sets its top bit, and the lowest
+// such byte takes no borrow from below.
+bool is_plain_ascii(std::string_view text) {
+  constexpr std::uint64_t spaces = 0x2020202020202020U;
+  constexpr std::uint64_t top_bits = 0x8080808080808080U;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (((word | (word - spaces)) & top_bits) != 0) return false;
+  }
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b < 0x80 && !is_c0_control(b);
+  });
+}
+
 }  // namespace
 
 std::string clean_decoded_text(std::string&& text) {
   // Only bytes below 0x20 or non-ASCII characters can change.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
-    const auto b = static_cast<unsigned char>(ch);
-    return b < 0x80 && !is_c0_control(b);
-  });
-  if (plain) return std::move(text);
+  if (is_plain_ascii(text)) return std::move(text);
   return clean_decoded_text(std::string_view(text));
 }
 

@@ -53,6 +53,11 @@ TEST(ContentGeometry, StringAdvanceOfSimpleFonts) {
          return s;
        }()},
       {"only unlisted codes", std::string(3000, '\x05')},
+      {"runs of one byte broken off the eight-byte grid",
+       std::string(1000, 'a') + "b" + std::string(1001, 'a') + "ab" + std::string(13, ' ') + "a"},
+      {"leading and trailing zero bytes", std::string(600, '\0') + "x" + std::string(9, '\0')},
+      {"runs of spaces", std::string(777, ' ') + "ab" + std::string(64, ' ') + "c" + std::string(7, ' ')},
+      {"a run ending one short of a word", std::string(519, 'q') + "r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -85,13 +85,16 @@ std::string render_operand(const OperationList& list, const Operand& o) {
   return "?";
 }
 
+std::string render_list(const OperationList& list);
+
+// The parse of `content`; a list that keeps the data, whose strings stay
+// views of it, must read the same.
 std::string render(const std::string& content) {
-  const OperationList list = parse_content(kolvex::as_bytes(content));
-  std::string out;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const Operation& op = list[i];
-    for (std::uint32_t k = 0; k < op.operand_count; ++k) out += render_operand(list, list.operand(op, k)) + " ";
-    out += std::string(list.name(op)) + ";";
+  const std::string out = render_list(parse_content(kolvex::as_bytes(content)));
+  const auto* first = reinterpret_cast<const std::uint8_t*>(content.data());
+  TokenizeOutcome kept = tokenize_content(kolvex::Bytes(first, first + content.size()));
+  if (kept.kind == TokenizeOutcome::Kind::Operations) {
+    EXPECT_EQ(render_list(kept.operations), out) << content.substr(0, 80);
   }
   return out;
 }
@@ -124,6 +127,77 @@ TEST(ContentParser, ReadsOperandsTolerantly) {
       {"inline image without EI runs to the end", "BI /W 1 ID data Q", "BI;"},
   };
   for (const Case& c : cases) EXPECT_EQ(render(c.content), c.expected) << c.name;
+}
+
+// Literal strings are copied in runs between parentheses and backslashes;
+// stops found ahead for one string must not mislead the next.
+TEST(ContentParser, LiteralStringsCopiedInRuns) {
+  const std::string a(300'000, 'a');
+  const std::string b(300'000, 'b');
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string expected;
+  } cases[] = {
+      {"parenthesis right after the opening", "(()) Tj", "(()) Tj;"},
+      {"escape right after the opening", "(\\(x) Tj", "((x) Tj;"},
+      {"escaped parenthesis before a later string's", "(a\\(b) Tj (c(d)e) Tj", "(a(b) Tj;(c(d)e) Tj;"},
+      {"escaped backslash then a closing parenthesis", "(a\\\\) (b) Tj", "(a\\) (b) Tj;"},
+      {"backslash as the last byte", "q (ab\\", "q;"},
+      {"backslash before the closing parenthesis at the end", "(ab\\)", ""},
+      {"octal escapes between runs", "(x\\101y\\7z) Tj", "(xAy\az) Tj;"},
+      {"no parenthesis or backslash after the string", "(abc) Tj 1 2 Td", "(abc) Tj;1 2 Td;"},
+      {"parentheses only inside a later hex string", "(a) Tj <28> Tj", "(a) Tj;(() Tj;"},
+      {"comment then string", "% (x\n(y) Tj", "(y) Tj;"},
+      {"long runs around an escape", "(" + a + "\\)" + b + ") Tj", "(" + a + ")" + b + ") Tj;"},
+      {"long nested string", "(" + a + "(" + b + ")) Tj", "(" + a + "(" + b + ")) Tj;"},
+      {"long unterminated string", "q (" + a, "q;"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(c.content), c.expected) << c.name;
+    // The pre-scan reads strings the same way: it counts the operators the parse finds.
+    const auto data = kolvex::as_bytes(c.content);
+    EXPECT_EQ(count_operators(data), parse_content(data).size()) << c.name;
+  }
+}
+
+// Runs of white space are passed over eight bytes at a time while they
+// repeat one byte; what ends a run must still be read.
+TEST(ContentParser, WhiteRunsPassedInBulk) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string expected;
+  } cases[] = {
+      {"spaces then newlines then tabs", "q" + std::string(100, ' ') + "\n\n\n" + std::string(17, '\t') + "Q", "q;Q;"},
+      {"a run to the end of the data", "q" + std::string(64, ' '), "q;"},
+      {"zero bytes", std::string(33, '\0') + "1 w" + std::string(9, '\0'), "1 w;"},
+      {"a run ending in a string", std::string(16, ' ') + "(a) Tj", "(a) Tj;"},
+      {"a run ending one byte into a word", std::string(15, ' ') + "q" + std::string(8, ' ') + "Q", "q;Q;"},
+      {"mixed white bytes", std::string(40, ' ') + "\r\n\f" + std::string(40, '\r') + "12 Tz", "12 Tz;"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(c.content), c.expected) << c.name;
+    const auto data = kolvex::as_bytes(c.content);
+    EXPECT_EQ(count_operators(data), parse_content(data).size()) << c.name;
+  }
+}
+
+TEST(ContentPrescan, StringsHideOperators) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::uint64_t expected;
+  } cases[] = {
+      {"escaped closing parenthesis", "(a\\) Tj) Tj", 1},
+      {"nested parentheses", "(a (Tj) Tj) Tj", 1},
+      {"escaped backslash ends the string", "(a\\\\) Tj (b) Tj", 2},
+      {"escaped opening parenthesis", "(a\\( Tj) Tj", 1},
+      {"string after a string with an escape", "(\\)) Tj (\\() Tj q", 3},
+      {"unterminated after an escape", "q (a\\) Tj", 1},
+      {"backslash as the last byte", "q (a\\", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(count(c.content), c.expected) << c.name;
 }
 
 std::string render_list(const OperationList& list) {

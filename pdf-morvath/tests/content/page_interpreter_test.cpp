@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/form_interpreter.h"
 #include "reader/load_for_test.h"
 #include "support/content_pdf.h"
 #include "support/pdf_writer.h"
@@ -321,6 +322,37 @@ TEST(PageInterpreter, FormContentWithinThePageCap) {
   EXPECT_EQ(texts(capped.page.content.items), "[f][f][f]");
   EXPECT_EQ(capped.bytes, 28 + 3 * 22U);
   EXPECT_EQ(texts(interpret(drawn).page.content.items), "[f][f][f][f]");
+}
+
+// Distinct forms drawn after the page's form content is spent are neither
+// run nor decoded and kept: only those run, and the one that overran, are.
+TEST(PageInterpreter, FormsPastThePageCapAreNotPrepared) {
+  ContentPdf pdf;
+  std::string names;
+  std::string draws;
+  std::vector<int> forms;
+  for (int i = 0; i < 6; ++i) {
+    forms.push_back(pdf.add_form("BT /F1 10 Tf (f) Tj ET", ContentPdf::fonts_entry(pdf.wide_font(), pdf.bare_font())));
+    names += "/F" + std::to_string(i) + " " + ref(forms.back());
+  }
+  const reader::QpdfDocument document = testing::load_for_test(pdf.finish("", names));
+  const DocumentDecoders decoders;
+  DecisionCache decisions;
+  FontProgramStyleCache styles;
+  FormBudget budget;
+  budget.max_bytes = 50;
+  FormCache cache;
+  std::uint64_t bytes = 0;
+  const PageRun run{document, 1, decoders, decisions, styles, budget, cache, 1000, bytes};
+  std::string shown;
+  for (const int form : forms)
+    for (const TextItem& item : interpret_form_xobject(run, {static_cast<std::uint32_t>(form), 0}, Matrix{}, 0))
+      shown += "[" + item.text + "]";
+  // 22 bytes a form: two run, the third overruns the 50.
+  EXPECT_EQ(shown, "[f][f]");
+  EXPECT_TRUE(budget.exhausted);
+  EXPECT_EQ(cache.size(), 3U);
+  EXPECT_EQ(bytes, 2 * 22U);
 }
 
 TEST(PageInterpreter, PagesOfTheSameStreamsReuseTheirOperations) {

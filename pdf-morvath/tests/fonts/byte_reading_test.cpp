@@ -51,6 +51,11 @@ TEST(ApplyWindowsC1, ReplacesDefinedC1CharactersWhenSet) {
       {"\xC2\xA0\xC3\x80", true, "\xC2\xA0\xC3\x80"},     // U+00A0 and U+00C0 are not C1
       {"plain", true, "plain"},
       {"", true, ""},
+      // Only a lead byte followed by a C1 second byte counts, wherever it lies.
+      {"\xC2\xA0x\xC2\x85", true, "\xC2\xA0x\xE2\x80\xA6"},
+      {"ab\xC2", true, "ab\xC2"},
+      {std::string(5000, 'a') + "\xC2\xA0" + std::string(5000, 'b') + "\xC2\x80", true,
+       std::string(5000, 'a') + "\xC2\xA0" + std::string(5000, 'b') + "\xE2\x82\xAC"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(apply_windows_c1(c.in, c.c1), c.out) << c.in;

@@ -75,10 +75,26 @@ TEST(CleanDecodedText, HandedOverTextCleansAlike) {
       utf8(U"em\u2003space"),
       utf8(std::u32string{alef_isolated, U' ', seen_initial}),
       "\xC3\x28 stray byte",
+      // Long texts are tested eight bytes at a time: a control, DEL or a
+      // high byte at each place of a word, and at the boundaries of the range.
+      std::string(16, 'a') + "\x7F" + std::string(16, ' '),
+      std::string(13, 'a') + "\x1F" + std::string(9, '~'),
+      std::string(8, ' ') + "\x80",
+      std::string(24, '\x20') + "\x19",
+      "\x01" + std::string(31, 'z'),
+      std::string(9, 'q') + "\x00" + std::string(6, 'q'),
+      std::string(40, 'w') + "\t" + std::string(40, 'w'),
   };
   for (const std::string& text : cases) {
     std::string handed = text;
     EXPECT_EQ(clean_decoded_text(std::move(handed)), clean_decoded_text(std::string_view(text))) << text;
+  }
+  // A control at every place of a long text.
+  for (std::size_t at = 0; at < 24; ++at) {
+    std::string text(24, 'k');
+    text[at] = '\x02';
+    std::string handed = text;
+    EXPECT_EQ(clean_decoded_text(std::move(handed)), std::string(23, 'k')) << at;
   }
 }
 

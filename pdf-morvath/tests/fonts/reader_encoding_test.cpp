@@ -63,6 +63,62 @@ TEST(ReaderEncoding, BaseAndDifferences) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.font, c.bytes), c.expected) << c.font;
 }
 
+// Long strings take a sized, in-place path: every code decodes there as it
+// does in a short string, to one, two, three bytes or U+FFFD.
+TEST(ReaderEncoding, LongStringsDecodeAsTheirPieces) {
+  std::string every_code;
+  for (int code = 0; code < 256; ++code) every_code.push_back(static_cast<char>(code));
+  const char* fonts[] = {
+      "<</Subtype/Type1/BaseFont/F/Encoding/WinAnsiEncoding>>",
+      "<</Subtype/Type1/BaseFont/F/Encoding/StandardEncoding>>",
+      "<</Subtype/Type1/BaseFont/Symbol>>",
+      "<</Subtype/TrueType/BaseFont/F/FontDescriptor 2 0 R/Encoding<</Differences[65 /B /uni2022 /Euro]>>>>",
+  };
+  for (const char* font : fonts) {
+    const std::string piece = decode(font, every_code);
+    ASSERT_NE(piece, "none") << font;
+    std::string pieces;
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) {
+      pieces += piece;
+      bytes += every_code;
+    }
+    EXPECT_EQ(decode(font, bytes), pieces) << font;
+    // One more byte than a multiple of the piece, ending in a three-byte character.
+    EXPECT_EQ(decode(font, bytes + "\x80"), pieces + decode(font, "\x80")) << font;
+  }
+}
+
+// Long printable text goes eight codes at a time where the encoding keeps
+// them; codes it changes, controls and high bytes at any place of a word
+// still decode one by one.
+TEST(ReaderEncoding, LongPrintableTextAsItsPieces) {
+  const char* fonts[] = {
+      "<</Subtype/Type1/BaseFont/F/Encoding/WinAnsiEncoding>>",
+      "<</Subtype/Type1/BaseFont/F/Encoding/StandardEncoding>>",
+      "<</Subtype/Type1/BaseFont/F/Encoding<</BaseEncoding/WinAnsiEncoding/Differences[65 /B /uni2022]>>>>",
+      // More changed printable codes than the word test takes.
+      "<</Subtype/Type1/BaseFont/F/Encoding<</BaseEncoding/WinAnsiEncoding/Differences[65 /B /C /D /E /F /G]>>>>",
+  };
+  const std::string pieces[] = {
+      "it's `quoted' text, ABBA ",
+      "plain words of printable ASCII ",
+      "~}| \x7F\x1F\x80\xFF!",
+      std::string("\0", 1) + "0123456789abcdefghij",
+  };
+  for (const char* font : fonts)
+    for (const std::string& piece : pieces) {
+      std::string bytes;
+      std::string expected;
+      const std::string decoded_piece = decode(font, piece);
+      while (bytes.size() <= 5000) {
+        bytes += piece;
+        expected += decoded_piece;
+      }
+      EXPECT_EQ(decode(font, bytes), expected) << font << " " << piece;
+    }
+}
+
 TEST(ReaderEncoding, NamedTables) {
   struct Case {
     BaseEncoding encoding;
