@@ -1,5 +1,6 @@
 #include "fonts/resource_fonts.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/text/utf8.h"
@@ -41,7 +42,7 @@ ResourceFonts load_resource_fonts(const FontSet& fonts, const DocumentDecoders& 
 }
 
 const ShownFont* ShownFontIndex::find(std::string_view font_name, const DocumentDecoders& document_decoders) const {
-  if (decoders_ != &document_decoders) return nullptr;
+  if (decoders_ != &document_decoders || font_name.size() > longest_) return nullptr;
   if (last_ != nullptr && last_->first == font_name) return &last_->second;
   const auto found = entries_.find(font_name);
   if (found == entries_.end()) return nullptr;
@@ -54,6 +55,7 @@ void index_shown_fonts(ResourceFonts& fonts, const DocumentDecoders& document_de
   index.clear();
   const auto add = [&](const std::string& name) {
     if (index.entries_.contains(name)) return;
+    index.longest_ = std::max(index.longest_, name.size());
     std::optional<std::string_view> base_font;
     if (const auto found = fonts.base_fonts.find(name); found != fonts.base_fonts.end()) base_font = found->second;
     index.entries_.emplace(name, find_shown_font(name, base_font, document_decoders, fonts.decoder_keys,

@@ -32,13 +32,17 @@ class ShownFontIndex {
     return *this;
   }
   ShownFontIndex(ShownFontIndex&& other) noexcept
-      : entries_(std::move(other.entries_)), decoders_(other.decoders_), last_(other.last_) {
+      : entries_(std::move(other.entries_)),
+        decoders_(other.decoders_),
+        last_(other.last_),
+        longest_(other.longest_) {
     other.clear();
   }
   ShownFontIndex& operator=(ShownFontIndex&& other) noexcept {
     entries_ = std::move(other.entries_);
     decoders_ = other.decoders_;
     last_ = other.last_;
+    longest_ = other.longest_;
     other.clear();
     return *this;
   }
@@ -53,6 +57,7 @@ class ShownFontIndex {
     entries_.clear();
     decoders_ = nullptr;
     last_ = nullptr;
+    longest_ = 0;
   }
 
   // Found by name for every string shown: hashed, looked up by view.
@@ -65,6 +70,9 @@ class ShownFontIndex {
   // The entry found last: strings come in runs of one font. A node of
   // entries_, which keeps its place while the map lives or moves.
   mutable const std::pair<const std::string, ShownFont>* last_ = nullptr;
+  // No name longer than this has an entry: a made-up megabyte name shown a
+  // million times is not hashed each time.
+  std::size_t longest_ = 0;
 };
 
 struct ResourceFonts {
