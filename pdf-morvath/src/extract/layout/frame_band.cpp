@@ -9,6 +9,7 @@
 #include "base/numeric.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
+#include "extract/layout/packed_keys.h"
 
 namespace morvath {
 namespace {
@@ -33,8 +34,6 @@ std::size_t word_count(std::string_view text) {
   return words;
 }
 
-// The total order of floats as unsigned keys.
-std::uint32_t ordered(float v) { return static_cast<std::uint32_t>(kolvex::total_order_key(v)) ^ 0x80000000u; }
 
 // Edges to half a point, so that a frame's lines agree within a point.
 std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(std::round(x * 2)); }
@@ -49,41 +48,19 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
     float x, y, right, font_size;
     std::size_t index;
   };
-  struct Key {
-    std::uint64_t down_across;
-    std::size_t at;  // into the unsorted entries
-  };
   std::vector<Entry> unsorted;
-  std::vector<Key> keys;
+  std::vector<PackedKey> keys;
   unsorted.reserve(items.size());
   keys.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TextItem& item = items[i];
     if (!usable(item)) continue;
-    const std::uint64_t down = ~ordered(item.y + 0.0f);
-    keys.push_back({down << 32 | ordered(item.x), unsorted.size()});
+    const std::uint64_t down = ~ordered_key(item.y + 0.0f);
+    keys.push_back({down << 32 | ordered_key(item.x), unsorted.size()});
     unsorted.push_back({item.x, item.y, item.x + effective_width(item), item.font_size, i});
   }
   if (keys.size() < 6) return std::nullopt;
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return a.down_across != b.down_across ? a.down_across < b.down_across : a.at < b.at;
-  });
-  // What the passes read of each item, in that order: the entries
-  // permuted in place, cycle by cycle (a placed key's position is spent).
-  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].at == placed) continue;
-    const Entry first = unsorted[i];
-    std::size_t j = i;
-    while (keys[j].at != i) {
-      const std::size_t from = keys[j].at;
-      unsorted[j] = unsorted[from];
-      keys[j].at = placed;
-      j = from;
-    }
-    unsorted[j] = first;
-    keys[j].at = placed;
-  }
+  sort_by_packed_keys(keys, unsorted);
   const std::vector<Entry>& order = unsorted;
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.

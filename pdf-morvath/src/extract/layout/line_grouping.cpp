@@ -10,6 +10,7 @@
 #include "base/text/char_class.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
+#include "extract/layout/packed_keys.h"
 
 namespace morvath {
 namespace {
@@ -72,9 +73,6 @@ bool runs_upwards(const std::vector<Slot>& slots) {
   return jumps >= 3 && static_cast<float>(up) / static_cast<float>(jumps) > 0.4f;
 }
 
-// The total order of floats as unsigned keys.
-std::uint32_t ordered(float v) { return static_cast<std::uint32_t>(kolvex::total_order_key(v)) ^ 0x80000000u; }
-
 // The walk: the items in the given order, or, for a page that came bottom
 // to top, y descending, x ascending, then given order (a stable sort on
 // keys). The items are read once, in the given order: the slots, not the
@@ -89,33 +87,12 @@ std::vector<Slot> walk_slots(const std::vector<TextItem>& items, std::size_t n, 
     slots.back().direction.add(item);
   }
   if (n < 5 || !runs_upwards(slots)) return slots;
-  struct Key {
-    std::uint64_t down_across;
-    std::size_t pos;
-  };
-  std::vector<Key> keys;
+  std::vector<PackedKey> keys;
   keys.reserve(n);
   for (std::size_t k = 0; k < n; ++k)
-    keys.push_back({(std::uint64_t{~ordered(slots[k].y)} << 32) | ordered(slots[k].x), k});
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return a.down_across != b.down_across ? a.down_across < b.down_across : a.pos < b.pos;
-  });
-  // Permuted in place, cycle by cycle (a placed key's position is spent):
-  // no second array of slots to fill.
-  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (keys[i].pos == placed) continue;
-    const Slot first = slots[i];
-    std::size_t j = i;
-    while (keys[j].pos != i) {
-      const std::size_t from = keys[j].pos;
-      slots[j] = slots[from];
-      keys[j].pos = placed;
-      j = from;
-    }
-    slots[j] = first;
-    keys[j].pos = placed;
-  }
+    keys.push_back({(std::uint64_t{~ordered_key(slots[k].y)} << 32) | ordered_key(slots[k].x), k});
+  // No second array of slots to fill.
+  sort_by_packed_keys(keys, slots);
   return slots;
 }
 
@@ -216,7 +193,7 @@ void reading_order(std::size_t n, bool right_to_left, XAt x_at, std::vector<std:
   }
   order.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t across = ordered(x_at(k));
+    const std::uint32_t across = ordered_key(x_at(k));
     order.push_back(std::uint64_t{right_to_left ? ~across : across} << 32 | k);
   }
   if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
