@@ -32,7 +32,8 @@ bool append_clean(std::string& out, const UnicodeCMap& map, std::uint16_t code) 
   return false;
 }
 
-// decode_single_byte_code's text appended to `out`; false when it gives none.
+// decode_single_byte_code's text (the header gives the order) appended to
+// `out`, with no string of its own per byte; false when it gives none.
 bool append_single_byte_code(std::string& out, const FontDecoder& decoder, const CodeTable* table, bool windows_c1,
                              std::uint8_t code) {
   if (append_clean(out, decoder.primary, code)) return true;
@@ -130,18 +131,8 @@ std::string decode_with_map(const UnicodeCMap& map, kolvex::ByteView bytes) {
 
 std::optional<std::string> decode_single_byte_code(const FontDecoder& decoder, const CodeTable* table,
                                                    bool windows_c1, std::uint8_t code) {
-  if (auto hit = clean_lookup(decoder.primary, code)) return hit;
-  if (decoder.tertiary)
-    if (auto hit = clean_lookup(*decoder.tertiary, code)) return hit;
   std::string out;
-  if (table)
-    if (auto ch = table->get(code)) {
-      kolvex::append_utf8(out, *ch);
-      return out;
-    }
-  if (code < 0x20) return std::nullopt;
-  const auto c1 = windows_c1 ? windows_1252_c1(code) : std::nullopt;
-  kolvex::append_utf8(out, c1 ? *c1 : static_cast<char32_t>(code));
+  if (!append_single_byte_code(out, decoder, table, windows_c1, code)) return std::nullopt;
   return out;
 }
 
