@@ -46,23 +46,10 @@ struct api_cipher_hd_st {
 
 namespace {
 
-void aes128_encrypt_block(const void* key, std::size_t n, std::uint8_t* out, const std::uint8_t* in) {
-  aes128_encrypt(static_cast<const aes128_ctx*>(key), n, out, in);
-}
-void aes128_decrypt_block(const void* key, std::size_t n, std::uint8_t* out, const std::uint8_t* in) {
-  aes128_decrypt(static_cast<const aes128_ctx*>(key), n, out, in);
-}
-void aes192_encrypt_block(const void* key, std::size_t n, std::uint8_t* out, const std::uint8_t* in) {
-  aes192_encrypt(static_cast<const aes192_ctx*>(key), n, out, in);
-}
-void aes192_decrypt_block(const void* key, std::size_t n, std::uint8_t* out, const std::uint8_t* in) {
-  aes192_decrypt(static_cast<const aes192_ctx*>(key), n, out, in);
-}
-void aes256_encrypt_block(const void* key, std::size_t n, std::uint8_t* out, const std::uint8_t* in) {
-  aes256_encrypt(static_cast<const aes256_ctx*>(key), n, out, in);
-}
-void aes256_decrypt_block(const void* key, std::size_t n, std::uint8_t* out, const std::uint8_t* in) {
-  aes256_decrypt(static_cast<const aes256_ctx*>(key), n, out, in);
+// nettle's block functions under the generic signature its CBC mode takes.
+template <class Ctx, void (*Block)(const Ctx*, std::size_t, std::uint8_t*, const std::uint8_t*)>
+void aes_block(const void* key, std::size_t n, std::uint8_t* out, const std::uint8_t* in) {
+  Block(static_cast<const Ctx*>(key), n, out, in);
 }
 
 bool is_aes(gnutls_cipher_algorithm_t algorithm) {
@@ -127,20 +114,20 @@ int gnutls_cipher_init(gnutls_cipher_hd_t* handle, gnutls_cipher_algorithm_t cip
     case GNUTLS_CIPHER_AES_128_CBC:
       aes128_set_encrypt_key(&h->encrypt_key.k128, key->data);
       aes128_set_decrypt_key(&h->decrypt_key.k128, key->data);
-      h->encrypt_block = aes128_encrypt_block;
-      h->decrypt_block = aes128_decrypt_block;
+      h->encrypt_block = aes_block<aes128_ctx, aes128_encrypt>;
+      h->decrypt_block = aes_block<aes128_ctx, aes128_decrypt>;
       break;
     case GNUTLS_CIPHER_AES_192_CBC:
       aes192_set_encrypt_key(&h->encrypt_key.k192, key->data);
       aes192_set_decrypt_key(&h->decrypt_key.k192, key->data);
-      h->encrypt_block = aes192_encrypt_block;
-      h->decrypt_block = aes192_decrypt_block;
+      h->encrypt_block = aes_block<aes192_ctx, aes192_encrypt>;
+      h->decrypt_block = aes_block<aes192_ctx, aes192_decrypt>;
       break;
     default:
       aes256_set_encrypt_key(&h->encrypt_key.k256, key->data);
       aes256_set_decrypt_key(&h->decrypt_key.k256, key->data);
-      h->encrypt_block = aes256_encrypt_block;
-      h->decrypt_block = aes256_decrypt_block;
+      h->encrypt_block = aes_block<aes256_ctx, aes256_encrypt>;
+      h->decrypt_block = aes_block<aes256_ctx, aes256_decrypt>;
       break;
   }
   if (is_aes(cipher) && iv != nullptr) std::memcpy(h->iv, iv->data, AES_BLOCK_SIZE);
