@@ -12,6 +12,7 @@
 #include "base/numeric.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
+#include "extract/layout/packed_keys.h"
 
 namespace morvath {
 namespace {
@@ -41,7 +42,7 @@ std::vector<std::size_t> stable_order(std::size_t n, Key key) {
   }
   // Packed in the order vector itself, then unpacked in place.
   for (std::size_t i = 0; i < n; ++i) {
-    const auto bits = static_cast<std::uint32_t>(kolvex::total_order_key(key(i))) ^ 0x80000000u;
+    const std::uint32_t bits = ordered_key(key(i));
     order.push_back(static_cast<std::size_t>(std::uint64_t{bits} << 32 | i));
   }
   std::sort(order.begin(), order.end());
