@@ -78,7 +78,7 @@ class PageLoop {
   // Most shows give one item: the list is sized once (up to a bound), so
   // a crowded page's items are not moved again each time it grows.
   void reserve_items() {
-    constexpr std::size_t most = std::size_t{1} << 18;
+    constexpr std::size_t most = std::size_t{1} << 20;
     std::size_t shows = 0;
     for (std::size_t i = 0; i < list_.size() && shows < most; ++i) {
       const std::string_view name = list_.name(list_[i]);
