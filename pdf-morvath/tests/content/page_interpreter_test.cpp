@@ -132,7 +132,9 @@ TEST(PageInterpreter, TjArraysCutAndSpace) {
       EXPECT_FLOAT_EQ(shown[i].x, c.x_width[2 * i]) << c.name << " item " << i;
       EXPECT_FLOAT_EQ(shown[i].width, c.x_width[2 * i + 1]) << c.name << " item " << i;
     }
-    if (c.font == "F2") EXPECT_FLOAT_EQ(items.back().x, 0) << c.name;
+    if (c.font == "F2") {
+      EXPECT_FLOAT_EQ(items.back().x, 0) << c.name;
+    }
   }
 }
 
