@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -13,6 +14,7 @@
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/layout/packed_keys.h"
+#include "extract/radix_sort.h"
 
 namespace morvath {
 namespace {
@@ -28,8 +30,8 @@ float effective_width(const TextItem& item) {
 }
 
 // Positions 0..n-1 ordered by `key` under the total order, ties in
-// position order: a stable sort, done on packed integers, the key's bits
-// above the position.
+// position order: a stable sort of packed integers, the key's bits above
+// the position, on the key's bits alone.
 template <class Key>
 std::vector<std::size_t> stable_order(std::size_t n, Key key) {
   std::vector<std::size_t> order;
@@ -45,7 +47,9 @@ std::vector<std::size_t> stable_order(std::size_t n, Key key) {
     const std::uint32_t bits = ordered_key(key(i));
     order.push_back(static_cast<std::size_t>(std::uint64_t{bits} << 32 | i));
   }
-  std::sort(order.begin(), order.end());
+  std::vector<std::size_t> scratch;
+  stable_radix_sort(std::span<std::size_t>(order), scratch,
+                    [](std::size_t o) { return static_cast<std::uint64_t>(o) >> 32; });
   for (std::size_t& o : order) o &= 0xFFFFFFFFu;
   return order;
 }
@@ -87,15 +91,14 @@ class SideIndex {
 
   template <class Key>
   SideIndex(const std::vector<Item>& items, Key key) {
-    std::vector<Entry> unsorted;
-    unsorted.reserve(items.size());
+    entries_.reserve(items.size());
     for (const Item& item : items) {
       const float k = key(item);
-      if (!std::isnan(k)) unsorted.push_back({k, item.y, item.bullet});
+      if (!std::isnan(k)) entries_.push_back({k, item.y, item.bullet});
     }
-    entries_.reserve(unsorted.size());
-    for (std::size_t i : stable_order(unsorted.size(), [&](std::size_t i) { return unsorted[i].key; }))
-      entries_.push_back(unsorted[i]);
+    // Stable: equal keys stay in item order.
+    std::vector<Entry> scratch;
+    stable_radix_sort(std::span<Entry>(entries_), scratch, [](const Entry& e) { return ordered_key(e.key); });
     const std::size_t n = entries_.size();
     prefix_.resize(n + 1);
     suffix_.resize(n + 1);
