@@ -32,7 +32,8 @@ void stable_radix_sort(std::span<Record> v, std::vector<Record>& scratch, Key ke
     for (std::size_t b = 0; b < 8; ++b) ++counts[b][(k >> (8 * b)) & 0xFF];
   }
   if (sorted) return;
-  if (scratch.size() < n) scratch.resize(n);
+  // Filled by copying, which costs no more than clearing it would.
+  if (scratch.size() < n) scratch.assign(v.begin(), v.end());
   std::span<Record> from = v;
   std::span<Record> to(scratch.data(), n);
   for (std::size_t b = 0; b < 8; ++b) {

@@ -31,6 +31,8 @@ float effective_width(const TextItem& item) {
 }
 
 bool is_bullet(std::string_view text) {
+  // Every bullet's UTF-8 starts with this byte: most texts end here.
+  if (text.find('\xE2') == std::string_view::npos) return false;
   const std::string_view t = kolvex::trim_white_space(text);
   if (t.empty()) return false;
   std::size_t pos = 0;
