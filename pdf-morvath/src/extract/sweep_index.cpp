@@ -1,7 +1,8 @@
 #include "extract/sweep_index.h"
 
 #include <algorithm>
-#include <array>
+
+#include "extract/radix_sort.h"
 
 namespace morvath::passes {
 
@@ -100,24 +101,8 @@ void sort_keyed(std::span<KeyedIndex> v, std::vector<KeyedIndex>& scratch) {
     std::sort(v.begin(), v.end());
     return;
   }
-  // Least significant byte first; each pass is stable, so the index order
-  // of equal keys stays. Bytes that are the same in every key are skipped.
-  std::array<std::array<std::size_t, 256>, 8> counts{};
-  for (const KeyedIndex& e : v) {
-    const std::uint64_t bits = sortable_bits(e.first);
-    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(bits >> (8 * b)) & 0xFF];
-  }
-  scratch.resize(v.size());
-  std::span<KeyedIndex> from = v;
-  std::span<KeyedIndex> to(scratch.data(), v.size());
-  for (std::size_t b = 0; b < 8; ++b) {
-    if (std::find(counts[b].begin(), counts[b].end(), v.size()) != counts[b].end()) continue;
-    std::size_t sum = 0;
-    for (std::size_t& c : counts[b]) sum += std::exchange(c, sum);
-    for (const KeyedIndex& e : from) to[counts[b][(sortable_bits(e.first) >> (8 * b)) & 0xFF]++] = e;
-    std::swap(from, to);
-  }
-  if (from.data() != v.data()) std::copy(from.begin(), from.end(), v.begin());
+  // Stable, so the index order of equal keys stays.
+  stable_radix_sort(v, scratch, [](const KeyedIndex& e) { return sortable_bits(e.first); });
 }
 
 SweepIndex::SweepIndex(std::vector<SweepEntry> entries) : entries_(std::move(entries)), active_(entries_.size()) {

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "base/numeric.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/layout/packed_keys.h"
+#include "extract/radix_sort.h"
 
 namespace morvath {
 namespace {
@@ -27,30 +30,9 @@ float effective_width(const TextItem& item) {
   return static_cast<float>(kolvex::count_code_points(item.text)) * item.font_size * 0.5f;
 }
 
-// Positions 0..n-1 ordered by `key` under the total order, ties in
-// position order: a stable sort, done on packed integers, the key's bits
-// above the position.
-template <class Key>
-std::vector<std::size_t> stable_order(std::size_t n, Key key) {
-  std::vector<std::size_t> order;
-  order.reserve(n);
-  if (n > std::numeric_limits<std::uint32_t>::max() || sizeof(std::size_t) < sizeof(std::uint64_t)) {
-    for (std::size_t i = 0; i < n; ++i) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return kolvex::TotalLess{}(key(a), key(b)); });
-    return order;
-  }
-  // Packed in the order vector itself, then unpacked in place.
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t bits = ordered_key(key(i));
-    order.push_back(static_cast<std::size_t>(std::uint64_t{bits} << 32 | i));
-  }
-  std::sort(order.begin(), order.end());
-  for (std::size_t& o : order) o &= 0xFFFFFFFFu;
-  return order;
-}
-
 bool is_bullet(std::string_view text) {
+  // Every bullet's UTF-8 starts with this byte: most texts end here.
+  if (text.find('\xE2') == std::string_view::npos) return false;
   const std::string_view t = kolvex::trim_white_space(text);
   if (t.empty()) return false;
   std::size_t pos = 0;
@@ -87,15 +69,14 @@ class SideIndex {
 
   template <class Key>
   SideIndex(const std::vector<Item>& items, Key key) {
-    std::vector<Entry> unsorted;
-    unsorted.reserve(items.size());
+    entries_.reserve(items.size());
     for (const Item& item : items) {
       const float k = key(item);
-      if (!std::isnan(k)) unsorted.push_back({k, item.y, item.bullet});
+      if (!std::isnan(k)) entries_.push_back({k, item.y, item.bullet});
     }
-    entries_.reserve(unsorted.size());
-    for (std::size_t i : stable_order(unsorted.size(), [&](std::size_t i) { return unsorted[i].key; }))
-      entries_.push_back(unsorted[i]);
+    // Stable: equal keys stay in item order.
+    std::vector<Entry> scratch;
+    stable_radix_sort(std::span<Entry>(entries_), scratch, [](const Entry& e) { return ordered_key(e.key); });
     const std::size_t n = entries_.size();
     prefix_.resize(n + 1);
     suffix_.resize(n + 1);
@@ -316,27 +297,25 @@ std::optional<Gap> find_coverage_valley(const std::vector<std::uint32_t>& counts
   return range_of(candidates[*best].j);
 }
 
-// The items' positions by x (total order, ties in item order), sorted once
-// for the passes that want them.
-class ByX {
- public:
-  explicit ByX(const std::vector<Item>& items) : items_(items) {}
-  const std::vector<std::size_t>& order() {
-    if (!order_) order_ = stable_order(items_.size(), [&](std::size_t i) { return items_[i].x; });
-    return *order_;
-  }
+// Each kept item's x and a second value of it, by x (total order, ties in
+// item order). The light pairs are sorted themselves: gathering items
+// through a sorted list of positions would read them all out of order.
+template <class Keep, class Second>
+std::vector<std::pair<float, float>> pairs_by_x(const std::vector<Item>& items, Keep keep, Second second) {
+  std::vector<std::pair<float, float>> pairs;
+  pairs.reserve(items.size());
+  for (const Item& item : items)
+    if (keep(item)) pairs.emplace_back(item.x, second(item));
+  std::vector<std::pair<float, float>> scratch;
+  stable_radix_sort(std::span<std::pair<float, float>>(pairs), scratch,
+                    [](const std::pair<float, float>& p) { return ordered_key(p.first); });
+  return pairs;
+}
 
- private:
-  const std::vector<Item>& items_;
-  std::optional<std::vector<std::size_t>> order_;
-};
-
-std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>& items, ByX& by_x, float minx,
-                                                         float maxr) {
+std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>& items, float minx, float maxr) {
   if (maxr - minx < 200) return std::nullopt;
-  std::vector<std::pair<float, float>> intervals;
-  intervals.reserve(items.size());
-  for (std::size_t i : by_x.order()) intervals.emplace_back(items[i].x, items[i].right);
+  const std::vector<std::pair<float, float>> intervals =
+      pairs_by_x(items, [](const Item&) { return true; }, [](const Item& item) { return item.right; });
   float reach = -inf;
   float widest = 0;
   float split = nan;
@@ -376,26 +355,27 @@ std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>
 }
 
 bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& items) {
+  struct Piece {
+    float y, x, right;
+  };
+  std::vector<Piece> column;
+  std::vector<Piece> scratch;
   for (const auto& [x0, x1] : bounds) {
     if (x1 - x0 < 120) return false;
-    std::vector<const Item*> column;
+    column.clear();
     for (const Item& item : items)
-      if (x0 <= item.centre && item.centre <= x1) column.push_back(&item);
+      if (x0 <= item.centre && item.centre <= x1) column.push_back({item.y, item.x, item.right});
     if (column.size() < 8) return false;
-    // y descending: the order of the negated keys.
-    std::vector<const Item*> by_y;
-    by_y.reserve(column.size());
-    for (std::size_t i : stable_order(column.size(), [&](std::size_t i) { return -column[i]->y; }))
-      by_y.push_back(column[i]);
-    column = std::move(by_y);
+    // y descending: the order of the negated keys, ties in item order.
+    stable_radix_sort(std::span<Piece>(column), scratch, [](const Piece& p) { return ordered_key(-p.y); });
     std::size_t rows = 0, full = 0;
     for (std::size_t i = 0; i < column.size();) {
-      const float row_y = column[i]->y;
+      const float row_y = column[i].y;
       float reach = nan, start = nan;
       std::size_t k = i;
-      for (; k < column.size() && (k == i || std::fabs(row_y - column[k]->y) < 3); ++k) {
-        reach = std::fmax(reach, std::fmin(column[k]->right, x1));
-        start = std::fmin(start, std::fmax(column[k]->x, x0));
+      for (; k < column.size() && (k == i || std::fabs(row_y - column[k].y) < 3); ++k) {
+        reach = std::fmax(reach, std::fmin(column[k].right, x1));
+        start = std::fmin(start, std::fmax(column[k].x, x0));
       }
       ++rows;
       if (std::fmax(0.0f, reach - start) >= 0.45f * (x1 - x0)) ++full;
@@ -409,15 +389,10 @@ bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& i
 }
 
 // Keeps a few far-off coordinates from stretching the extent.
-void trim_outliers(const std::vector<Item>& items, ByX& by_x, float& minx, float& maxr) {
-  // The finite items in the order of all items by x: the same as sorting
-  // them alone, the sort being stable.
-  std::vector<std::pair<float, float>> pairs;
-  pairs.reserve(items.size());
-  for (std::size_t i : by_x.order()) {
-    const Item& item = items[i];
-    if (std::isfinite(item.x) && std::isfinite(item.right)) pairs.emplace_back(item.x, item.width);
-  }
+void trim_outliers(const std::vector<Item>& items, float& minx, float& maxr) {
+  const std::vector<std::pair<float, float>> pairs =
+      pairs_by_x(items, [](const Item& item) { return std::isfinite(item.x) && std::isfinite(item.right); },
+                 [](const Item& item) { return item.width; });
   std::size_t best_from = 0, best_len = 0;
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t k = i + 1;
@@ -449,8 +424,7 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
     maxr = std::fmax(maxr, item.right);
   }
   if (std::isnan(minx)) return {};
-  ByX by_x(items);
-  if (!(maxr - minx <= far_apart)) trim_outliers(items, by_x, minx, maxr);
+  if (!(maxr - minx <= far_apart)) trim_outliers(items, minx, maxr);
   const float diff = maxr - minx;
   if (!std::isfinite(diff) || diff < 200 || items.size() <= 19) return {{minx, maxr}};
 
@@ -485,7 +459,7 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
     ColumnBounds bounds = judge.columns_from_gaps({*valley}, SideMode::Centre);
     if (bounds.size() >= 2 && columns_read_as_text(bounds, items)) return bounds;
   }
-  if (auto split = split_at_widest_interval_gap(items, by_x, minx, maxr)) return std::move(*split);
+  if (auto split = split_at_widest_interval_gap(items, minx, maxr)) return std::move(*split);
   return {{minx, maxr}};
 }
 

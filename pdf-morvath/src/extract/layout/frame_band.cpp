@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "base/numeric.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/layout/packed_keys.h"
+#include "extract/radix_sort.h"
 
 namespace morvath {
 namespace {
@@ -41,27 +43,28 @@ std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(st
 }  // namespace
 
 std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
-  // Rows by baseline, each left to right, sorted on keys (the items are
-  // heavy): y descending (the two zeros are one baseline), x ascending,
-  // then input order. Both coordinates pack into one word.
+  // Rows by baseline, each left to right: y descending (the two zeros are
+  // one baseline), x ascending, then input order. Both coordinates pack
+  // into one word, and the light entries are sorted themselves, stably:
+  // no permutation chasing positions through memory.
   struct Entry {
     float x, y, right, font_size;
     std::size_t index;
   };
-  std::vector<Entry> unsorted;
-  std::vector<PackedKey> keys;
-  unsorted.reserve(items.size());
-  keys.reserve(items.size());
+  std::vector<Entry> order;
+  order.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TextItem& item = items[i];
     if (!usable(item)) continue;
-    const std::uint64_t down = ~ordered_key(item.y + 0.0f);
-    keys.push_back({down << 32 | ordered_key(item.x), unsorted.size()});
-    unsorted.push_back({item.x, item.y, item.x + effective_width(item), item.font_size, i});
+    order.push_back({item.x, item.y, item.x + effective_width(item), item.font_size, i});
   }
-  if (keys.size() < 6) return std::nullopt;
-  sort_by_packed_keys(keys, unsorted);
-  const std::vector<Entry>& order = unsorted;
+  if (order.size() < 6) return std::nullopt;
+  {
+    std::vector<Entry> scratch;
+    stable_radix_sort(std::span<Entry>(order), scratch, [](const Entry& e) {
+      return std::uint64_t{~ordered_key(e.y + 0.0f)} << 32 | ordered_key(e.x);
+    });
+  }
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.
   std::vector<std::int64_t> wide_starts;
@@ -71,7 +74,10 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
     if (std::fabs(prev.y - item.y) > 1) continue;
     if (item.x - prev.right > item.font_size) wide_starts.push_back(edge_key(item.x));
   }
-  std::sort(wide_starts.begin(), wide_starts.end());
+  std::vector<std::int64_t> scratch;
+  stable_radix_sort(std::span<std::int64_t>(wide_starts), scratch, [](std::int64_t v) {
+    return static_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63);
+  });
   std::optional<std::int64_t> best;
   std::size_t best_count = 0;
   for (std::size_t i = 0; i < wide_starts.size();) {

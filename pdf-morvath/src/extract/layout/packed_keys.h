@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "base/numeric.h"
+#include "extract/radix_sort.h"
 
 namespace morvath {
 
@@ -27,8 +29,14 @@ struct PackedKey {
 // keys[i].at must be i on entry; the keys are spent.
 template <class Record>
 void sort_by_packed_keys(std::vector<PackedKey>& keys, std::vector<Record>& records) {
-  std::sort(keys.begin(), keys.end(),
-            [](const PackedKey& a, const PackedKey& b) { return a.key != b.key ? a.key < b.key : a.at < b.at; });
+  if (keys.size() < 256) {
+    std::sort(keys.begin(), keys.end(),
+              [](const PackedKey& a, const PackedKey& b) { return a.key != b.key ? a.key < b.key : a.at < b.at; });
+  } else {
+    // Stable, and the keys come in position order: ties stay in it.
+    std::vector<PackedKey> scratch;
+    stable_radix_sort(std::span<PackedKey>(keys), scratch, [](const PackedKey& k) { return k.key; });
+  }
   // Cycle by cycle; a placed key's position is spent.
   constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <limits>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
+#include "extract/layout/packed_keys.h"
+#include "extract/radix_sort.h"
 
 namespace morvath {
 namespace {
@@ -50,18 +55,27 @@ bool is_prose_item(const TextItem& item) {
 }
 
 std::optional<float> detect_two_column_layout(std::span<const TextItem> items) {
-  std::vector<const TextItem*> prose;
+  // By x under the total order, ties in item order: each x read once, into
+  // a key beside its item, rather than through both items of every compare.
+  struct Keyed {
+    std::uint32_t key;
+    const TextItem* item;
+  };
+  std::vector<Keyed> keyed;
   for (const TextItem& item : items)
-    if (is_prose_item(item)) prose.push_back(&item);
-  if (prose.size() < 12) return std::nullopt;
-  std::stable_sort(prose.begin(), prose.end(),
-                   [](const TextItem* a, const TextItem* b) { return kolvex::TotalLess{}(a->x, b->x); });
+    if (is_prose_item(item)) keyed.push_back({ordered_key(item.x), &item});
+  if (keyed.size() < 12) return std::nullopt;
+  {
+    std::vector<Keyed> scratch;
+    stable_radix_sort(std::span<Keyed>(keyed), scratch, [](const Keyed& k) { return k.key; });
+  }
 
   // x only grows, so a cluster whose mean has fallen more than 12 behind can
   // never be joined again: the live ones are few and checked from the oldest.
   std::vector<Cluster> clusters;
   std::deque<std::size_t> live;
-  for (const TextItem* item : prose) {
+  for (const Keyed& k : keyed) {
+    const TextItem* item = k.item;
     const float x = item->x;
     std::optional<std::size_t> joined;
     if (std::isfinite(x)) {
