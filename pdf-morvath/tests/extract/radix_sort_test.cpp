@@ -137,7 +137,7 @@ TEST(SortByPackedKeys, PutsRecordsInStableOrder) {
   for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{255}, std::size_t{256},
                               std::size_t{10000}}) {
     std::vector<Record> records(n);
-    for (std::uint32_t i = 0; i < n; ++i) records[i] = {rng() % 50, i, static_cast<double>(i) * 1.5};
+    for (std::uint32_t i = 0; i < n; ++i) records[i] = {static_cast<std::uint32_t>(rng() % 50), i, static_cast<double>(i) * 1.5};
     std::vector<Record> expected = records;
     std::stable_sort(expected.begin(), expected.end(), [](const Record& a, const Record& b) { return a.key < b.key; });
     std::vector<PackedKey> keys;
