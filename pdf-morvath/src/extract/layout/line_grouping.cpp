@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include "base/numeric.h"
@@ -243,17 +244,21 @@ TextLine join_lines(std::span<TextLine> lines) {
 
 namespace {
 
+// Lines opened where `line_starts` says, each with its y, page and gap
+// ratio; their items are left where they are. On return each slot's `item`
+// names the item for that walk position once lines are put in reading
+// order: line l holds positions [starts[l], starts[l + 1]).
 template <class Picked>
-std::vector<TextLine> group_picked(std::vector<TextItem>& items, std::size_t n, Picked picked, float gap_ratio) {
+std::vector<TextLine> open_lines(const std::vector<TextItem>& items, std::size_t n, Picked picked, float gap_ratio,
+                                 std::vector<Slot>& slots, std::vector<std::size_t>& starts) {
   std::vector<TextLine> lines;
   if (n == 0) return lines;
-  const std::vector<Slot> slots = walk_slots(items, n, picked);
-  const std::vector<std::size_t> starts = line_starts(items, slots);
+  slots = walk_slots(items, n, picked);
+  starts = line_starts(items, slots);
 
-  // Each line's items put in reading order by key, then moved once, into
-  // a vector of the line's size.
   lines.resize(starts.size());
   std::vector<std::uint64_t> order;
+  std::vector<std::size_t> placed;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
     const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
@@ -261,28 +266,79 @@ std::vector<TextLine> group_picked(std::vector<TextItem>& items, std::size_t n, 
     line.y = slots[from].y;
     line.page = slots[from].page;
     line.gap_ratio = gap_ratio;
-    line.items.reserve(to - from);
-    if (to - from == 1) {
-      line.items.push_back(std::move(items[slots[from].item]));
-      continue;
-    }
+    if (to - from == 1) continue;
     DirectionCounts counts;
     for (std::size_t k = from; k < to; ++k) counts += slots[k].direction;
     reading_order(to - from, counts.right_to_left(), [&](std::size_t k) { return slots[from + k].x; }, order);
-    for (const std::uint64_t k : order) line.items.push_back(std::move(items[slots[from + k].item]));
+    placed.clear();
+    for (const std::uint64_t k : order) placed.push_back(slots[from + k].item);
+    for (std::size_t k = from; k < to; ++k) slots[k].item = placed[k - from];
   }
   return lines;
+}
+
+// Puts items[p] = old items[slots[p].item] for every position p (the slots
+// name a permutation of all the items), one cycle at a time, so each item
+// moves about once and within the memory it already has. The slots'
+// `item` fields are spent.
+void permute_into_walk_order(std::vector<TextItem>& items, std::vector<Slot>& slots) {
+  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].item == placed) continue;
+    if (slots[i].item == i) {
+      // A self-move would empty the item's text.
+      slots[i].item = placed;
+      continue;
+    }
+    TextItem first = std::move(items[i]);
+    std::size_t j = i;
+    while (slots[j].item != i) {
+      const std::size_t from = slots[j].item;
+      items[j] = std::move(items[from]);
+      slots[j].item = placed;
+      j = from;
+    }
+    items[j] = std::move(first);
+    slots[j].item = placed;
+  }
 }
 
 }  // namespace
 
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::span<const std::size_t> picked,
                                              float gap_ratio) {
-  return group_picked(items, picked.size(), [&](std::size_t k) { return picked[k]; }, gap_ratio);
+  std::vector<Slot> slots;
+  std::vector<std::size_t> starts;
+  std::vector<TextLine> lines =
+      open_lines(items, picked.size(), [&](std::size_t k) { return picked[k]; }, gap_ratio, slots, starts);
+  // Each line's items moved once, into a vector of the line's size.
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t from = starts[l];
+    const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
+    std::vector<TextItem> line_items;
+    line_items.reserve(to - from);
+    for (std::size_t k = from; k < to; ++k) line_items.push_back(std::move(items[slots[k].item]));
+    lines[l].items = std::move(line_items);
+  }
+  return lines;
 }
 
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float gap_ratio) {
-  return group_picked(items, items.size(), [](std::size_t k) { return k; }, gap_ratio);
+  std::vector<Slot> slots;
+  std::vector<std::size_t> starts;
+  std::vector<TextLine> lines =
+      open_lines(items, items.size(), [](std::size_t k) { return k; }, gap_ratio, slots, starts);
+  if (lines.empty()) return lines;
+  // The items put in line order where they are, then shared by the lines
+  // as disjoint slices: no item moves into fresh memory.
+  permute_into_walk_order(items, slots);
+  const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t from = starts[l];
+    const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
+    lines[l].items = LineItems::slice(pool, from, to - from);
+  }
+  return lines;
 }
 
 }  // namespace morvath
