@@ -11,7 +11,7 @@ LineItems LineItems::slice(const std::shared_ptr<std::vector<TextItem>>& pool, s
   if (!pool || offset >= pool->size()) return items;
   count = std::min(count, pool->size() - offset);
   if (count == 0) return items;
-  items.store_.emplace<Slice>(std::shared_ptr<TextItem>(pool, pool->data() + offset), count);
+  items.store_.emplace<Slice>(Slice{std::shared_ptr<TextItem>(pool, pool->data() + offset), count});
   return items;
 }
 

@@ -43,9 +43,16 @@ class LineItems {
   static LineItems slice(const std::shared_ptr<std::vector<TextItem>>& pool, std::size_t offset, std::size_t count);
 
   LineItems(const LineItems& other) : store_(std::vector<TextItem>(other.begin(), other.end())) {}
-  LineItems(LineItems&&) noexcept = default;
+  // The moved-from items are left empty and own nothing.
+  LineItems(LineItems&& other) noexcept : store_(std::move(other.store_)) { other.store_.emplace<Owned>(); }
   LineItems& operator=(const LineItems& other);
-  LineItems& operator=(LineItems&&) noexcept = default;
+  LineItems& operator=(LineItems&& other) noexcept {
+    if (this != &other) {
+      store_ = std::move(other.store_);
+      other.store_.emplace<Owned>();
+    }
+    return *this;
+  }
   ~LineItems() = default;
 
   // Whether the items are a slice of a shared array (for tests).
@@ -123,16 +130,6 @@ class LineItems {
     // Shares the pool's ownership, points at the slice's first item.
     std::shared_ptr<TextItem> first;
     std::size_t count = 0;
-
-    Slice(std::shared_ptr<TextItem> f, std::size_t n) : first(std::move(f)), count(n) {}
-    Slice(Slice&& o) noexcept : first(std::move(o.first)), count(std::exchange(o.count, 0)) {}
-    Slice& operator=(Slice&& o) noexcept {
-      first = std::move(o.first);
-      count = std::exchange(o.count, 0);
-      return *this;
-    }
-    Slice(const Slice&) = delete;
-    Slice& operator=(const Slice&) = delete;
   };
 
   // The items as the line's own vector, moved out of the pool if a slice.
