@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
@@ -277,29 +278,46 @@ std::vector<TextLine> open_lines(const std::vector<TextItem>& items, std::size_t
   return lines;
 }
 
-// Puts items[p] = old items[slots[p].item] for every position p (the slots
-// name a permutation of all the items), one cycle at a time, so each item
-// moves about once and within the memory it already has. The slots'
-// `item` fields are spent.
-void permute_into_walk_order(std::vector<TextItem>& items, std::vector<Slot>& slots) {
-  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].item == placed) continue;
-    if (slots[i].item == i) {
-      // A self-move would empty the item's text.
-      slots[i].item = placed;
-      continue;
+// Where each line's items go in the array the lines share: the lines laid
+// out in the order of their earliest input item, so that the items of
+// lines given one after another in reading order, and of one-item lines,
+// stay where they are. Fills `offsets` (each line's) and returns each
+// input item's array position.
+std::vector<std::size_t> place_lines(const std::vector<Slot>& slots, const std::vector<std::size_t>& starts,
+                                     std::vector<std::size_t>& offsets) {
+  constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+  const std::size_t n = slots.size();
+  auto line_end = [&](std::size_t l) { return l + 1 < starts.size() ? starts[l + 1] : n; };
+  // By input position: the line whose earliest item it is.
+  std::vector<std::size_t> at(n, none);
+  for (std::size_t l = 0; l < starts.size(); ++l) {
+    std::size_t earliest = none;
+    for (std::size_t k = starts[l]; k < line_end(l); ++k) earliest = std::min(earliest, slots[k].item);
+    at[earliest] = l;
+  }
+  offsets.assign(starts.size(), 0);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (at[i] == none) continue;
+    offsets[at[i]] = next;
+    next += line_end(at[i]) - starts[at[i]];
+  }
+  for (std::size_t l = 0; l < starts.size(); ++l)
+    for (std::size_t k = starts[l]; k < line_end(l); ++k) at[slots[k].item] = offsets[l] + (k - starts[l]);
+  return at;
+}
+
+// Moves each items[i] to position to[i] (a permutation), one cycle at a
+// time, within the memory the items already have. The cycles are followed
+// through the small index array, not through the items; `to` is spent.
+void permute_in_place(std::vector<TextItem>& items, std::vector<std::size_t>& to) {
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    // Swapping until the item for i arrives puts one item in place per step.
+    while (to[i] != i) {
+      const std::size_t j = to[i];
+      std::swap(items[i], items[j]);
+      std::swap(to[i], to[j]);
     }
-    TextItem first = std::move(items[i]);
-    std::size_t j = i;
-    while (slots[j].item != i) {
-      const std::size_t from = slots[j].item;
-      items[j] = std::move(items[from]);
-      slots[j].item = placed;
-      j = from;
-    }
-    items[j] = std::move(first);
-    slots[j].item = placed;
   }
 }
 
@@ -329,14 +347,17 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float 
   std::vector<TextLine> lines =
       open_lines(items, items.size(), [](std::size_t k) { return k; }, gap_ratio, slots, starts);
   if (lines.empty()) return lines;
-  // The items put in line order where they are, then shared by the lines
-  // as disjoint slices: no item moves into fresh memory.
-  permute_into_walk_order(items, slots);
+  // Each line's items put together in reading order where the items are,
+  // then shared by the lines as disjoint slices: no item moves into fresh
+  // memory.
+  std::vector<std::size_t> offsets;
+  std::vector<std::size_t> to = place_lines(slots, starts, offsets);
+  permute_in_place(items, to);
   const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
     const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
-    lines[l].items = LineItems::slice(pool, from, to - from);
+    lines[l].items = LineItems::slice(pool, offsets[l], to - from);
   }
   return lines;
 }
