@@ -158,4 +158,24 @@ TEST(LineItems, GroupedPageLinesAreIndependentSlices) {
   EXPECT_EQ(texts(lines[1].items), (Texts{"x", "y", "z"}));
 }
 
+// A page given bottom to top is walked top down: its lines take their
+// places in the shared array in input order, and still read top down.
+TEST(LineItems, GroupedUpwardPageLinesReadTopDown) {
+  std::vector<TextItem> items;
+  for (const float y : {100.0f, 200.0f, 300.0f, 400.0f}) {
+    const std::string n = std::to_string(static_cast<int>(y));
+    items.push_back(text_item(n + "b", 30, y, 10));
+    items.push_back(text_item(n + "a", 10, y, 10));
+  }
+  const std::vector<morvath::TextLine> lines = morvath::group_items_into_lines(std::move(items), 0.1f);
+  ASSERT_EQ(lines.size(), 4u);
+  const std::vector<Texts> expected = {{"400a", "400b"}, {"300a", "300b"}, {"200a", "200b"}, {"100a", "100b"}};
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    EXPECT_EQ(texts(lines[l].items), expected[l]) << l;
+    EXPECT_TRUE(lines[l].items.is_slice());
+  }
+  // Laid out in input order: the last line read comes first in the array.
+  EXPECT_EQ(lines[3].items.data() + 2, lines[2].items.data());
+}
+
 }  // namespace

@@ -351,8 +351,8 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float 
   // then shared by the lines as disjoint slices: no item moves into fresh
   // memory.
   std::vector<std::size_t> offsets;
-  std::vector<std::size_t> to = place_lines(slots, starts, offsets);
-  permute_in_place(items, to);
+  std::vector<std::size_t> destinations = place_lines(slots, starts, offsets);
+  permute_in_place(items, destinations);
   const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
