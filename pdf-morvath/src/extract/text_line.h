@@ -2,15 +2,14 @@
 // One line of text of a page, its items in reading order.
 
 #include <cstdint>
-#include <vector>
 
-#include "extract/text_item.h"
+#include "extract/line_items.h"
 
 namespace morvath {
 
 struct TextLine {
   // Never empty once built; left to right, or right to left for RTL lines.
-  std::vector<TextItem> items;
+  LineItems items;
   // Baseline of the item that opened the line; later items do not move it.
   float y = 0;
   std::uint32_t page = 0;

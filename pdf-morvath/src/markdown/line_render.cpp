@@ -118,7 +118,7 @@ bool needs_space_between(const TextItem& prev, const TextItem& cur, std::string_
 
 std::string render_line_inline(const TextLine& line, bool emit_bold, bool emit_italic, bool emit_underline_strike) {
   std::string out;
-  const std::vector<TextItem>& items = line.items;
+  const LineItems& items = line.items;
   if (!emit_bold && !emit_italic && !emit_underline_strike) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (i > 0 && needs_space_between(items[i - 1], items[i], out, line.gap_ratio)) out += ' ';

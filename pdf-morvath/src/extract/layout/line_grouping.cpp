@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
@@ -243,17 +245,21 @@ TextLine join_lines(std::span<TextLine> lines) {
 
 namespace {
 
+// Lines opened where `line_starts` says, each with its y, page and gap
+// ratio; their items are left where they are. On return each slot's `item`
+// names the item for that walk position once lines are put in reading
+// order: line l holds positions [starts[l], starts[l + 1]).
 template <class Picked>
-std::vector<TextLine> group_picked(std::vector<TextItem>& items, std::size_t n, Picked picked, float gap_ratio) {
+std::vector<TextLine> open_lines(const std::vector<TextItem>& items, std::size_t n, Picked picked, float gap_ratio,
+                                 std::vector<Slot>& slots, std::vector<std::size_t>& starts) {
   std::vector<TextLine> lines;
   if (n == 0) return lines;
-  const std::vector<Slot> slots = walk_slots(items, n, picked);
-  const std::vector<std::size_t> starts = line_starts(items, slots);
+  slots = walk_slots(items, n, picked);
+  starts = line_starts(items, slots);
 
-  // Each line's items put in reading order by key, then moved once, into
-  // a vector of the line's size.
   lines.resize(starts.size());
   std::vector<std::uint64_t> order;
+  std::vector<std::size_t> placed;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
     const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
@@ -261,28 +267,99 @@ std::vector<TextLine> group_picked(std::vector<TextItem>& items, std::size_t n, 
     line.y = slots[from].y;
     line.page = slots[from].page;
     line.gap_ratio = gap_ratio;
-    line.items.reserve(to - from);
-    if (to - from == 1) {
-      line.items.push_back(std::move(items[slots[from].item]));
-      continue;
-    }
+    if (to - from == 1) continue;
     DirectionCounts counts;
     for (std::size_t k = from; k < to; ++k) counts += slots[k].direction;
     reading_order(to - from, counts.right_to_left(), [&](std::size_t k) { return slots[from + k].x; }, order);
-    for (const std::uint64_t k : order) line.items.push_back(std::move(items[slots[from + k].item]));
+    placed.clear();
+    for (const std::uint64_t k : order) placed.push_back(slots[from + k].item);
+    for (std::size_t k = from; k < to; ++k) slots[k].item = placed[k - from];
   }
   return lines;
+}
+
+// Where each line's items go in the array the lines share: the lines laid
+// out in the order of their earliest input item, so that the items of
+// lines given one after another in reading order, and of one-item lines,
+// stay where they are. Fills `offsets` (each line's) and returns each
+// input item's array position.
+std::vector<std::size_t> place_lines(const std::vector<Slot>& slots, const std::vector<std::size_t>& starts,
+                                     std::vector<std::size_t>& offsets) {
+  constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+  const std::size_t n = slots.size();
+  auto line_end = [&](std::size_t l) { return l + 1 < starts.size() ? starts[l + 1] : n; };
+  // By input position: the line whose earliest item it is.
+  std::vector<std::size_t> at(n, none);
+  for (std::size_t l = 0; l < starts.size(); ++l) {
+    std::size_t earliest = none;
+    for (std::size_t k = starts[l]; k < line_end(l); ++k) earliest = std::min(earliest, slots[k].item);
+    at[earliest] = l;
+  }
+  offsets.assign(starts.size(), 0);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (at[i] == none) continue;
+    offsets[at[i]] = next;
+    next += line_end(at[i]) - starts[at[i]];
+  }
+  for (std::size_t l = 0; l < starts.size(); ++l)
+    for (std::size_t k = starts[l]; k < line_end(l); ++k) at[slots[k].item] = offsets[l] + (k - starts[l]);
+  return at;
+}
+
+// Moves each items[i] to position to[i] (a permutation), one cycle at a
+// time, within the memory the items already have. The cycles are followed
+// through the small index array, not through the items; `to` is spent.
+void permute_in_place(std::vector<TextItem>& items, std::vector<std::size_t>& to) {
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    // Swapping until the item for i arrives puts one item in place per step.
+    while (to[i] != i) {
+      const std::size_t j = to[i];
+      std::swap(items[i], items[j]);
+      std::swap(to[i], to[j]);
+    }
+  }
 }
 
 }  // namespace
 
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::span<const std::size_t> picked,
                                              float gap_ratio) {
-  return group_picked(items, picked.size(), [&](std::size_t k) { return picked[k]; }, gap_ratio);
+  std::vector<Slot> slots;
+  std::vector<std::size_t> starts;
+  std::vector<TextLine> lines =
+      open_lines(items, picked.size(), [&](std::size_t k) { return picked[k]; }, gap_ratio, slots, starts);
+  // Each line's items moved once, into a vector of the line's size.
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t from = starts[l];
+    const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
+    std::vector<TextItem> line_items;
+    line_items.reserve(to - from);
+    for (std::size_t k = from; k < to; ++k) line_items.push_back(std::move(items[slots[k].item]));
+    lines[l].items = std::move(line_items);
+  }
+  return lines;
 }
 
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float gap_ratio) {
-  return group_picked(items, items.size(), [](std::size_t k) { return k; }, gap_ratio);
+  std::vector<Slot> slots;
+  std::vector<std::size_t> starts;
+  std::vector<TextLine> lines =
+      open_lines(items, items.size(), [](std::size_t k) { return k; }, gap_ratio, slots, starts);
+  if (lines.empty()) return lines;
+  // Each line's items put together in reading order where the items are,
+  // then shared by the lines as disjoint slices: no item moves into fresh
+  // memory.
+  std::vector<std::size_t> offsets;
+  std::vector<std::size_t> destinations = place_lines(slots, starts, offsets);
+  permute_in_place(items, destinations);
+  const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t from = starts[l];
+    const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
+    lines[l].items = LineItems::slice(pool, offsets[l], to - from);
+  }
+  return lines;
 }
 
 }  // namespace morvath
