@@ -37,13 +37,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/atomic_write.h"
+#include "base/bytes.h"
 #include "base/fresh_memory.h"
 #include "conversion_limits.h"
 #include "convert.h"
@@ -68,7 +71,7 @@ struct Outcome {
 
 struct Job {
   const std::string* path;
-  const std::vector<std::uint8_t>* bytes;
+  const kolvex::ByteView* bytes;
   int repeat;
   Outcome outcome;
   bool pdf_load = false;
@@ -324,15 +327,24 @@ std::string one_line(std::string s) {
   return s;
 }
 
-bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
+// The file's bytes, read straight into a buffer left uninitialised: zeroing
+// a megabyte first would touch every fresh page once more for nothing.
+struct FileBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+  kolvex::ByteView view() const { return {data.get(), size}; }
+};
+
+bool read_file(const std::string& path, FileBytes& out) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return false;
+  if (ec || size > std::numeric_limits<std::size_t>::max()) return false;
   std::ifstream in(path, std::ios::binary);
-  out.resize(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  return bool(in) || out.empty();
+  out.size = static_cast<std::size_t>(size);
+  out.data = std::make_unique_for_overwrite<std::uint8_t[]>(out.size);
+  in.read(reinterpret_cast<char*>(out.data.get()), static_cast<std::streamsize>(out.size));
+  return bool(in) || out.size == 0;
 }
 
 int usage() {
@@ -393,7 +405,7 @@ int main(int argc, char** argv) {
   std::size_t ok = 0, failed = 0, chars = 0;
   double millis = 0;
   for (const auto& path : files) {
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     bool read = false;
     try {
       read = read_file(path, bytes);
@@ -407,7 +419,8 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    Job job{&path, &bytes, repeat, {}};
+    const kolvex::ByteView view = bytes.view();
+    Job job{&path, &view, repeat, {}};
     job.pdf_load = pdf_load;
     job.pdf_classify = pdf_classify;
     job.pdf_fonts = pdf_fonts;

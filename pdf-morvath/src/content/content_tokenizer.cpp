@@ -255,17 +255,19 @@ class ContentParser {
  public:
   // With `source`, the list takes the data over and literal strings without
   // escapes stay views of it.
-  ContentParser(kolvex::ByteView data, const ContentCounts& sizes, kolvex::Bytes* source = nullptr)
-      : data_(data), source_(source) {
+  ContentParser(kolvex::ByteView data, const ContentCounts& sizes, kolvex::Bytes* source = nullptr,
+                OperationList&& storage = {})
+      : data_(data), source_(source), out_(std::move(storage)) {
+    out_.clear();
     // Estimates only; the vectors still grow past them. Never more than the
     // data could hold, whatever the counts say.
     const std::uint64_t most = data.size() + 1;
     const std::uint64_t arena = source != nullptr && sizes.literal_bytes <= sizes.text_bytes
                                     ? sizes.text_bytes - sizes.literal_bytes
                                     : sizes.text_bytes;
-    out_.operations_.reserve(static_cast<std::size_t>(std::min(sizes.operators + 1, most)));
-    out_.pool_.reserve(static_cast<std::size_t>(std::min(sizes.operands + 1, most)));
-    out_.arena_.reserve(static_cast<std::size_t>(std::min(arena + 16, most + 16)));
+    reserve(out_.operations_, std::min(sizes.operators + 1, most), most);
+    reserve(out_.pool_, std::min(sizes.operands + 1, most), most);
+    reserve(out_.arena_, std::min(arena + 16, most + 16), most + 16);
     kolvex::advise_huge_pages(out_.operations_.data(), out_.operations_.capacity() * sizeof(Operation));
     kolvex::advise_huge_pages(out_.pool_.data(), out_.pool_.capacity() * sizeof(Operand));
     kolvex::advise_huge_pages(out_.arena_.data(), out_.arena_.capacity());
@@ -327,6 +329,16 @@ class ContentParser {
     OperandKind kind;
     std::vector<Operand> items;
   };
+
+  // A list built in the storage of earlier ones (pages often grow one after
+  // another) takes twice the capacity it had, up to `most`: the unused part
+  // costs nothing until written, and the next pages find room.
+  template <typename Buffer>
+  static void reserve(Buffer& buffer, std::uint64_t need, std::uint64_t most) {
+    if (need <= buffer.capacity()) return;
+    const std::uint64_t doubled = std::min<std::uint64_t>(std::uint64_t{buffer.capacity()} * 2, most);
+    buffer.reserve(static_cast<std::size_t>(std::max(need, doubled)));
+  }
 
   std::uint32_t arena_size() const { return static_cast<std::uint32_t>(out_.arena_.size()); }
 
@@ -636,6 +648,13 @@ class ContentParser {
   OperationList out_;
 };
 
+void OperationList::clear() {
+  operations_.clear();
+  pool_.clear();
+  arena_.clear();
+  source_.clear();
+}
+
 OperationList parse_content(kolvex::ByteView data, const ContentCounts& sizes) {
   return ContentParser(data, sizes).run();
 }
@@ -644,7 +663,7 @@ OperationList parse_content(kolvex::ByteView data) { return parse_content(data, 
 
 namespace {
 
-TokenizeOutcome tokenize(kolvex::ByteView data, kolvex::Bytes* source) {
+TokenizeOutcome tokenize(kolvex::ByteView data, kolvex::Bytes* source, OperationList&& storage = {}) {
   TokenizeOutcome outcome;
   // Offsets in the list are 32-bit; such a stream is far past any operator budget anyway.
   if (data.size() >= std::numeric_limits<std::uint32_t>::max()) {
@@ -656,7 +675,7 @@ TokenizeOutcome tokenize(kolvex::ByteView data, kolvex::Bytes* source) {
     outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
     return outcome;
   }
-  outcome.operations = ContentParser(data, counts, source).run();
+  outcome.operations = ContentParser(data, counts, source, std::move(storage)).run();
   return outcome;
 }
 
@@ -667,6 +686,10 @@ TokenizeOutcome tokenize_content(kolvex::ByteView data) { return tokenize(data, 
 TokenizeOutcome tokenize_content(kolvex::Bytes&& data) {
   const kolvex::ByteView view(data);
   return tokenize(view, &data);
+}
+
+TokenizeOutcome tokenize_content(kolvex::ByteView data, OperationList&& spent) {
+  return tokenize(data, nullptr, std::move(spent));
 }
 
 }  // namespace morvath::content

@@ -66,6 +66,8 @@ class OperationList {
 
  private:
   friend class ContentParser;
+  // Empties the list, its buffers kept.
+  void clear();
   std::string_view bytes(std::uint32_t offset, std::uint32_t size) const { return {arena_.data() + offset, size}; }
 
   std::vector<Operation> operations_;
@@ -110,5 +112,9 @@ TokenizeOutcome tokenize_content(kolvex::ByteView data);
 // The same, the list keeping the data: a form's hundred-megabyte string is
 // then not copied again.
 TokenizeOutcome tokenize_content(kolvex::Bytes&& data);
+// The same over `data`, the list built in the storage of `spent`, a list no
+// longer needed: page after page, the operations land in memory already
+// touched instead of fresh pages.
+TokenizeOutcome tokenize_content(kolvex::ByteView data, OperationList&& spent);
 
 }  // namespace morvath::content

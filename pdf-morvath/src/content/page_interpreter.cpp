@@ -414,17 +414,22 @@ PageInterpretation interpret_operations(const reader::QpdfDocument& document, st
   return out;
 }
 
-// Nothing when the page has too many operators.
-std::shared_ptr<const OperationList> tokenize_page(std::string_view content) {
+// Nothing when the page has too many operators. The list is built in the
+// storage of `spent` (a list nobody holds any more), when given.
+std::shared_ptr<OperationList> tokenize_page(std::string_view content,
+                                             std::shared_ptr<OperationList> spent = nullptr) {
   // Most pages hold no comment: no copy of their content then.
   std::string stripped;
   if (content.find('%') != std::string_view::npos) {
     stripped = strip_content_comments(content);
     content = stripped;
   }
-  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(content));
+  OperationList storage;
+  if (spent && spent.use_count() == 1) storage = std::move(*spent);
+  spent.reset();
+  TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(content), std::move(storage));
   if (outcome.kind != TokenizeOutcome::Kind::Operations) return nullptr;
-  return std::make_shared<const OperationList>(std::move(outcome.operations));
+  return std::make_shared<OperationList>(std::move(outcome.operations));
 }
 
 PageInterpretation interpret_prepared(const reader::QpdfDocument& document, std::size_t page_index,
@@ -474,11 +479,18 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
   const std::uint64_t before = bytes_counter;
   auto content = page_content_bytes(document, page_index, max_entry_bytes, bytes_counter);
   if (!content) return kolvex::unexpected(std::move(content.error()));
-  std::shared_ptr<const OperationList> operations;
+  std::shared_ptr<OperationList> operations;
   // Past the byte cap: as a page past the operator limit.
   if (*content) {
     const kolvex::Bytes& bytes = **content;
-    operations = tokenize_page(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // The last page's list is replaced below: its storage takes this one.
+    std::shared_ptr<OperationList> spent;
+    if (reuse != nullptr) {
+      reuse->keys.clear();  // no stale match should the parse throw
+      spent = std::move(reuse->operations);
+    }
+    operations = tokenize_page(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               std::move(spent));
   }
   if (reuse != nullptr) {
     reuse->keys = std::move(keys);

@@ -44,8 +44,9 @@ struct PageInterpretation {
 // page): it is then neither decoded nor parsed again.
 struct PageContentReuse {
   std::vector<std::uint64_t> keys;
-  // Nothing for a page past the byte cap or the operator limit.
-  std::shared_ptr<const OperationList> operations;
+  // Nothing for a page past the byte cap or the operator limit. Not changed
+  // while in use; the next page's list is built in its storage.
+  std::shared_ptr<OperationList> operations;
   // The content bytes the page gathered, counted again for each reuse.
   std::uint64_t bytes = 0;
   // The last page's fonts, prepared once for a run of pages that name the

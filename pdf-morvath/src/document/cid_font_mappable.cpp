@@ -4,6 +4,7 @@
 
 #include "document/font_program_unicode.h"
 #include "fonts/cid_widths.h"
+#include "fonts/font_program_tables.h"
 
 namespace morvath {
 
@@ -20,8 +21,9 @@ std::optional<reader::ObjectId> font_file3_ref(std::optional<reader::ObjectId> f
 
 bool embedded_font_maps_unicode(const reader::QpdfDocument& document, reader::ObjectId font_file,
                                 std::uint64_t max_decoded_bytes) {
-  auto program = document.decode_stream(font_file, max_decoded_bytes);
-  return program && font_program_maps_unicode(*program);
+  // Only the cmap is read: the program's tables, not a copy of all of it.
+  auto program = font_program_tables(document, font_file, max_decoded_bytes, false);
+  return program && font_program_maps_unicode(**program);
 }
 
 bool cid_font_is_mappable(const reader::QpdfDocument& document, const PdfObject& type0_font,

@@ -12,6 +12,7 @@
 #include "fonts/korea1_cid_unicode.h"
 #include "fonts/predefined_cmap.h"
 #include "fonts/truetype_map.h"
+#include "fonts/font_program_tables.h"
 
 namespace morvath {
 
@@ -56,7 +57,7 @@ std::optional<UnicodeCMap> program_map(const PdfObject& descendant, const reader
   if (descriptor.kind() != ObjectKind::Dictionary) return std::nullopt;
   const auto ref = font_program_ref(descriptor);
   if (!ref) return std::nullopt;
-  auto program = document.decode_shared(*ref, max_bytes);
+  auto program = font_program_tables(document, *ref, max_bytes, false);
   if (!program) return std::nullopt;
   auto glyph_map = program_glyph_cmap(**program);
   if (!glyph_map) return std::nullopt;

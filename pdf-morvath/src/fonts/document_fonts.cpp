@@ -12,6 +12,7 @@
 #include "fonts/cid_widths.h"
 #include "fonts/composite_font_parts.h"
 #include "fonts/decoder_selection.h"
+#include "fonts/font_program_tables.h"
 #include "fonts/glyph_names.h"
 #include "fonts/page_font_set.h"
 #include "fonts/truetype_map.h"
@@ -31,6 +32,15 @@ kolvex::SharedBytes decoded_or_stored(const reader::QpdfDocument& document, cons
   const auto id = stream.id();
   if (!id) return nullptr;
   auto bytes = document.decode_or_stored_shared(*id, max_bytes);
+  if (!bytes) return nullptr;
+  return std::move(bytes).value();
+}
+
+// The same for a font program read through its sfnt tables.
+kolvex::SharedBytes program_tables(const reader::QpdfDocument& document, reader::ObjectId id, std::uint64_t max_bytes,
+                                   bool stored_on_failure) {
+  if (document.object(id).kind() != ObjectKind::Stream) return nullptr;
+  auto bytes = font_program_tables(document, id, max_bytes, stored_on_failure);
   if (!bytes) return nullptr;
   return std::move(bytes).value();
 }
@@ -74,7 +84,7 @@ void identity_font(const PdfObject& font, const reader::QpdfDocument& document, 
   }
   if (key == 0 || decoders.contains(key)) return;
   if (program) {
-    if (const auto bytes = decoded_or_stored(document, document.object(*program), max_bytes)) {
+    if (const auto bytes = program_tables(document, *program, max_bytes, true)) {
       if (auto map = program_glyph_cmap(*bytes, glyph_name_to_unicode)) {
         // The program's map is keyed by glyph; a CIDToGIDMap stream says
         // which glyph each CID shows.
@@ -127,7 +137,7 @@ void embedded_simple_font(const PdfObject& font, const reader::QpdfDocument& doc
   const auto program = font_program_ref(*descriptor);
   if (!program || decoders.contains(program->number)) return;
   // No fall-back to the stored bytes here: a program that does not decode is skipped.
-  const auto bytes = decoded_stream(document, document.object(*program), max_bytes);
+  const auto bytes = program_tables(document, *program, max_bytes, false);
   if (!bytes) return;
   if (auto map = truetype_unicode_table(*bytes, glyph_name_to_unicode))
     decoders.emplace(program->number, FontDecoder{std::move(*map), std::nullopt, std::nullopt});

@@ -10,6 +10,7 @@
 #include "fonts/sfnt/font_file.h"
 #include "fonts/sfnt/font_tables.h"
 #include "fonts/truetype_map.h"
+#include "fonts/font_program_tables.h"
 
 namespace morvath {
 
@@ -54,7 +55,7 @@ FontStyle sfnt_style(const sfnt::FontFile& font) {
 kolvex::SharedBytes program_bytes(const reader::QpdfDocument& document, reader::ObjectId id,
                                   std::uint64_t max_bytes) {
   if (document.object(id).kind() != ObjectKind::Stream) return nullptr;
-  if (auto bytes = document.decode_or_stored_shared(id, max_bytes)) return std::move(*bytes);
+  if (auto bytes = font_program_tables(document, id, max_bytes, true)) return std::move(*bytes);
   return nullptr;
 }
 

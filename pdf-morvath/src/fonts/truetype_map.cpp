@@ -10,6 +10,7 @@
 #include "fonts/sfnt/font_file.h"
 #include "fonts/sfnt/font_tables.h"
 #include "fonts/sfnt/glyph_names.h"
+#include "fonts/font_program_tables.h"
 
 namespace morvath {
 
@@ -144,7 +145,7 @@ std::optional<UnicodeCMap> build_truetype_map(const reader::QpdfDocument& docume
   if (descriptor.kind() != ObjectKind::Dictionary) return std::nullopt;
   const auto ref = font_program_ref(descriptor);
   if (!ref) return std::nullopt;
-  const auto program = document.decode_shared(*ref, max_decoded_bytes);
+  const auto program = font_program_tables(document, *ref, max_decoded_bytes, false);
   if (!program) return std::nullopt;
   return truetype_unicode_table(**program, glyph_name_to_unicode);
 }

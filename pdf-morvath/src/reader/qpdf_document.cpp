@@ -16,6 +16,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -34,6 +35,15 @@ struct QpdfDocument::Impl {
   // The document never changes once loaded, so a stream decodes the same
   // every time.
   DecodedStreamCache decoded;
+  // Parts of streams (font programs' tables), by the stream's key.
+  struct Part {
+    QpdfDocument::PartSelector select = nullptr;
+    SharedBytes data;
+    std::uint64_t decoded_size = 0;
+  };
+  std::unordered_map<std::uint64_t, Part> parts;
+  // The buffer parts are inflated into, reused from stream to stream.
+  Bytes scratch;
 };
 
 namespace {
@@ -136,7 +146,10 @@ std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page) {
 // inflates to many megabytes.
 class CappedBuffer final : public Pipeline {
  public:
-  explicit CappedBuffer(std::uint64_t cap) : Pipeline("capped buffer", nullptr), cap_(cap) {}
+  // Fills `data`, emptied first; its capacity is used.
+  CappedBuffer(std::uint64_t cap, Bytes& data) : Pipeline("capped buffer", nullptr), cap_(cap), data_(data) {
+    data_.clear();
+  }
 
   void write(unsigned char const* data, size_t len) override {
     if (len > cap_ - data_.size()) {
@@ -157,8 +170,12 @@ class CappedBuffer final : public Pipeline {
     const std::uint64_t reserve = std::min({size, cap_, max_expected_bytes});
     if (reserve == 0) return;
     try {
-      data_.reserve(static_cast<std::size_t>(reserve));
-      kolvex::advise_huge_pages(data_.data(), data_.capacity());
+      if (reserve > data_.capacity()) {
+        // Nothing to keep: no copy of the old contents.
+        Bytes().swap(data_);
+        data_.reserve(static_cast<std::size_t>(reserve));
+        kolvex::advise_huge_pages(data_.data(), data_.capacity());
+      }
       expected_ = true;
     } catch (...) {
       // Only a hint: the buffer grows as it would have.
@@ -190,7 +207,7 @@ class CappedBuffer final : public Pipeline {
   }
 
   std::uint64_t cap_;
-  Bytes data_;
+  Bytes& data_;
   bool over_cap_ = false;
   bool expected_ = false;
 };
@@ -386,34 +403,112 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_or_stored_shared(Objec
   }
 }
 
+Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part_shared(ObjectId id, std::uint64_t max_bytes,
+                                                                      PartSelector select,
+                                                                      bool stored_on_failure) const {
+  auto part = decode_part(id, max_bytes, select);
+  if (part || !stored_on_failure) return part;
+  auto stored = stored_stream(id, max_bytes);
+  if (!stored) return kolvex::unexpected(stored.error());
+  try {
+    return std::make_shared<const Bytes>(std::move(*stored));
+  } catch (...) {
+    return kolvex::unexpected(DecodeFailure::Failed);
+  }
+}
+
+Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std::uint64_t max_bytes,
+                                                               PartSelector select) const {
+  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+    return kolvex::unexpected(DecodeFailure::NotAStream);
+  }
+  const std::uint64_t key = object_key(id);
+  // Kept whole for another reader: no decode at all.
+  if (SharedBytes kept = impl_->decoded.find_shared(key)) {
+    if (kept->size() > max_bytes) return kolvex::unexpected(DecodeFailure::TooLarge);
+    return kept;
+  }
+  if (const auto found = impl_->parts.find(key); found != impl_->parts.end() && found->second.select == select) {
+    // As for whole data: the decode once passed under a larger cap.
+    if (found->second.decoded_size > max_bytes) return kolvex::unexpected(DecodeFailure::TooLarge);
+    return found->second.data;
+  }
+  Bytes& scratch = impl_->scratch;
+  auto decoded = decode_into(id, max_bytes, scratch, false);
+  Expected<SharedBytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::Failed);
+  if (!decoded) {
+    result = kolvex::unexpected(decoded.error());
+  } else {
+    try {
+      std::optional<Bytes> part = select ? select(scratch) : std::nullopt;
+      if (!part) {
+        SharedBytes whole = std::make_shared<const Bytes>(scratch.begin(), scratch.end());
+        impl_->decoded.keep(key, whole);
+        result = std::move(whole);
+      } else {
+        SharedBytes shared = std::make_shared<const Bytes>(std::move(*part));
+        // Charged to the same budget as whole streams, under a key no object has.
+        constexpr std::uint64_t part_key_bit = std::uint64_t{1} << 63;
+        result = shared;
+        try {
+          if (impl_->decoded.keep(key | part_key_bit, shared))
+            impl_->parts.insert_or_assign(key, Impl::Part{select, std::move(shared), scratch.size()});
+        } catch (...) {
+          // Keeping is an optimisation: without the memory, the part is made again.
+        }
+      }
+    } catch (...) {
+      result = kolvex::unexpected(DecodeFailure::Failed);
+    }
+  }
+  // A huge stream's buffer is not held for the rest of the document.
+  constexpr std::size_t max_scratch_bytes = std::size_t{16} << 20;
+  if (scratch.capacity() > max_scratch_bytes) Bytes().swap(scratch);
+  return result;
+}
+
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint64_t max_bytes) const {
+  Bytes data;
+  auto decoded = decode_into(id, max_bytes, data, true);
+  if (!decoded) return kolvex::unexpected(decoded.error());
+  return data;
+}
+
+Expected<void, DecodeFailure> QpdfDocument::decode_into(ObjectId id, std::uint64_t max_bytes, Bytes& out,
+                                                        bool fitted) const {
   QPDF& qpdf = *impl_->qpdf;
-  Expected<Bytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::Failed);
+  // No Expected held across the try: its optional error confuses the compiler's warnings.
+  std::optional<DecodeFailure> failure = DecodeFailure::Failed;
   // Outside the try: the cap must still be known when QPDF lets the throw through.
-  CappedBuffer sink(max_bytes);
+  CappedBuffer sink(max_bytes, out);
   try {
     QPDFObjectHandle stream = qpdf.getObject(static_cast<int>(id.number), id.generation);
     if (!stream.isStream()) {
-      result = kolvex::unexpected(DecodeFailure::NotAStream);
+      failure = DecodeFailure::NotAStream;
     } else {
       sink.expect(decoded_size_hint(stream.getDict()));
       bool attempted = false;
       const bool ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
       if (sink.over_cap()) {
-        result = kolvex::unexpected(DecodeFailure::TooLarge);
+        failure = DecodeFailure::TooLarge;
       } else if (!ok) {
-        result = kolvex::unexpected(DecodeFailure::Failed);  // QPDF clears `attempted` then
+        failure = DecodeFailure::Failed;  // QPDF clears `attempted` then
       } else if (!attempted) {
-        result = kolvex::unexpected(DecodeFailure::NotDecodable);
+        failure = DecodeFailure::NotDecodable;
       } else {
-        result = sink.take();
+        if (fitted) {
+          Bytes taken = sink.take();
+          out = std::move(taken);
+        }
+        failure.reset();
       }
     }
   } catch (...) {
-    if (sink.over_cap()) result = kolvex::unexpected(DecodeFailure::TooLarge);
+    if (sink.over_cap()) failure = DecodeFailure::TooLarge;
   }
   drain_warnings(qpdf);
-  return result;
+  if (failure) return kolvex::unexpected(*failure);
+  return {};
 }
 
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_or_stored(ObjectId id, std::uint64_t max_bytes) const {

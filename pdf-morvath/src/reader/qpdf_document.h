@@ -90,6 +90,17 @@ class QpdfDocument {
   Expected<SharedBytes, DecodeFailure> decode_shared(ObjectId id, std::uint64_t max_bytes) const;
   Expected<SharedBytes, DecodeFailure> decode_or_stored_shared(ObjectId id, std::uint64_t max_bytes) const;
 
+  // What readers of a big stream look at: the part of the decoded data they
+  // need, or nothing when they need all of it.
+  using PartSelector = std::optional<Bytes> (*)(ByteView decoded);
+  // decode_shared (decode_or_stored_shared with `stored_on_failure`) for
+  // readers that see only the part `select` gives: the data is inflated into
+  // a buffer the document reuses and only the part is kept, so a big font
+  // program costs no fresh memory beyond its tables. Data kept whole is
+  // given whole; failures are decode_shared's.
+  Expected<SharedBytes, DecodeFailure> decode_part_shared(ObjectId id, std::uint64_t max_bytes, PartSelector select,
+                                                          bool stored_on_failure) const;
+
   // The page's dictionary; null past the last page.
   PdfObject page(std::size_t page_index) const;
   // An object by id, null when it does not exist.
@@ -104,6 +115,10 @@ class QpdfDocument {
   explicit QpdfDocument(std::unique_ptr<Impl> impl);
   // Decodes through QPDF, the kept data not looked at.
   Expected<Bytes, DecodeFailure> decode_fresh(ObjectId id, std::uint64_t max_bytes) const;
+  // The same into `out`, whose capacity is used (cut to fit the data with
+  // `fitted`); its contents count only on success.
+  Expected<void, DecodeFailure> decode_into(ObjectId id, std::uint64_t max_bytes, Bytes& out, bool fitted) const;
+  Expected<SharedBytes, DecodeFailure> decode_part(ObjectId id, std::uint64_t max_bytes, PartSelector select) const;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -239,6 +239,34 @@ TEST(ContentParser, SizingFromThePrescanChangesNothing) {
   }
 }
 
+// Lists built one after another in the storage of the one before, growing
+// and shrinking: each reads as it does parsed alone.
+TEST(ContentParser, ListsBuiltInSpentStorage) {
+  const std::vector<std::string> contents = {
+      "BT /F1 12 Tf (a) Tj ET",
+      repeat("[(ab) -50 (c\\051d) [1 [2]]] TJ /P <</MCID 4 /K [1 2]>> BDC <4142> Tj EMC 1 2 3 4 re f\n", 3000),
+      "q (abc",
+      "",
+      repeat("1 0 0 1 0 0 cm /Im1 Do BI /W 1 ID x EI Q\n", 500),
+      repeat("(x) Tj\n", 20'000),
+      "1 2 ) 3 Td",
+  };
+  TokenizeOutcome last;
+  for (std::size_t round = 0; round < 2; ++round) {
+    for (const std::string& content : contents) {
+      const auto data = kolvex::as_bytes(content);
+      TokenizeOutcome next = tokenize_content(data, std::move(last.operations));
+      ASSERT_EQ(next.kind, TokenizeOutcome::Kind::Operations);
+      EXPECT_EQ(render_list(next.operations), render_list(parse_content(data))) << content.substr(0, 40);
+      last = std::move(next);
+    }
+  }
+  // Past the operator limit: no list, whatever storage it was offered.
+  const std::string many = repeat("q ", max_content_operators + 1);
+  EXPECT_EQ(tokenize_content(kolvex::as_bytes(many), std::move(last.operations)).kind,
+            TokenizeOutcome::Kind::TooManyOperators);
+}
+
 TEST(ContentPrescan, EstimatesCoverTheParse) {
   const std::string content = "/F1 12 Tf [(ab) -50 (cd)] TJ <414243> Tj /P <</MCID 0>> BDC EMC true null 1 2 re";
   const auto data = kolvex::as_bytes(content);

@@ -388,6 +388,60 @@ TEST(PageInterpreter, PagesOfTheSameStreamsReuseTheirOperations) {
   EXPECT_EQ(bytes, 2 * (22 + 1U) + (23 + 1U));
 }
 
+// Each page's list is built in the storage of the last: pages growing,
+// shrinking, repeating one stream and passing the byte cap give the items
+// each gives alone.
+TEST(PageInterpreter, PagesOfDifferentSizesInReusedStorage) {
+  const auto page_text = [](int lines, const std::string& word) {
+    std::string s = "BT /F1 10 Tf 12 TL 50 700 Td ";
+    for (int i = 0; i < lines; ++i)
+      s += "[(" + word + std::to_string(i) + ") -250 (x)] TJ /P <</MCID " + std::to_string(i) + ">> BDC (" + word +
+           ") ' EMC 1 0 0 1 0 0 cm\n";
+    return s + "ET";
+  };
+  testing::PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  std::vector<int> streams;
+  for (const auto& [lines, word] : std::vector<std::pair<int, std::string>>{
+           {2, "a"}, {400, "bb"}, {5, "c"}, {1500, "dd"}, {1500, "dd"}, {30, "e"}, {0, "f"}, {700, "g"}})
+    streams.push_back(w.add_stream("", page_text(lines, word)));
+  streams.insert(streams.begin() + 5, streams[3]);  // the same stream again
+  std::string kids;
+  for (const int stream : streams) {
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                      "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(streams.size()) + ">>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  const reader::QpdfDocument document = testing::load_for_test(w.finish(catalog));
+  const DocumentDecoders decoders;
+  const auto render = [](const std::vector<TextItem>& items) {
+    std::string s;
+    for (const TextItem& i : items)
+      s += i.text + "@" + std::to_string(i.x) + "," + std::to_string(i.y) + "," + std::to_string(i.width) + "," +
+           std::to_string(i.mcid.value_or(-1)) + "|";
+    return s;
+  };
+  // A cap that the two largest pages pass.
+  const std::uint64_t cap = 60'000;
+  FontProgramStyleCache styles;
+  PageContentReuse reuse;
+  std::uint64_t bytes = 0;
+  std::size_t refused = 0;
+  for (std::size_t page = 0; page < streams.size(); ++page) {
+    auto run = interpret_page_content(document, page, decoders, styles, false, cap, bytes, &reuse);
+    FontProgramStyleCache alone_styles;
+    std::uint64_t alone_bytes = 0;
+    auto alone = interpret_page_content(document, page, decoders, alone_styles, false, cap, alone_bytes);
+    ASSERT_TRUE(run.has_value() && alone.has_value()) << page;
+    EXPECT_EQ(render(run->content.items), render(alone->content.items)) << page;
+    refused += alone->content.items.empty();
+  }
+  EXPECT_EQ(refused, 4U);  // the cap's three and the empty page
+}
+
 TEST(PageInterpreter, FixedPitchFontItemsCarryTheBaseName) {
   // Resource names say nothing of the face; a fixed-pitch font's items carry
   // its base name so monospace text can be told apart. Others keep the

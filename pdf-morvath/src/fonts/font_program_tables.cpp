@@ -1,0 +1,12 @@
+#include "fonts/font_program_tables.h"
+
+#include "fonts/sfnt/reader_tables.h"
+
+namespace morvath {
+
+kolvex::Expected<kolvex::SharedBytes, reader::DecodeFailure> font_program_tables(
+    const reader::QpdfDocument& document, reader::ObjectId id, std::uint64_t max_bytes, bool stored_on_failure) {
+  return document.decode_part_shared(id, max_bytes, &sfnt::reader_tables, stored_on_failure);
+}
+
+}  // namespace morvath
