@@ -12,6 +12,7 @@
 #include "base/numeric.h"
 #include "extract/layout/line_grouping.h"
 #include "layout_items.h"
+#include "support/layout_pages.h"
 
 namespace {
 
@@ -189,6 +190,22 @@ TEST(LineGrouping, ItemsOfALineFollowTheTotalOrderOfX) {
 
 // Grouping a picked subset of items walks them in the picked order and takes
 // exactly them: the lines match grouping copies of those items alone.
+// A whole page's items are put in line order where they lie, following
+// long permutation cycles; the lines must read as those built item by item
+// from the same page.
+TEST(LineGrouping, SharedLinesReadAsLinesBuiltItemByItem) {
+  for (const std::size_t n : {std::size_t{2}, std::size_t{37}, std::size_t{1000}, std::size_t{20000}}) {
+    std::vector<TextItem> page = morvath::testing::scattered_items(n);
+    for (std::size_t i = 0; i < n; ++i) page[i].text = std::to_string(i);
+    std::vector<std::size_t> all(n);
+    for (std::size_t i = 0; i < n; ++i) all[i] = i;
+    std::vector<TextItem> copy = page;
+    const auto built = morvath::group_items_into_lines(copy, all, 0.2f);
+    const auto shared = group_items_into_lines(page, 0.2f);
+    EXPECT_EQ(line_texts(shared), line_texts(built)) << n;
+  }
+}
+
 TEST(LineGrouping, PickedItemsGroupLikeTheirOwnSet) {
   const std::vector<TextItem> page = {
       text_item("c", 10, 200, 5),  text_item("b", 10, 300, 5),  text_item("a", 10, 400, 5),

@@ -281,8 +281,8 @@ std::vector<TextLine> open_lines(const std::vector<TextItem>& items, std::size_t
 // Where each line's items go in the array the lines share: the lines laid
 // out in the order of their earliest input item, so that the items of
 // lines given one after another in reading order, and of one-item lines,
-// stay where they are. Fills `offsets` (each line's) and returns each
-// input item's array position.
+// stay where they are. Fills `offsets` (each line's) and returns, for each
+// array position, the input item that goes there.
 std::vector<std::size_t> place_lines(const std::vector<Slot>& slots, const std::vector<std::size_t>& starts,
                                      std::vector<std::size_t>& offsets) {
   constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
@@ -302,22 +302,50 @@ std::vector<std::size_t> place_lines(const std::vector<Slot>& slots, const std::
     offsets[at[i]] = next;
     next += line_end(at[i]) - starts[at[i]];
   }
+  // Every position is written once: the markers above are spent.
   for (std::size_t l = 0; l < starts.size(); ++l)
-    for (std::size_t k = starts[l]; k < line_end(l); ++k) at[slots[k].item] = offsets[l] + (k - starts[l]);
+    for (std::size_t k = starts[l]; k < line_end(l); ++k) at[offsets[l] + (k - starts[l])] = slots[k].item;
   return at;
 }
 
-// Moves each items[i] to position to[i] (a permutation), one cycle at a
-// time, within the memory the items already have. The cycles are followed
-// through the small index array, not through the items; `to` is spent.
-void permute_in_place(std::vector<TextItem>& items, std::vector<std::size_t>& to) {
-  for (std::size_t i = 0; i < to.size(); ++i) {
-    // Swapping until the item for i arrives puts one item in place per step.
-    while (to[i] != i) {
-      const std::size_t j = to[i];
-      std::swap(items[i], items[j]);
-      std::swap(to[i], to[j]);
+void prefetch_item(const TextItem& item) {
+  const char* at = reinterpret_cast<const char*>(&item);
+  for (std::size_t b = 0; b < sizeof(TextItem); b += 64) __builtin_prefetch(at + b);
+}
+
+// Puts items[from[p]] at position p (a permutation), one cycle at a time,
+// within the memory the items already have: each item is moved once, into
+// the hole its predecessor left. The cycles are followed through the small
+// index array, and a walker a few steps ahead fetches the scattered items
+// before they are needed. `from` is spent.
+void permute_in_place(std::vector<TextItem>& items, std::vector<std::size_t>& from) {
+  constexpr std::size_t done = std::numeric_limits<std::size_t>::max();
+  constexpr int lead = 6;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (from[i] == i || from[i] == done) continue;
+    std::size_t ahead = i;
+    bool walking = true;
+    auto step_ahead = [&] {
+      if (!walking) return;
+      ahead = from[ahead];
+      if (ahead == i) {
+        walking = false;
+      } else {
+        prefetch_item(items[ahead]);
+      }
+    };
+    for (int s = 0; s < lead; ++s) step_ahead();
+    TextItem held = std::move(items[i]);
+    std::size_t p = i;
+    while (from[p] != i) {
+      const std::size_t q = from[p];
+      step_ahead();
+      items[p] = std::move(items[q]);
+      from[p] = done;
+      p = q;
     }
+    items[p] = std::move(held);
+    from[p] = done;
   }
 }
 
@@ -351,8 +379,8 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float 
   // then shared by the lines as disjoint slices: no item moves into fresh
   // memory.
   std::vector<std::size_t> offsets;
-  std::vector<std::size_t> destinations = place_lines(slots, starts, offsets);
-  permute_in_place(items, destinations);
+  std::vector<std::size_t> sources = place_lines(slots, starts, offsets);
+  permute_in_place(items, sources);
   const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
