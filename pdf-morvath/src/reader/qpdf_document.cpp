@@ -230,6 +230,16 @@ std::uint64_t decoded_size_hint(QPDFObjectHandle dict) {
   return std::min(hint, stored * max_inflation);
 }
 
+// Bytes handed out shared, as the decoded ones are.
+Expected<SharedBytes, DecodeFailure> shared(Expected<Bytes, DecodeFailure> bytes) {
+  if (!bytes) return kolvex::unexpected(bytes.error());
+  try {
+    return std::make_shared<const Bytes>(std::move(*bytes));
+  } catch (...) {
+    return kolvex::unexpected(DecodeFailure::Failed);
+  }
+}
+
 }  // namespace
 
 QpdfDocument::QpdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -394,13 +404,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_or_stored_shared(Objec
                                                                            std::uint64_t max_bytes) const {
   auto bytes = decode_shared(id, max_bytes);
   if (bytes) return bytes;
-  auto stored = stored_stream(id, max_bytes);
-  if (!stored) return kolvex::unexpected(stored.error());
-  try {
-    return std::make_shared<const Bytes>(std::move(*stored));
-  } catch (...) {
-    return kolvex::unexpected(DecodeFailure::Failed);
-  }
+  return shared(stored_stream(id, max_bytes));
 }
 
 Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part_shared(ObjectId id, std::uint64_t max_bytes,
@@ -408,13 +412,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part_shared(ObjectId i
                                                                       bool stored_on_failure) const {
   auto part = decode_part(id, max_bytes, select);
   if (part || !stored_on_failure) return part;
-  auto stored = stored_stream(id, max_bytes);
-  if (!stored) return kolvex::unexpected(stored.error());
-  try {
-    return std::make_shared<const Bytes>(std::move(*stored));
-  } catch (...) {
-    return kolvex::unexpected(DecodeFailure::Failed);
-  }
+  return shared(stored_stream(id, max_bytes));
 }
 
 Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std::uint64_t max_bytes,
