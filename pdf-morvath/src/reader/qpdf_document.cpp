@@ -15,6 +15,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -230,6 +231,23 @@ std::uint64_t decoded_size_hint(QPDFObjectHandle dict) {
   return std::min(hint, stored * max_inflation);
 }
 
+// Numbers QPDF's int-based object ids can hold.
+bool is_stream_number(ObjectId id) {
+  return id.number != 0 && id.number <= static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+}
+
+// A stream's whole decoded data kept earlier; too large when its decode
+// passed only under a larger cap.
+std::optional<Expected<SharedBytes, DecodeFailure>> kept_whole(const DecodedStreamCache& decoded, std::uint64_t key,
+                                                               std::uint64_t max_bytes) {
+  SharedBytes kept = decoded.find_shared(key);
+  if (!kept) return std::nullopt;
+  if (kept->size() > max_bytes) {
+    return Expected<SharedBytes, DecodeFailure>(kolvex::unexpected(DecodeFailure::TooLarge));
+  }
+  return Expected<SharedBytes, DecodeFailure>(std::move(kept));
+}
+
 // Bytes handed out shared, as the decoded ones are.
 Expected<SharedBytes, DecodeFailure> shared(Expected<Bytes, DecodeFailure> bytes) {
   if (!bytes) return kolvex::unexpected(bytes.error());
@@ -361,7 +379,7 @@ std::vector<ObjectId> QpdfDocument::page_content_ids(std::size_t page_index) con
 }
 
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uint64_t max_bytes) const {
-  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+  if (!is_stream_number(id)) {
     return kolvex::unexpected(DecodeFailure::NotAStream);
   }
   const std::uint64_t key = object_key(id);
@@ -381,14 +399,11 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_stream(ObjectId id, std::uin
 }
 
 Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared(ObjectId id, std::uint64_t max_bytes) const {
-  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+  if (!is_stream_number(id)) {
     return kolvex::unexpected(DecodeFailure::NotAStream);
   }
   const std::uint64_t key = object_key(id);
-  if (SharedBytes kept = impl_->decoded.find_shared(key)) {
-    if (kept->size() > max_bytes) return kolvex::unexpected(DecodeFailure::TooLarge);
-    return kept;
-  }
+  if (auto kept = kept_whole(impl_->decoded, key, max_bytes)) return std::move(*kept);
   auto fresh = decode_fresh(id, max_bytes);
   if (!fresh) return kolvex::unexpected(fresh.error());
   try {
@@ -417,15 +432,12 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part_shared(ObjectId i
 
 Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std::uint64_t max_bytes,
                                                                PartSelector select) const {
-  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+  if (!is_stream_number(id)) {
     return kolvex::unexpected(DecodeFailure::NotAStream);
   }
   const std::uint64_t key = object_key(id);
   // Kept whole for another reader: no decode at all.
-  if (SharedBytes kept = impl_->decoded.find_shared(key)) {
-    if (kept->size() > max_bytes) return kolvex::unexpected(DecodeFailure::TooLarge);
-    return kept;
-  }
+  if (auto kept = kept_whole(impl_->decoded, key, max_bytes)) return std::move(*kept);
   if (const auto found = impl_->parts.find(key); found != impl_->parts.end() && found->second.select == select) {
     // As for whole data: the decode once passed under a larger cap.
     if (found->second.decoded_size > max_bytes) return kolvex::unexpected(DecodeFailure::TooLarge);
@@ -518,7 +530,7 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_or_stored(ObjectId id, std::
 Expected<Bytes, DecodeFailure> QpdfDocument::stored_stream(ObjectId id, std::uint64_t max_bytes) const {
   QPDF& qpdf = *impl_->qpdf;
   Expected<Bytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::NotAStream);
-  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) return result;
+  if (!is_stream_number(id)) return result;
   try {
     QPDFObjectHandle stream = qpdf.getObject(static_cast<int>(id.number), id.generation);
     if (stream.isStream()) {
@@ -542,7 +554,7 @@ PdfObject QpdfDocument::page(std::size_t page_index) const {
 }
 
 PdfObject QpdfDocument::object(ObjectId id) const {
-  if (id.number == 0 || id.number > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) return {};
+  if (!is_stream_number(id)) return {};
   QPDF& qpdf = *impl_->qpdf;
   PdfObject result;
   try {
