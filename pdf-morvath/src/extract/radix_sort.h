@@ -48,4 +48,11 @@ void stable_radix_sort(std::span<Record> v, std::vector<Record>& scratch, Key ke
   if (from.data() != v.data()) std::copy(from.begin(), from.end(), v.begin());
 }
 
+// The same for a sort done once, with working space of its own.
+template <class Record, class Key>
+void stable_radix_sort(std::vector<Record>& v, Key key) {
+  std::vector<Record> scratch;
+  stable_radix_sort(std::span<Record>(v), scratch, key);
+}
+
 }  // namespace morvath

@@ -75,8 +75,7 @@ class SideIndex {
       if (!std::isnan(k)) entries_.push_back({k, item.y, item.bullet});
     }
     // Stable: equal keys stay in item order.
-    std::vector<Entry> scratch;
-    stable_radix_sort(std::span<Entry>(entries_), scratch, [](const Entry& e) { return ordered_key(e.key); });
+    stable_radix_sort(entries_, [](const Entry& e) { return ordered_key(e.key); });
     const std::size_t n = entries_.size();
     prefix_.resize(n + 1);
     suffix_.resize(n + 1);
@@ -306,9 +305,7 @@ std::vector<std::pair<float, float>> pairs_by_x(const std::vector<Item>& items, 
   pairs.reserve(items.size());
   for (const Item& item : items)
     if (keep(item)) pairs.emplace_back(item.x, second(item));
-  std::vector<std::pair<float, float>> scratch;
-  stable_radix_sort(std::span<std::pair<float, float>>(pairs), scratch,
-                    [](const std::pair<float, float>& p) { return ordered_key(p.first); });
+  stable_radix_sort(pairs, [](const std::pair<float, float>& p) { return ordered_key(p.first); });
   return pairs;
 }
 

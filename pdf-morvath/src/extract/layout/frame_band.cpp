@@ -59,12 +59,7 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
     order.push_back({item.x, item.y, item.x + effective_width(item), item.font_size, i});
   }
   if (order.size() < 6) return std::nullopt;
-  {
-    std::vector<Entry> scratch;
-    stable_radix_sort(std::span<Entry>(order), scratch, [](const Entry& e) {
-      return std::uint64_t{~ordered_key(e.y + 0.0f)} << 32 | ordered_key(e.x);
-    });
-  }
+  stable_radix_sort(order, [](const Entry& e) { return std::uint64_t{~ordered_key(e.y + 0.0f)} << 32 | ordered_key(e.x); });
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.
   std::vector<std::int64_t> wide_starts;
@@ -74,10 +69,8 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
     if (std::fabs(prev.y - item.y) > 1) continue;
     if (item.x - prev.right > item.font_size) wide_starts.push_back(edge_key(item.x));
   }
-  std::vector<std::int64_t> scratch;
-  stable_radix_sort(std::span<std::int64_t>(wide_starts), scratch, [](std::int64_t v) {
-    return static_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63);
-  });
+  stable_radix_sort(wide_starts,
+                    [](std::int64_t v) { return static_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63); });
   std::optional<std::int64_t> best;
   std::size_t best_count = 0;
   for (std::size_t i = 0; i < wide_starts.size();) {

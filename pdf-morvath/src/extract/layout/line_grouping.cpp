@@ -245,6 +245,11 @@ TextLine join_lines(std::span<TextLine> lines) {
 
 namespace {
 
+// The end of line l's walk positions, of n in all.
+std::size_t line_end(const std::vector<std::size_t>& starts, std::size_t n, std::size_t l) {
+  return l + 1 < starts.size() ? starts[l + 1] : n;
+}
+
 // Lines opened where `line_starts` says, each with its y, page and gap
 // ratio; their items are left where they are. On return each slot's `item`
 // names the item for that walk position once lines are put in reading
@@ -262,7 +267,7 @@ std::vector<TextLine> open_lines(const std::vector<TextItem>& items, std::size_t
   std::vector<std::size_t> placed;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
-    const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
+    const std::size_t to = line_end(starts, slots.size(), l);
     TextLine& line = lines[l];
     line.y = slots[from].y;
     line.page = slots[from].page;
@@ -287,12 +292,11 @@ std::vector<std::size_t> place_lines(const std::vector<Slot>& slots, const std::
                                      std::vector<std::size_t>& offsets) {
   constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
   const std::size_t n = slots.size();
-  auto line_end = [&](std::size_t l) { return l + 1 < starts.size() ? starts[l + 1] : n; };
   // By input position: the line whose earliest item it is.
   std::vector<std::size_t> at(n, none);
   for (std::size_t l = 0; l < starts.size(); ++l) {
     std::size_t earliest = none;
-    for (std::size_t k = starts[l]; k < line_end(l); ++k) earliest = std::min(earliest, slots[k].item);
+    for (std::size_t k = starts[l]; k < line_end(starts, n, l); ++k) earliest = std::min(earliest, slots[k].item);
     at[earliest] = l;
   }
   offsets.assign(starts.size(), 0);
@@ -300,53 +304,12 @@ std::vector<std::size_t> place_lines(const std::vector<Slot>& slots, const std::
   for (std::size_t i = 0; i < n; ++i) {
     if (at[i] == none) continue;
     offsets[at[i]] = next;
-    next += line_end(at[i]) - starts[at[i]];
+    next += line_end(starts, n, at[i]) - starts[at[i]];
   }
   // Every position is written once: the markers above are spent.
   for (std::size_t l = 0; l < starts.size(); ++l)
-    for (std::size_t k = starts[l]; k < line_end(l); ++k) at[offsets[l] + (k - starts[l])] = slots[k].item;
+    for (std::size_t k = starts[l]; k < line_end(starts, n, l); ++k) at[offsets[l] + (k - starts[l])] = slots[k].item;
   return at;
-}
-
-void prefetch_item(const TextItem& item) {
-  const char* at = reinterpret_cast<const char*>(&item);
-  for (std::size_t b = 0; b < sizeof(TextItem); b += 64) __builtin_prefetch(at + b);
-}
-
-// Puts items[from[p]] at position p (a permutation), one cycle at a time,
-// within the memory the items already have: each item is moved once, into
-// the hole its predecessor left. The cycles are followed through the small
-// index array, and a walker a few steps ahead fetches the scattered items
-// before they are needed. `from` is spent.
-void permute_in_place(std::vector<TextItem>& items, std::vector<std::size_t>& from) {
-  constexpr std::size_t done = std::numeric_limits<std::size_t>::max();
-  constexpr int lead = 6;
-  for (std::size_t i = 0; i < from.size(); ++i) {
-    if (from[i] == i || from[i] == done) continue;
-    std::size_t ahead = i;
-    bool walking = true;
-    auto step_ahead = [&] {
-      if (!walking) return;
-      ahead = from[ahead];
-      if (ahead == i) {
-        walking = false;
-      } else {
-        prefetch_item(items[ahead]);
-      }
-    };
-    for (int s = 0; s < lead; ++s) step_ahead();
-    TextItem held = std::move(items[i]);
-    std::size_t p = i;
-    while (from[p] != i) {
-      const std::size_t q = from[p];
-      step_ahead();
-      items[p] = std::move(items[q]);
-      from[p] = done;
-      p = q;
-    }
-    items[p] = std::move(held);
-    from[p] = done;
-  }
 }
 
 }  // namespace
@@ -360,7 +323,7 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::
   // Each line's items moved once, into a vector of the line's size.
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
-    const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
+    const std::size_t to = line_end(starts, slots.size(), l);
     std::vector<TextItem> line_items;
     line_items.reserve(to - from);
     for (std::size_t k = from; k < to; ++k) line_items.push_back(std::move(items[slots[k].item]));
@@ -380,11 +343,11 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float 
   // memory.
   std::vector<std::size_t> offsets;
   std::vector<std::size_t> sources = place_lines(slots, starts, offsets);
-  permute_in_place(items, sources);
+  permute_to_sources<true>(items, [&](std::size_t p) -> std::size_t& { return sources[p]; });
   const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];
-    const std::size_t to = l + 1 < starts.size() ? starts[l + 1] : slots.size();
+    const std::size_t to = line_end(starts, slots.size(), l);
     lines[l].items = LineItems::slice(pool, offsets[l], to - from);
   }
   return lines;

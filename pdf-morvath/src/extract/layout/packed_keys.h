@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <span>
+#include <utility>
 #include <vector>
 
 #include "base/numeric.h"
@@ -25,6 +25,47 @@ struct PackedKey {
   std::size_t at;  // the record's position before sorting
 };
 
+// Puts records[source(p)] at position p, the sources being a permutation,
+// one cycle at a time in the records' own memory: each record moves once,
+// into the hole its predecessor left. `source(p)` is a reference to p's
+// source position, spent on the way. With `FetchAhead`, a walker a few
+// steps ahead along the cycle prefetches records scattered in memory
+// before they are moved (worth it for large records).
+template <bool FetchAhead, class Record, class Source>
+void permute_to_sources(std::vector<Record>& records, Source source) {
+  constexpr std::size_t done = std::numeric_limits<std::size_t>::max();
+  constexpr int lead = 6;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (source(i) == i || source(i) == done) continue;
+    [[maybe_unused]] std::size_t ahead = i;
+    [[maybe_unused]] bool walking = true;
+    auto step_ahead = [&] {
+      if constexpr (FetchAhead) {
+        if (!walking) return;
+        ahead = source(ahead);
+        if (ahead == i) {
+          walking = false;
+        } else {
+          const char* at = reinterpret_cast<const char*>(&records[ahead]);
+          for (std::size_t b = 0; b < sizeof(Record); b += 64) __builtin_prefetch(at + b);
+        }
+      }
+    };
+    for (int s = 0; s < lead; ++s) step_ahead();
+    Record held = std::move(records[i]);
+    std::size_t p = i;
+    while (source(p) != i) {
+      const std::size_t q = source(p);
+      step_ahead();
+      records[p] = std::move(records[q]);
+      source(p) = done;
+      p = q;
+    }
+    records[p] = std::move(held);
+    source(p) = done;
+  }
+}
+
 // Puts records[i] in the order of its key, ties in position order.
 // keys[i].at must be i on entry; the keys are spent.
 template <class Record>
@@ -34,24 +75,9 @@ void sort_by_packed_keys(std::vector<PackedKey>& keys, std::vector<Record>& reco
               [](const PackedKey& a, const PackedKey& b) { return a.key != b.key ? a.key < b.key : a.at < b.at; });
   } else {
     // Stable, and the keys come in position order: ties stay in it.
-    std::vector<PackedKey> scratch;
-    stable_radix_sort(std::span<PackedKey>(keys), scratch, [](const PackedKey& k) { return k.key; });
+    stable_radix_sort(keys, [](const PackedKey& k) { return k.key; });
   }
-  // Cycle by cycle; a placed key's position is spent.
-  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].at == placed) continue;
-    const Record first = records[i];
-    std::size_t j = i;
-    while (keys[j].at != i) {
-      const std::size_t from = keys[j].at;
-      records[j] = records[from];
-      keys[j].at = placed;
-      j = from;
-    }
-    records[j] = first;
-    keys[j].at = placed;
-  }
+  permute_to_sources<false>(records, [&](std::size_t p) -> std::size_t& { return keys[p].at; });
 }
 
 }  // namespace morvath

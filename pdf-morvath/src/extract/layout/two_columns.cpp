@@ -65,10 +65,7 @@ std::optional<float> detect_two_column_layout(std::span<const TextItem> items) {
   for (const TextItem& item : items)
     if (is_prose_item(item)) keyed.push_back({ordered_key(item.x), &item});
   if (keyed.size() < 12) return std::nullopt;
-  {
-    std::vector<Keyed> scratch;
-    stable_radix_sort(std::span<Keyed>(keyed), scratch, [](const Keyed& k) { return k.key; });
-  }
+  stable_radix_sort(keyed, [](const Keyed& k) { return k.key; });
 
   // x only grows, so a cluster whose mean has fallen more than 12 behind can
   // never be joined again: the live ones are few and checked from the oldest.
