@@ -36,15 +36,6 @@ kolvex::SharedBytes decoded_or_stored(const reader::QpdfDocument& document, cons
   return std::move(bytes).value();
 }
 
-// The same for a font program read through its sfnt tables.
-kolvex::SharedBytes program_tables(const reader::QpdfDocument& document, reader::ObjectId id, std::uint64_t max_bytes,
-                                   bool stored_on_failure) {
-  if (document.object(id).kind() != ObjectKind::Stream) return nullptr;
-  auto bytes = font_program_tables(document, id, max_bytes, stored_on_failure);
-  if (!bytes) return nullptr;
-  return std::move(bytes).value();
-}
-
 std::optional<PdfObject> dictionary(const PdfObject& object) {
   if (object.kind() != ObjectKind::Dictionary) return std::nullopt;
   return object;
@@ -84,7 +75,7 @@ void identity_font(const PdfObject& font, const reader::QpdfDocument& document, 
   }
   if (key == 0 || decoders.contains(key)) return;
   if (program) {
-    if (const auto bytes = program_tables(document, *program, max_bytes, true)) {
+    if (const auto bytes = font_program_tables_or_null(document, *program, max_bytes, true)) {
       if (auto map = program_glyph_cmap(*bytes, glyph_name_to_unicode)) {
         // The program's map is keyed by glyph; a CIDToGIDMap stream says
         // which glyph each CID shows.
@@ -137,7 +128,7 @@ void embedded_simple_font(const PdfObject& font, const reader::QpdfDocument& doc
   const auto program = font_program_ref(*descriptor);
   if (!program || decoders.contains(program->number)) return;
   // No fall-back to the stored bytes here: a program that does not decode is skipped.
-  const auto bytes = program_tables(document, *program, max_bytes, false);
+  const auto bytes = font_program_tables_or_null(document, *program, max_bytes, false);
   if (!bytes) return;
   if (auto map = truetype_unicode_table(*bytes, glyph_name_to_unicode))
     decoders.emplace(program->number, FontDecoder{std::move(*map), std::nullopt, std::nullopt});

@@ -51,14 +51,6 @@ FontStyle sfnt_style(const sfnt::FontFile& font) {
   return {angle && *angle != 0.0, bold};
 }
 
-// Stored bytes stand in when a filter fails.
-kolvex::SharedBytes program_bytes(const reader::QpdfDocument& document, reader::ObjectId id,
-                                  std::uint64_t max_bytes) {
-  if (document.object(id).kind() != ObjectKind::Stream) return nullptr;
-  if (auto bytes = font_program_tables(document, id, max_bytes, true)) return std::move(*bytes);
-  return nullptr;
-}
-
 }  // namespace
 
 FontStyle font_program_style(kolvex::ByteView program, const FontNameStyle& name_style) {
@@ -86,7 +78,8 @@ FontStyle font_descriptor_style(const reader::QpdfDocument& document, const PdfO
   const std::uint64_t key = reader::object_key(*ref);
   auto cached = cache.find(key);
   if (cached == cache.end()) {
-    const auto bytes = program_bytes(document, *ref, max_decoded_bytes);
+    // Stored bytes stand in when a filter fails.
+    const auto bytes = font_program_tables_or_null(document, *ref, max_decoded_bytes, true);
     const FontStyle program = bytes ? font_program_style(*bytes, name_style) : FontStyle{};
     cached = cache.emplace(key, program).first;
   }

@@ -15,5 +15,8 @@ namespace morvath {
 // to other readers only when that fails).
 kolvex::Expected<kolvex::SharedBytes, reader::DecodeFailure> font_program_tables(
     const reader::QpdfDocument& document, reader::ObjectId id, std::uint64_t max_bytes, bool stored_on_failure);
+// The same, null when `id` names no stream or gives no bytes.
+kolvex::SharedBytes font_program_tables_or_null(const reader::QpdfDocument& document, reader::ObjectId id,
+                                                std::uint64_t max_bytes, bool stored_on_failure);
 
 }  // namespace morvath
