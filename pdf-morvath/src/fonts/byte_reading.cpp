@@ -13,16 +13,17 @@ std::string latin1_text(kolvex::ByteView bytes) {
 namespace {
 
 // U+0080-U+009F are C2 80 to C2 9F in UTF-8.
-bool has_c1(std::string_view text) {
-  for (std::size_t i = text.find('\xC2'); i != std::string_view::npos && i + 1 < text.size();
-       i = text.find('\xC2', i + 1)) {
+bool has_c1(std::string_view text) { return has_utf8_lead_pair(text, '\xC2', 0x80, 0x9F); }
+
+}  // namespace
+
+bool has_utf8_lead_pair(std::string_view text, char lead, unsigned char low, unsigned char high) {
+  for (std::size_t i = text.find(lead); i != std::string_view::npos && i + 1 < text.size(); i = text.find(lead, i + 1)) {
     const auto next = static_cast<unsigned char>(text[i + 1]);
-    if (next >= 0x80 && next <= 0x9F) return true;
+    if (next >= low && next <= high) return true;
   }
   return false;
 }
-
-}  // namespace
 
 std::string apply_windows_c1(std::string&& text, bool windows_c1) {
   if (!windows_c1 || !has_c1(text)) return std::move(text);

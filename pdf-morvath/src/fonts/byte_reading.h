@@ -12,6 +12,10 @@
 
 namespace morvath {
 
+// Whether UTF-8 `text` holds the byte `lead` followed by a byte in
+// [low, high]: a test for a block of code points sharing those two bytes.
+bool has_utf8_lead_pair(std::string_view text, char lead, unsigned char low, unsigned char high);
+
 // Each byte as the code point of equal value, in UTF-8.
 std::string latin1_text(kolvex::ByteView bytes);
 

@@ -40,14 +40,7 @@ void append_byte(std::string& out, std::uint8_t b, bool windows_c1) {
 }
 
 // U+F000-U+F0FF is EF 80 80 to EF 83 BF in UTF-8.
-bool has_private_symbol_code(std::string_view text) {
-  for (std::size_t at = text.find('\xEF'); at != std::string_view::npos && at + 1 < text.size();
-       at = text.find('\xEF', at + 1)) {
-    const auto next = static_cast<unsigned char>(text[at + 1]);
-    if (next >= 0x80 && next <= 0x83) return true;
-  }
-  return false;
-}
+bool has_private_symbol_code(std::string_view text) { return has_utf8_lead_pair(text, '\xEF', 0x80, 0x83); }
 
 bool is_math_symbols_font(std::optional<std::string_view> base_font) {
   return base_font && kolvex::equals_ascii_ci(after_subset_prefix(*base_font), "texcmmathssymbols");
