@@ -12,13 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "extract/scratch_memory.h"
+
 namespace morvath {
 
 // Sorts v by key(record), a 64-bit unsigned value, keeping the order of
 // records with equal keys. Bytes that are the same in every key cost no
 // pass. `scratch` is working space, kept by the caller for reuse.
-template <class Record, class Key>
-void stable_radix_sort(std::span<Record> v, std::vector<Record>& scratch, Key key) {
+template <class Record, class Scratch, class Key>
+void stable_radix_sort(std::span<Record> v, Scratch& scratch, Key key) {
   const std::size_t n = v.size();
   if (n < 2) return;
   // One reading counts every byte and finds an input already in order.
@@ -49,9 +51,9 @@ void stable_radix_sort(std::span<Record> v, std::vector<Record>& scratch, Key ke
 }
 
 // The same for a sort done once, with working space of its own.
-template <class Record, class Key>
-void stable_radix_sort(std::vector<Record>& v, Key key) {
-  std::vector<Record> scratch;
+template <class Record, class Allocator, class Key>
+void stable_radix_sort(std::vector<Record, Allocator>& v, Key key) {
+  ScratchVector<Record> scratch;
   stable_radix_sort(std::span<Record>(v), scratch, key);
 }
 

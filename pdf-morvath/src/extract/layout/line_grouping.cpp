@@ -13,6 +13,7 @@
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/layout/packed_keys.h"
+#include "extract/scratch_memory.h"
 
 namespace morvath {
 namespace {
@@ -61,10 +62,11 @@ struct Slot {
 };
 
 // The page came bottom to top when most large baseline jumps go upwards.
-bool runs_upwards(const std::vector<Slot>& slots) {
+template <class YAt>
+bool runs_upwards(std::size_t n, YAt y_at) {
   std::uint32_t up = 0, down = 0;
-  for (std::size_t i = 1; i < slots.size(); ++i) {
-    const float d = slots[i].y - slots[i - 1].y;
+  for (std::size_t i = 1; i < n; ++i) {
+    const float d = y_at(i) - y_at(i - 1);
     if (d > 50) {
       ++up;
     } else if (d < -50) {
@@ -77,24 +79,38 @@ bool runs_upwards(const std::vector<Slot>& slots) {
 
 // The walk: the items in the given order, or, for a page that came bottom
 // to top, y descending, x ascending, then given order (a stable sort on
-// keys). The items are read once, in the given order: the slots, not the
-// large items, are what gets permuted.
+// keys). Each slot is filled once, in walk order: on a page that came
+// bottom to top the keys are sorted first and the items read in their
+// order, a few ahead fetched early, as nothing else waits on them.
 template <class Picked>
-std::vector<Slot> walk_slots(const std::vector<TextItem>& items, std::size_t n, Picked picked) {
-  std::vector<Slot> slots;
+ScratchVector<Slot> walk_slots(const std::vector<TextItem>& items, std::size_t n, Picked picked) {
+  ScratchVector<Slot> slots;
   slots.reserve(n);
+  auto fill = [&](std::size_t index) {
+    const TextItem& item = items[index];
+    slots.push_back({item.x, item.y, item.width, item.font_size, item.page, item.is_bold, index, {}});
+    slots.back().direction.add(item);
+  };
+  if (n < 5 || !runs_upwards(n, [&](std::size_t k) { return items[picked(k)].y; })) {
+    for (std::size_t k = 0; k < n; ++k) fill(picked(k));
+    return slots;
+  }
+  ScratchVector<PackedKey> keys;
+  keys.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
     const TextItem& item = items[picked(k)];
-    slots.push_back({item.x, item.y, item.width, item.font_size, item.page, item.is_bold, picked(k), {}});
-    slots.back().direction.add(item);
+    keys.push_back({(std::uint64_t{~ordered_key(item.y)} << 32) | ordered_key(item.x), k});
   }
-  if (n < 5 || !runs_upwards(slots)) return slots;
-  std::vector<PackedKey> keys;
-  keys.reserve(n);
-  for (std::size_t k = 0; k < n; ++k)
-    keys.push_back({(std::uint64_t{~ordered_key(slots[k].y)} << 32) | ordered_key(slots[k].x), k});
-  // No second array of slots to fill.
-  sort_by_packed_keys(keys, slots);
+  sort_packed_keys(keys);
+  constexpr std::size_t lead = 8;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + lead < n) {
+      const TextItem& ahead = items[picked(keys[k + lead].at)];
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(TextItem) - 1);
+    }
+    fill(picked(keys[k].at));
+  }
   return slots;
 }
 
@@ -112,7 +128,7 @@ struct OpenLine {
   bool all_bold = true;
 };
 
-bool wide_gap_opens_line(OpenLine& open, const std::vector<TextItem>& items, const std::vector<Slot>& slots,
+bool wide_gap_opens_line(OpenLine& open, const std::vector<TextItem>& items, const ScratchVector<Slot>& slots,
                          std::size_t k) {
   const TextItem& item = items[slots[k].item];
   const std::string_view t = kolvex::trim_white_space(item.text);
@@ -135,7 +151,7 @@ bool wide_gap_opens_line(OpenLine& open, const std::vector<TextItem>& items, con
 }
 
 // Walk positions where lines open, in order.
-std::vector<std::size_t> line_starts(const std::vector<TextItem>& items, const std::vector<Slot>& slots) {
+std::vector<std::size_t> line_starts(const std::vector<TextItem>& items, const ScratchVector<Slot>& slots) {
   std::vector<std::size_t> starts;
   OpenLine open;
   auto open_line = [&](std::size_t k) {
@@ -256,7 +272,7 @@ std::size_t line_end(const std::vector<std::size_t>& starts, std::size_t n, std:
 // order: line l holds positions [starts[l], starts[l + 1]).
 template <class Picked>
 std::vector<TextLine> open_lines(const std::vector<TextItem>& items, std::size_t n, Picked picked, float gap_ratio,
-                                 std::vector<Slot>& slots, std::vector<std::size_t>& starts) {
+                                 ScratchVector<Slot>& slots, std::vector<std::size_t>& starts) {
   std::vector<TextLine> lines;
   if (n == 0) return lines;
   slots = walk_slots(items, n, picked);
@@ -288,12 +304,12 @@ std::vector<TextLine> open_lines(const std::vector<TextItem>& items, std::size_t
 // lines given one after another in reading order, and of one-item lines,
 // stay where they are. Fills `offsets` (each line's) and returns, for each
 // array position, the input item that goes there.
-std::vector<std::size_t> place_lines(const std::vector<Slot>& slots, const std::vector<std::size_t>& starts,
-                                     std::vector<std::size_t>& offsets) {
+ScratchVector<std::size_t> place_lines(const ScratchVector<Slot>& slots, const std::vector<std::size_t>& starts,
+                                       std::vector<std::size_t>& offsets) {
   constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
   const std::size_t n = slots.size();
   // By input position: the line whose earliest item it is.
-  std::vector<std::size_t> at(n, none);
+  ScratchVector<std::size_t> at(n, none);
   for (std::size_t l = 0; l < starts.size(); ++l) {
     std::size_t earliest = none;
     for (std::size_t k = starts[l]; k < line_end(starts, n, l); ++k) earliest = std::min(earliest, slots[k].item);
@@ -316,7 +332,7 @@ std::vector<std::size_t> place_lines(const std::vector<Slot>& slots, const std::
 
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::span<const std::size_t> picked,
                                              float gap_ratio) {
-  std::vector<Slot> slots;
+  ScratchVector<Slot> slots;
   std::vector<std::size_t> starts;
   std::vector<TextLine> lines =
       open_lines(items, picked.size(), [&](std::size_t k) { return picked[k]; }, gap_ratio, slots, starts);
@@ -333,7 +349,7 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem>& items, std::
 }
 
 std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float gap_ratio) {
-  std::vector<Slot> slots;
+  ScratchVector<Slot> slots;
   std::vector<std::size_t> starts;
   std::vector<TextLine> lines =
       open_lines(items, items.size(), [](std::size_t k) { return k; }, gap_ratio, slots, starts);
@@ -342,7 +358,7 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float 
   // then shared by the lines as disjoint slices: no item moves into fresh
   // memory.
   std::vector<std::size_t> offsets;
-  std::vector<std::size_t> sources = place_lines(slots, starts, offsets);
+  ScratchVector<std::size_t> sources = place_lines(slots, starts, offsets);
   permute_to_sources<true>(items, [&](std::size_t p) -> std::size_t& { return sources[p]; });
   const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
   for (std::size_t l = 0; l < lines.size(); ++l) {

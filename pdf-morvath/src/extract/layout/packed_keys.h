@@ -66,10 +66,10 @@ void permute_to_sources(std::vector<Record>& records, Source source) {
   }
 }
 
-// Puts records[i] in the order of its key, ties in position order.
-// keys[i].at must be i on entry; the keys are spent.
-template <class Record>
-void sort_by_packed_keys(std::vector<PackedKey>& keys, std::vector<Record>& records) {
+// Sorts keys by key, ties in position order; keys[i].at must be i. The
+// records then follow with `permute_to_sources`, which spends the keys.
+template <class Allocator>
+void sort_packed_keys(std::vector<PackedKey, Allocator>& keys) {
   if (keys.size() < 256) {
     std::sort(keys.begin(), keys.end(),
               [](const PackedKey& a, const PackedKey& b) { return a.key != b.key ? a.key < b.key : a.at < b.at; });
@@ -77,7 +77,6 @@ void sort_by_packed_keys(std::vector<PackedKey>& keys, std::vector<Record>& reco
     // Stable, and the keys come in position order: ties stay in it.
     stable_radix_sort(keys, [](const PackedKey& k) { return k.key; });
   }
-  permute_to_sources<false>(records, [&](std::size_t p) -> std::size_t& { return keys[p].at; });
 }
 
 }  // namespace morvath

@@ -12,6 +12,7 @@
 #include "extract/layout/figure_band.h"
 #include "extract/layout/frame_band.h"
 #include "extract/layout/line_grouping.h"
+#include "extract/scratch_memory.h"
 #include "extract/word_gap.h"
 
 namespace morvath {
@@ -81,6 +82,7 @@ std::vector<TextLine> layout_text_lines(std::vector<TextItem> items,
                                         const RunningItemTests& running) {
   std::vector<TextLine> result;
   if (items.empty()) return result;
+  const ScratchScope scratch;
   if (drop_running_items && running.mark_running_items) {
     std::uint32_t total_pages = 0;
     for (const TextItem& item : items) total_pages = std::max(total_pages, item.page);
