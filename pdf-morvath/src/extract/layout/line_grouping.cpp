@@ -79,39 +79,33 @@ bool runs_upwards(std::size_t n, YAt y_at) {
 
 // The walk: the items in the given order, or, for a page that came bottom
 // to top, y descending, x ascending, then given order (a stable sort on
-// keys). Each slot is filled once, in walk order: on a page that came
-// bottom to top the keys are sorted first and the items read in their
-// order, a few ahead fetched early, as nothing else waits on them.
+// keys). The items are read once, in the given order; for a page that
+// came bottom to top the slots are then gathered in walk order into a
+// second array: reads the memory system overlaps, where moving them in
+// place would follow each cycle one read at a time.
 template <class Picked>
 ScratchVector<Slot> walk_slots(const std::vector<TextItem>& items, std::size_t n, Picked picked) {
   ScratchVector<Slot> slots;
   slots.reserve(n);
-  auto fill = [&](std::size_t index) {
-    const TextItem& item = items[index];
-    slots.push_back({item.x, item.y, item.width, item.font_size, item.page, item.is_bold, index, {}});
-    slots.back().direction.add(item);
-  };
-  if (n < 5 || !runs_upwards(n, [&](std::size_t k) { return items[picked(k)].y; })) {
-    for (std::size_t k = 0; k < n; ++k) fill(picked(k));
-    return slots;
-  }
-  ScratchVector<PackedKey> keys;
-  keys.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
     const TextItem& item = items[picked(k)];
-    keys.push_back({(std::uint64_t{~ordered_key(item.y)} << 32) | ordered_key(item.x), k});
+    slots.push_back({item.x, item.y, item.width, item.font_size, item.page, item.is_bold, picked(k), {}});
+    slots.back().direction.add(item);
   }
+  if (n < 5 || !runs_upwards(n, [&](std::size_t k) { return slots[k].y; })) return slots;
+  ScratchVector<PackedKey> keys;
+  keys.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    keys.push_back({(std::uint64_t{~ordered_key(slots[k].y)} << 32) | ordered_key(slots[k].x), k});
   sort_packed_keys(keys);
+  ScratchVector<Slot> walk;
+  walk.reserve(n);
   constexpr std::size_t lead = 8;
   for (std::size_t k = 0; k < n; ++k) {
-    if (k + lead < n) {
-      const TextItem& ahead = items[picked(keys[k + lead].at)];
-      __builtin_prefetch(&ahead);
-      __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(TextItem) - 1);
-    }
-    fill(picked(keys[k].at));
+    if (k + lead < n) __builtin_prefetch(&slots[keys[k + lead].at]);
+    walk.push_back(slots[keys[k].at]);
   }
-  return slots;
+  return walk;
 }
 
 // What the open line needs of itself for the wide-gap test. Only the open
