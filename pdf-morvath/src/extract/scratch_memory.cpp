@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define KOLVEX_SCRATCH_ASAN 1
@@ -21,6 +25,9 @@ namespace {
 // Smaller blocks come and go through the general allocator, which reuses
 // them well enough.
 constexpr std::size_t large_block = std::size_t{1} << 20;
+// Large blocks are whole huge pages where the system has them: one fault
+// per 2 MB instead of one per 4 KB.
+constexpr std::size_t huge_page = std::size_t{2} << 20;
 // Every block is aligned this far, so any block serves any request.
 constexpr std::size_t block_alignment = 64;
 
@@ -55,9 +62,45 @@ void unpoison(void* p, std::size_t bytes) {
 #endif
 }
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#define KOLVEX_SCRATCH_HUGE_PAGES 1
+#endif
+
+// What a block made for `bytes` holds.
+std::size_t block_size(std::size_t bytes) {
+#ifdef KOLVEX_SCRATCH_HUGE_PAGES
+  return (bytes + huge_page - 1) / huge_page * huge_page;
+#else
+  return bytes;
+#endif
+}
+
+// A block of block_size(bytes), aligned to a huge page.
+void* new_block(std::size_t bytes) {
+#ifdef KOLVEX_SCRATCH_HUGE_PAGES
+  const std::size_t size = block_size(bytes);
+  void* mapped = mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
+  // The unaligned ends go back.
+  if (aligned > start) munmap(mapped, aligned - start);
+  if (start + huge_page > aligned) munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
+  void* p = reinterpret_cast<void*>(aligned);
+  madvise(p, size, MADV_HUGEPAGE);
+  return p;
+#else
+  return ::operator new(bytes, std::align_val_t{block_alignment});
+#endif
+}
+
 void free_block(const Block& b) noexcept {
   unpoison(b.p, b.bytes);
+#ifdef KOLVEX_SCRATCH_HUGE_PAGES
+  munmap(b.p, b.bytes);
+#else
   ::operator delete(b.p, b.bytes, std::align_val_t{block_alignment});
+#endif
 }
 
 }  // namespace
@@ -72,20 +115,20 @@ ScratchScope::~ScratchScope() {
 }
 
 void* scratch_allocate(std::size_t bytes, std::size_t alignment) {
-  if (bytes < large_block || alignment > block_alignment || cache.depth == 0)
+  if (bytes < large_block || alignment > block_alignment)
     return ::operator new(bytes, std::align_val_t{std::max(alignment, alignof(std::max_align_t))});
   // The smallest kept block that fits.
   auto best = cache.kept.end();
   for (auto it = cache.kept.begin(); it != cache.kept.end(); ++it)
     if (it->bytes >= bytes && (best == cache.kept.end() || it->bytes < best->bytes)) best = it;
-  cache.in_use.reserve(cache.in_use.size() + 1);
+  if (cache.in_use.size() == cache.in_use.capacity()) cache.in_use.reserve(2 * cache.in_use.size() + 4);
   Block block;
   if (best != cache.kept.end()) {
     block = *best;
     cache.kept.erase(best);
     unpoison(block.p, block.bytes);
   } else {
-    block = {::operator new(bytes, std::align_val_t{block_alignment}), bytes};
+    block = {new_block(bytes), block_size(bytes)};
   }
   cache.in_use.push_back(block);
   return block.p;
