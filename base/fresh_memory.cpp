@@ -31,7 +31,7 @@ void advise_inner(void* data, std::size_t bytes, std::uintptr_t alignment, int a
 
 void advise_huge_pages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (bytes >= 2 * huge_page) advise_inner(data, bytes, huge_page, MADV_HUGEPAGE);
+  if (bytes >= huge_page) advise_inner(data, bytes, huge_page, MADV_HUGEPAGE);
 #else
   (void)data;
   (void)bytes;

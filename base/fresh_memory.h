@@ -6,8 +6,8 @@
 
 namespace kolvex {
 
-// Asks for huge pages under a large buffer (2 MiB pages, for buffers of
-// 4 MiB or more); a hint that systems without them ignore.
+// Asks for huge pages under the whole 2 MiB pages a buffer spans; a hint
+// that systems without them ignore.
 void advise_huge_pages(void* data, std::size_t bytes);
 
 // For a freshly reserved buffer that is about to be filled whole: huge

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/fresh_memory.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -87,7 +89,7 @@ void* new_block(std::size_t bytes) {
   if (aligned > start) munmap(mapped, aligned - start);
   if (start + huge_page > aligned) munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
   void* p = reinterpret_cast<void*>(aligned);
-  madvise(p, size, MADV_HUGEPAGE);
+  kolvex::advise_huge_pages(p, size);
   return p;
 #else
   return ::operator new(bytes, std::align_val_t{block_alignment});
