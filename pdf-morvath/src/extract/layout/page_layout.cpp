@@ -29,7 +29,7 @@ bool in_any_region(const TextItem& item, const std::vector<RegionBox>& regions) 
 std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t page, float ratio, bool has_tables,
                                   const PageRegions& chart_regions, const PageRegions& image_boxes,
                                   const RunningItemTests& running) {
-  std::vector<const TextItem*> detection;
+  ScratchVector<const TextItem*> detection;
   detection.reserve(items.size());
   if (running.is_page_number_candidate) {
     for (const TextItem& item : items)
@@ -50,7 +50,7 @@ std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t pag
         return layout_figure_band(std::move(items), *band, ratio);
     }
   } else if (!charts->second.empty()) {
-    std::vector<const TextItem*> chart_free;
+    ScratchVector<const TextItem*> chart_free;
     for (const TextItem* item : detection)
       if (!in_any_region(*item, charts->second)) chart_free.push_back(item);
     bounds = detect_column_bounds(chart_free, page, has_tables);
