@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -283,3 +284,40 @@ TEST(LineGrouping, JoinedLinesReadInOneOrder) {
   EXPECT_EQ(joined.gap_ratio, 0.4f);
   EXPECT_TRUE(morvath::join_lines({}).items.empty());
 }
+
+namespace morvath {
+namespace {
+
+// Counting a text at once, eight ASCII bytes at a time where it can, gives
+// what counting its characters one by one gives: every ASCII byte, letters
+// at either end of a word of eight, and right-to-left and neutral letters
+// between them.
+TEST(DirectionCounts, WholeTextsCountAsTheirCharacters) {
+  std::vector<std::string> pieces;
+  for (int b = 0; b < 0x80; ++b) pieces.emplace_back(1, static_cast<char>(b));
+  for (const char* wide : {"\u05d0", "\u0627", "\u4e2d", "\uac00", "\u00e9", "\u0416", "\U0001d400"})
+    pieces.emplace_back(wide);
+  std::mt19937 rng(5);
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t length = rng() % 40;
+    std::string text;
+    DirectionCounts by_character;
+    for (std::size_t k = 0; k < length; ++k) {
+      // Mostly ASCII, so that whole words of eight occur.
+      const std::string& piece = pieces[rng() % 8 == 0 ? rng() % pieces.size() : rng() % 0x80];
+      text += piece;
+      TextItem one;
+      one.text = piece;
+      by_character.add(one);
+    }
+    TextItem whole;
+    whole.text = text;
+    DirectionCounts at_once;
+    at_once.add(whole);
+    ASSERT_EQ(at_once.ltr, by_character.ltr) << text;
+    ASSERT_EQ(at_once.rtl, by_character.rtl) << text;
+  }
+}
+
+}  // namespace
+}  // namespace morvath

@@ -1,8 +1,10 @@
 #include "extract/layout/line_grouping.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -217,6 +219,22 @@ void reading_order(std::size_t n, bool right_to_left, XAt x_at, std::vector<std:
 void DirectionCounts::add(const TextItem& item) {
   const std::string_view s = item.text;
   for (std::size_t pos = 0; pos < s.size();) {
+    // Eight ASCII bytes at a time: a letter is a byte that, with the case
+    // bit set, lies in a..z.
+    if (pos + 8 <= s.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + pos, 8);
+      constexpr std::uint64_t ones = 0x0101010101010101ull;
+      constexpr std::uint64_t high = 0x8080808080808080ull;
+      if ((w & high) == 0) {
+        const std::uint64_t folded = w | 0x20 * ones;
+        const std::uint64_t from_a = folded + (0x80 - 'a') * ones;
+        const std::uint64_t past_z = folded + (0x80 - 'z' - 1) * ones;
+        ltr += static_cast<std::uint64_t>(std::popcount(from_a & ~past_z & high));
+        pos += 8;
+        continue;
+      }
+    }
     // ASCII is neither right to left nor neutral: no decoding needed.
     const auto byte = static_cast<unsigned char>(s[pos]);
     if (byte < 0x80) {
