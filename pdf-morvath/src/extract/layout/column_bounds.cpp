@@ -31,7 +31,9 @@ float effective_width(const TextItem& item) {
 }
 
 bool is_bullet(std::string_view text) {
-  // Every bullet's UTF-8 starts with this byte: most texts end here.
+  // A text opening on a visible ASCII byte keeps it when trimmed: no bullet,
+  // and no search through it. Every bullet's UTF-8 starts with 0xE2.
+  if (text.empty() || kolvex::is_plain_visible_byte(text.front())) return false;
   if (text.find('\xE2') == std::string_view::npos) return false;
   const std::string_view t = kolvex::trim_white_space(text);
   if (t.empty()) return false;
@@ -47,9 +49,14 @@ bool is_bullet(std::string_view text) {
   }
 }
 
+// The right edge and centre are worked out again where used, by the same
+// float operations: a narrower record is cheaper to fill and to read.
 struct Item {
-  float x, y, width, right, centre;
+  float x, y, width;
   bool bullet;
+
+  float right() const { return x + width; }
+  float centre() const { return x + width * 0.5f; }
 };
 
 struct Gap {
@@ -58,6 +65,12 @@ struct Gap {
 
 // Items ordered by one key (NaN keys left out), with prefix and suffix
 // facts, so that a side of any split is a bisection away.
+struct SideEntry {
+  float key;
+  float y;
+  bool bullet;
+};
+
 class SideIndex {
  public:
   struct Side {
@@ -67,15 +80,16 @@ class SideIndex {
     float bottom = nan;
   };
 
+  // `scratch` is the sort's working space, shared by the indexes of a page.
   template <class Key>
-  SideIndex(const std::vector<Item>& items, Key key) {
+  SideIndex(const std::vector<Item>& items, Key key, std::vector<SideEntry>& scratch) {
     entries_.reserve(items.size());
     for (const Item& item : items) {
       const float k = key(item);
       if (!std::isnan(k)) entries_.push_back({k, item.y, item.bullet});
     }
     // Stable: equal keys stay in item order.
-    stable_radix_sort(entries_, [](const Entry& e) { return ordered_key(e.key); });
+    stable_radix_sort(std::span<Entry>(entries_), scratch, [](const Entry& e) { return ordered_key(e.key); });
     const std::size_t n = entries_.size();
     prefix_.resize(n + 1);
     suffix_.resize(n + 1);
@@ -94,11 +108,7 @@ class SideIndex {
   }
 
  private:
-  struct Entry {
-    float key;
-    float y;
-    bool bullet;
-  };
+  using Entry = SideEntry;
 
   static Side joined(Side s, const Entry& e) {
     ++s.count;
@@ -130,7 +140,7 @@ class GapJudge {
         maxr_(maxr) {
     float e = nan, f = nan;
     for (const Item& item : items) {
-      e = std::fmax(e, item.right);
+      e = std::fmax(e, item.right());
       f = std::fmin(f, item.x);
     }
     float top = nan, bottom = nan;
@@ -148,9 +158,11 @@ class GapJudge {
     if (gaps.empty()) return {{minx_, maxr_}};
     // The side indexes are built on the first gap to judge, once.
     if (!by_centre_) {
-      by_centre_.emplace(items_, [](const Item& i) { return i.centre; });
-      by_right_.emplace(items_, [](const Item& i) { return i.right; });
-      by_x_.emplace(items_, [](const Item& i) { return i.x; });
+      std::vector<SideEntry> scratch;
+      scratch.reserve(items_.size());
+      by_centre_.emplace(items_, [](const Item& i) { return i.centre(); }, scratch);
+      by_right_.emplace(items_, [](const Item& i) { return i.right(); }, scratch);
+      by_x_.emplace(items_, [](const Item& i) { return i.x; }, scratch);
     }
     struct Accepted {
       Gap gap;
@@ -214,7 +226,7 @@ std::vector<std::uint32_t> coverage_histogram(const std::vector<Item>& items, fl
   for (const Item& item : items) {
     if (item.width > 0.6f * diff) continue;
     const auto start = std::min(kolvex::saturating_cast<std::uint32_t>(std::floor((item.x - minx) / R)), nb);
-    const auto end = std::min(kolvex::saturating_cast<std::uint32_t>(std::ceil((item.right - minx) / R)), nb);
+    const auto end = std::min(kolvex::saturating_cast<std::uint32_t>(std::ceil((item.right() - minx) / R)), nb);
     if (start >= end) continue;
     ++delta[start];
     --delta[end];
@@ -296,23 +308,38 @@ std::optional<Gap> find_coverage_valley(const std::vector<std::uint32_t>& counts
   return range_of(candidates[*best].j);
 }
 
+// Room for the pairs of one page's x orders and their sort, filled again by
+// each pass that needs them rather than taken afresh.
+struct PairBuffers {
+  std::vector<std::pair<float, float>> pairs;
+  std::vector<std::pair<float, float>> scratch;
+
+  explicit PairBuffers(std::size_t items) {
+    pairs.reserve(items);
+    scratch.reserve(items);
+  }
+};
+
 // Each kept item's x and a second value of it, by x (total order, ties in
 // item order). The light pairs are sorted themselves: gathering items
 // through a sorted list of positions would read them all out of order.
 template <class Keep, class Second>
-std::vector<std::pair<float, float>> pairs_by_x(const std::vector<Item>& items, Keep keep, Second second) {
-  std::vector<std::pair<float, float>> pairs;
-  pairs.reserve(items.size());
+std::span<const std::pair<float, float>> pairs_by_x(const std::vector<Item>& items, Keep keep, Second second,
+                                                    PairBuffers& buffers) {
+  std::vector<std::pair<float, float>>& pairs = buffers.pairs;
+  pairs.clear();
   for (const Item& item : items)
     if (keep(item)) pairs.emplace_back(item.x, second(item));
-  stable_radix_sort(pairs, [](const std::pair<float, float>& p) { return ordered_key(p.first); });
+  stable_radix_sort(std::span<std::pair<float, float>>(pairs), buffers.scratch,
+                    [](const std::pair<float, float>& p) { return ordered_key(p.first); });
   return pairs;
 }
 
-std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>& items, float minx, float maxr) {
+std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>& items, float minx, float maxr,
+                                                        PairBuffers& buffers) {
   if (maxr - minx < 200) return std::nullopt;
-  const std::vector<std::pair<float, float>> intervals =
-      pairs_by_x(items, [](const Item&) { return true; }, [](const Item& item) { return item.right; });
+  const std::span<const std::pair<float, float>> intervals =
+      pairs_by_x(items, [](const Item&) { return true; }, [](const Item& item) { return item.right(); }, buffers);
   float reach = -inf;
   float widest = 0;
   float split = nan;
@@ -332,10 +359,10 @@ std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>
   float top[2] = {nan, nan}, bottom[2] = {nan, nan};
   for (const Item& item : items) {
     int side;
-    if (item.centre <= split) {
+    if (item.centre() <= split) {
       side = 0;
       ++left;
-    } else if (item.centre > split) {
+    } else if (item.centre() > split) {
       side = 1;
       ++right;
     } else {
@@ -361,7 +388,7 @@ bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& i
     if (x1 - x0 < 120) return false;
     column.clear();
     for (const Item& item : items)
-      if (x0 <= item.centre && item.centre <= x1) column.push_back({item.y, item.x, item.right});
+      if (x0 <= item.centre() && item.centre() <= x1) column.push_back({item.y, item.x, item.right()});
     if (column.size() < 8) return false;
     // y descending: the order of the negated keys, ties in item order.
     stable_radix_sort(std::span<Piece>(column), scratch, [](const Piece& p) { return ordered_key(-p.y); });
@@ -386,10 +413,10 @@ bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& i
 }
 
 // Keeps a few far-off coordinates from stretching the extent.
-void trim_outliers(const std::vector<Item>& items, float& minx, float& maxr) {
-  const std::vector<std::pair<float, float>> pairs =
-      pairs_by_x(items, [](const Item& item) { return std::isfinite(item.x) && std::isfinite(item.right); },
-                 [](const Item& item) { return item.width; });
+void trim_outliers(const std::vector<Item>& items, float& minx, float& maxr, PairBuffers& buffers) {
+  const std::span<const std::pair<float, float>> pairs =
+      pairs_by_x(items, [](const Item& item) { return std::isfinite(item.x) && std::isfinite(item.right()); },
+                 [](const Item& item) { return item.width; }, buffers);
   std::size_t best_from = 0, best_len = 0;
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t k = i + 1;
@@ -416,12 +443,18 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
   if (items.empty()) return {};
   float minx = nan, maxr = nan;
   for (const Item& item : items) {
-    if (!std::isfinite(item.x) || !std::isfinite(item.right)) continue;
+    if (!std::isfinite(item.x) || !std::isfinite(item.right())) continue;
     minx = std::fmin(minx, item.x);
-    maxr = std::fmax(maxr, item.right);
+    maxr = std::fmax(maxr, item.right());
   }
   if (std::isnan(minx)) return {};
-  if (!(maxr - minx <= far_apart)) trim_outliers(items, minx, maxr);
+  // Taken on first use: most pages need neither x order.
+  std::optional<PairBuffers> buffers;
+  const auto pair_buffers = [&]() -> PairBuffers& {
+    if (!buffers) buffers.emplace(items.size());
+    return *buffers;
+  };
+  if (!(maxr - minx <= far_apart)) trim_outliers(items, minx, maxr, pair_buffers());
   const float diff = maxr - minx;
   if (!std::isfinite(diff) || diff < 200 || items.size() <= 19) return {{minx, maxr}};
 
@@ -456,7 +489,7 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
     ColumnBounds bounds = judge.columns_from_gaps({*valley}, SideMode::Centre);
     if (bounds.size() >= 2 && columns_read_as_text(bounds, items)) return bounds;
   }
-  if (auto split = split_at_widest_interval_gap(items, minx, maxr)) return std::move(*split);
+  if (auto split = split_at_widest_interval_gap(items, minx, maxr, pair_buffers())) return std::move(*split);
   return {{minx, maxr}};
 }
 
@@ -474,7 +507,7 @@ ColumnBounds detect_selected(std::span<Ref> items, std::uint32_t page, bool page
     }();
     if (item.page != page || item.kind.is_image()) continue;
     const float w = effective_width(item);
-    selected.push_back({item.x, item.y, w, item.x + w, item.x + w * 0.5f, is_bullet(item.text)});
+    selected.push_back({item.x, item.y, w, is_bullet(item.text)});
   }
   return detect(selected, page_has_tables);
 }

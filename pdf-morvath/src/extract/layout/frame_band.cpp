@@ -36,6 +36,11 @@ std::size_t word_count(std::string_view text) {
   return words;
 }
 
+struct Entry {
+  float x, y, right, font_size;
+};
+
+Entry entry_of(const TextItem& item) { return {item.x, item.y, item.x + effective_width(item), item.font_size}; }
 
 // Edges to half a point, so that a frame's lines agree within a point.
 std::int64_t edge_key(float x) { return kolvex::saturating_cast<std::int32_t>(std::round(x * 2)); }
@@ -46,18 +51,12 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   // Rows by baseline, each left to right: y descending (the two zeros are
   // one baseline), x ascending, then input order. Both coordinates pack
   // into one word, and the light entries are sorted themselves, stably:
-  // no permutation chasing positions through memory.
-  struct Entry {
-    float x, y, right, font_size;
-    std::size_t index;
-  };
+  // no permutation chasing positions through memory. The entries carry no
+  // position: the last test counts in any order, so it reads the items.
   std::vector<Entry> order;
   order.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const TextItem& item = items[i];
-    if (!usable(item)) continue;
-    order.push_back({item.x, item.y, item.x + effective_width(item), item.font_size, i});
-  }
+  for (const TextItem& item : items)
+    if (usable(item)) order.push_back(entry_of(item));
   if (order.size() < 6) return std::nullopt;
   stable_radix_sort(order, [](const Entry& e) { return std::uint64_t{~ordered_key(e.y + 0.0f)} << 32 | ordered_key(e.x); });
   // Items that start after a gap wider than their size from the item
@@ -118,10 +117,13 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   for (std::size_t k = first_in; k-- > 0 && follows(order[k], top);) top = order[k].y;
   // Within the stretch nothing crosses the edge, and both sides read as text.
   std::size_t left_prose = 0, left_all = 0, right_prose = 0, right_all = 0;
-  for (const Entry& item : order) {
-    if (item.y > top + 0.5f || item.y < bottom - 0.5f) continue;
+  for (const TextItem& text : items) {
+    // Rows outside the stretch first, the cheaper test; a NaN row is no
+    // usable item either.
+    if (!(text.y <= top + 0.5f && text.y >= bottom - 0.5f) || !usable(text)) continue;
+    const Entry item = entry_of(text);
     if (item.x < edge - 1 && item.right > edge + 1) return std::nullopt;
-    const bool prose = word_count(items[item.index].text) >= 3;
+    const bool prose = word_count(text.text) >= 3;
     if (item.x < edge - 1) {
       ++left_all;
       left_prose += prose ? 1 : 0;

@@ -29,14 +29,18 @@ bool in_any_region(const TextItem& item, const std::vector<RegionBox>& regions) 
 std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t page, float ratio, bool has_tables,
                                   const PageRegions& chart_regions, const PageRegions& image_boxes,
                                   const RunningItemTests& running) {
+  // Without a page-number test every item takes part: the items serve as
+  // they are, with no list of pointers to them.
   ScratchVector<const TextItem*> detection;
-  detection.reserve(items.size());
   if (running.is_page_number_candidate) {
+    detection.reserve(items.size());
     for (const TextItem& item : items)
       if (!running.is_page_number_candidate(item)) detection.push_back(&item);
-  } else {
-    for (const TextItem& item : items) detection.push_back(&item);
   }
+  const auto detect_bounds = [&] {
+    return running.is_page_number_candidate ? detect_column_bounds(detection, page, has_tables)
+                                            : detect_column_bounds(items, page, has_tables);
+  };
 
   const auto charts = chart_regions.find(page);
   const auto found_pictures = image_boxes.find(page);
@@ -44,18 +48,24 @@ std::vector<TextLine> layout_page(std::vector<TextItem> items, std::uint32_t pag
       found_pictures == image_boxes.end() ? std::span<const RegionBox>() : found_pictures->second;
   std::optional<ColumnBounds> bounds;
   if (charts == chart_regions.end()) {
-    bounds = detect_column_bounds(detection, page, has_tables);
+    bounds = detect_bounds();
     if (!pictures.empty()) {
       if (const auto band = find_figure_band(items, found_pictures->second, *bounds))
         return layout_figure_band(std::move(items), *band, ratio);
     }
   } else if (!charts->second.empty()) {
     ScratchVector<const TextItem*> chart_free;
-    for (const TextItem* item : detection)
-      if (!in_any_region(*item, charts->second)) chart_free.push_back(item);
+    const auto keep = [&](const TextItem& item) {
+      if (!in_any_region(item, charts->second)) chart_free.push_back(&item);
+    };
+    if (running.is_page_number_candidate) {
+      for (const TextItem* item : detection) keep(*item);
+    } else {
+      for (const TextItem& item : items) keep(item);
+    }
     bounds = detect_column_bounds(chart_free, page, has_tables);
   } else {
-    bounds = detect_column_bounds(detection, page, has_tables);
+    bounds = detect_bounds();
   }
   // A frame beside the body above or below full-width text: the bounds do
   // not split it, or the split is judged no column layout, and its rows
