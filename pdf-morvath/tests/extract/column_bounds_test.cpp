@@ -81,6 +81,32 @@ TEST(ColumnBounds, GapsThatDoNotSplit) {
   for (const auto& c : cases) EXPECT_EQ(detect_column_bounds(c.items, 1, false).size(), 1u) << c.name;
 }
 
+TEST(ColumnBounds, ABulletColumnIsNoColumn) {
+  // A narrow column beside the prose splits the page unless nearly all its
+  // items are lone bullets, white space around them or not.
+  struct Case {
+    const char* text;
+    std::size_t columns;
+  } cases[] = {
+      {"\u2022", 1},
+      {" \u25CF\t", 1},
+      {"\u00A0\u25AA", 1},
+      {"\u3000\u25E6\u2003", 1},
+      {"\u2022 item", 2},
+      {"\u2022\u2022", 2},
+      {"\u2219", 2},
+      {"-", 2},
+      {"x\u2022", 2},
+      {"", 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextItem> items;
+    add_block(items, 50, 8, 30, 700, c.text);
+    add_block(items, 80, 420, 30);
+    EXPECT_EQ(detect_column_bounds(items, 1, false).size(), c.columns) << c.text;
+  }
+}
+
 TEST(ColumnBounds, TablesKeepOnlyHistogramSplits) {
   // Blocks overlapping by a quarter of their joint span: too little for the
   // histogram gap, enough for the interval fallback.
