@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include "base/text/white_space.h"
 #include "extract/layout/packed_keys.h"
 #include "extract/radix_sort.h"
+#include "extract/scratch_memory.h"
 
 namespace morvath {
 namespace {
@@ -51,13 +53,21 @@ bool is_bullet(std::string_view text) {
 
 // The right edge and centre are worked out again where used, by the same
 // float operations: a narrower record is cheaper to fill and to read.
+// Whether an item is a bullet is asked only when gaps are judged, of the
+// texts then: most pages never read their texts here.
 struct Item {
   float x, y, width;
-  bool bullet;
 
   float right() const { return x + width; }
   float centre() const { return x + width * 0.5f; }
 };
+
+// A page's records and the passes' working arrays come from the scratch
+// memory, so that one pass reuses the pages of the one before.
+using Items = ScratchVector<Item>;
+// One flag per item, in item order: whether it is a lone bullet.
+using BulletFlags = ScratchVector<std::uint8_t>;
+using BulletTest = std::function<BulletFlags()>;
 
 struct Gap {
   std::uint32_t start, end;
@@ -82,11 +92,11 @@ class SideIndex {
 
   // `scratch` is the sort's working space, shared by the indexes of a page.
   template <class Key>
-  SideIndex(const std::vector<Item>& items, Key key, std::vector<SideEntry>& scratch) {
+  SideIndex(const Items& items, const BulletFlags& bullets, Key key, ScratchVector<SideEntry>& scratch) {
     entries_.reserve(items.size());
-    for (const Item& item : items) {
-      const float k = key(item);
-      if (!std::isnan(k)) entries_.push_back({k, item.y, item.bullet});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const float k = key(items[i]);
+      if (!std::isnan(k)) entries_.push_back({k, items[i].y, bullets[i] != 0});
     }
     // Stable: equal keys stay in item order.
     stable_radix_sort(std::span<Entry>(entries_), scratch, [](const Entry& e) { return ordered_key(e.key); });
@@ -124,17 +134,18 @@ class SideIndex {
     return static_cast<std::size_t>(it - entries_.begin());
   }
 
-  std::vector<Entry> entries_;
-  std::vector<Side> prefix_;
-  std::vector<Side> suffix_;
+  ScratchVector<Entry> entries_;
+  ScratchVector<Side> prefix_;
+  ScratchVector<Side> suffix_;
 };
 
 enum class SideMode { Centre, Edge };
 
 class GapJudge {
  public:
-  GapJudge(const std::vector<Item>& items, float minx, float R, float maxr)
+  GapJudge(const Items& items, const BulletTest& bullet_flags, float minx, float R, float maxr)
       : items_(items),
+        bullet_flags_(bullet_flags),
         minx_(minx),
         R_(R),
         maxr_(maxr) {
@@ -158,11 +169,12 @@ class GapJudge {
     if (gaps.empty()) return {{minx_, maxr_}};
     // The side indexes are built on the first gap to judge, once.
     if (!by_centre_) {
-      std::vector<SideEntry> scratch;
+      const BulletFlags bullets = bullet_flags_();
+      ScratchVector<SideEntry> scratch;
       scratch.reserve(items_.size());
-      by_centre_.emplace(items_, [](const Item& i) { return i.centre(); }, scratch);
-      by_right_.emplace(items_, [](const Item& i) { return i.right(); }, scratch);
-      by_x_.emplace(items_, [](const Item& i) { return i.x; }, scratch);
+      by_centre_.emplace(items_, bullets, [](const Item& i) { return i.centre(); }, scratch);
+      by_right_.emplace(items_, bullets, [](const Item& i) { return i.right(); }, scratch);
+      by_x_.emplace(items_, bullets, [](const Item& i) { return i.x; }, scratch);
     }
     struct Accepted {
       Gap gap;
@@ -211,7 +223,8 @@ class GapJudge {
   }
 
  private:
-  const std::vector<Item>& items_;
+  const Items& items_;
+  const BulletTest& bullet_flags_;
   std::optional<SideIndex> by_centre_;
   std::optional<SideIndex> by_right_;
   std::optional<SideIndex> by_x_;
@@ -219,7 +232,7 @@ class GapJudge {
   float vspan_ = -inf;
 };
 
-std::vector<std::uint32_t> coverage_histogram(const std::vector<Item>& items, float minx, float diff, float R,
+std::vector<std::uint32_t> coverage_histogram(const Items& items, float minx, float diff, float R,
                                               std::uint32_t nb) {
   // A difference array: each item costs two updates whatever its extent.
   std::vector<std::int64_t> delta(std::size_t{nb} + 1, 0);
@@ -311,8 +324,8 @@ std::optional<Gap> find_coverage_valley(const std::vector<std::uint32_t>& counts
 // Room for the pairs of one page's x orders and their sort, filled again by
 // each pass that needs them rather than taken afresh.
 struct PairBuffers {
-  std::vector<std::pair<float, float>> pairs;
-  std::vector<std::pair<float, float>> scratch;
+  ScratchVector<std::pair<float, float>> pairs;
+  ScratchVector<std::pair<float, float>> scratch;
 
   explicit PairBuffers(std::size_t items) {
     pairs.reserve(items);
@@ -324,9 +337,9 @@ struct PairBuffers {
 // item order). The light pairs are sorted themselves: gathering items
 // through a sorted list of positions would read them all out of order.
 template <class Keep, class Second>
-std::span<const std::pair<float, float>> pairs_by_x(const std::vector<Item>& items, Keep keep, Second second,
+std::span<const std::pair<float, float>> pairs_by_x(const Items& items, Keep keep, Second second,
                                                     PairBuffers& buffers) {
-  std::vector<std::pair<float, float>>& pairs = buffers.pairs;
+  ScratchVector<std::pair<float, float>>& pairs = buffers.pairs;
   pairs.clear();
   for (const Item& item : items)
     if (keep(item)) pairs.emplace_back(item.x, second(item));
@@ -335,7 +348,7 @@ std::span<const std::pair<float, float>> pairs_by_x(const std::vector<Item>& ite
   return pairs;
 }
 
-std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>& items, float minx, float maxr,
+std::optional<ColumnBounds> split_at_widest_interval_gap(const Items& items, float minx, float maxr,
                                                         PairBuffers& buffers) {
   if (maxr - minx < 200) return std::nullopt;
   const std::span<const std::pair<float, float>> intervals =
@@ -378,12 +391,12 @@ std::optional<ColumnBounds> split_at_widest_interval_gap(const std::vector<Item>
   return ColumnBounds{{minx, split}, {split, maxr}};
 }
 
-bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& items) {
+bool columns_read_as_text(const ColumnBounds& bounds, const Items& items) {
   struct Piece {
     float y, x, right;
   };
-  std::vector<Piece> column;
-  std::vector<Piece> scratch;
+  ScratchVector<Piece> column;
+  ScratchVector<Piece> scratch;
   for (const auto& [x0, x1] : bounds) {
     if (x1 - x0 < 120) return false;
     column.clear();
@@ -413,7 +426,7 @@ bool columns_read_as_text(const ColumnBounds& bounds, const std::vector<Item>& i
 }
 
 // Keeps a few far-off coordinates from stretching the extent.
-void trim_outliers(const std::vector<Item>& items, float& minx, float& maxr, PairBuffers& buffers) {
+void trim_outliers(const Items& items, float& minx, float& maxr, PairBuffers& buffers) {
   const std::span<const std::pair<float, float>> pairs =
       pairs_by_x(items, [](const Item& item) { return std::isfinite(item.x) && std::isfinite(item.right()); },
                  [](const Item& item) { return item.width; }, buffers);
@@ -439,7 +452,7 @@ void trim_outliers(const std::vector<Item>& items, float& minx, float& maxr, Pai
     if (pairs[i].second <= (last - minx) + far_apart) maxr = std::fmax(maxr, pairs[i].first + pairs[i].second);
 }
 
-ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
+ColumnBounds detect(const Items& items, bool page_has_tables, const BulletTest& bullet_flags) {
   if (items.empty()) return {};
   float minx = nan, maxr = nan;
   for (const Item& item : items) {
@@ -478,7 +491,7 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
     b = e;
   }
 
-  GapJudge judge(items, minx, R, maxr);
+  GapJudge judge(items, bullet_flags, minx, R, maxr);
   if (!gaps.empty() || items.size() < 100 || page_has_tables) {
     for (SideMode mode : {SideMode::Centre, SideMode::Edge}) {
       ColumnBounds bounds = judge.columns_from_gaps(gaps, mode);
@@ -494,22 +507,33 @@ ColumnBounds detect(const std::vector<Item>& items, bool page_has_tables) {
 }
 
 template <class Ref>
+const TextItem& item_of(const Ref& ref) {
+  if constexpr (std::is_pointer_v<Ref>) {
+    return *ref;
+  } else {
+    return ref;
+  }
+}
+
+template <class Ref>
 ColumnBounds detect_selected(std::span<Ref> items, std::uint32_t page, bool page_has_tables) {
-  std::vector<Item> selected;
+  const auto selected_item = [&](const TextItem& item) { return item.page == page && !item.kind.is_image(); };
+  Items selected;
   selected.reserve(items.size());
   for (const auto& ref : items) {
-    const TextItem& item = [&]() -> const TextItem& {
-      if constexpr (std::is_pointer_v<std::remove_cv_t<Ref>>) {
-        return *ref;
-      } else {
-        return ref;
-      }
-    }();
-    if (item.page != page || item.kind.is_image()) continue;
-    const float w = effective_width(item);
-    selected.push_back({item.x, item.y, w, is_bullet(item.text)});
+    const TextItem& item = item_of(ref);
+    if (selected_item(item)) selected.push_back({item.x, item.y, effective_width(item)});
   }
-  return detect(selected, page_has_tables);
+  const BulletTest bullet_flags = [&] {
+    BulletFlags flags;
+    flags.reserve(selected.size());
+    for (const auto& ref : items) {
+      const TextItem& item = item_of(ref);
+      if (selected_item(item)) flags.push_back(is_bullet(item.text) ? 1 : 0);
+    }
+    return flags;
+  };
+  return detect(selected, page_has_tables, bullet_flags);
 }
 
 }  // namespace

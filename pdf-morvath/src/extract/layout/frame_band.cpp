@@ -12,6 +12,7 @@
 #include "base/text/white_space.h"
 #include "extract/layout/packed_keys.h"
 #include "extract/radix_sort.h"
+#include "extract/scratch_memory.h"
 
 namespace morvath {
 namespace {
@@ -53,15 +54,20 @@ std::optional<FigureBand> find_frame_band(std::span<const TextItem> items) {
   // into one word, and the light entries are sorted themselves, stably:
   // no permutation chasing positions through memory. The entries carry no
   // position: the last test counts in any order, so it reads the items.
-  std::vector<Entry> order;
+  ScratchVector<Entry> order;
   order.reserve(items.size());
-  for (const TextItem& item : items)
-    if (usable(item)) order.push_back(entry_of(item));
+  // Texts often lie scattered in memory, each a miss for the blank test:
+  // they are fetched a few items ahead.
+  constexpr std::size_t ahead = 16;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + ahead < items.size()) __builtin_prefetch(items[i + ahead].text.data());
+    if (usable(items[i])) order.push_back(entry_of(items[i]));
+  }
   if (order.size() < 6) return std::nullopt;
   stable_radix_sort(order, [](const Entry& e) { return std::uint64_t{~ordered_key(e.y + 0.0f)} << 32 | ordered_key(e.x); });
   // Items that start after a gap wider than their size from the item
   // before them on the same baseline, counted by left edge.
-  std::vector<std::int64_t> wide_starts;
+  ScratchVector<std::int64_t> wide_starts;
   for (std::size_t k = 1; k < order.size(); ++k) {
     const Entry& prev = order[k - 1];
     const Entry& item = order[k];
