@@ -145,6 +145,18 @@ TEST(ColumnBounds, FarOffCoordinatesAreTrimmed) {
     for (float x : c.far_xs) items.push_back(text_item("x", x, 400, 10));
     EXPECT_EQ(detect_column_bounds(items, 1, false), (ColumnBounds{{50, 320}, {320, 590}})) << c.name;
   }
+  // Blocks that only the widest gap between intervals splits, with an item
+  // reaching far right: the trimmed extent and the split both stand.
+  std::vector<TextItem> overlapping;
+  add_block(overlapping, 50, 250, 22, 700);
+  add_block(overlapping, 340, 250, 22, 520);
+  const ColumnBounds plain = detect_column_bounds(overlapping, 1, false);
+  ASSERT_EQ(plain.size(), 2u);
+  for (const float width : {20000.0f, 1e30f}) {
+    std::vector<TextItem> items = overlapping;
+    items.push_back(text_item("x", 580, 600, width));
+    EXPECT_EQ(detect_column_bounds(items, 1, false), plain) << width;
+  }
   // More than a tenth far off: the extent stands, and so does its histogram.
   std::vector<TextItem> many = two_columns();
   for (int i = 0; i < 10; ++i) many.push_back(text_item("x", 100000 + 20.0f * i, 400, 10));

@@ -321,50 +321,22 @@ std::optional<Gap> find_coverage_valley(const std::vector<std::uint32_t>& counts
   return range_of(candidates[*best].j);
 }
 
-// Room for the pairs of one page's x orders and their sort, filled again by
-// each pass that needs them rather than taken afresh.
-struct PairBuffers {
-  ScratchVector<std::pair<float, float>> pairs;
-  ScratchVector<std::pair<float, float>> scratch;
-
-  explicit PairBuffers(std::size_t items) {
-    pairs.reserve(items);
-    scratch.reserve(items);
-  }
-};
-
-// Each kept item's x and a second value of it, by x (total order, ties in
-// item order). The light pairs are sorted themselves: gathering items
-// through a sorted list of positions would read them all out of order.
-template <class Keep, class Second>
-std::span<const std::pair<float, float>> pairs_by_x(const Items& items, Keep keep, Second second,
-                                                    PairBuffers& buffers) {
-  ScratchVector<std::pair<float, float>>& pairs = buffers.pairs;
-  pairs.clear();
-  for (const Item& item : items)
-    if (keep(item)) pairs.emplace_back(item.x, second(item));
-  stable_radix_sort(std::span<std::pair<float, float>>(pairs), buffers.scratch,
-                    [](const std::pair<float, float>& p) { return ordered_key(p.first); });
-  return pairs;
-}
-
-std::optional<ColumnBounds> split_at_widest_interval_gap(const Items& items, float minx, float maxr,
-                                                        PairBuffers& buffers) {
+// The widest gap between the items' intervals, read left to right.
+std::optional<ColumnBounds> split_at_widest_interval_gap(const Items& items, std::span<const Item> intervals,
+                                                        float minx, float maxr) {
   if (maxr - minx < 200) return std::nullopt;
-  const std::span<const std::pair<float, float>> intervals =
-      pairs_by_x(items, [](const Item&) { return true; }, [](const Item& item) { return item.right(); }, buffers);
   float reach = -inf;
   float widest = 0;
   float split = nan;
   for (std::size_t i = 0; i < intervals.size(); ++i) {
     if (i > 0) {
-      const float gap = intervals[i].first - reach;
+      const float gap = intervals[i].x - reach;
       if (gap > widest) {
         widest = gap;
-        split = (reach + intervals[i].first) * 0.5f;
+        split = (reach + intervals[i].x) * 0.5f;
       }
     }
-    reach = std::fmax(reach, intervals[i].second);
+    reach = std::fmax(reach, intervals[i].right());
   }
   const float extent = maxr - minx;
   if (widest < 15 || split - minx < 0.1f * extent || maxr - split < 0.1f * extent) return std::nullopt;
@@ -425,31 +397,53 @@ bool columns_read_as_text(const ColumnBounds& bounds, const Items& items) {
   return true;
 }
 
-// Keeps a few far-off coordinates from stretching the extent.
-void trim_outliers(const Items& items, float& minx, float& maxr, PairBuffers& buffers) {
-  const std::span<const std::pair<float, float>> pairs =
-      pairs_by_x(items, [](const Item& item) { return std::isfinite(item.x) && std::isfinite(item.right()); },
-                 [](const Item& item) { return item.width; }, buffers);
-  std::size_t best_from = 0, best_len = 0;
-  for (std::size_t i = 0; i < pairs.size();) {
-    std::size_t k = i + 1;
-    while (k < pairs.size() && pairs[k].first - pairs[k - 1].first <= far_apart) ++k;
-    if (k - i > best_len) {
-      best_from = i;
-      best_len = k - i;
+// Keeps a few far-off coordinates from stretching the extent: the longest
+// run of finite items (by x) without a far jump, unless more than a tenth
+// stand outside it.
+void trim_outliers(std::span<const Item> by_x, float& minx, float& maxr) {
+  const auto finite = [](const Item& item) { return std::isfinite(item.x) && std::isfinite(item.right()); };
+  // Runs are counted in finite items and bounded by positions in `by_x`.
+  std::size_t total = 0, best_len = 0, best_from = 0, best_to = 0;
+  std::size_t run_len = 0, run_from = 0, run_to = 0;
+  std::size_t first = by_x.size(), last = 0;
+  float previous = 0;
+  for (std::size_t i = 0; i < by_x.size(); ++i) {
+    const Item& item = by_x[i];
+    if (!finite(item)) continue;
+    ++total;
+    first = std::min(first, i);
+    last = i;
+    if (run_len > 0 && item.x - previous <= far_apart) {
+      ++run_len;
+    } else {
+      if (run_len > best_len) {
+        best_len = run_len;
+        best_from = run_from;
+        best_to = run_to;
+      }
+      run_len = 1;
+      run_from = i;
     }
-    i = k;
+    run_to = i + 1;
+    previous = item.x;
   }
-  std::size_t from = best_from, to = best_from + best_len;
-  if (static_cast<float>(pairs.size() - best_len) > 0.1f * static_cast<float>(pairs.size())) {
-    from = 0;
-    to = pairs.size();
+  if (run_len > best_len) {
+    best_len = run_len;
+    best_from = run_from;
+    best_to = run_to;
   }
-  minx = pairs[from].first;
-  const float last = pairs[to - 1].first;
-  maxr = last;
-  for (std::size_t i = from; i < to; ++i)
-    if (pairs[i].second <= (last - minx) + far_apart) maxr = std::fmax(maxr, pairs[i].first + pairs[i].second);
+  std::size_t from = best_from, to = best_to;
+  if (static_cast<float>(total - best_len) > 0.1f * static_cast<float>(total)) {
+    from = first;
+    to = last + 1;
+  }
+  minx = by_x[from].x;
+  const float end = by_x[to - 1].x;
+  maxr = end;
+  for (std::size_t i = from; i < to; ++i) {
+    const Item& item = by_x[i];
+    if (finite(item) && item.width <= (end - minx) + far_apart) maxr = std::fmax(maxr, item.x + item.width);
+  }
 }
 
 ColumnBounds detect(const Items& items, bool page_has_tables, const BulletTest& bullet_flags) {
@@ -461,13 +455,17 @@ ColumnBounds detect(const Items& items, bool page_has_tables, const BulletTest& 
     maxr = std::fmax(maxr, item.right());
   }
   if (std::isnan(minx)) return {};
-  // Taken on first use: most pages need neither x order.
-  std::optional<PairBuffers> buffers;
-  const auto pair_buffers = [&]() -> PairBuffers& {
-    if (!buffers) buffers.emplace(items.size());
-    return *buffers;
+  // The items by x (total order, ties in item order), sorted once on first
+  // use: most pages need no x order, some need it twice.
+  std::optional<Items> sorted_by_x;
+  const auto by_x = [&]() -> std::span<const Item> {
+    if (!sorted_by_x) {
+      sorted_by_x.emplace(items);
+      stable_radix_sort(*sorted_by_x, [](const Item& item) { return ordered_key(item.x); });
+    }
+    return *sorted_by_x;
   };
-  if (!(maxr - minx <= far_apart)) trim_outliers(items, minx, maxr, pair_buffers());
+  if (!(maxr - minx <= far_apart)) trim_outliers(by_x(), minx, maxr);
   const float diff = maxr - minx;
   if (!std::isfinite(diff) || diff < 200 || items.size() <= 19) return {{minx, maxr}};
 
@@ -502,7 +500,7 @@ ColumnBounds detect(const Items& items, bool page_has_tables, const BulletTest& 
     ColumnBounds bounds = judge.columns_from_gaps({*valley}, SideMode::Centre);
     if (bounds.size() >= 2 && columns_read_as_text(bounds, items)) return bounds;
   }
-  if (auto split = split_at_widest_interval_gap(items, minx, maxr, pair_buffers())) return std::move(*split);
+  if (auto split = split_at_widest_interval_gap(items, by_x(), minx, maxr)) return std::move(*split);
   return {{minx, maxr}};
 }
 
