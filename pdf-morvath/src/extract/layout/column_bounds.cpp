@@ -73,14 +73,14 @@ struct Gap {
   std::uint32_t start, end;
 };
 
-// Items ordered by one key (NaN keys left out), with prefix and suffix
-// facts, so that a side of any split is a bisection away.
 struct SideEntry {
   float key;
   float y;
   bool bullet;
 };
 
+// Items ordered by one key (NaN keys left out), with prefix and suffix
+// facts, so that a side of any split is a bisection away.
 class SideIndex {
  public:
   struct Side {
