@@ -148,26 +148,12 @@ class GapJudge {
         bullet_flags_(bullet_flags),
         minx_(minx),
         R_(R),
-        maxr_(maxr) {
-    float e = nan, f = nan;
-    for (const Item& item : items) {
-      e = std::fmax(e, item.right());
-      f = std::fmin(f, item.x);
-    }
-    float top = nan, bottom = nan;
-    bool any_narrow = false;
-    for (const Item& item : items) {
-      if (!(item.width <= 0.6f * (e - f))) continue;
-      any_narrow = true;
-      top = std::fmax(top, item.y);
-      bottom = std::fmin(bottom, item.y);
-    }
-    vspan_ = any_narrow ? top - bottom : -inf;
-  }
+        maxr_(maxr) {}
 
   ColumnBounds columns_from_gaps(const std::vector<Gap>& gaps, SideMode mode) {
     if (gaps.empty()) return {{minx_, maxr_}};
-    // The side indexes are built on the first gap to judge, once.
+    // The side indexes and the vertical span are made on the first gap to
+    // judge, once: pages without one never need them.
     if (!by_centre_) {
       const BulletFlags bullets = bullet_flags_();
       ScratchVector<SideEntry> scratch;
@@ -175,6 +161,7 @@ class GapJudge {
       by_centre_.emplace(items_, bullets, [](const Item& i) { return i.centre(); }, scratch);
       by_right_.emplace(items_, bullets, [](const Item& i) { return i.right(); }, scratch);
       by_x_.emplace(items_, bullets, [](const Item& i) { return i.x; }, scratch);
+      vspan_ = vertical_span();
     }
     struct Accepted {
       Gap gap;
@@ -223,6 +210,24 @@ class GapJudge {
   }
 
  private:
+  // The height over which the narrower items stand, or -inf without any.
+  float vertical_span() const {
+    float e = nan, f = nan;
+    for (const Item& item : items_) {
+      e = std::fmax(e, item.right());
+      f = std::fmin(f, item.x);
+    }
+    float top = nan, bottom = nan;
+    bool any_narrow = false;
+    for (const Item& item : items_) {
+      if (!(item.width <= 0.6f * (e - f))) continue;
+      any_narrow = true;
+      top = std::fmax(top, item.y);
+      bottom = std::fmin(bottom, item.y);
+    }
+    return any_narrow ? top - bottom : -inf;
+  }
+
   const Items& items_;
   const BulletTest& bullet_flags_;
   std::optional<SideIndex> by_centre_;
