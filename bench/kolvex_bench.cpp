@@ -343,6 +343,8 @@ bool read_file(const std::string& path, FileBytes& out) {
   std::ifstream in(path, std::ios::binary);
   out.size = static_cast<std::size_t>(size);
   out.data = std::make_unique_for_overwrite<std::uint8_t[]>(out.size);
+  // Populated in one request: the copy would otherwise fault page by page.
+  kolvex::prepare_for_filling(out.data.get(), out.size);
   in.read(reinterpret_cast<char*>(out.data.get()), static_cast<std::streamsize>(out.size));
   return bool(in) || out.size == 0;
 }
