@@ -191,7 +191,9 @@ std::string extraction_text(const morvath::reader::QpdfDocument& document) {
     text += i.text;
     text += '\n';
   }
-  return text + "rects " + std::to_string(r->rects.size()) + "\nsegments " + std::to_string(r->segments.size()) + "\n";
+  // Appended, not joined: no second copy of the listing.
+  text += "rects " + std::to_string(r->rects.size()) + "\nsegments " + std::to_string(r->segments.size()) + "\n";
+  return text;
 }
 
 std::string layout_text(const morvath::reader::QpdfDocument& document) {
@@ -238,7 +240,7 @@ void load_pdf_repeatedly(Job& job) {
     if (i + 1 == job.repeat || !document) {
       job.outcome.ok = bool(document);
       job.outcome.text = document ? (job.pdf_classify || job.pdf_fonts || job.pdf_extract || job.pdf_layout
-                                         ? classified
+                                         ? std::move(classified)
                                                                         : "pages " + std::to_string(job.pages) + "\n")
                                   : converter::convert_pdf_error(morvath::map_load_error(std::move(document).error()))
                                         .debug_string();
@@ -343,6 +345,8 @@ bool read_file(const std::string& path, FileBytes& out) {
   std::ifstream in(path, std::ios::binary);
   out.size = static_cast<std::size_t>(size);
   out.data = std::make_unique_for_overwrite<std::uint8_t[]>(out.size);
+  // Populated in one request: the copy would otherwise fault page by page.
+  kolvex::prepare_for_filling(out.data.get(), out.size);
   in.read(reinterpret_cast<char*>(out.data.get()), static_cast<std::streamsize>(out.size));
   return bool(in) || out.size == 0;
 }

@@ -30,6 +30,13 @@ namespace {
 // Past this length a string's widths are summed per byte value.
 constexpr std::size_t long_string = 512;
 
+// One expression for every path, so each rounds alike.
+float advance_of(std::uint64_t widths, std::uint64_t codes, std::uint64_t spaces, float scale, float font_size,
+                 float char_spacing, float word_spacing) {
+  return font_size * (static_cast<float>(widths) * scale) + char_spacing * static_cast<float>(codes) +
+         word_spacing * static_cast<float>(spaces);
+}
+
 }  // namespace
 
 float string_advance_width(std::string_view bytes, const FontMetrics& metrics, float font_size, float char_spacing,
@@ -79,8 +86,30 @@ float string_advance_width(std::string_view bytes, const FontMetrics& metrics, f
     }
     spaces = counts[32];
   }
-  return font_size * (static_cast<float>(widths) * metrics.scale) + char_spacing * static_cast<float>(codes) +
-         word_spacing * static_cast<float>(spaces);
+  return advance_of(widths, codes, spaces, metrics.scale, font_size, char_spacing, word_spacing);
+}
+
+ByteWidths byte_widths(const FontMetrics& metrics) {
+  ByteWidths out;
+  out.fill(metrics.default_width);
+  for (const auto& [code, width] : metrics.widths)
+    if (code < out.size()) out[code] = width;
+  return out;
+}
+
+float string_advance_width(std::string_view bytes, const FontMetrics& metrics, const ByteWidths* widths,
+                           float font_size, float char_spacing, float word_spacing) {
+  if (widths == nullptr || metrics.composite)
+    return string_advance_width(bytes, metrics, font_size, char_spacing, word_spacing);
+  std::uint64_t sum = 0;
+  std::uint64_t spaces = 0;
+  for (const char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    sum += (*widths)[code];
+    spaces += code == 32;
+  }
+  // Integer sums, so the same float as the per-byte lookups give.
+  return advance_of(sum, bytes.size(), spaces, metrics.scale, font_size, char_spacing, word_spacing);
 }
 
 float matrix_scale(const Matrix& m) {

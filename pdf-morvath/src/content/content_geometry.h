@@ -3,6 +3,8 @@
 // interpreters. Matrices are [a b c d e f] mapping (x, y) to
 // (x·a + y·c + e, x·b + y·d + f).
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "fonts/font_metrics.h"
@@ -29,6 +31,14 @@ UnitBox transform_unit_square(const Matrix& m);
 // and word spacing per space code (32).
 float string_advance_width(std::string_view bytes, const FontMetrics& metrics, float font_size, float char_spacing,
                            float word_spacing);
+
+// A simple font's width for each byte code, the default where the table has
+// none: one lookup per code instead of one per shown byte.
+using ByteWidths = std::array<std::uint16_t, 256>;
+ByteWidths byte_widths(const FontMetrics& metrics);
+// The same advance, through the font's byte widths when it has them.
+float string_advance_width(std::string_view bytes, const FontMetrics& metrics, const ByteWidths* widths,
+                           float font_size, float char_spacing, float word_spacing);
 
 // The larger of the two axis scales of `m` (the first when the second is
 // not a number).

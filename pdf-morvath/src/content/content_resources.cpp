@@ -114,6 +114,7 @@ PreparedFonts prepare_fonts(const reader::QpdfDocument& document, const FontSet&
     FontFacts facts;
     if (const auto m = out.fonts.font_metrics.find(name); m != out.fonts.font_metrics.end()) {
       facts.metrics = &m->second;
+      if (!m->second.composite) facts.byte_widths = std::make_shared<const ByteWidths>(byte_widths(m->second));
       facts.blank_gap_codes = find_blank_gap_codes(name, out.fonts, m->second, document_decoders);
     }
     if (const auto t = type3.find(name); t != type3.end()) facts.type3_scale = t->second;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/expected.h"
+#include "content/content_geometry.h"
 #include "document/pdf_error.h"
 #include "fonts/font_descriptor_style.h"
 #include "fonts/font_set.h"
@@ -25,6 +26,8 @@ namespace morvath::content {
 // The facts of one font resource beyond what string decoding reads.
 struct FontFacts {
   const FontMetrics* metrics = nullptr;
+  // A simple font's metrics by byte code, for the advances of its strings.
+  std::shared_ptr<const ByteWidths> byte_widths;
   std::optional<float> type3_scale;
   std::optional<std::string> base_font;
   bool descriptor_italic = false;

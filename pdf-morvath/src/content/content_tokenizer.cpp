@@ -670,10 +670,16 @@ TokenizeOutcome tokenize(kolvex::ByteView data, kolvex::Bytes* source, Operation
     outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
     return outcome;
   }
-  const ContentCounts counts = scan_content(data);
-  if (counts.operators > max_content_operators) {
-    outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
-    return outcome;
+  // Each operator the limit counts is a byte set off from the next one by
+  // another byte: data up to twice the limit cannot pass it, and the
+  // pre-scan would only size the list, which grows as it must instead.
+  ContentCounts counts;
+  if (data.size() > 2 * max_content_operators) {
+    counts = scan_content(data);
+    if (counts.operators > max_content_operators) {
+      outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
+      return outcome;
+    }
   }
   outcome.operations = ContentParser(data, counts, source, std::move(storage)).run();
   return outcome;

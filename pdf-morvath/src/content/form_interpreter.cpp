@@ -130,7 +130,7 @@ class FormRun {
     const bool is_string = s->kind == OperandKind::String;
     const std::string_view bytes = form_.operations.bytes(*s);
     auto width_of = [&] {
-      return string_advance_width(bytes, *facts.metrics, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing);
+      return string_advance_width(bytes, *facts.metrics, facts.byte_widths.get(), state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing);
     };
     if (state_.fill_is_white) {
       if (facts.metrics && is_string) advance(width_of());

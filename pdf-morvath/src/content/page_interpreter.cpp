@@ -156,7 +156,7 @@ class PageLoop {
     const std::string_view bytes = list_.bytes(s);
     std::optional<float> w;
     if (f.metrics && is_string)
-      w = string_advance_width(bytes, *f.metrics, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing);
+      w = string_advance_width(bytes, *f.metrics, f.byte_widths.get(), state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing);
     if (pending()) {
       capture_first_string();
       if (!counts_blank && invisible() && is_string && !bytes.empty()) out_.content.has_invisible_text = true;

@@ -198,7 +198,7 @@ TjPieces split_tj(const OperationList& list, const Operand& array, const FontFac
       const std::string_view bytes = list.bytes(item);
       if (!bytes.empty()) out.has_bytes = true;
       if (facts.metrics != nullptr)
-        out.position += string_advance_width(bytes, *facts.metrics, font_size, char_spacing, word_spacing);
+        out.position += string_advance_width(bytes, *facts.metrics, facts.byte_widths.get(), font_size, char_spacing, word_spacing);
       if (!skip)
         if (auto text = decode(bytes)) buffer += *text;
     }

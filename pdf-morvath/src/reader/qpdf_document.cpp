@@ -142,32 +142,49 @@ std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page) {
   return chain;
 }
 
-// Collects the decoded data. Big streams get huge pages as their buffer
-// grows: fresh pages, not the copying, dominate the cost of a stream that
-// inflates to many megabytes.
-class CappedBuffer final : public Pipeline {
+// Counts the decoded data against the cap; what is kept is the subclass's.
+class CappedSink : public Pipeline {
  public:
-  // Fills `data`, emptied first; its capacity is used.
-  CappedBuffer(std::uint64_t cap, Bytes& data) : Pipeline("capped buffer", nullptr), cap_(cap), data_(data) {
-    data_.clear();
-  }
+  explicit CappedSink(std::uint64_t cap) : Pipeline("capped sink", nullptr), cap_(cap) {}
 
-  void write(unsigned char const* data, size_t len) override {
-    if (len > cap_ - data_.size()) {
+  void write(unsigned char const* data, size_t len) final {
+    if (len > cap_ - size_) {
       over_cap_ = true;
       // QPDF catches this and reports the decode as failed.
       throw std::length_error("decoded stream passes the size cap");
     }
-    if (len > data_.capacity() - data_.size()) grow(data_.size() + len);
-    data_.insert(data_.end(), data, data + len);
+    keep(data, len);
+    size_ += len;
   }
-  void finish() override {}
+  void finish() final {}
 
   bool over_cap() const { return over_cap_; }
+  std::uint64_t size() const { return size_; }
+
+  // Told, before the first byte, the size the stream says it decodes to.
+  virtual void expect(std::uint64_t size) = 0;
+
+ protected:
+  virtual void keep(unsigned char const* data, size_t len) = 0;
+
+  std::uint64_t cap_;
+
+ private:
+  std::uint64_t size_ = 0;
+  bool over_cap_ = false;
+};
+
+// Collects the decoded data. Big streams get huge pages as their buffer
+// grows: fresh pages, not the copying, dominate the cost of a stream that
+// inflates to many megabytes.
+class CappedBuffer final : public CappedSink {
+ public:
+  // Fills `data`, emptied first; its capacity is used.
+  CappedBuffer(std::uint64_t cap, Bytes& data) : CappedSink(cap), data_(data) { data_.clear(); }
 
   // Reserves for the size the stream says it decodes to, within the cap:
   // one buffer, filled once, instead of a doubling chain of fresh pages.
-  void expect(std::uint64_t size) {
+  void expect(std::uint64_t size) override {
     const std::uint64_t reserve = std::min({size, cap_, max_expected_bytes});
     if (reserve == 0) return;
     try {
@@ -196,6 +213,11 @@ class CappedBuffer final : public Pipeline {
   // Beyond this a stream's own word is not taken: bigger buffers double.
   static constexpr std::uint64_t max_expected_bytes = std::uint64_t{64} << 20;
 
+  void keep(unsigned char const* data, size_t len) override {
+    if (len > data_.capacity() - data_.size()) grow(data_.size() + len);
+    data_.insert(data_.end(), data, data + len);
+  }
+
   // Doubles, never past the cap (a stream just under it is not given twice
   // its size), never below what the write needs.
   void grow(std::size_t need) {
@@ -207,10 +229,38 @@ class CappedBuffer final : public Pipeline {
     data_.swap(bigger);
   }
 
-  std::uint64_t cap_;
   Bytes& data_;
-  bool over_cap_ = false;
   bool expected_ = false;
+};
+
+// Hands the decoded data to a part collector, made once the stream's
+// expected size is known; without a selector every byte is kept.
+class PartSink final : public CappedSink {
+ public:
+  PartSink(std::uint64_t cap, Bytes& buffer, QpdfDocument::PartSelector select)
+      : CappedSink(cap), buffer_(buffer), select_(select) {
+    buffer_.clear();
+  }
+
+  void expect(std::uint64_t size) override {
+    if (select_) collector_ = select_(buffer_, std::min(size, cap_));
+  }
+
+  // The part, or nothing when the whole data is in the buffer.
+  std::optional<Bytes> part() { return collector_ ? collector_->finish() : std::nullopt; }
+
+ private:
+  void keep(unsigned char const* data, size_t len) override {
+    if (collector_) {
+      collector_->write(ByteView(data, len));
+    } else {
+      buffer_.insert(buffer_.end(), data, data + len);
+    }
+  }
+
+  Bytes& buffer_;
+  QpdfDocument::PartSelector select_;
+  std::unique_ptr<QpdfDocument::PartCollector> collector_;
 };
 
 // What a stream's dictionary says it decodes to: /DL, else a font file's
@@ -256,6 +306,36 @@ Expected<SharedBytes, DecodeFailure> shared(Expected<Bytes, DecodeFailure> bytes
   } catch (...) {
     return kolvex::unexpected(DecodeFailure::Failed);
   }
+}
+
+// Pipes the stream's decoded data into `sink`; what failed, if anything.
+std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& sink) {
+  // No Expected held across the try: its optional error confuses the compiler's warnings.
+  std::optional<DecodeFailure> failure = DecodeFailure::Failed;
+  try {
+    QPDFObjectHandle stream = qpdf.getObject(static_cast<int>(id.number), id.generation);
+    if (!stream.isStream()) {
+      failure = DecodeFailure::NotAStream;
+    } else {
+      sink.expect(decoded_size_hint(stream.getDict()));
+      bool attempted = false;
+      const bool ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
+      if (sink.over_cap()) {
+        failure = DecodeFailure::TooLarge;
+      } else if (!ok) {
+        failure = DecodeFailure::Failed;  // QPDF clears `attempted` then
+      } else if (!attempted) {
+        failure = DecodeFailure::NotDecodable;
+      } else {
+        failure.reset();
+      }
+    }
+  } catch (...) {
+    // The cap must still be known when QPDF lets the throw through.
+    if (sink.over_cap()) failure = DecodeFailure::TooLarge;
+  }
+  drain_warnings(qpdf);
+  return failure;
 }
 
 }  // namespace
@@ -444,13 +524,14 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
     return found->second.data;
   }
   Bytes& scratch = impl_->scratch;
-  auto decoded = decode_into(id, max_bytes, scratch, false);
+  PartSink sink(max_bytes, scratch, select);
+  const auto failure = decode_with(*impl_->qpdf, id, sink);
   Expected<SharedBytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::Failed);
-  if (!decoded) {
-    result = kolvex::unexpected(decoded.error());
+  if (failure) {
+    result = kolvex::unexpected(*failure);
   } else {
     try {
-      std::optional<Bytes> part = select ? select(scratch) : std::nullopt;
+      std::optional<Bytes> part = sink.part();
       if (!part) {
         SharedBytes whole = std::make_shared<const Bytes>(scratch.begin(), scratch.end());
         impl_->decoded.keep(key, whole);
@@ -462,7 +543,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
         result = shared;
         try {
           if (impl_->decoded.keep(key | part_key_bit, shared))
-            impl_->parts.insert_or_assign(key, Impl::Part{select, std::move(shared), scratch.size()});
+            impl_->parts.insert_or_assign(key, Impl::Part{select, std::move(shared), sink.size()});
         } catch (...) {
           // Keeping is an optimisation: without the memory, the part is made again.
         }
@@ -486,38 +567,16 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint
 
 Expected<void, DecodeFailure> QpdfDocument::decode_into(ObjectId id, std::uint64_t max_bytes, Bytes& out,
                                                         bool fitted) const {
-  QPDF& qpdf = *impl_->qpdf;
-  // No Expected held across the try: its optional error confuses the compiler's warnings.
-  std::optional<DecodeFailure> failure = DecodeFailure::Failed;
-  // Outside the try: the cap must still be known when QPDF lets the throw through.
   CappedBuffer sink(max_bytes, out);
-  try {
-    QPDFObjectHandle stream = qpdf.getObject(static_cast<int>(id.number), id.generation);
-    if (!stream.isStream()) {
-      failure = DecodeFailure::NotAStream;
-    } else {
-      sink.expect(decoded_size_hint(stream.getDict()));
-      bool attempted = false;
-      const bool ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
-      if (sink.over_cap()) {
-        failure = DecodeFailure::TooLarge;
-      } else if (!ok) {
-        failure = DecodeFailure::Failed;  // QPDF clears `attempted` then
-      } else if (!attempted) {
-        failure = DecodeFailure::NotDecodable;
-      } else {
-        if (fitted) {
-          Bytes taken = sink.take();
-          out = std::move(taken);
-        }
-        failure.reset();
-      }
+  if (const auto failure = decode_with(*impl_->qpdf, id, sink)) return kolvex::unexpected(*failure);
+  if (fitted) {
+    try {
+      Bytes taken = sink.take();
+      out = std::move(taken);
+    } catch (...) {
+      return kolvex::unexpected(DecodeFailure::Failed);
     }
-  } catch (...) {
-    if (sink.over_cap()) failure = DecodeFailure::TooLarge;
   }
-  drain_warnings(qpdf);
-  if (failure) return kolvex::unexpected(*failure);
   return {};
 }
 

@@ -90,14 +90,26 @@ class QpdfDocument {
   Expected<SharedBytes, DecodeFailure> decode_shared(ObjectId id, std::uint64_t max_bytes) const;
   Expected<SharedBytes, DecodeFailure> decode_or_stored_shared(ObjectId id, std::uint64_t max_bytes) const;
 
-  // What readers of a big stream look at: the part of the decoded data they
-  // need, or nothing when they need all of it.
-  using PartSelector = std::optional<Bytes> (*)(ByteView decoded);
+  // Keeps, as a big stream decodes, the part of its data that its readers
+  // look at.
+  class PartCollector {
+   public:
+    virtual ~PartCollector() = default;
+    // The next decoded bytes.
+    virtual void write(ByteView piece) = 0;
+    // After the last: the part, or nothing when readers need all of the
+    // data, which is then in the buffer the collector was made with.
+    virtual std::optional<Bytes> finish() = 0;
+  };
+  // Makes the collector of one stream, keeping bytes in `buffer` (emptied;
+  // reused from stream to stream); `expected_size` is what the stream says
+  // it decodes to, within the cap.
+  using PartSelector = std::unique_ptr<PartCollector> (*)(Bytes& buffer, std::uint64_t expected_size);
   // decode_shared (decode_or_stored_shared with `stored_on_failure`) for
-  // readers that see only the part `select` gives: the data is inflated into
-  // a buffer the document reuses and only the part is kept, so a big font
-  // program costs no fresh memory beyond its tables. Data kept whole is
-  // given whole; failures are decode_shared's.
+  // readers that see only the part `select` collects: the stream is still
+  // inflated to its end, but only the part is kept, in a buffer the
+  // document reuses, so a big font program costs no fresh memory beyond its
+  // tables. Data kept whole is given whole; failures are decode_shared's.
   Expected<SharedBytes, DecodeFailure> decode_part_shared(ObjectId id, std::uint64_t max_bytes, PartSelector select,
                                                           bool stored_on_failure) const;
 

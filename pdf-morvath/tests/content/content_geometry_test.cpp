@@ -59,12 +59,33 @@ TEST(ContentGeometry, StringAdvanceOfSimpleFonts) {
       {"runs of spaces", std::string(777, ' ') + "ab" + std::string(64, ' ') + "c" + std::string(7, ' ')},
       {"a run ending one short of a word", std::string(519, 'q') + "r"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const float tc : {0.0F, 0.5F})
-      for (const float tw : {0.0F, 2.0F})
-        EXPECT_EQ(string_advance_width(c.bytes, metrics, 12, tc, tw), advance_by_code(c.bytes, metrics, 12, tc, tw));
+  // A width listed past the byte codes, and a scale of its own: the byte
+  // widths leave the first out and answer the same.
+  FontMetrics scaled = metrics;
+  scaled.widths[300] = 7;
+  scaled.widths[0] = 11;
+  scaled.scale = 0.0123F;
+  for (const FontMetrics* m : {&metrics, &scaled}) {
+    const ByteWidths widths = byte_widths(*m);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const float tc : {0.0F, 0.5F}) {
+        for (const float tw : {0.0F, 2.0F}) {
+          const float want = advance_by_code(c.bytes, *m, 12, tc, tw);
+          EXPECT_EQ(string_advance_width(c.bytes, *m, 12, tc, tw), want);
+          EXPECT_EQ(string_advance_width(c.bytes, *m, &widths, 12, tc, tw), want);
+          EXPECT_EQ(string_advance_width(c.bytes, *m, nullptr, 12, tc, tw), want);
+        }
+      }
+    }
   }
+  // Two-byte codes are never read through byte widths.
+  FontMetrics composite = metrics;
+  composite.composite = true;
+  composite.widths[0x4142] = 999;
+  const ByteWidths widths = byte_widths(composite);
+  for (const std::string bytes : {std::string("AB"), std::string("ABAB "), std::string(2000, 'A')})
+    EXPECT_EQ(string_advance_width(bytes, composite, &widths, 12, 0.5F, 2), string_advance_width(bytes, composite, 12, 0.5F, 2));
 }
 
 }  // namespace

@@ -52,6 +52,22 @@ TEST(ContentPrescan, RefusesPastOneMillionOperators) {
             TokenizeOutcome::Kind::Operations);
 }
 
+// Data up to twice the limit skips the pre-scan: the densest operators
+// there are still within the limit, and one byte more is counted again.
+TEST(ContentPrescan, OperatorLimitAtTwiceItsBytes) {
+  for (const std::string pair : {"q ", "q[", "q(", "q/", "q1", "q<", "q]"}) {
+    const std::string dense = repeat(pair, max_content_operators);
+    for (const std::string& content : {dense, dense + "q"}) {
+      const auto data = kolvex::as_bytes(content);
+      const bool over = count_operators(data) > max_content_operators;
+      const TokenizeOutcome got = tokenize_content(data);
+      EXPECT_EQ(got.kind, over ? TokenizeOutcome::Kind::TooManyOperators : TokenizeOutcome::Kind::Operations)
+          << pair << " " << content.size();
+      if (content.size() <= 2 * max_content_operators) EXPECT_FALSE(over) << pair;
+    }
+  }
+}
+
 TEST(ContentPrescan, ManyInlineImagesWithoutEndStayLinear) {
   const std::string content = repeat("BI /W 1 ID xx\n", 100'000);
   // Without an EI the scan goes on after BI: BI, ID and the data count.

@@ -19,6 +19,7 @@ namespace morvath {
 namespace {
 
 using namespace test_support;
+using kolvex::Expected;
 using reader::DecodeFailure;
 using reader::ObjectId;
 using reader::QpdfDocument;
@@ -153,6 +154,89 @@ TEST(FontProgramTables, WholeDataAlreadyKeptIsGivenAsIs) {
   EXPECT_EQ(font_program_tables(doc, {3, 0}, 100, false).error(), DecodeFailure::TooLarge);
   EXPECT_EQ(font_program_tables(doc, {1, 0}, 100, false).error(), DecodeFailure::NotAStream);
   EXPECT_EQ(font_program_tables(doc, {0, 0}, 100, true).error(), DecodeFailure::NotAStream);
+}
+
+// The old path: the whole decode (or the stored bytes standing in for a
+// failed one), cut by reader_tables when the decode gives a TrueType program.
+Expected<kolvex::Bytes, DecodeFailure> whole_then_cut(const QpdfDocument& doc, ObjectId id, std::uint64_t cap,
+                                                      bool stored) {
+  const auto decoded = doc.decode_shared(id, cap);
+  if (decoded) {
+    if (auto cut = sfnt::reader_tables(**decoded)) return std::move(*cut);
+    return **decoded;
+  }
+  if (!stored) return kolvex::unexpected(decoded.error());
+  auto kept = doc.stored_stream(id, cap);
+  if (!kept) return kolvex::unexpected(kept.error());
+  return std::move(*kept);
+}
+
+// Programs kept whole or cut while they inflate, whole or damaged, under
+// caps around their size and directory: the streaming path answers as the
+// whole decode cut afterwards did, byte for byte.
+TEST(FontProgramTables, StreamingAnswersAsTheWholeDecode) {
+  std::vector<SfntTable> tables = {{"head", outlines(54)},
+                                   {"cmap", make_cmap({{3, 1, cmap_format4({{0x41, 0x42, -0x40, {}}, {0xFFFF, 0xFFFF, 1, {}}})}})},
+                                   {"glyf", outlines(300'000)},
+                                   {"maxp", maxp_table(4)},
+                                   {"post", post_format2_names({".notdef", "A", "B"})}};
+  kolvex::Bytes reversed = make_sfnt(0x00010000, tables);
+  // The records' offsets swapped pairwise: tables out of order, and
+  // overlapping where the lengths differ.
+  for (std::size_t i = 0; i + 1 < tables.size(); i += 2) {
+    const std::size_t a = 12 + 16 * i + 8;
+    const std::size_t b = a + 16;
+    for (int k = 0; k < 4; ++k) std::swap(reversed[a + k], reversed[b + k]);
+  }
+  kolvex::Bytes past_end = make_sfnt(0x00010000, tables);
+  past_end.resize(past_end.size() - 100);  // post lies past the end
+  const struct {
+    const char* name;
+    kolvex::Bytes program;
+  } programs[] = {
+      {"TrueType", make_sfnt(0x00010000, tables)},
+      {"out of order", reversed},
+      {"past the end", past_end},
+      {"collection", make_collection({tables})},
+      {"CFF outlines", make_otto({"A", "B"}, {{"glyf", outlines(50'000)}})},
+      {"Type 1", kolvex::Bytes(200'000, '%')},
+  };
+  for (const auto& p : programs) {
+    const std::string program = as_string(p.program);
+    const std::string packed = morvath::testing::deflate(program);
+    const std::uint64_t size = program.size();
+    const Stream streams[] = {
+        {"FlateDecode", packed},
+        {"FlateDecode", packed.substr(0, 40)},
+        {"FlateDecode", packed.substr(0, packed.size() / 2)},
+        {"FlateDecode", packed.substr(0, packed.size() / 2) + "garbage"},
+        {"FlateDecode", packed.substr(0, packed.size() - 9)},
+        {"", program.substr(0, program.size() / 3)},
+    };
+    for (std::size_t s = 0; s < std::size(streams); ++s) {
+      for (const std::uint64_t cap : {std::uint64_t{40}, std::uint64_t{100}, size / 2, size - 1, size, size + 1}) {
+        for (const bool stored : {false, true}) {
+          const QpdfDocument before = document_of({streams[s]});
+          const QpdfDocument after = document_of({streams[s]});
+          const ObjectId id{3, 0};
+          const auto want = whole_then_cut(before, id, cap, stored);
+          const auto got = font_program_tables(after, id, cap, stored);
+          const std::string label =
+              std::string(p.name) + " stream " + std::to_string(s) + " cap " + std::to_string(cap) + (stored ? " stored" : "");
+          ASSERT_EQ(bool(got), bool(want)) << label;
+          if (!want) {
+            EXPECT_EQ(got.error(), want.error()) << label;
+            continue;
+          }
+          EXPECT_EQ(**got, *want) << label;
+          // Asked again, the kept part answers the same.
+          const auto again = font_program_tables(after, id, cap, stored);
+          ASSERT_TRUE(again) << label;
+          EXPECT_EQ(**again, *want) << label;
+        }
+      }
+    }
+  }
 }
 
 // Programs of different sizes one after another through the reused buffer:
