@@ -84,7 +84,7 @@ TEST(ContentGeometry, StringAdvanceOfSimpleFonts) {
   composite.composite = true;
   composite.widths[0x4142] = 999;
   const ByteWidths widths = byte_widths(composite);
-  for (const std::string bytes : {std::string("AB"), std::string("ABAB "), std::string(2000, 'A')})
+  for (const std::string& bytes : {std::string("AB"), std::string("ABAB "), std::string(2000, 'A')})
     EXPECT_EQ(string_advance_width(bytes, composite, &widths, 12, 0.5F, 2), string_advance_width(bytes, composite, 12, 0.5F, 2));
 }
 
