@@ -101,7 +101,7 @@ void free_block(const Block& b) noexcept {
 #ifdef KOLVEX_SCRATCH_HUGE_PAGES
   munmap(b.p, b.bytes);
 #else
-  ::operator delete(b.p, b.bytes, std::align_val_t{block_alignment});
+  ::operator delete(b.p, std::align_val_t{block_alignment});
 #endif
 }
 
@@ -136,12 +136,12 @@ void* scratch_allocate(std::size_t bytes, std::size_t alignment) {
   return block.p;
 }
 
-void scratch_release(void* p, std::size_t bytes, std::size_t alignment) noexcept {
+void scratch_release(void* p, std::size_t /*bytes*/, std::size_t alignment) noexcept {
   if (p == nullptr) return;
   const auto it =
       std::find_if(cache.in_use.begin(), cache.in_use.end(), [&](const Block& b) { return b.p == p; });
   if (it == cache.in_use.end()) {
-    ::operator delete(p, bytes, std::align_val_t{std::max(alignment, alignof(std::max_align_t))});
+    ::operator delete(p, std::align_val_t{std::max(alignment, alignof(std::max_align_t))});
     return;
   }
   const Block block = *it;
