@@ -15,7 +15,7 @@ using GlyphNameTable = std::unordered_map<std::string_view, char32_t>;
 GlyphNameTable build_glyph_name_table() {
   GlyphNameTable table;
   table.reserve(8192);
-  for (const auto& entry : font_data::glyph_list) table.insert_or_assign(entry.name, entry.code_point);
+  for (const auto& entry : font_data::glyph_list) table.insert_or_assign(entry.name(), entry.code_point);
   // Names of a few TeX math fonts, after the list so that they win.
   table.insert_or_assign("C21", U'\u2265');
   table.insert_or_assign("C25", U'\u2248');

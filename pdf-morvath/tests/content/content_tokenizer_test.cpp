@@ -63,7 +63,7 @@ TEST(ContentPrescan, OperatorLimitAtTwiceItsBytes) {
       const TokenizeOutcome got = tokenize_content(data);
       EXPECT_EQ(got.kind, over ? TokenizeOutcome::Kind::TooManyOperators : TokenizeOutcome::Kind::Operations)
           << pair << " " << content.size();
-      if (content.size() <= 2 * max_content_operators) EXPECT_FALSE(over) << pair;
+      if (content.size() <= 2 * max_content_operators) { EXPECT_FALSE(over) << pair; }
     }
   }
 }

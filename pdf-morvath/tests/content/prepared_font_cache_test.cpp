@@ -164,7 +164,7 @@ TEST(PreparedFonts, SelectedFontsAreMadeOncePerFont) {
       expect_equal(first, fresh);
       expect_equal(again, fresh);
       EXPECT_EQ(first->facts != nullptr, c.has_facts);
-      if (c.has_facts) EXPECT_TRUE(owned_by(first, prepared));
+      if (c.has_facts) { EXPECT_TRUE(owned_by(first, prepared)); }
       EXPECT_EQ(first == again, c.remembered);
       EXPECT_EQ(prepared.selected(c.raw_name) != nullptr, c.remembered);
     }

@@ -85,7 +85,7 @@ TEST(LoadPdfWithRepairs, DamagedFilesLoadOrMapToTheirError) {
     auto doc = morvath::load_pdf_with_repairs(as_bytes(c.input));
     if (c.pages == 0) {
       // A half file may still be partly recovered; it never fails hard.
-      if (doc) EXPECT_LE(doc->page_count(), 3u) << c.name;
+      if (doc) { EXPECT_LE(doc->page_count(), 3u) << c.name; }
       continue;
     }
     ASSERT_TRUE(doc) << c.name << ": " << doc.error().message;

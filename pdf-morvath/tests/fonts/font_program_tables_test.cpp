@@ -104,7 +104,7 @@ TEST(FontProgramTables, SameAnswersAsTheWholeProgram) {
         const bool decoded = bool(before.decode_shared(id, cap));
         const auto cut = decoded ? sfnt::reader_tables(**want) : std::nullopt;
         EXPECT_EQ(**got, cut ? *cut : **want) << label;
-        if (c.cut && cap > 1000) EXPECT_TRUE(cut) << label;
+        if (c.cut && cap > 1000) { EXPECT_TRUE(cut) << label; }
         const auto& lookup = morvath::testing::test_glyph_name_to_unicode;
         const auto map_of = [](const std::optional<UnicodeCMap>& m) {
           return m ? std::optional(m->singles) : std::nullopt;

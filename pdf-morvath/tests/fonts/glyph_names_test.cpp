@@ -98,16 +98,16 @@ TEST(GlyphNames, ListIsSortedDistinctAndWithinTheBasicPlane) {
   const auto& list = font_data::glyph_list;
   EXPECT_EQ(list.size(), 4528u);
   for (std::size_t i = 1; i < list.size(); ++i) {
-    ASSERT_LT(list[i - 1].name, list[i].name) << list[i].name;
+    ASSERT_LT(list[i - 1].name(), list[i].name()) << list[i].name();
   }
   const auto zapf = std::count_if(list.begin(), list.end(), [](const auto& e) {
-    return e.name.size() > 1 && e.name[0] == 'a' &&
-           std::all_of(e.name.begin() + 1, e.name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto name = e.name();
+    return name.size() > 1 && name[0] == 'a' &&
+           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
   });
   EXPECT_EQ(zapf, 201);
   for (const char* absent : {"a80", "a113", "a114", "a115", "a116", "C21"}) {
-    EXPECT_FALSE(std::binary_search(list.begin(), list.end(), font_data::GlyphNameCode{absent, 0},
-                                    [](const auto& x, const auto& y) { return x.name < y.name; }))
+    EXPECT_FALSE(std::ranges::binary_search(list, std::string_view(absent), {}, &font_data::GlyphNameCode::name))
         << absent;
   }
 }
@@ -116,7 +116,7 @@ TEST(GlyphNames, ListIsSortedDistinctAndWithinTheBasicPlane) {
 // later names replace it.
 TEST(GlyphNames, EveryListEntryLooksUp) {
   for (const auto& entry : font_data::glyph_list) {
-    ASSERT_EQ(glyph_name_to_unicode(entry.name), static_cast<char32_t>(entry.code_point)) << entry.name;
+    ASSERT_EQ(glyph_name_to_unicode(entry.name()), static_cast<char32_t>(entry.code_point)) << entry.name();
   }
 }
 

@@ -94,7 +94,7 @@ TEST(ShownFontIndex, ReadsAsTheNamedEntriesDo) {
     for (const Case& c : cases()) {
       const auto named = by_name(r, c.font, c.bytes, named_cache);
       EXPECT_EQ(indexed(r.fonts, r.decoders, c.font, c.bytes, indexed_cache), named) << c.font;
-      if (c.text_known) EXPECT_EQ(named, c.text) << c.font;
+      if (c.text_known) { EXPECT_EQ(named, c.text) << c.font; }
     }
   }
   // The two-byte decoder's page decision is recorded under its key either way.

@@ -87,9 +87,11 @@ TEST(DetectHeuristicTables, SplitFigureRunKeepsEveryPiece) {
     for (const auto& row : table.cells)
       for (const std::string& cell : row) all_text += cell + "|";
   }
-  if (taken.contains(items.size() - 1))
-    for (const char* figure : {"1,200", "3,400", "(560)", "12%"})
+  if (taken.contains(items.size() - 1)) {
+    for (const char* figure : {"1,200", "3,400", "(560)", "12%"}) {
       EXPECT_NE(all_text.find(figure), std::string::npos) << figure;
+    }
+  }
 }
 
 TEST(DetectHeuristicTables, IndicesAreAscendingUniqueAndInRange) {

@@ -71,7 +71,7 @@ TEST(KeyValueList, CellNumbersAndRomanNumerals) {
   for (const Roman& r : romans) {
     const RomanNumeral got = is_roman_numeral(r.text);
     EXPECT_EQ(got.valid, r.valid) << r.text;
-    if (r.valid) EXPECT_EQ(got.value, r.value) << r.text;
+    if (r.valid) { EXPECT_EQ(got.value, r.value) << r.text; }
   }
 }
 

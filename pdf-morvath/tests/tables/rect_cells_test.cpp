@@ -41,7 +41,7 @@ TEST(FillTableCells, PlacesEachItemInTheFirstCellThatTakesIt) {
     ASSERT_EQ(filled.cells.size(), 2u);
     ASSERT_EQ(filled.cells[0].size(), 2u);
     EXPECT_EQ(filled.item_indices.size(), c.placed ? 1u : 0u) << c.what;
-    if (c.placed) EXPECT_EQ(filled.cells[c.row][c.column], "x") << c.what;
+    if (c.placed) { EXPECT_EQ(filled.cells[c.row][c.column], "x") << c.what; }
   }
 }
 

@@ -99,7 +99,7 @@ TEST(RuleOnlyTables, StepsBetweenRules) {
         items.push_back(word(c == 0 ? "Row" : std::to_string(r * 7 + c), 55 + 110.0f * c, 660 - 40.0f * r));
     const auto table = find_rule_only_table(PageTextIndex(items, 1), h, {});
     EXPECT_EQ(table.has_value(), bottom == 400) << bottom;
-    if (table) EXPECT_EQ(table->cells.size(), 5u);
+    if (table) { EXPECT_EQ(table->cells.size(), 5u); }
   }
 }
 

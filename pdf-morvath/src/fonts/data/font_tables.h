@@ -9,9 +9,16 @@
 
 namespace morvath::font_data {
 
+// The glyph names, one after another. The list below points into it by
+// offset, so it holds no pointers for the loader to fix up at start.
+extern const char glyph_names[];
+
 struct GlyphNameCode {
-  std::string_view name;
+  std::uint32_t offset;
   std::uint16_t code_point;
+  std::uint8_t length;
+
+  std::string_view name() const { return {glyph_names + offset, length}; }
 };
 
 struct CodePoint {

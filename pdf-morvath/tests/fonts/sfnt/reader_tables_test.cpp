@@ -64,7 +64,9 @@ TEST(ReaderTables, KeepTheReadTablesByteForByte) {
       const auto want = original->table(tag_of(tag));
       const auto got = font->table(tag_of(tag));
       ASSERT_EQ(bool(got), bool(want)) << c.name << " " << tag;
-      if (want) EXPECT_EQ(kolvex::Bytes(got->begin(), got->end()), kolvex::Bytes(want->begin(), want->end())) << c.name;
+      if (want) {
+        EXPECT_EQ(kolvex::Bytes(got->begin(), got->end()), kolvex::Bytes(want->begin(), want->end())) << c.name;
+      }
     }
     for (const std::string& tag : other_tags) EXPECT_FALSE(font->table(tag_of(tag))) << c.name << " " << tag;
   }
