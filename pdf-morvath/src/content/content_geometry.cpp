@@ -30,31 +30,50 @@ namespace {
 // Past this length a string's widths are summed per byte value.
 constexpr std::size_t long_string = 512;
 
-// One expression for every path, so each rounds alike.
-float advance_of(std::uint64_t widths, std::uint64_t codes, std::uint64_t spaces, float scale, float font_size,
-                 float char_spacing, float word_spacing) {
-  return font_size * (static_cast<float>(widths) * scale) + char_spacing * static_cast<float>(codes) +
-         word_spacing * static_cast<float>(spaces);
-}
-
 }  // namespace
 
 float string_advance_width(std::string_view bytes, const FontMetrics& metrics, float font_size, float char_spacing,
                            float word_spacing) {
+  return string_advance_width(bytes, metrics, nullptr, font_size, char_spacing, word_spacing);
+}
+
+ByteWidths byte_widths(const FontMetrics& metrics) {
+  ByteWidths out;
+  out.fill(metrics.default_width);
+  for (const auto& [code, width] : metrics.widths)
+    if (code < out.size()) out[code] = width;
+  return out;
+}
+
+float string_advance_width(std::string_view bytes, const FontMetrics& metrics, const ByteWidths* byte_table,
+                           float font_size, float char_spacing, float word_spacing) {
+  // Two-byte codes are never read through the byte table.
+  const ByteWidths* table = metrics.composite ? nullptr : byte_table;
+  const auto width_of = [&](std::uint16_t code) -> std::uint64_t {
+    if (table != nullptr) return (*table)[code];
+    const auto found = metrics.widths.find(code);
+    return found == metrics.widths.end() ? metrics.default_width : found->second;
+  };
+  // Integer sums: the table, the map and the per-value counts give the
+  // same float.
   std::uint64_t widths = 0;
   std::uint64_t codes = 0;
   std::uint64_t spaces = 0;
-  auto add = [&](std::uint16_t code) {
-    const auto found = metrics.widths.find(code);
-    widths += found == metrics.widths.end() ? metrics.default_width : found->second;
-    ++codes;
-    if (code == 32) ++spaces;
-  };
   if (metrics.composite) {
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-      add(static_cast<std::uint16_t>((static_cast<std::uint8_t>(bytes[i]) << 8) | static_cast<std::uint8_t>(bytes[i + 1])));
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const auto code =
+          static_cast<std::uint16_t>((static_cast<std::uint8_t>(bytes[i]) << 8) | static_cast<std::uint8_t>(bytes[i + 1]));
+      widths += width_of(code);
+      ++codes;
+      if (code == 32) ++spaces;
+    }
   } else if (bytes.size() <= long_string) {
-    for (const char byte : bytes) add(static_cast<std::uint8_t>(byte));
+    for (const char byte : bytes) {
+      const auto code = static_cast<std::uint8_t>(byte);
+      widths += width_of(code);
+      spaces += code == 32;
+    }
+    codes = bytes.size();
   } else {
     // A long string: one width lookup per byte value, not per byte.
     std::array<std::uint64_t, 256> counts{};
@@ -80,36 +99,13 @@ float string_advance_width(std::string_view bytes, const FontMetrics& metrics, f
     }
     for (std::size_t code = 0; code < counts.size(); ++code) {
       if (counts[code] == 0) continue;
-      const auto found = metrics.widths.find(static_cast<std::uint16_t>(code));
-      widths += counts[code] * (found == metrics.widths.end() ? metrics.default_width : found->second);
+      widths += counts[code] * width_of(static_cast<std::uint16_t>(code));
       codes += counts[code];
     }
     spaces = counts[32];
   }
-  return advance_of(widths, codes, spaces, metrics.scale, font_size, char_spacing, word_spacing);
-}
-
-ByteWidths byte_widths(const FontMetrics& metrics) {
-  ByteWidths out;
-  out.fill(metrics.default_width);
-  for (const auto& [code, width] : metrics.widths)
-    if (code < out.size()) out[code] = width;
-  return out;
-}
-
-float string_advance_width(std::string_view bytes, const FontMetrics& metrics, const ByteWidths* widths,
-                           float font_size, float char_spacing, float word_spacing) {
-  if (widths == nullptr || metrics.composite)
-    return string_advance_width(bytes, metrics, font_size, char_spacing, word_spacing);
-  std::uint64_t sum = 0;
-  std::uint64_t spaces = 0;
-  for (const char byte : bytes) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    sum += (*widths)[code];
-    spaces += code == 32;
-  }
-  // Integer sums, so the same float as the per-byte lookups give.
-  return advance_of(sum, bytes.size(), spaces, metrics.scale, font_size, char_spacing, word_spacing);
+  return font_size * (static_cast<float>(widths) * metrics.scale) + char_spacing * static_cast<float>(codes) +
+         word_spacing * static_cast<float>(spaces);
 }
 
 float matrix_scale(const Matrix& m) {
