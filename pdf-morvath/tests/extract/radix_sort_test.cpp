@@ -125,9 +125,8 @@ TEST(StableRadixSort, FloatKeysSortUnderTheTotalOrder) {
   }
 }
 
-// Records permuted through their sorted keys, with and without fetching
-// ahead, land where a stable sort puts them, below and above the size where
-// the keys are sorted by radix.
+// Records permuted through their sorted keys land where a stable sort puts
+// them, below and above the size where the keys are sorted by radix.
 TEST(SortPackedKeys, PermutedRecordsTakeAStableOrder) {
   std::mt19937 rng(9);
   struct Record {
@@ -141,21 +140,14 @@ TEST(SortPackedKeys, PermutedRecordsTakeAStableOrder) {
     for (std::uint32_t i = 0; i < n; ++i) records[i] = {static_cast<std::uint32_t>(rng() % 50), i, static_cast<double>(i) * 1.5};
     std::vector<Record> expected = records;
     std::stable_sort(expected.begin(), expected.end(), [](const Record& a, const Record& b) { return a.key < b.key; });
-    for (const bool fetch_ahead : {false, true}) {
-      std::vector<Record> got = records;
-      std::vector<PackedKey> keys;
-      for (std::size_t i = 0; i < n; ++i) keys.push_back({got[i].key, i});
-      sort_packed_keys(keys);
-      auto source = [&](std::size_t p) -> std::size_t& { return keys[p].at; };
-      if (fetch_ahead) {
-        permute_to_sources<true>(got, source);
-      } else {
-        permute_to_sources<false>(got, source);
-      }
-      for (std::size_t k = 0; k < n; ++k) {
-        ASSERT_EQ(got[k].at, expected[k].at) << n << " at " << k << " fetching ahead " << fetch_ahead;
-        ASSERT_EQ(got[k].payload, expected[k].payload) << n << " at " << k;
-      }
+    std::vector<Record> got = records;
+    std::vector<PackedKey> keys;
+    for (std::size_t i = 0; i < n; ++i) keys.push_back({got[i].key, i});
+    sort_packed_keys(keys);
+    permute_to_sources(got, [&](std::size_t p) -> std::size_t& { return keys[p].at; });
+    for (std::size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(got[k].at, expected[k].at) << n << " at " << k;
+      ASSERT_EQ(got[k].payload, expected[k].payload) << n << " at " << k;
     }
   }
 }

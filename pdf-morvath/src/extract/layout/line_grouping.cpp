@@ -371,7 +371,7 @@ std::vector<TextLine> group_items_into_lines(std::vector<TextItem> items, float 
   // memory.
   std::vector<std::size_t> offsets;
   ScratchVector<std::size_t> sources = place_lines(slots, starts, offsets);
-  permute_to_sources<true>(items, [&](std::size_t p) -> std::size_t& { return sources[p]; });
+  permute_to_sources(items, [&](std::size_t p) -> std::size_t& { return sources[p]; });
   const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t from = starts[l];

@@ -28,27 +28,24 @@ struct PackedKey {
 // Puts records[source(p)] at position p, the sources being a permutation,
 // one cycle at a time in the records' own memory: each record moves once,
 // into the hole its predecessor left. `source(p)` is a reference to p's
-// source position, spent on the way. With `FetchAhead`, a walker a few
-// steps ahead along the cycle prefetches records scattered in memory
-// before they are moved (worth it for large records).
-template <bool FetchAhead, class Record, class Source>
+// source position, spent on the way. A walker a few steps ahead along the
+// cycle prefetches the records, scattered in memory, before they are moved.
+template <class Record, class Source>
 void permute_to_sources(std::vector<Record>& records, Source source) {
   constexpr std::size_t done = std::numeric_limits<std::size_t>::max();
   constexpr int lead = 6;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (source(i) == i || source(i) == done) continue;
-    [[maybe_unused]] std::size_t ahead = i;
-    [[maybe_unused]] bool walking = true;
+    std::size_t ahead = i;
+    bool walking = true;
     auto step_ahead = [&] {
-      if constexpr (FetchAhead) {
-        if (!walking) return;
-        ahead = source(ahead);
-        if (ahead == i) {
-          walking = false;
-        } else {
-          const char* at = reinterpret_cast<const char*>(&records[ahead]);
-          for (std::size_t b = 0; b < sizeof(Record); b += 64) __builtin_prefetch(at + b);
-        }
+      if (!walking) return;
+      ahead = source(ahead);
+      if (ahead == i) {
+        walking = false;
+      } else {
+        const char* at = reinterpret_cast<const char*>(&records[ahead]);
+        for (std::size_t b = 0; b < sizeof(Record); b += 64) __builtin_prefetch(at + b);
       }
     };
     for (int s = 0; s < lead; ++s) step_ahead();
@@ -66,8 +63,8 @@ void permute_to_sources(std::vector<Record>& records, Source source) {
   }
 }
 
-// Sorts keys by key, ties in position order; keys[i].at must be i. The
-// records then follow with `permute_to_sources`, which spends the keys.
+// Sorts keys by key, ties in position order; keys[i].at must be i. Then
+// keys[k].at is the record that goes k-th.
 template <class Allocator>
 void sort_packed_keys(std::vector<PackedKey, Allocator>& keys) {
   if (keys.size() < 256) {
