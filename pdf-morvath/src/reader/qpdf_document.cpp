@@ -560,24 +560,13 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
 
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint64_t max_bytes) const {
   Bytes data;
-  auto decoded = decode_into(id, max_bytes, data, true);
-  if (!decoded) return kolvex::unexpected(decoded.error());
-  return data;
-}
-
-Expected<void, DecodeFailure> QpdfDocument::decode_into(ObjectId id, std::uint64_t max_bytes, Bytes& out,
-                                                        bool fitted) const {
-  CappedBuffer sink(max_bytes, out);
+  CappedBuffer sink(max_bytes, data);
   if (const auto failure = decode_with(*impl_->qpdf, id, sink)) return kolvex::unexpected(*failure);
-  if (fitted) {
-    try {
-      Bytes taken = sink.take();
-      out = std::move(taken);
-    } catch (...) {
-      return kolvex::unexpected(DecodeFailure::Failed);
-    }
+  try {
+    return sink.take();
+  } catch (...) {
+    return kolvex::unexpected(DecodeFailure::Failed);
   }
-  return {};
 }
 
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_or_stored(ObjectId id, std::uint64_t max_bytes) const {

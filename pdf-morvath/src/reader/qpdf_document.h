@@ -127,9 +127,6 @@ class QpdfDocument {
   explicit QpdfDocument(std::unique_ptr<Impl> impl);
   // Decodes through QPDF, the kept data not looked at.
   Expected<Bytes, DecodeFailure> decode_fresh(ObjectId id, std::uint64_t max_bytes) const;
-  // The same into `out`, whose capacity is used (cut to fit the data with
-  // `fitted`); its contents count only on success.
-  Expected<void, DecodeFailure> decode_into(ObjectId id, std::uint64_t max_bytes, Bytes& out, bool fitted) const;
   Expected<SharedBytes, DecodeFailure> decode_part(ObjectId id, std::uint64_t max_bytes, PartSelector select) const;
   std::unique_ptr<Impl> impl_;
 };
