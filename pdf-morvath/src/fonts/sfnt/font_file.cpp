@@ -5,19 +5,12 @@
 #include "fonts/sfnt/big_endian.h"
 
 namespace morvath::sfnt {
-namespace {
 
-constexpr std::uint32_t version_truetype = 0x00010000;
-constexpr std::uint32_t version_apple = make_tag('t', 'r', 'u', 'e');
-constexpr std::uint32_t version_cff = make_tag('O', 'T', 'T', 'O');
-constexpr std::uint32_t collection_tag = make_tag('t', 't', 'c', 'f');
-
-constexpr std::uint64_t offset_table_size = 12;
-constexpr std::uint64_t table_record_size = 16;
-
-bool is_font_version(std::uint32_t v) { return v == version_truetype || v == version_apple || v == version_cff; }
-
-}  // namespace
+bool is_font_version(std::uint32_t version) {
+  constexpr std::uint32_t version_truetype = 0x00010000;
+  constexpr std::uint32_t version_apple = make_tag('t', 'r', 'u', 'e');
+  return version == version_truetype || version == version_apple || version == version_cff;
+}
 
 std::optional<FontFile> FontFile::parse(kolvex::ByteView data) {
   std::uint64_t start = 0;

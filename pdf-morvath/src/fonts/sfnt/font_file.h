@@ -7,8 +7,20 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "fonts/sfnt/big_endian.h"
 
 namespace morvath::sfnt {
+
+// A directory's first word: the version of a font with CFF outlines, and
+// the tag of a collection.
+inline constexpr std::uint32_t version_cff = make_tag('O', 'T', 'T', 'O');
+inline constexpr std::uint32_t collection_tag = make_tag('t', 't', 'c', 'f');
+// The directory: an offset table, then one record per table.
+inline constexpr std::uint64_t offset_table_size = 12;
+inline constexpr std::uint64_t table_record_size = 16;
+
+// 0x00010000, "true" or "OTTO".
+bool is_font_version(std::uint32_t version);
 
 struct TableRecord {
   std::uint32_t tag = 0;

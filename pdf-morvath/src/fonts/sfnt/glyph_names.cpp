@@ -6,7 +6,6 @@
 namespace morvath::sfnt {
 namespace {
 
-constexpr std::uint32_t version_cff = make_tag('O', 'T', 'T', 'O');
 constexpr std::uint32_t tag_cff = make_tag('C', 'F', 'F', ' ');
 
 }  // namespace

@@ -13,17 +13,8 @@
 namespace morvath::sfnt {
 namespace {
 
-constexpr std::uint32_t version_truetype = 0x00010000;
-constexpr std::uint32_t version_apple = make_tag('t', 'r', 'u', 'e');
-constexpr std::uint32_t version_cff = make_tag('O', 'T', 'T', 'O');
-constexpr std::uint32_t collection_tag = make_tag('t', 't', 'c', 'f');
 constexpr std::array<std::uint32_t, 4> read_tags = {make_tag('c', 'm', 'a', 'p'), make_tag('p', 'o', 's', 't'),
                                                     make_tag('m', 'a', 'x', 'p'), make_tag('O', 'S', '/', '2')};
-constexpr std::uint64_t offset_table_size = 12;
-constexpr std::uint64_t table_record_size = 16;
-
-bool is_font_version(std::uint32_t v) { return v == version_truetype || v == version_apple || v == version_cff; }
-
 void put_u16(kolvex::Bytes& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v >> 8));
   out.push_back(static_cast<std::uint8_t>(v));
@@ -160,7 +151,7 @@ void ReaderTablesCollector::look_at_directory() {
   records_.clear();
   for (std::uint32_t i = 0; i < *count; ++i) {
     const std::uint64_t at = start + offset_table_size + i * table_record_size;
-    const Record record{*read_u32(data, at), *read_u32(data, at + 8), *read_u32(data, at + 12)};
+    const TableRecord record{*read_u32(data, at), *read_u32(data, at + 8), *read_u32(data, at + 12)};
     if (!is_read_tag(record.tag)) continue;
     records_.push_back(record);
     const auto slot = static_cast<std::size_t>(std::find(read_tags.begin(), read_tags.end(), record.tag) - read_tags.begin());
@@ -191,7 +182,7 @@ void ReaderTablesCollector::keep_whole() {
 void ReaderTablesCollector::cut_to_ranges(std::uint64_t directory_end) {
   ranges_.clear();
   ranges_.push_back({0, directory_end, 0});
-  for (const Record& r : records_)
+  for (const TableRecord& r : records_)
     if (r.length > 0) ranges_.push_back({r.offset, std::uint64_t{r.offset} + r.length, 0});
   std::sort(ranges_.begin(), ranges_.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
   std::size_t merged = 0;
@@ -242,7 +233,7 @@ std::optional<kolvex::Bytes> ReaderTablesCollector::finish() {
   std::array<Found, read_tags.size()> found{};
   std::size_t count = 0;
   for (const std::uint32_t tag : read_tags) {
-    for (const Record& r : records_) {
+    for (const TableRecord& r : records_) {
       if (r.tag != tag) continue;
       // FontFile leaves out tables that lie outside the data.
       const auto table = kept(r.offset, r.length);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "fonts/sfnt/font_file.h"
 
 namespace morvath::sfnt {
 
@@ -56,12 +57,7 @@ class ReaderTablesCollector {
   Mode mode_ = Mode::Directory;
   std::uint32_t version_ = 0;
   // Every record of a read tag, in directory order.
-  struct Record {
-    std::uint32_t tag;
-    std::uint32_t offset;
-    std::uint32_t length;
-  };
-  std::vector<Record> records_;
+  std::vector<TableRecord> records_;
   // Disjoint, ascending.
   std::vector<Range> ranges_;
   std::size_t next_range_ = 0;
