@@ -85,9 +85,10 @@ void* new_block(std::size_t bytes) {
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
   const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
-  // The unaligned ends go back.
+  // The unaligned ends go back; the tail is never empty, as the head is
+  // less than a huge page.
   if (aligned > start) munmap(mapped, aligned - start);
-  if (start + huge_page > aligned) munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
+  munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
   void* p = reinterpret_cast<void*>(aligned);
   kolvex::advise_huge_pages(p, size);
   return p;
