@@ -566,9 +566,51 @@ class ContentParser {
     return operand;
   }
 
+  // A number of at most 15 digits, read in one pass: what number() makes of
+  // it, without the separate syntax check, search for a point and
+  // conversion. False, with nothing read, for any other token.
+  bool short_number() {
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const std::size_t n = data_.size();
+    std::size_t j = i_;
+    const bool negative = data_[j] == '-';
+    if (negative || data_[j] == '+') ++j;
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t fraction = 0;
+    bool dot = false;
+    for (; j < n; ++j) {
+      const std::uint8_t b = data_[j];
+      if (is_digit(b)) {
+        digits = digits * 10 + (b - '0');
+        ++count;
+        fraction += dot ? 1 : 0;
+      } else if (b == '.' && !dot) {
+        dot = true;
+      } else {
+        break;
+      }
+    }
+    if (count == 0 || count > 15 || (j < n && !ends_token(data_[j]))) return false;
+    i_ = j;
+    Operand operand;
+    if (dot) {
+      const double value = static_cast<double>(digits) / powers[fraction];
+      operand.kind = OperandKind::Real;
+      operand.real = static_cast<float>(negative ? -value : value);
+    } else {
+      operand.kind = OperandKind::Integer;
+      operand.integer = negative ? -static_cast<std::int64_t>(digits) : static_cast<std::int64_t>(digits);
+    }
+    push(operand);
+    return true;
+  }
+
   void regular_token() {
     const std::size_t n = data_.size();
     const std::size_t start = i_;
+    const std::uint8_t lead = data_[start];
+    if ((is_digit(lead) || lead == '-' || lead == '.' || lead == '+') && short_number()) return;
     while (i_ < n && !ends_token(data_[i_])) ++i_;
     const std::string_view token = view(data_, start, i_);
     if (token == "true" || token == "false") {

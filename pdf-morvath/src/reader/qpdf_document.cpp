@@ -25,6 +25,7 @@
 #include "reader/decoded_stream_cache.h"
 #include "reader/error_codes.h"
 #include "reader/pdf_object_impl.h"
+#include "reader/stored_flate.h"
 
 namespace morvath::reader {
 
@@ -164,8 +165,16 @@ class CappedSink : public Pipeline {
   // Told, before the first byte, the size the stream says it decodes to.
   virtual void expect(std::uint64_t size) = 0;
 
+  // Forgets every byte, to take the stream again from its start.
+  void restart() {
+    size_ = 0;
+    over_cap_ = false;
+    drop();
+  }
+
  protected:
   virtual void keep(unsigned char const* data, size_t len) = 0;
+  virtual void drop() = 0;
 
   std::uint64_t cap_;
 
@@ -217,6 +226,7 @@ class CappedBuffer final : public CappedSink {
     if (len > data_.capacity() - data_.size()) grow(data_.size() + len);
     data_.insert(data_.end(), data, data + len);
   }
+  void drop() override { data_.clear(); }
 
   // Doubles, never past the cap (a stream just under it is not given twice
   // its size), never below what the write needs.
@@ -256,6 +266,11 @@ class PartSink final : public CappedSink {
     } else {
       buffer_.insert(buffer_.end(), data, data + len);
     }
+  }
+  // The caller tells the expected size again, which makes a fresh collector.
+  void drop() override {
+    collector_.reset();
+    buffer_.clear();
   }
 
   Bytes& buffer_;
@@ -308,6 +323,35 @@ Expected<SharedBytes, DecodeFailure> shared(Expected<Bytes, DecodeFailure> bytes
   }
 }
 
+// /Filter /FlateDecode (alone, or alone in an array) and no /DecodeParms.
+bool plain_flate(QPDFObjectHandle dict) {
+  auto filter = entry(dict, "/Filter");
+  if (!filter) return false;
+  const bool flate = is_name(*filter, "/FlateDecode") ||
+                     (filter->isArray() && filter->getArrayNItems() == 1 && is_name(filter->getArrayItem(0), "/FlateDecode"));
+  return flate && !entry(dict, "/DecodeParms");
+}
+
+enum class StoredInflate : std::uint8_t { Decoded, TooLarge, LeftToQpdf };
+
+// A plain Flate stream inflated by StoredFlate. Past the cap, QPDF's filter
+// would have passed it at the same byte; anything but one clean zlib stream
+// is for QPDF's own filter, from the start.
+StoredInflate inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& sink) {
+  if (!plain_flate(dict)) return StoredInflate::LeftToQpdf;
+  bool ok = false;
+  bool clean = false;
+  try {
+    StoredFlate inflater(sink);
+    ok = stream.pipeStreamData(&inflater, nullptr, 0, qpdf_dl_none, true, true);
+    clean = inflater.clean();
+  } catch (...) {
+    ok = false;
+  }
+  if (sink.over_cap()) return StoredInflate::TooLarge;
+  return ok && clean ? StoredInflate::Decoded : StoredInflate::LeftToQpdf;
+}
+
 // Pipes the stream's decoded data into `sink`; what failed, if anything.
 std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& sink) {
   // No Expected held across the try: its optional error confuses the compiler's warnings.
@@ -317,7 +361,17 @@ std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& si
     if (!stream.isStream()) {
       failure = DecodeFailure::NotAStream;
     } else {
-      sink.expect(decoded_size_hint(stream.getDict()));
+      QPDFObjectHandle dict = stream.getDict();
+      const std::uint64_t hint = decoded_size_hint(dict);
+      sink.expect(hint);
+      const StoredInflate quick = inflate_stored(stream, dict, sink);
+      if (quick != StoredInflate::LeftToQpdf) {
+        drain_warnings(qpdf);
+        if (quick == StoredInflate::TooLarge) return DecodeFailure::TooLarge;
+        return std::nullopt;
+      }
+      sink.restart();
+      sink.expect(hint);
       bool attempted = false;
       const bool ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
       if (sink.over_cap()) {

@@ -184,6 +184,76 @@ TEST(QpdfDocument, DecodedStreamsKeepEveryByte) {
   }
 }
 
+// A stream under FlateDecode alone is inflated without QPDF's filter; it
+// must decode exactly as that filter does, which reads the same bytes under
+// a no-op predictor. Damaged and unusual streams included, at caps around
+// their size and around the filter's 64 KB output pieces.
+TEST(QpdfDocument, PlainFlateDecodesAsQpdfsFilter) {
+  std::string text;
+  std::uint32_t state = 7;
+  for (int i = 0; i < 40'000; ++i) {
+    state = state * 1103515245u + 12345u;
+    text += "word" + std::to_string(state >> 22) + ' ';
+  }
+  const std::string packed = morvath::testing::deflate(text);
+  const std::string tiny = morvath::testing::deflate("BT (Hi) Tj ET");
+  std::string bad_sum = packed;
+  bad_sum.back() = static_cast<char>(bad_sum.back() ^ 0x5A);
+  std::string corrupt = packed;
+  corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0xFF);
+  // The same deflate data under headers the quick path does not take: a
+  // smaller window, a preset dictionary, a header whose check fails.
+  std::string small_window = tiny;
+  small_window[0] = 0x58;
+  small_window[1] = static_cast<char>(31 - (0x58 * 256) % 31);
+  std::string with_dictionary = tiny;
+  with_dictionary[1] = static_cast<char>(with_dictionary[1] | 0x20);
+  std::string bad_check = tiny;
+  bad_check[1] = static_cast<char>(bad_check[1] + 1);
+  struct Case {
+    const char* name;
+    std::string data;
+  } cases[] = {
+      {"clean", packed},
+      {"small", tiny},
+      {"wrong checksum", bad_sum},
+      {"junk after the checksum", packed + "junk\n"},
+      {"checksum cut off", packed.substr(0, packed.size() - 4)},
+      {"checksum half there", packed.substr(0, packed.size() - 2)},
+      {"cut in the middle", packed.substr(0, packed.size() / 2)},
+      {"corrupt in the middle", corrupt},
+      {"smaller window", small_window},
+      {"preset dictionary", with_dictionary},
+      {"header check fails", bad_check},
+      {"not zlib", "this is not zlib data"},
+      {"empty", ""},
+      {"header only", packed.substr(0, 2)},
+  };
+  const std::uint64_t caps[] = {text.size(), text.size() - 1, 65536, 65535, 131073, 13, 12, 0};
+  for (const Case& c : cases) {
+    for (const char* filter : {"/Filter/FlateDecode", "/Filter[/FlateDecode]"}) {
+      PdfWriter w;
+      const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+      w.add("<</Type/Pages/Kids[]/Count 0>>");
+      const int plain = w.add_stream(filter, c.data);
+      const int reference = w.add_stream("/Filter/FlateDecode/DecodeParms<</Predictor 1>>", c.data);
+      const std::string pdf = w.finish(catalog);
+      for (const std::uint64_t cap : caps) {
+        // A fresh document each time: nothing kept from an earlier decode.
+        QpdfDocument doc = load_for_test(pdf);
+        const auto quick = doc.decode_stream({static_cast<std::uint32_t>(plain), 0}, cap);
+        const auto full = doc.decode_stream({static_cast<std::uint32_t>(reference), 0}, cap);
+        ASSERT_EQ(bool(quick), bool(full)) << c.name << " " << filter << " cap " << cap;
+        if (full) {
+          EXPECT_TRUE(*quick == *full) << c.name << " " << filter << " cap " << cap;
+        } else {
+          EXPECT_EQ(quick.error(), full.error()) << c.name << " " << filter << " cap " << cap;
+        }
+      }
+    }
+  }
+}
+
 TEST(QpdfDocument, BrokenFilterDataFailsToDecode) {
   PdfWriter w;
   const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
