@@ -50,10 +50,12 @@ ref_name=$(basename "${ref_words[0]}")
 command -v "${ref_words[0]}" >/dev/null || { echo "$0: ${ref_words[0]} not found" >&2; exit 1; }
 [ -x "$kolvex" ] || { echo "$0: $kolvex is not executable" >&2; exit 1; }
 
-# Microseconds since the epoch without starting a process.
-now_us() {
-  local t=${EPOCHREALTIME/[.,]/}
-  echo "$t"
+# Microseconds since the epoch, in `now`. Read in place: a $(...) around it
+# would fork the shell inside the timed span, which costs milliseconds on
+# some machines and lands on both tools alike.
+now=0
+read_clock() {
+  now=${EPOCHREALTIME/[.,]/}
 }
 
 ref_command() {
@@ -71,9 +73,11 @@ trap 'rm -f "$out"' EXIT
 declare -A kolvex_best ref_best inner_ms status
 for round in 1 2; do
   for f in "$@"; do
-    start=$(now_us)
+    read_clock
+    start=$now
     "$kolvex" "${bench_args[@]}" "$f" >"$out" 2>/dev/null || true
-    us=$(( $(now_us) - start ))
+    read_clock
+    us=$(( now - start ))
     if [ -z "${kolvex_best[$f]:-}" ] || [ "$us" -lt "${kolvex_best[$f]}" ]; then
       kolvex_best[$f]=$us
       inner_ms[$f]=$(awk -F'\t' '$1 != "summary" { print $5; exit }' "$out")
@@ -81,11 +85,13 @@ for round in 1 2; do
     status[$f]=$(awk -F'\t' '$1 != "summary" { print $3; exit }' "$out")
 
     ref_command "$f"
-    start=$(now_us)
+    read_clock
+    start=$now
     if ! "${cmd[@]}" >/dev/null 2>&1; then
       [ $round = 1 ] && echo "$ref_name failed on $f" >&2
     fi
-    us=$(( $(now_us) - start ))
+    read_clock
+    us=$(( now - start ))
     if [ -z "${ref_best[$f]:-}" ] || [ "$us" -lt "${ref_best[$f]}" ]; then ref_best[$f]=$us; fi
   done
 done

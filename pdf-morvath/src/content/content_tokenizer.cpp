@@ -21,18 +21,21 @@ constexpr std::size_t npos = static_cast<std::size_t>(-1);
 // Byte classes, looked up once per byte.
 constexpr std::uint8_t white_class = 1;
 constexpr std::uint8_t delimiter_class = 2;
+constexpr std::uint8_t string_stop_class = 4;
 
 constexpr std::array<std::uint8_t, 256> byte_classes = [] {
   std::array<std::uint8_t, 256> classes{};
   for (const std::uint8_t b : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) classes[b] |= white_class;
   for (const char c : std::string_view("()<>[]{}/%")) classes[static_cast<std::uint8_t>(c)] |= delimiter_class;
+  for (const char c : std::string_view("()\\")) classes[static_cast<std::uint8_t>(c)] |= string_stop_class;
   return classes;
 }();
 
 bool is_white(std::uint8_t b) { return (byte_classes[b] & white_class) != 0; }
 bool is_delimiter(std::uint8_t b) { return (byte_classes[b] & delimiter_class) != 0; }
 // Either ends a regular token.
-bool ends_token(std::uint8_t b) { return byte_classes[b] != 0; }
+bool ends_token(std::uint8_t b) { return (byte_classes[b] & (white_class | delimiter_class)) != 0; }
+bool is_string_stop(std::uint8_t b) { return (byte_classes[b] & string_stop_class) != 0; }
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
@@ -392,7 +395,12 @@ class ContentParser {
     const std::size_t raw_start = i_;
     bool copied = source_ == nullptr;
     while (i_ < n) {
-      const std::size_t stop = string_stops_.next(data_, i_);
+      // Most strings are short: a few bytes looked at in place cost less
+      // than a search.
+      std::size_t stop = i_;
+      const std::size_t near = std::min(n, i_ + 32);
+      while (stop < near && !is_string_stop(data_[stop])) ++stop;
+      if (stop == near) stop = string_stops_.next(data_, stop);
       if (stop > i_) {
         if (copied) arena.append(view(data_, i_, stop));
         i_ = stop;
@@ -530,7 +538,7 @@ class ContentParser {
     return negative ? -value : value;
   }
 
-  static Operand number(std::string_view t) {
+  [[gnu::noinline]] static Operand number(std::string_view t) {
     Operand operand;
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
     if (t.find('.') == std::string_view::npos) {

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
+#include "base/background_worker.h"
 #include "base/fresh_memory.h"
 #include "content/form_fields.h"
 #include "content/link_annotations.h"
@@ -62,6 +67,57 @@ void clear_false_underlines(PageContent& page, std::uint32_t number, const Table
   clear_table_underlines(page.items, tables);
 }
 
+// What the document gave for one page: its interpretation, its box and its
+// links.
+struct ReadPage {
+  PageInterpretation run;
+  std::optional<PageBox> box;
+  std::vector<TextItem> links;
+  std::uint32_t number = 0;
+};
+
+// A page's items, rules and links, ready to join the document's.
+struct FinishedPage {
+  PageContent page;
+  std::vector<TextItem> links;
+  std::optional<float> word_gap_ratio;
+  std::uint32_t number = 0;
+};
+
+// Everything done to a page once the document has been read for it; none of
+// it reads the document, so it may go on beside the next page's reading.
+FinishedPage finish_read_page(ReadPage read, const TableDetectors& detectors) {
+  FinishedPage done;
+  done.number = read.number;
+  done.page = finish_page(std::move(read.run), read.number);
+  PageContent& page = done.page;
+  std::optional<RegionBox> clipped;
+  if (!page.rotated && read.box) {
+    const PageBox& box = *read.box;
+    clipped = clip_to_page_box(page, {box.x_min, box.y_min, box.x_max, box.y_max});
+  }
+  std::map<std::uint32_t, float> ratios;
+  remove_letter_spacing(page.items, read.number, ratios);
+  if (const auto found = ratios.find(read.number); found != ratios.end()) done.word_gap_ratio = found->second;
+  clear_false_underlines(page, read.number, detectors);
+  done.links = std::move(read.links);
+  if (clipped) {
+    std::erase_if(done.links, [&](const TextItem& l) {
+      return !inside_box(*clipped, l.x + l.width * 0.5f, l.y + l.height * 0.5f);
+    });
+  }
+  return done;
+}
+
+void add_page(ExtractionResult& result, FinishedPage done) {
+  if (done.page.font_check_failed) result.font_check_pages.insert(done.number);
+  if (done.word_gap_ratio) result.word_gap_ratios[done.number] = *done.word_gap_ratio;
+  append_all(result.items, done.page.items);
+  append_all(result.items, done.links);
+  append_all(result.rects, done.page.rects);
+  append_all(result.segments, done.page.segments);
+}
+
 }  // namespace
 
 kolvex::Expected<ExtractionResult, PdfError> extract_pages(
@@ -75,6 +131,11 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   std::uint64_t bytes = 0;
   PageContentReuse reuse;
   const std::size_t count = document.page_count();
+  // Each page is finished on a second thread while the next one is read;
+  // pages join the result in their order, so it is the same either way.
+  std::optional<kolvex::BackgroundWorker> worker;
+  if (count > 1 && std::thread::hardware_concurrency() != 1) worker.emplace();
+  std::optional<std::future<FinishedPage>> pending;
   for (std::size_t index = 0; index < count; ++index) {
     const auto number = static_cast<std::uint32_t>(index + 1);
     if (page_filter && !page_filter->contains(number)) continue;
@@ -89,28 +150,19 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
       if (!strict_pages || strict_pages->contains(number)) return kolvex::unexpected(std::move(run).error());
       continue;
     }
-    PageContent page = finish_page(std::move(*run), number);
-
-    std::optional<RegionBox> clipped;
-    if (!page.rotated) {
-      if (const auto box = find_page_box(document, index, boxes))
-        clipped = clip_to_page_box(page, {box->x_min, box->y_min, box->x_max, box->y_max});
-    }
-    if (page.font_check_failed) result.font_check_pages.insert(number);
-    remove_letter_spacing(page.items, number, result.word_gap_ratios);
-    clear_false_underlines(page, number, detectors);
-
-    std::vector<TextItem> links = page_link_items(document.page(index), number);
-    if (clipped) {
-      std::erase_if(links, [&](const TextItem& l) {
-        return !inside_box(*clipped, l.x + l.width * 0.5f, l.y + l.height * 0.5f);
+    ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),
+                  number};
+    if (pending) add_page(result, pending->get());
+    pending.reset();
+    if (worker) {
+      pending = worker->run([&detectors, read = std::move(read)]() mutable {
+        return finish_read_page(std::move(read), detectors);
       });
+    } else {
+      add_page(result, finish_read_page(std::move(read), detectors));
     }
-    append_all(result.items, page.items);
-    append_all(result.items, links);
-    append_all(result.rects, page.rects);
-    append_all(result.segments, page.segments);
   }
+  if (pending) add_page(result, pending->get());
   if (!page_filter || !page_filter->empty()) {
     std::vector<TextItem> fields =
         collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);
