@@ -13,6 +13,7 @@ class TablesCollector final : public reader::QpdfDocument::PartCollector {
   TablesCollector(kolvex::Bytes& buffer, std::uint64_t expected_size) : tables_(buffer, expected_size) {}
   void write(kolvex::ByteView piece) override { tables_.write(piece); }
   std::optional<kolvex::Bytes> finish() override { return tables_.finish(); }
+  bool complete() const override { return tables_.complete(); }
 
  private:
   sfnt::ReaderTablesCollector tables_;

@@ -165,6 +165,9 @@ class CappedSink : public Pipeline {
   // Told, before the first byte, the size the stream says it decodes to.
   virtual void expect(std::uint64_t size) = 0;
 
+  // Nothing written from now on would change what is kept.
+  virtual bool satisfied() const { return false; }
+
   // Forgets every byte, to take the stream again from its start.
   void restart() {
     size_ = 0;
@@ -258,6 +261,7 @@ class PartSink final : public CappedSink {
 
   // The part, or nothing when the whole data is in the buffer.
   std::optional<Bytes> part() { return collector_ ? collector_->finish() : std::nullopt; }
+  bool satisfied() const override { return collector_ && collector_->complete(); }
 
  private:
   void keep(unsigned char const* data, size_t len) override {
@@ -342,7 +346,7 @@ StoredInflate inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, Cap
   bool ok = false;
   bool clean = false;
   try {
-    StoredFlate inflater(sink);
+    StoredFlate inflater(sink, [&sink] { return sink.satisfied(); });
     ok = stream.pipeStreamData(&inflater, nullptr, 0, qpdf_dl_none, true, true);
     clean = inflater.clean();
   } catch (...) {

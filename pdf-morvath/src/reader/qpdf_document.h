@@ -100,14 +100,18 @@ class QpdfDocument {
     // After the last: the part, or nothing when readers need all of the
     // data, which is then in the buffer the collector was made with.
     virtual std::optional<Bytes> finish() = 0;
+    // The part is whole: what follows would change nothing, so a stream
+    // that inflated cleanly so far need not be inflated further.
+    virtual bool complete() const { return false; }
   };
   // Makes the collector of one stream, keeping bytes in `buffer` (emptied;
   // reused from stream to stream); `expected_size` is what the stream says
   // it decodes to, within the cap.
   using PartSelector = std::unique_ptr<PartCollector> (*)(Bytes& buffer, std::uint64_t expected_size);
   // decode_shared (decode_or_stored_shared with `stored_on_failure`) for
-  // readers that see only the part `select` collects: the stream is still
-  // inflated to its end, but only the part is kept, in a buffer the
+  // readers that see only the part `select` collects: the stream is
+  // inflated until the part is complete (to its end when QPDF's own filter
+  // must take it), and only the part is kept, in a buffer the
   // document reuses, so a big font program costs no fresh memory beyond its
   // tables. Data kept whole is given whole; failures are decode_shared's.
   Expected<SharedBytes, DecodeFailure> decode_part_shared(ObjectId id, std::uint64_t max_bytes, PartSelector select,

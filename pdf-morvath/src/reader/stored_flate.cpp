@@ -1,8 +1,11 @@
 #include "reader/stored_flate.h"
 
+#include <utility>
+
 namespace morvath::reader {
 
-StoredFlate::StoredFlate(Pipeline& next) : Pipeline("stored flate", &next), next_(next) {}
+StoredFlate::StoredFlate(Pipeline& next, std::function<bool()> enough)
+    : Pipeline("stored flate", &next), next_(next), enough_(std::move(enough)) {}
 
 StoredFlate::~StoredFlate() {
   if (started_) inflateEnd(&z_);
@@ -71,6 +74,10 @@ void StoredFlate::inflate_body(unsigned char const* data, size_t len) {
       if (z_.avail_in == 0 && z_.avail_out > 0) done = true;
       const std::size_t ready = piece_bytes - z_.avail_out;
       if (ready > 0) next_.write(piece_.get(), ready);
+      if (err != Z_STREAM_END && enough_ && enough_()) {
+        state_ = State::Enough;
+        return;
+      }
       if (err == Z_STREAM_END) {
         state_ = State::Ended;
         trailing_ = z_.avail_in + len;

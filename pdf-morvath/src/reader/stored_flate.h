@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <zlib.h>
@@ -17,8 +18,9 @@ namespace morvath::reader {
 
 class StoredFlate final : public Pipeline {
  public:
-  // Hands the inflated data to `next` in the pieces QPDF's filter would.
-  explicit StoredFlate(Pipeline& next);
+  // Hands the inflated data to `next` in the pieces QPDF's filter would,
+  // and stops once `enough` says the rest is not wanted.
+  explicit StoredFlate(Pipeline& next, std::function<bool()> enough = {});
   ~StoredFlate() override;
   StoredFlate(const StoredFlate&) = delete;
   StoredFlate& operator=(const StoredFlate&) = delete;
@@ -28,11 +30,12 @@ class StoredFlate final : public Pipeline {
 
   // One zlib stream with a 32 KB window and no preset dictionary, its last
   // block reached and its four check bytes present: QPDF's filter would
-  // have given exactly what went to `next`, without a warning.
-  bool clean() const { return state_ == State::Ended && trailing_ >= check_bytes; }
+  // have given exactly what went to `next`, without a warning. Or such a
+  // stream inflated without fault as far as it was wanted.
+  bool clean() const { return (state_ == State::Ended && trailing_ >= check_bytes) || state_ == State::Enough; }
 
  private:
-  enum class State : std::uint8_t { Header, Body, Ended, Irregular };
+  enum class State : std::uint8_t { Header, Body, Ended, Enough, Irregular };
   static constexpr std::size_t check_bytes = 4;
   // QPDF's filter's output buffer: each piece it hands on is at most this.
   static constexpr std::size_t piece_bytes = 65536;
@@ -41,6 +44,7 @@ class StoredFlate final : public Pipeline {
   void inflate_body(unsigned char const* data, size_t len);
 
   Pipeline& next_;
+  std::function<bool()> enough_;
   State state_ = State::Header;
   unsigned char header_[2] = {0, 0};
   std::size_t header_seen_ = 0;

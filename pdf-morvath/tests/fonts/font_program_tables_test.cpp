@@ -239,6 +239,48 @@ TEST(FontProgramTables, StreamingAnswersAsTheWholeDecode) {
   }
 }
 
+// A program whose read tables all come before its outlines inflates only
+// until they have arrived: damage or size past them no longer matters, and
+// the whole program is still there for readers that want every byte.
+TEST(FontProgramTables, InflatedOnlyUntilTheReadTablesArrive) {
+  const kolvex::Bytes program =
+      make_sfnt(0x00010000, {{"cmap", make_cmap({{3, 1, cmap_format4({{0x41, 0x42, -0x40, {}}, {0xFFFF, 0xFFFF, 1, {}}})}})},
+                             {"maxp", maxp_table(4)},
+                             {"OS/2", os2_bytes(0x21)},
+                             {"post", post_format2_names({".notdef", "A", "B"})},
+                             {"glyf", outlines(400'000)}});
+  const auto tables = sfnt::reader_tables(program);
+  ASSERT_TRUE(tables);
+  const std::string packed = morvath::testing::deflate(as_string(program));
+  const ObjectId id{3, 0};
+  const struct {
+    const char* name;
+    std::string data;
+    std::uint64_t cap;
+  } cases[] = {
+      {"whole", packed, 1 << 20},
+      {"outlines damaged", packed.substr(0, packed.size() * 3 / 4) + "garbage", 1 << 20},
+      {"outlines cut off", packed.substr(0, packed.size() / 2), 1 << 20},
+      {"outlines past the cap", packed, program.size() / 2},
+  };
+  for (const auto& c : cases) {
+    const QpdfDocument doc = document_of({{"FlateDecode", c.data}});
+    const auto got = font_program_tables(doc, id, c.cap, false);
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(**got, *tables) << c.name;
+    const auto again = font_program_tables(doc, id, c.cap, false);
+    ASSERT_TRUE(again) << c.name;
+    EXPECT_EQ(again->get(), got->get()) << c.name;
+  }
+  // Readers of the whole data still see every byte.
+  const QpdfDocument doc = document_of({{"FlateDecode", packed}});
+  ASSERT_TRUE(font_program_tables(doc, id, 1 << 20, false));
+  const auto whole = doc.decode_shared(id, 1 << 20);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(**whole, program);
+  EXPECT_EQ(doc.decode_shared(id, program.size() - 1).error(), DecodeFailure::TooLarge);
+}
+
 // Programs of different sizes one after another through the reused buffer:
 // each comes out as it would alone.
 TEST(FontProgramTables, ProgramsAfterOneAnother) {

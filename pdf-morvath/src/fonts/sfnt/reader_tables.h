@@ -34,6 +34,9 @@ class ReaderTablesCollector {
   std::optional<kolvex::Bytes> finish();
 
   std::uint64_t size() const { return size_; }
+  // Every byte of the read tables has arrived: finish() now answers as it
+  // would after any further bytes.
+  bool complete() const { return mode_ == Mode::Cut && next_range_ == ranges_.size(); }
 
  private:
   // Bytes [start, end) of the program, kept at `at` in the buffer.
