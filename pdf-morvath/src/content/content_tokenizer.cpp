@@ -269,10 +269,10 @@ class ContentParser {
                                     ? sizes.text_bytes - sizes.literal_bytes
                                     : sizes.text_bytes;
     reserve(out_.operations_, std::min(sizes.operators + 1, most), most);
-    reserve(out_.pool_, std::min(sizes.operands + 1, most), most);
+    reserve(out_.operands_, std::min(sizes.operands + 1, most), most);
     reserve(out_.arena_, std::min(arena + 16, most + 16), most + 16);
     kolvex::advise_huge_pages(out_.operations_.data(), out_.operations_.capacity() * sizeof(Operation));
-    kolvex::advise_huge_pages(out_.pool_.data(), out_.pool_.capacity() * sizeof(Operand));
+    kolvex::advise_huge_pages(out_.operands_.data(), out_.operands_.capacity() * sizeof(Operand));
     kolvex::advise_huge_pages(out_.arena_.data(), out_.arena_.capacity());
     levels_.push_back({OperandKind::Null, {}});
   }
@@ -320,14 +320,17 @@ class ContentParser {
         regular_token();
       }
     }
+    // Operands no operation took.
+    out_.operands_.resize(operands_start_);
     if (source_ != nullptr) out_.source_ = std::move(*source_);
     return std::move(out_);
   }
 
  private:
-  // Open arrays and dictionaries: levels_[0 .. depth_]. Closed levels keep
-  // their storage for the next container, so a page of TJ arrays does not
-  // allocate once per array.
+  // Open arrays and dictionaries: levels_[1 .. depth_] (level 0 is the
+  // operation's, whose operands go straight into the list). Closed levels
+  // keep their storage for the next container, so a page of TJ arrays does
+  // not allocate once per array.
   struct Level {
     OperandKind kind;
     std::vector<Operand> items;
@@ -355,12 +358,18 @@ class ContentParser {
   }
 
   void push(Operand operand) {
-    if (!in_inline_dict_) top().items.push_back(operand);
+    if (in_inline_dict_) return;
+    // The next operation's operands go straight into the list.
+    if (depth_ == 0) {
+      out_.operands_.push_back(operand);
+    } else {
+      levels_[depth_].items.push_back(operand);
+    }
   }
 
   void bad_token() {
     depth_ = 0;
-    levels_[0].items.clear();
+    out_.operands_.resize(operands_start_);
   }
 
   void close_container() {
@@ -656,7 +665,7 @@ class ContentParser {
     // An operator inside an open array or dictionary ends them unfinished.
     if (depth_ > 0) bad_token();
     if (word == "BI") {
-      levels_[0].items.clear();
+      out_.operands_.resize(operands_start_);
       in_inline_dict_ = true;
       return;
     }
@@ -679,11 +688,9 @@ class ContentParser {
     op.name_offset = arena_size();
     op.name_size = static_cast<std::uint32_t>(word.size());
     out_.arena_.append(word);
-    std::vector<Operand>& items = levels_[0].items;
-    op.first_operand = static_cast<std::uint32_t>(out_.pool_.size());
-    op.operand_count = static_cast<std::uint32_t>(items.size());
-    out_.pool_.insert(out_.pool_.end(), items.begin(), items.end());
-    items.clear();
+    op.first_operand = static_cast<std::uint32_t>(operands_start_);
+    op.operand_count = static_cast<std::uint32_t>(out_.operands_.size() - operands_start_);
+    operands_start_ = out_.operands_.size();
     out_.operations_.push_back(op);
   }
 
@@ -693,6 +700,8 @@ class ContentParser {
   std::size_t depth_ = 0;
   bool in_inline_dict_ = false;
   std::size_t no_image_end_from_ = npos;
+  // Where the operands gathered for the next operation begin.
+  std::size_t operands_start_ = 0;
   StringStops string_stops_;
   kolvex::Bytes* source_;
   OperationList out_;
@@ -700,6 +709,7 @@ class ContentParser {
 
 void OperationList::clear() {
   operations_.clear();
+  operands_.clear();
   pool_.clear();
   arena_.clear();
   source_.clear();

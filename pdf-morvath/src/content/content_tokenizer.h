@@ -56,7 +56,7 @@ class OperationList {
   std::size_t size() const { return operations_.size(); }
   const Operation& operator[](std::size_t i) const { return operations_[i]; }
   std::string_view name(const Operation& op) const { return bytes(op.name_offset, op.name_size); }
-  const Operand& operand(const Operation& op, std::size_t i) const { return pool_[op.first_operand + i]; }
+  const Operand& operand(const Operation& op, std::size_t i) const { return operands_[op.first_operand + i]; }
   // The bytes of a name or string operand; empty for other kinds.
   std::string_view bytes(const Operand& operand) const;
   // The items of an array, or the flat key/value run of a dictionary.
@@ -71,6 +71,9 @@ class OperationList {
   std::string_view bytes(std::uint32_t offset, std::uint32_t size) const { return {arena_.data() + offset, size}; }
 
   std::vector<Operation> operations_;
+  // The operations' own operands, in order; the items of arrays and
+  // dictionaries are in the pool.
+  std::vector<Operand> operands_;
   std::vector<Operand> pool_;
   std::string arena_;
   // The parsed data, when handed over: strings are not copied out of it.
