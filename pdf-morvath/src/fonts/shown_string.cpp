@@ -173,6 +173,16 @@ std::optional<std::string> decode_shown_font_bytes(kolvex::ByteView bytes, const
                                  font.key.value_or(0), windows_c1, decision_cache);
   };
 
+  // Printable ASCII that the font's own encoding reads as itself, with no
+  // decoder and no code-table entry for it: every step below leaves such
+  // text as it is.
+  if (font.page_decoder == nullptr && font.document_decoder == nullptr && font.reader_encoding != nullptr && n > 0 &&
+      std::all_of(bytes.begin(), bytes.end(), [&](std::uint8_t b) {
+        return b >= 0x20 && b <= 0x7E && font.reader_encoding->table.get(b) == char32_t{b} &&
+               !(font.table != nullptr && font.table->get(b));
+      }))
+    return std::string(as_text(bytes));
+
   bool decoder_failed = false;
   if (font.page_decoder != nullptr) {
     if (auto text = decode_with(*font.page_decoder)) return done(std::move(*text));

@@ -68,6 +68,13 @@ TEST(ShownString, Chain) {
   with_reader.reader["F"].table.set('a', U'b');
   Fonts refusing = with_reader;
   refusing.keys["F"] = 7;  // a decoder key without a usable decoder
+  // A reader encoding that reads printable ASCII as itself, but for the
+  // quote, as StandardEncoding does.
+  Fonts ascii_reader;
+  for (char32_t c = 0x20; c <= 0x7E; ++c) ascii_reader.reader["F"].table.set(static_cast<std::uint8_t>(c), c);
+  ascii_reader.reader["F"].table.set('\'', U'\u2019');
+  Fonts ascii_reader_and_table = ascii_reader;
+  ascii_reader_and_table.simple["F"].set('x', U'Ω');
   const std::vector<Case> cases = {
       {"empty string", {}, "", std::nullopt, std::string()},
       {"C1 byte in a TeX font", {}, "\x93", "ABCDEF+CMR10", "\xC2\x93"},
@@ -85,6 +92,11 @@ TEST(ShownString, Chain) {
       {"reader encoding", with_reader, "a", std::nullopt, "b"},
       {"reader encoding misses, printable", with_reader, "xy", std::nullopt, "xy"},
       {"reader encoding misses, refused", refusing, "x\x01", std::nullopt, std::nullopt},
+      {"reader encoding reads ASCII as itself", ascii_reader, "Text, (1) [2]", std::nullopt, "Text, (1) [2]"},
+      {"reader encoding maps one byte of the string", ascii_reader, "it's", std::nullopt, "it\xE2\x80\x99s"},
+      {"reader encoding and a control byte", ascii_reader, "x\x01", std::nullopt, "x\x01"},
+      {"code table before the reader encoding", ascii_reader_and_table, "xy", std::nullopt, "\xCE\xA9y"},
+      {"reader encoding in the math symbols font", ascii_reader, "x=y", "XYZABC+TeXcmmathssymbols", "x=y"},
       {"math symbols font", {}, "\xBD", "XYZABC+TeXcmmathssymbols", "-"},
       {"math symbols, longer name", {}, "\xBD", "XYZABC+TeXcmmathssymbolsX", "\xC2\xBD"},
       {"C1 euro", {}, "\x80\x81", "Helvetica", "\xE2\x82\xAC\xC2\x81"},
