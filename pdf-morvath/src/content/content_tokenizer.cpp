@@ -523,30 +523,6 @@ class ContentParser {
     return digits > 0;
   }
 
-  // A decimal of at most 15 digits: its digits and the power of ten are
-  // exact doubles, so one division rounds as the full conversion does.
-  // Nothing for longer ones. `t` has passed number_syntax, without a '+'.
-  static std::optional<double> short_decimal(std::string_view t) {
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = !t.empty() && t[0] == '-';
-    if (negative) t.remove_prefix(1);
-    std::uint64_t digits = 0;
-    std::size_t count = 0;
-    std::size_t fraction = 0;
-    bool after_dot = false;
-    for (const char c : t) {
-      if (c == '.') {
-        after_dot = true;
-        continue;
-      }
-      if (++count > 15) return std::nullopt;
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      if (after_dot) ++fraction;
-    }
-    const double value = static_cast<double>(digits) / powers[fraction];
-    return negative ? -value : value;
-  }
-
   [[gnu::noinline]] static Operand number(std::string_view t) {
     Operand operand;
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
@@ -559,12 +535,8 @@ class ContentParser {
         return operand;
       }
     }
-    if (const auto fast = short_decimal(t)) {
-      operand.kind = OperandKind::Real;
-      operand.real = static_cast<float>(*fast);
-      return operand;
-    }
-    // Too long for an integer, or a fraction: a real, infinite past the float range.
+    // Numbers of up to 15 digits are short_number's. Too long for an
+    // integer, or a fraction: a real, infinite past the float range.
     std::string text(t);
     if (text.size() > 1 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
     if (!text.empty() && text[0] == '.') text.insert(0, "0");
@@ -583,9 +555,10 @@ class ContentParser {
     return operand;
   }
 
-  // A number of at most 15 digits, read in one pass: what number() makes of
-  // it, without the separate syntax check, search for a point and
-  // conversion. False, with nothing read, for any other token.
+  // A number of at most 15 digits, read in one pass. Its digits and the
+  // power of ten are exact doubles, so one division rounds as the full
+  // conversion does. False, with nothing read, for any other token, which
+  // number_syntax and number() then take.
   bool short_number() {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const std::size_t n = data_.size();

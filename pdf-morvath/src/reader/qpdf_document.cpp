@@ -336,13 +336,12 @@ bool plain_flate(QPDFObjectHandle dict) {
   return flate && !entry(dict, "/DecodeParms");
 }
 
-enum class StoredInflate : std::uint8_t { Decoded, TooLarge, LeftToQpdf };
-
-// A plain Flate stream inflated by StoredFlate. Past the cap, QPDF's filter
-// would have passed it at the same byte; anything but one clean zlib stream
-// is for QPDF's own filter, from the start.
-StoredInflate inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& sink) {
-  if (!plain_flate(dict)) return StoredInflate::LeftToQpdf;
+// A plain Flate stream inflated by StoredFlate: true when that settled it,
+// decoded or past the cap (where QPDF's filter would have passed it at the
+// same byte). Anything but one clean zlib stream is for QPDF's own filter,
+// from the start.
+bool inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& sink) {
+  if (!plain_flate(dict)) return false;
   bool ok = false;
   bool clean = false;
   try {
@@ -352,8 +351,7 @@ StoredInflate inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, Cap
   } catch (...) {
     ok = false;
   }
-  if (sink.over_cap()) return StoredInflate::TooLarge;
-  return ok && clean ? StoredInflate::Decoded : StoredInflate::LeftToQpdf;
+  return sink.over_cap() || (ok && clean);
 }
 
 // Pipes the stream's decoded data into `sink`; what failed, if anything.
@@ -368,16 +366,13 @@ std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& si
       QPDFObjectHandle dict = stream.getDict();
       const std::uint64_t hint = decoded_size_hint(dict);
       sink.expect(hint);
-      const StoredInflate quick = inflate_stored(stream, dict, sink);
-      if (quick != StoredInflate::LeftToQpdf) {
-        drain_warnings(qpdf);
-        if (quick == StoredInflate::TooLarge) return DecodeFailure::TooLarge;
-        return std::nullopt;
+      bool ok = true;
+      bool attempted = true;
+      if (!inflate_stored(stream, dict, sink)) {
+        sink.restart();
+        sink.expect(hint);
+        ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
       }
-      sink.restart();
-      sink.expect(hint);
-      bool attempted = false;
-      const bool ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
       if (sink.over_cap()) {
         failure = DecodeFailure::TooLarge;
       } else if (!ok) {
