@@ -34,7 +34,9 @@ SegmentGrid::SegmentGrid(std::span<const LineSegment> segments, std::uint32_t pa
     const float y0 = std::fmin(s.y1, s.y2), y1 = std::fmax(s.y1, s.y2);
     if (std::isnan(s.x1) || std::isnan(s.x2) || std::isnan(s.y1) || std::isnan(s.y2)) continue;
     const std::int64_t cx0 = cell_of(x0), cx1 = cell_of(x1), cy0 = cell_of(y0), cy1 = cell_of(y1);
-    if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxCells) {
+    // Each side is checked alone first: a page-spanning side times another overflows.
+    const std::int64_t w = cx1 - cx0 + 1, h = cy1 - cy0 + 1;
+    if (w > kMaxCells || h > kMaxCells || w * h > kMaxCells) {
       wide_.push_back(static_cast<std::uint32_t>(i));
       continue;
     }

@@ -153,6 +153,8 @@ TEST(LineTables, OddCoordinatesChangeNothing) {
       std::vector<LineSegment> segments = d.segments;
       segments.push_back({nan, 650, 300, 650, 1});
       segments.push_back({100, nan, 100, 500, 1});
+      // A stroke across the whole plane both ways (its cell count overflowed).
+      segments.push_back({-inf, -inf, inf, inf, 1});
       const auto noisy = detect_line_tables(items, segments, 1, true, true);
       ASSERT_EQ(noisy.size(), clean.size()) << d.name;
       for (std::size_t i = 0; i < clean.size(); ++i) EXPECT_EQ(noisy[i].cells, clean[i].cells) << d.name;
