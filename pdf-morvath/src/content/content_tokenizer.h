@@ -51,6 +51,16 @@ struct Operation {
   std::uint32_t operand_count = 0;
 };
 
+// An operator's name as one integer to switch on: its length and up to
+// three bytes. Longer names, which no operator read here has, give 0.
+constexpr std::uint32_t operator_key(std::string_view name) {
+  if (name.empty() || name.size() > 3) return 0;
+  std::uint32_t key = static_cast<std::uint32_t>(name.size()) << 24;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    key |= std::uint32_t{static_cast<unsigned char>(name[i])} << (16 - 8 * i);
+  return key;
+}
+
 class OperationList {
  public:
   std::size_t size() const { return operations_.size(); }

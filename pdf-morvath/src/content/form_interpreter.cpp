@@ -234,43 +234,71 @@ class FormRun {
   void step(const Operation& op) {
     const std::string_view name = form_.operations.name(op);
     const std::size_t n = op.operand_count;
-    if (name == "q") {
-      saved_.push_back(state_);
-    } else if (name == "Q") {
-      if (!saved_.empty()) {
-        state_ = std::move(saved_.back());
-        saved_.pop_back();
+    switch (operator_key(name)) {
+      case operator_key("q"):
+        saved_.push_back(state_);
+        return;
+      case operator_key("Q"):
+        if (!saved_.empty()) {
+          state_ = std::move(saved_.back());
+          saved_.pop_back();
+        }
+        return;
+      case operator_key("cm"): {
+        if (n < 6) return;
+        const Matrix m{number_or(op, 0, 0), number_or(op, 1, 0), number_or(op, 2, 0),
+                       number_or(op, 3, 0), number_or(op, 4, 0), number_or(op, 5, 0)};
+        state_.ctm = multiply_matrix(m, state_.ctm);
+        return;
       }
-    } else if (name == "cm") {
-      if (n < 6) return;
-      const Matrix m{number_or(op, 0, 0), number_or(op, 1, 0), number_or(op, 2, 0),
-                     number_or(op, 3, 0), number_or(op, 4, 0), number_or(op, 5, 0)};
-      state_.ctm = multiply_matrix(m, state_.ctm);
-    } else if (apply_text_operator(name, form_.operations, op, form_.fonts, {state_.text, cursor_, in_text_}, 12.0F)) {
-    } else if (name == "Tj") {
-      if (n >= 1) show(arg(op, n - 1));
-    } else if (name == "'") {
-      next_line();
-      if (n >= 1) show(arg(op, n - 1));
-    } else if (name == "\"") {
-      if (n >= 3) {
-        state_.text.word_spacing = number_or(op, 0, state_.text.word_spacing);
-        state_.text.char_spacing = number_or(op, 1, state_.text.char_spacing);
-      }
-      next_line();
-      if (n >= 1) show(arg(op, n - 1));
-    } else if (name == "TJ") {
-      if (n >= 1 && in_text_ && arg(op, 0)->kind == OperandKind::Array) show_array(*arg(op, 0));
-    } else if (name == "g") {
-      if (n >= 1) set_fill(op, name);
-    } else if (name == "rg") {
-      if (n >= 3) set_fill(op, name);
-    } else if (name == "k") {
-      if (n >= 4) set_fill(op, name);
-    } else if (name == "sc" || name == "scn") {
-      set_fill(op, name);
-    } else if (name == "Do") {
-      draw(op);
+      case operator_key("BT"):
+      case operator_key("ET"):
+      case operator_key("Tf"):
+      case operator_key("TL"):
+      case operator_key("Tc"):
+      case operator_key("Tw"):
+      case operator_key("Td"):
+      case operator_key("TD"):
+      case operator_key("Tm"):
+      case operator_key("T*"):
+        apply_text_operator(name, form_.operations, op, form_.fonts, {state_.text, cursor_, in_text_}, 12.0F);
+        return;
+      case operator_key("Tj"):
+        if (n >= 1) show(arg(op, n - 1));
+        return;
+      case operator_key("'"):
+        next_line();
+        if (n >= 1) show(arg(op, n - 1));
+        return;
+      case operator_key("\""):
+        if (n >= 3) {
+          state_.text.word_spacing = number_or(op, 0, state_.text.word_spacing);
+          state_.text.char_spacing = number_or(op, 1, state_.text.char_spacing);
+        }
+        next_line();
+        if (n >= 1) show(arg(op, n - 1));
+        return;
+      case operator_key("TJ"):
+        if (n >= 1 && in_text_ && arg(op, 0)->kind == OperandKind::Array) show_array(*arg(op, 0));
+        return;
+      case operator_key("g"):
+        if (n >= 1) set_fill(op, name);
+        return;
+      case operator_key("rg"):
+        if (n >= 3) set_fill(op, name);
+        return;
+      case operator_key("k"):
+        if (n >= 4) set_fill(op, name);
+        return;
+      case operator_key("sc"):
+      case operator_key("scn"):
+        set_fill(op, name);
+        return;
+      case operator_key("Do"):
+        draw(op);
+        return;
+      default:
+        return;
     }
   }
 

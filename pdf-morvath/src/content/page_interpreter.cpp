@@ -81,8 +81,16 @@ class PageLoop {
     constexpr std::size_t most = std::size_t{1} << 20;
     std::size_t shows = 0;
     for (std::size_t i = 0; i < list_.size() && shows < most; ++i) {
-      const std::string_view name = list_.name(list_[i]);
-      if (name == "Tj" || name == "TJ" || name == "'" || name == "\"") ++shows;
+      switch (operator_key(list_.name(list_[i]))) {
+        case operator_key("Tj"):
+        case operator_key("TJ"):
+        case operator_key("'"):
+        case operator_key("\""):
+          ++shows;
+          break;
+        default:
+          break;
+      }
     }
     out_.content.items.reserve(shows);
   }
@@ -283,52 +291,83 @@ class PageLoop {
   void step(const Operation& op) {
     const std::string_view name = list_.name(op);
     const std::size_t n = op.operand_count;
-    if (name == "cm") {
-      if (n < 6) return;
-      const Matrix m{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
-                     number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
-      state_.ctm = multiply_matrix(m, state_.ctm);
-    } else if (name == "q") {
-      saved_.push_back(state_);
-    } else if (name == "Q") {
-      if (saved_.empty()) return;
-      state_ = std::move(saved_.back());
-      saved_.pop_back();
-    } else if (apply_text_operator(name, list_, op, fonts_, {state_.text, cursor_, in_text_}, std::nullopt)) {
-      if (name == "BT") state_.render_mode = 0;
-    } else if (name == "Ts") {
-      if (n >= 1) state_.rise = number_or(op, 0, state_.rise);
-    } else if (name == "Tr") {
-      float v = 0;
-      if (n >= 1 && arg(op, 0)->number(v)) state_.render_mode = kolvex::saturating_cast<std::int32_t>(v);
-    } else if (name == "Tj") {
-      if (n >= 1 && in_text_) show(*arg(op, 0), true);
-    } else if (name == "'") {
-      next_line();
-      if (n >= 1) show(*arg(op, 0), false);
-    } else if (name == "\"") {
-      // Shown as ' with the spacing of its first two operands, so that its
-      // text is not lost.
-      if (n >= 3) {
-        state_.text.word_spacing = number_or(op, 0, state_.text.word_spacing);
-        state_.text.char_spacing = number_or(op, 1, state_.text.char_spacing);
+    switch (operator_key(name)) {
+      case operator_key("cm"): {
+        if (n < 6) return;
+        const Matrix m{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
+                       number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
+        state_.ctm = multiply_matrix(m, state_.ctm);
+        return;
       }
-      next_line();
-      if (n >= 1) show(*arg(op, n - 1), false);
-    } else if (name == "TJ") {
-      if (n >= 1 && in_text_ && arg(op, 0)->kind == OperandKind::Array) show_array(*arg(op, 0));
-    } else if (name == "Do") {
-      if (n >= 1) draw(op);
-    } else if (name == "BMC") {
-      begin_marked(op, false);
-    } else if (name == "BDC") {
-      begin_marked(op, true);
-    } else if (name == "EMC") {
-      end_marked();
-    } else if (name == "w") {
-      if (n >= 1) state_.line_width = number_or(op, 0, state_.line_width);
-    } else if (PathCollector::handles(name)) {
-      path(op, name);
+      case operator_key("q"):
+        saved_.push_back(state_);
+        return;
+      case operator_key("Q"):
+        if (saved_.empty()) return;
+        state_ = std::move(saved_.back());
+        saved_.pop_back();
+        return;
+      case operator_key("BT"):
+        apply_text_operator(name, list_, op, fonts_, {state_.text, cursor_, in_text_}, std::nullopt);
+        state_.render_mode = 0;
+        return;
+      case operator_key("ET"):
+      case operator_key("Tf"):
+      case operator_key("TL"):
+      case operator_key("Tc"):
+      case operator_key("Tw"):
+      case operator_key("Td"):
+      case operator_key("TD"):
+      case operator_key("Tm"):
+      case operator_key("T*"):
+        apply_text_operator(name, list_, op, fonts_, {state_.text, cursor_, in_text_}, std::nullopt);
+        return;
+      case operator_key("Ts"):
+        if (n >= 1) state_.rise = number_or(op, 0, state_.rise);
+        return;
+      case operator_key("Tr"): {
+        float v = 0;
+        if (n >= 1 && arg(op, 0)->number(v)) state_.render_mode = kolvex::saturating_cast<std::int32_t>(v);
+        return;
+      }
+      case operator_key("Tj"):
+        if (n >= 1 && in_text_) show(*arg(op, 0), true);
+        return;
+      case operator_key("'"):
+        next_line();
+        if (n >= 1) show(*arg(op, 0), false);
+        return;
+      case operator_key("\""):
+        // Shown as ' with the spacing of its first two operands, so that its
+        // text is not lost.
+        if (n >= 3) {
+          state_.text.word_spacing = number_or(op, 0, state_.text.word_spacing);
+          state_.text.char_spacing = number_or(op, 1, state_.text.char_spacing);
+        }
+        next_line();
+        if (n >= 1) show(*arg(op, n - 1), false);
+        return;
+      case operator_key("TJ"):
+        if (n >= 1 && in_text_ && arg(op, 0)->kind == OperandKind::Array) show_array(*arg(op, 0));
+        return;
+      case operator_key("Do"):
+        if (n >= 1) draw(op);
+        return;
+      case operator_key("BMC"):
+        begin_marked(op, false);
+        return;
+      case operator_key("BDC"):
+        begin_marked(op, true);
+        return;
+      case operator_key("EMC"):
+        end_marked();
+        return;
+      case operator_key("w"):
+        if (n >= 1) state_.line_width = number_or(op, 0, state_.line_width);
+        return;
+      default:
+        if (PathCollector::handles(name)) path(op, name);
+        return;
     }
   }
 

@@ -49,11 +49,27 @@ float number(const std::vector<float>& numbers, std::size_t i) { return numbers[
 }  // namespace
 
 bool PathCollector::handles(std::string_view op) {
-  static constexpr std::string_view ops[] = {"m", "l", "h", "re", "S", "s", "f", "F", "f*",
-                                             "B", "B*", "b", "b*", "n", "W", "W*"};
-  for (const std::string_view o : ops)
-    if (o == op) return true;
-  return false;
+  switch (operator_key(op)) {
+    case operator_key("m"):
+    case operator_key("l"):
+    case operator_key("h"):
+    case operator_key("re"):
+    case operator_key("S"):
+    case operator_key("s"):
+    case operator_key("f"):
+    case operator_key("F"):
+    case operator_key("f*"):
+    case operator_key("B"):
+    case operator_key("B*"):
+    case operator_key("b"):
+    case operator_key("b*"):
+    case operator_key("n"):
+    case operator_key("W"):
+    case operator_key("W*"):
+      return true;
+    default:
+      return false;
+  }
 }
 
 void PathCollector::close_current() {
@@ -65,46 +81,67 @@ void PathCollector::close_current() {
 void PathCollector::apply(std::string_view op, const std::vector<float>& numbers, const Matrix& ctm,
                           float line_width, std::uint32_t page) {
   const std::size_t n = numbers.size();
-  if (op == "m") {
-    if (n < 2) return;
-    current_point_ = subpath_start_ = {number(numbers, 0), number(numbers, 1), true};
-  } else if (op == "l") {
-    if (n < 2 || !current_point_.valid) return;
-    const float x = number(numbers, 0), y = number(numbers, 1);
-    current_.push_back({current_point_.x, current_point_.y, x, y});
-    current_point_ = {x, y, true};
-  } else if (op == "h") {
-    if (current_point_.valid && subpath_start_.valid) {
-      if (differ(current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y))
-        current_.push_back({current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y});
-      current_point_ = subpath_start_;
+  switch (operator_key(op)) {
+    case operator_key("m"):
+      if (n < 2) return;
+      current_point_ = subpath_start_ = {number(numbers, 0), number(numbers, 1), true};
+      return;
+    case operator_key("l"): {
+      if (n < 2 || !current_point_.valid) return;
+      const float x = number(numbers, 0), y = number(numbers, 1);
+      current_.push_back({current_point_.x, current_point_.y, x, y});
+      current_point_ = {x, y, true};
+      return;
     }
-    close_current();
-  } else if (op == "re") {
-    if (n < 4) return;
-    const float x = number(numbers, 0), y = number(numbers, 1);
-    const PdfRect box{x * ctm.a + y * ctm.c + ctm.e, x * ctm.b + y * ctm.d + ctm.f, number(numbers, 2) * ctm.a,
-                      number(numbers, 3) * ctm.d, page};
-    pending_re_.push_back(box);
-    out_.all_re_boxes.push_back(box);
-  } else if (op == "S" || op == "B" || op == "B*") {
-    stroke(ctm, line_width, page);
-    reset(true);
-  } else if (op == "s" || op == "b" || op == "b*") {
-    if (current_point_.valid && subpath_start_.valid &&
-        differ(current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y))
-      current_.push_back({current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y});
-    stroke(ctm, line_width, page);
-    reset(true);
-  } else if (op == "f" || op == "F" || op == "f*") {
-    close_current();
-    fill_boxes(ctm, page);
-    reset(true);
-  } else if (op == "n") {
-    pending_re_.clear();
-    reset(false);
-  } else if (op == "W" || op == "W*") {
-    clip(ctm, page);
+    case operator_key("h"):
+      if (current_point_.valid && subpath_start_.valid) {
+        if (differ(current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y))
+          current_.push_back({current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y});
+        current_point_ = subpath_start_;
+      }
+      close_current();
+      return;
+    case operator_key("re"): {
+      if (n < 4) return;
+      const float x = number(numbers, 0), y = number(numbers, 1);
+      const PdfRect box{x * ctm.a + y * ctm.c + ctm.e, x * ctm.b + y * ctm.d + ctm.f, number(numbers, 2) * ctm.a,
+                        number(numbers, 3) * ctm.d, page};
+      pending_re_.push_back(box);
+      out_.all_re_boxes.push_back(box);
+      return;
+    }
+    case operator_key("S"):
+    case operator_key("B"):
+    case operator_key("B*"):
+      stroke(ctm, line_width, page);
+      reset(true);
+      return;
+    case operator_key("s"):
+    case operator_key("b"):
+    case operator_key("b*"):
+      if (current_point_.valid && subpath_start_.valid &&
+          differ(current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y))
+        current_.push_back({current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y});
+      stroke(ctm, line_width, page);
+      reset(true);
+      return;
+    case operator_key("f"):
+    case operator_key("F"):
+    case operator_key("f*"):
+      close_current();
+      fill_boxes(ctm, page);
+      reset(true);
+      return;
+    case operator_key("n"):
+      pending_re_.clear();
+      reset(false);
+      return;
+    case operator_key("W"):
+    case operator_key("W*"):
+      clip(ctm, page);
+      return;
+    default:
+      return;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/content_geometry.h"
+#include "content/content_tokenizer.h"
 #include "extract/page_boxes.h"
 #include "extract/page_content.h"
 #include "extract/stroked_segment.h"
