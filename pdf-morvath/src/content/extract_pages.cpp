@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <deque>
 #include <future>
 #include <iterator>
 #include <map>
@@ -135,7 +137,18 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   // pages join the result in their order, so it is the same either way.
   std::optional<kolvex::BackgroundWorker> worker;
   if (count > 1 && std::thread::hardware_concurrency() != 1) worker.emplace();
-  std::optional<std::future<FinishedPage>> pending;
+  // Pages still being finished, oldest first. The next page is read
+  // without waiting for them, up to a few: one page slow to finish (a big
+  // table, say) then costs no reading time.
+  constexpr std::size_t most_pending = 4;
+  std::deque<std::future<FinishedPage>> pending;
+  const auto take_finished = [&](std::size_t keep) {
+    while (pending.size() > keep ||
+           (!pending.empty() && pending.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+      add_page(result, pending.front().get());
+      pending.pop_front();
+    }
+  };
   for (std::size_t index = 0; index < count; ++index) {
     const auto number = static_cast<std::uint32_t>(index + 1);
     if (page_filter && !page_filter->contains(number)) continue;
@@ -152,17 +165,16 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     }
     ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),
                   number};
-    if (pending) add_page(result, pending->get());
-    pending.reset();
     if (worker) {
-      pending = worker->run([&detectors, read = std::move(read)]() mutable {
+      take_finished(most_pending - 1);
+      pending.push_back(worker->run([&detectors, read = std::move(read)]() mutable {
         return finish_read_page(std::move(read), detectors);
-      });
+      }));
     } else {
       add_page(result, finish_read_page(std::move(read), detectors));
     }
   }
-  if (pending) add_page(result, pending->get());
+  take_finished(0);
   if (!page_filter || !page_filter->empty()) {
     std::vector<TextItem> fields =
         collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);
