@@ -565,21 +565,19 @@ class ContentParser {
     std::size_t j = i_;
     const bool negative = data_[j] == '-';
     if (negative || data_[j] == '+') ++j;
+    // Whole digits, then the fraction's; past 19 digits the sum wraps, but
+    // such a token is refused below.
     std::uint64_t digits = 0;
-    std::size_t count = 0;
+    const std::size_t whole_from = j;
+    for (; j < n && is_digit(data_[j]); ++j) digits = digits * 10 + (data_[j] - '0');
+    std::size_t count = j - whole_from;
     std::size_t fraction = 0;
-    bool dot = false;
-    for (; j < n; ++j) {
-      const std::uint8_t b = data_[j];
-      if (is_digit(b)) {
-        digits = digits * 10 + (b - '0');
-        ++count;
-        fraction += dot ? 1 : 0;
-      } else if (b == '.' && !dot) {
-        dot = true;
-      } else {
-        break;
-      }
+    const bool dot = j < n && data_[j] == '.';
+    if (dot) {
+      const std::size_t fraction_from = ++j;
+      for (; j < n && is_digit(data_[j]); ++j) digits = digits * 10 + (data_[j] - '0');
+      fraction = j - fraction_from;
+      count += fraction;
     }
     if (count == 0 || count > 15 || (j < n && !ends_token(data_[j]))) return false;
     i_ = j;

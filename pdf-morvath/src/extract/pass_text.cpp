@@ -29,6 +29,8 @@ bool is_number_char(char32_t c) {
 }
 
 bool is_wide_east_asian(char32_t c) {
+  // Most text is below every range: one test settles it.
+  if (c < 0x1100) return false;
   return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
          (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFF00 && c <= 0xFFEF);

@@ -38,7 +38,7 @@ void StoredFlate::header_byte(unsigned char b) {
     return;
   }
   try {
-    piece_ = std::make_unique<unsigned char[]>(piece_bytes);
+    piece_ = std::make_unique_for_overwrite<unsigned char[]>(piece_bytes);
   } catch (...) {
     state_ = State::Irregular;
     return;
