@@ -251,18 +251,6 @@ class FormRun {
         state_.ctm = multiply_matrix(m, state_.ctm);
         return;
       }
-      case operator_key("BT"):
-      case operator_key("ET"):
-      case operator_key("Tf"):
-      case operator_key("TL"):
-      case operator_key("Tc"):
-      case operator_key("Tw"):
-      case operator_key("Td"):
-      case operator_key("TD"):
-      case operator_key("Tm"):
-      case operator_key("T*"):
-        apply_text_operator(name, form_.operations, op, form_.fonts, {state_.text, cursor_, in_text_}, 12.0F);
-        return;
       case operator_key("Tj"):
         if (n >= 1) show(arg(op, n - 1));
         return;
@@ -298,6 +286,8 @@ class FormRun {
         draw(op);
         return;
       default:
+        // The text-state operators; any other is not read here.
+        apply_text_operator(name, form_.operations, op, form_.fonts, {state_.text, cursor_, in_text_}, 12.0F);
         return;
     }
   }

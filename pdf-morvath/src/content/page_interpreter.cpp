@@ -311,17 +311,6 @@ class PageLoop {
         apply_text_operator(name, list_, op, fonts_, {state_.text, cursor_, in_text_}, std::nullopt);
         state_.render_mode = 0;
         return;
-      case operator_key("ET"):
-      case operator_key("Tf"):
-      case operator_key("TL"):
-      case operator_key("Tc"):
-      case operator_key("Tw"):
-      case operator_key("Td"):
-      case operator_key("TD"):
-      case operator_key("Tm"):
-      case operator_key("T*"):
-        apply_text_operator(name, list_, op, fonts_, {state_.text, cursor_, in_text_}, std::nullopt);
-        return;
       case operator_key("Ts"):
         if (n >= 1) state_.rise = number_or(op, 0, state_.rise);
         return;
@@ -366,6 +355,7 @@ class PageLoop {
         if (n >= 1) state_.line_width = number_or(op, 0, state_.line_width);
         return;
       default:
+        if (apply_text_operator(name, list_, op, fonts_, {state_.text, cursor_, in_text_}, std::nullopt)) return;
         if (PathCollector::handles(name)) path(op, name);
         return;
     }
