@@ -119,6 +119,9 @@ function(kolvex_link_dependencies_statically TARGET)
     target_link_libraries(${TARGET} PRIVATE -static-pie)
     target_link_options(${TARGET} PRIVATE -Wl,-O1 -Wl,--eh-frame-hdr -Wl,--wrap=__register_frame_info
                         -Wl,--wrap=__deregister_frame_info)
+    # The program relocates itself at each start: packed, its fourteen
+    # thousand relative relocations are a few kilobytes to read, not 330.
+    kolvex_pack_relative_relocs(${TARGET})
     return()
   endif()
 
@@ -139,8 +142,12 @@ function(kolvex_link_dependencies_statically TARGET)
   target_link_libraries(${TARGET} PRIVATE kolvex_converter kolvex_pdf_morvath kolvex_base ${archives} ${crypto}
                         ${CMAKE_DL_LIBS})
   target_link_options(${TARGET} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,-O1)
-  # Tens of thousands of relative relocations (vtables, tables of pointers)
-  # packed into a bitmap: the loader reads a few pages instead of hundreds.
+  kolvex_pack_relative_relocs(${TARGET})
+endfunction()
+
+# Tens of thousands of relative relocations (vtables, tables of pointers)
+# packed into a bitmap: the loader reads a few pages instead of hundreds.
+function(kolvex_pack_relative_relocs TARGET)
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KOLVEX_HAVE_PACK_RELATIVE_RELOCS)
   if(KOLVEX_HAVE_PACK_RELATIVE_RELOCS)
