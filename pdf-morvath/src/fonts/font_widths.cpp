@@ -148,7 +148,12 @@ std::optional<FontMetrics> read_cid_widths(const PdfObject& font_dict) {
   const std::uint16_t dw = number_width(descendant.get("DW")).value_or(1000);
   metrics.default_width = dw;
   const PdfObject w = descendant.get("W");
-  if (w.kind() == ObjectKind::Array) read_w_array(w, metrics.widths);
+  if (w.kind() == ObjectKind::Array) {
+    // Ranges come in any order and may overlap: gathered in a tree first.
+    std::map<std::uint16_t, std::uint16_t> widths;
+    read_w_array(w, widths);
+    metrics.widths = WidthTable(widths);
+  }
 
   if (const auto it = metrics.widths.find(32); it != metrics.widths.end()) {
     metrics.space_width = it->second;

@@ -13,7 +13,7 @@ namespace morvath {
 namespace {
 
 using testing::FontObjects;
-using Widths = std::map<std::uint16_t, std::uint16_t>;
+using Widths = WidthTable;
 
 std::optional<FontMetrics> simple(const std::string& entries) {
   FontObjects objects({"<</Type/Font/Subtype/Type3" + entries + ">>", "400", "[0.01 0 0 0.01 0 0]"});
