@@ -24,6 +24,7 @@
 #include "base/fresh_memory.h"
 #include "reader/decoded_stream_cache.h"
 #include "reader/error_codes.h"
+#include "reader/inflater.h"
 #include "reader/pdf_object_impl.h"
 #include "reader/stored_flate.h"
 
@@ -336,12 +337,66 @@ bool plain_flate(QPDFObjectHandle dict) {
   return flate && !entry(dict, "/DecodeParms");
 }
 
-// A plain Flate stream inflated by StoredFlate: true when that settled it,
+// A stream's data as stored.
+class StoredBytes final : public Pipeline {
+ public:
+  StoredBytes() : Pipeline("stored bytes", nullptr) {}
+  void write(unsigned char const* data, size_t len) override { bytes.insert(bytes.end(), data, data + len); }
+  void finish() override {}
+  Bytes bytes;
+};
+
+// A clean zlib stream inflated by our own inflater, several times faster
+// than zlib. Each 64 KB piece goes to `sink` only once the next one has
+// inflated without fault. StoredFlate's pieces (zlib's) are never longer,
+// so wherever it would stop (the cap passed, the sink satisfied) the piece
+// it stopped in inflated cleanly, and this stops too, with the same result.
+// False, leaving it to StoredFlate from the start, on a fault or a missing
+// check sum: StoredFlate says what those come to.
+bool inflate_quickly(QPDFObjectHandle stream, CappedSink& sink) {
+  StoredBytes stored;
+  if (!stream.pipeStreamData(&stored, nullptr, 0, qpdf_dl_none, true, true)) return false;
+  const Bytes& data = stored.bytes;
+  if (data.size() < 2 || !plain_zlib_header(data[0], data[1])) return false;
+  constexpr std::size_t check_bytes = 4;
+  constexpr std::uint64_t piece = 65536;
+  Inflater inflater(ByteView(data).subspan(2));
+  std::uint64_t written = 0;
+  try {
+    for (;;) {
+      const Inflater::Status status = inflater.run(written + 2 * piece);
+      if (status == Inflater::Status::Fault) return false;
+      if (status == Inflater::Status::End) {
+        if (data.size() - 2 - inflater.consumed_bytes() < check_bytes) return false;
+        for (ByteView rest = inflater.output_from(written); !rest.empty() && !sink.satisfied();) {
+          const ByteView next = rest.first(std::min<std::size_t>(rest.size(), piece));
+          sink.write(next.data(), next.size());
+          rest = rest.subspan(next.size());
+        }
+        return true;
+      }
+      const ByteView next = inflater.output_from(written).first(piece);
+      sink.write(next.data(), next.size());
+      written += piece;
+      if (sink.satisfied()) return true;
+      inflater.discard_before(written);
+    }
+  } catch (...) {
+    // The cap passed settles it, as it does StoredFlate; anything else is
+    // StoredFlate's to meet.
+    return sink.over_cap();
+  }
+}
+
+// A plain Flate stream inflated by our inflater or StoredFlate: true when that settled it,
 // decoded or past the cap (where QPDF's filter would have passed it at the
 // same byte). Anything but one clean zlib stream is for QPDF's own filter,
 // from the start.
-bool inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& sink) {
+bool inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& sink, std::uint64_t hint) {
   if (!plain_flate(dict)) return false;
+  if (inflate_quickly(stream, sink)) return true;
+  sink.restart();
+  sink.expect(hint);
   bool ok = false;
   bool clean = false;
   try {
@@ -368,7 +423,7 @@ std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& si
       sink.expect(hint);
       bool ok = true;
       bool attempted = true;
-      if (!inflate_stored(stream, dict, sink)) {
+      if (!inflate_stored(stream, dict, sink, hint)) {
         sink.restart();
         sink.expect(hint);
         ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);

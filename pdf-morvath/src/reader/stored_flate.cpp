@@ -4,6 +4,14 @@
 
 namespace morvath::reader {
 
+bool plain_zlib_header(unsigned char first, unsigned char second) {
+  const unsigned method = first & 0x0F;
+  const unsigned window_bits = (first >> 4) + 8;
+  const bool preset_dictionary = (second & 0x20) != 0;
+  const bool checked = ((unsigned{first} << 8) | second) % 31 == 0;
+  return method == Z_DEFLATED && window_bits == 15 && !preset_dictionary && checked;
+}
+
 StoredFlate::StoredFlate(Pipeline& next, std::function<bool()> enough)
     : Pipeline("stored flate", &next), next_(next), enough_(std::move(enough)) {}
 
@@ -29,11 +37,7 @@ void StoredFlate::write(unsigned char const* data, size_t len) {
 void StoredFlate::header_byte(unsigned char b) {
   header_[header_seen_++] = b;
   if (header_seen_ < 2) return;
-  const unsigned method = header_[0] & 0x0F;
-  const unsigned window_bits = (header_[0] >> 4) + 8;
-  const bool preset_dictionary = (header_[1] & 0x20) != 0;
-  const bool checked = ((unsigned{header_[0]} << 8) | header_[1]) % 31 == 0;
-  if (method != Z_DEFLATED || window_bits != 15 || preset_dictionary || !checked) {
+  if (!plain_zlib_header(header_[0], header_[1])) {
     state_ = State::Irregular;
     return;
   }

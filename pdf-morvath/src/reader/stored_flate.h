@@ -16,6 +16,10 @@
 
 namespace morvath::reader {
 
+// A zlib header both QPDF's filter and StoredFlate take alike: Deflate with a
+// 32 KB window, no preset dictionary, its check right.
+bool plain_zlib_header(unsigned char first, unsigned char second);
+
 class StoredFlate final : public Pipeline {
  public:
   // Hands the inflated data to `next` in the pieces QPDF's filter would,
