@@ -101,6 +101,10 @@ bool build_table(std::vector<std::uint32_t>& table, const std::uint8_t* lens, un
   // Second-level tables: one per root prefix of the longer codes, as wide
   // as its longest code needs.
   std::array<std::uint8_t, 1u << litlen_root> sub_bits;
+  // The prefixes that have one, each once: at most one per symbol.
+  std::array<std::uint16_t, 288> prefixes;
+  unsigned prefix_count = 0;
+  std::size_t size = root_size;
   if (max > root) {
     sub_bits.fill(0);
     std::array<unsigned, max_code_bits + 2> next = first;
@@ -112,23 +116,20 @@ bool build_table(std::vector<std::uint32_t>& table, const std::uint8_t* lens, un
       }
       const unsigned c = next[len]++;
       const unsigned prefix = c >> (len - root);
+      if (sub_bits[prefix] == 0) prefixes[prefix_count++] = static_cast<std::uint16_t>(prefix);
       sub_bits[prefix] = static_cast<std::uint8_t>(std::max<unsigned>(sub_bits[prefix], len - root));
     }
+    for (unsigned i = 0; i < prefix_count; ++i) size += std::size_t{1} << sub_bits[prefixes[i]];
   }
-  std::size_t size = root_size;
-  for (unsigned p = 0; p < root_size && max > root; ++p)
-    if (sub_bits[p] != 0) size += std::size_t{1} << sub_bits[p];
   // A complete code fills every entry; the table is reused block to block,
   // so only an incomplete one needs filling first.
   table.resize(size);
   if (left > 0) std::fill(table.begin(), table.end(), entry(Invalid, 0, 0, 1));
-  if (max > root) {
-    std::size_t at = root_size;
-    for (unsigned p = 0; p < root_size; ++p) {
-      if (sub_bits[p] == 0) continue;
-      table[reverse_bits(p, root)] = entry(Link, static_cast<std::uint32_t>(at), sub_bits[p], root);
-      at += std::size_t{1} << sub_bits[p];
-    }
+  std::size_t at = root_size;
+  for (unsigned i = 0; i < prefix_count; ++i) {
+    const unsigned p = prefixes[i];
+    table[reverse_bits(p, root)] = entry(Link, static_cast<std::uint32_t>(at), sub_bits[p], root);
+    at += std::size_t{1} << sub_bits[p];
   }
   std::array<unsigned, max_code_bits + 2> next = first;
   for (unsigned s = 0; s < n; ++s) {
@@ -480,10 +481,20 @@ Inflater::Step Inflater::inflate_codes(std::size_t limit) {
         to += 8;
         from += 8;
       }
-    } else if (distance == 1) {
-      std::memset(to, *from, len);
     } else {
-      for (std::size_t i = 0; i < len; ++i) to[i] = from[i];
+      // A period shorter than a word: the word holding it, written at the
+      // largest multiple of the period a word holds.
+      std::uint8_t word[8];
+      for (std::size_t i = 0, j = 0; i < 8; ++i) {
+        word[i] = from[j];
+        if (++j == distance) j = 0;
+      }
+      const std::size_t advance = distance * (8 / distance);
+      std::uint8_t* const stop = to + len;
+      do {
+        std::memcpy(to, word, 8);
+        to += advance;
+      } while (to < stop);
     }
     pos += len;
   }
