@@ -281,7 +281,11 @@ class ContentParser {
     const std::size_t n = data_.size();
     while (i_ < n) {
       const std::uint8_t b = data_[i_];
-      if (is_white(b)) {
+      // Numbers and operators are most of a page: one lookup sends them on.
+      const std::uint8_t kind = byte_classes[b] & (white_class | delimiter_class);
+      if (kind == 0) {
+        regular_token();
+      } else if (kind == white_class) {
         i_ = skip_white(data_, i_);
       } else if (b == '%') {
         while (i_ < n && data_[i_] != 0x0D && data_[i_] != 0x0A) ++i_;
@@ -313,11 +317,9 @@ class ContentParser {
           bad_token();
       } else if (b == '/') {
         name();
-      } else if (is_delimiter(b)) {  // ) { }
+      } else {  // ) { }
         ++i_;
         bad_token();
-      } else {
-        regular_token();
       }
     }
     // Operands no operation took.

@@ -141,11 +141,34 @@ bool is_plain_ascii(std::string_view text) {
   });
 }
 
+// None of the bytes the clean-up acts on: no C0 control, no character
+// from EF (ligatures, the byte order mark, Arabic presentation forms), no
+// U+2000 to U+200F, U+2060 or U+00AD. Only those well-formed sequences
+// decode to what it changes, so text without them comes out as it went in.
+bool untouched_by_cleanup(std::string_view text) {
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0xC2) {
+      if (b < 0x20) return false;
+      continue;
+    }
+    if (b == 0xEF) return false;
+    const auto next = i + 1 < n ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (b == 0xC2 && next == 0xAD) return false;
+    if (b == 0xE2 && i + 2 < n) {
+      const auto third = static_cast<unsigned char>(text[i + 2]);
+      if ((next == 0x80 && third >= 0x80 && third <= 0x8F) || (next == 0x81 && third == 0xA0)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string clean_decoded_text(std::string&& text) {
   // Only bytes below 0x20 or non-ASCII characters can change.
-  if (is_plain_ascii(text)) return std::move(text);
+  if (is_plain_ascii(text) || untouched_by_cleanup(text)) return std::move(text);
   return clean_decoded_text(std::string_view(text));
 }
 

@@ -75,6 +75,14 @@ TEST(CleanDecodedText, HandedOverTextCleansAlike) {
       utf8(U"em\u2003space"),
       utf8(std::u32string{alef_isolated, U' ', seen_initial}),
       "\xC3\x28 stray byte",
+      // Other scripts pass whole unless a changed character is among them.
+      utf8(U"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440 \u2014 \u00E9t\u00E9"),
+      utf8(U"\u041F\u0440\u0438\u200B\u0432\u0435\u0442"),
+      utf8(U"\u0434\u0430\u2060"),
+      utf8(U"\u200F\u0434\u0430\u2009"),
+      utf8(U"\u0434\u00AD\u0430"),
+      "\xD0\x94\xE2\x80",
+      "\xD0\x94\xC2",
       // Long texts are tested eight bytes at a time: a control, DEL or a
       // high byte at each place of a word, and at the boundaries of the range.
       std::string(16, 'a') + "\x7F" + std::string(16, ' '),
