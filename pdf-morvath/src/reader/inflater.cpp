@@ -180,8 +180,8 @@ std::uint64_t load_le64(const std::uint8_t* p) {
 
 }  // namespace
 
-Inflater::Inflater(kolvex::ByteView data)
-    : begin_(data.data()), in_(data.data()), end_(data.data() + data.size()) {}
+Inflater::Inflater(kolvex::ByteView data, std::uint64_t expected_size)
+    : begin_(data.data()), in_(data.data()), end_(data.data() + data.size()), expected_size_(expected_size) {}
 
 std::uint64_t Inflater::consumed_bits() const {
   return (static_cast<std::uint64_t>(in_ - begin_) + padding_) * 8 - count_;
@@ -205,7 +205,9 @@ void Inflater::discard_before(std::uint64_t from) {
 
 void Inflater::make_room(std::size_t room) {
   if (cap_ - pos_ >= room) return;
-  const std::size_t wanted = std::max({cap_ * 2, pos_ + room, std::size_t{1} << 16});
+  constexpr std::uint64_t most_expected = std::uint64_t{1} << 20;
+  const auto first = static_cast<std::size_t>(std::min(expected_size_, most_expected)) + max_match + copy_slack;
+  const std::size_t wanted = std::max({cap_ * 2, pos_ + room, cap_ == 0 ? first : 0, std::size_t{1} << 16});
   auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
   if (pos_ != 0) std::memcpy(bigger.get(), buf_.get(), pos_);
   buf_ = std::move(bigger);

@@ -23,8 +23,10 @@ class Inflater {
     Fault,  // the data is not deflate data zlib would take whole
   };
 
-  // Reads `data`, which must outlive the inflater.
-  explicit Inflater(kolvex::ByteView data);
+  // Reads `data`, which must outlive the inflater. `expected_size`, what
+  // the output is thought to come to, sizes its first buffer (at most a
+  // megabyte), so that it need not grow step by step.
+  explicit Inflater(kolvex::ByteView data, std::uint64_t expected_size = 0);
 
   // Inflates until `until` bytes have come out in all (or a little more), the
   // last block ends or the data proves bad. A fault or an end is final.
@@ -78,6 +80,7 @@ class Inflater {
   std::unique_ptr<std::uint8_t[]> buf_;
   std::size_t cap_ = 0;
   std::size_t pos_ = 0;
+  std::uint64_t expected_size_;
   // Output bytes let go before buf_[0].
   std::uint64_t base_ = 0;
 };

@@ -301,6 +301,14 @@ std::uint64_t decoded_size_hint(QPDFObjectHandle dict) {
   return std::min(hint, stored * max_inflation);
 }
 
+// The stored length the dictionary gives; 0 when it gives none.
+std::uint64_t stored_length(QPDFObjectHandle dict) {
+  auto value = entry(dict, "/Length");
+  if (!value || !value->isInteger()) return 0;
+  const long long n = value->getIntValue();
+  return n > 0 ? static_cast<std::uint64_t>(n) : 0;
+}
+
 // Numbers QPDF's int-based object ids can hold.
 bool is_stream_number(ObjectId id) {
   return id.number != 0 && id.number <= static_cast<std::uint32_t>(std::numeric_limits<int>::max());
@@ -353,14 +361,16 @@ class StoredBytes final : public Pipeline {
 // it stopped in inflated cleanly, and this stops too, with the same result.
 // False, leaving it to StoredFlate from the start, on a fault or a missing
 // check sum: StoredFlate says what those come to.
-bool inflate_quickly(QPDFObjectHandle stream, CappedSink& sink) {
+bool inflate_quickly(QPDFObjectHandle stream, CappedSink& sink, std::uint64_t stored_size, std::uint64_t hint) {
   StoredBytes stored;
+  stored.bytes.reserve(stored_size);
   if (!stream.pipeStreamData(&stored, nullptr, 0, qpdf_dl_none, true, true)) return false;
   const Bytes& data = stored.bytes;
   if (data.size() < 2 || !plain_zlib_header(data[0], data[1])) return false;
   constexpr std::size_t check_bytes = 4;
   constexpr std::uint64_t piece = 65536;
-  Inflater inflater(ByteView(data).subspan(2));
+  // Without a hint, a content stream's usual inflation.
+  Inflater inflater(ByteView(data).subspan(2), hint != 0 ? hint : 4 * data.size());
   std::uint64_t written = 0;
   try {
     for (;;) {
@@ -392,9 +402,10 @@ bool inflate_quickly(QPDFObjectHandle stream, CappedSink& sink) {
 // decoded or past the cap (where QPDF's filter would have passed it at the
 // same byte). Anything but one clean zlib stream is for QPDF's own filter,
 // from the start.
-bool inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& sink, std::uint64_t hint) {
+bool inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& sink, std::uint64_t hint,
+                    std::uint64_t max_stored) {
   if (!plain_flate(dict)) return false;
-  if (inflate_quickly(stream, sink)) return true;
+  if (inflate_quickly(stream, sink, std::min(stored_length(dict), max_stored), hint)) return true;
   sink.restart();
   sink.expect(hint);
   bool ok = false;
@@ -410,7 +421,8 @@ bool inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& 
 }
 
 // Pipes the stream's decoded data into `sink`; what failed, if anything.
-std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& sink) {
+// No stored data is longer than the file's `file_size`.
+std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& sink, std::uint64_t file_size) {
   // No Expected held across the try: its optional error confuses the compiler's warnings.
   std::optional<DecodeFailure> failure = DecodeFailure::Failed;
   try {
@@ -423,7 +435,7 @@ std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& si
       sink.expect(hint);
       bool ok = true;
       bool attempted = true;
-      if (!inflate_stored(stream, dict, sink, hint)) {
+      if (!inflate_stored(stream, dict, sink, hint, file_size)) {
         sink.restart();
         sink.expect(hint);
         ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
@@ -633,7 +645,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
   }
   Bytes& scratch = impl_->scratch;
   PartSink sink(max_bytes, scratch, select);
-  const auto failure = decode_with(*impl_->qpdf, id, sink);
+  const auto failure = decode_with(*impl_->qpdf, id, sink, impl_->source.bytes.size());
   Expected<SharedBytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::Failed);
   if (failure) {
     result = kolvex::unexpected(*failure);
@@ -669,7 +681,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint64_t max_bytes) const {
   Bytes data;
   CappedBuffer sink(max_bytes, data);
-  if (const auto failure = decode_with(*impl_->qpdf, id, sink)) return kolvex::unexpected(*failure);
+  if (const auto failure = decode_with(*impl_->qpdf, id, sink, impl_->source.bytes.size())) return kolvex::unexpected(*failure);
   try {
     return sink.take();
   } catch (...) {
