@@ -541,21 +541,32 @@ class RulePass {
   bool in_rule_stack(const HorizontalRule& r) {
     const float len = r.x1 - r.x0;
     if (len <= 1) return false;
-    std::vector<std::uint32_t> ids;
+    std::vector<float>& heights = heights_;
+    heights.clear();
     if (!parallel_) parallel_.emplace(parallel_entries());
     parallel_->query(0, r.x0, r.x1, budget_, [&](std::uint32_t i) {
       const HorizontalRule& s = rules_[i];
       const float other = s.x1 - s.x0;
       if (other > 1 && std::max(len, other) / std::min(len, other) <= 1.5f &&
           std::min(r.x1, s.x1) - std::max(r.x0, s.x0) >= 0.8f * std::min(len, other))
-        ids.push_back(i);
+        heights.push_back(s.y);
       return true;
     });
-    std::sort(ids.begin(), ids.end());
-    std::vector<float> heights;
-    heights.reserve(ids.size());
-    for (const std::uint32_t i : ids) heights.push_back(rules_[i].y);
-    std::stable_sort(heights.begin(), heights.end(), kolvex::TotalLess{});
+    // Levels start at the lowest height, then at each first height more
+    // than 2 above the last start. With finite heights the third start
+    // exists when some height is more than 2 above the lowest one more
+    // than 2 above the lowest of all: no sort needed.
+    if (std::all_of(heights.begin(), heights.end(), [](float h) { return std::isfinite(h); })) {
+      if (heights.empty()) return false;
+      const float lowest = *std::min_element(heights.begin(), heights.end());
+      std::optional<float> second;
+      for (const float h : heights)
+        if (h - lowest > 2 && (!second || h < *second)) second = h;
+      return second && std::any_of(heights.begin(), heights.end(), [&](float h) { return h - *second > 2; });
+    }
+    // Heights equal in the total order are the same bits: any sort gives
+    // the one sequence, whatever order the query found them in.
+    std::sort(heights.begin(), heights.end(), kolvex::TotalLess{});
     std::size_t levels = 0;
     float last = 0;
     for (const float h : heights) {
@@ -759,6 +770,7 @@ class RulePass {
   std::vector<std::uint32_t> last_group_;
   std::vector<std::uint32_t> group_;
   std::vector<std::uint32_t> last_sorted_;
+  std::vector<float> heights_;  // in_rule_stack's, reused rule to rule
   GroupFacts facts_;  // of last_group_ when valid
   bool facts_valid_ = false;
 };

@@ -127,6 +127,11 @@ TEST(RuleMarks, OneOrTwoCandidatesAreNotFiltered) {
   // A third border makes a stack of three, which is a table.
   EXPECT_FALSE(
       run(items, {stroke(90, 498.5f, 300, 498.5f), stroke(90, 520, 300, 520), stroke(90, 540, 300, 540)}).under[0]);
+  // Rules 2 apart or less are one level of the stack; more than 2, two.
+  EXPECT_TRUE(
+      run(items, {stroke(90, 498.5f, 300, 498.5f), stroke(90, 540, 300, 540), stroke(90, 542, 300, 542)}).under[0]);
+  EXPECT_FALSE(
+      run(items, {stroke(90, 498.5f, 300, 498.5f), stroke(90, 540, 300, 540), stroke(90, 542.5f, 300, 542.5f)}).under[0]);
 }
 
 TEST(RuleMarks, RuleUnderATableRowMarksNothing) {
