@@ -46,6 +46,24 @@ bool any_char(std::string_view text, bool (*test)(char32_t)) {
   return false;
 }
 
+bool any_byte_in(std::string_view text, unsigned char lowest, unsigned char highest) {
+  return std::any_of(text.begin(), text.end(), [&](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b >= lowest && b <= highest;
+  });
+}
+
+// Wide East Asian characters all lie at U+1100 or above, so their lead
+// bytes at E1 or above; a byte that is no character decodes to U+FFFD,
+// which is not wide.
+bool has_wide_east_asian(std::string_view text) {
+  return any_byte_in(text, 0xE1, 0xFF) && any_char(text, passes::is_wide_east_asian);
+}
+
+// Right-to-left characters lead with D6 to E0 (U+0590 to U+08FF) or EF
+// (U+FB1D on); U+FFFD is not one.
+bool may_hold_right_to_left(std::string_view text) { return any_byte_in(text, 0xD6, 0xE0) || any_byte_in(text, 0xEF, 0xEF); }
+
 // The trimmed text has 1 to 4 characters, all of them letters.
 bool is_short_word(std::string_view text) {
   const std::string_view t = kolvex::trim_white_space(text);
@@ -62,6 +80,9 @@ float right_edge(const TextItem& item) { return item.x + clamp_spaced_item_width
 // The band reads right to left when its right-to-left characters outnumber
 // its other letters (East Asian ones aside).
 bool reads_right_to_left(const std::vector<TextItem>& items, const ItemRow& row) {
+  if (std::none_of(row.items.begin(), row.items.end(),
+                   [&](std::size_t i) { return may_hold_right_to_left(items[i].text); }))
+    return false;
   std::size_t rtl = 0;
   std::size_t other = 0;
   for (const std::size_t i : row.items) {
@@ -81,7 +102,7 @@ bool reads_right_to_left(const std::vector<TextItem>& items, const ItemRow& row)
 
 float clamp_spaced_item_width(const TextItem& item) {
   if (!(item.width > 0 && item.font_size > 0)) return item.width;
-  if (item.text.find(' ') == std::string::npos || any_char(item.text, passes::is_wide_east_asian)) return item.width;
+  if (item.text.find(' ') == std::string::npos || has_wide_east_asian(item.text)) return item.width;
   const auto n = static_cast<float>(kolvex::count_code_points(item.text));
   if (item.width / n > 0.85f * item.font_size) return passes::nan_min(item.width, n * item.font_size * 0.6f);
   return item.width;

@@ -211,12 +211,25 @@ TEST(ItemPasses, ScriptDigitsJoinTheirWordFromAnotherBand) {
 
 TEST(ItemPasses, RightToLeftBandsAreWalkedFromTheRight) {
   // A zero-width point drawn at the right end joins the word left of it; a
-  // word further left does not. Pass 3 leaves the band in x order.
-  const std::vector<TextItem> out = clean_page_items(
-      {piece("\u05E9\u05DC\u05D5\u05DD", 198, 20), piece("\u05B8", 200, 0), piece("\u05E2\u05D5\u05DC\u05DD", 150, 20)});
-  EXPECT_EQ(texts(out), (Texts{"\u05E2\u05D5\u05DC\u05DD", "\u05B8\u05E9\u05DC\u05D5\u05DD"}));
-  EXPECT_EQ(out[1].x, 200);
-  EXPECT_EQ(out[1].width, 18);
+  // word further left does not. Pass 3 leaves the band in x order. Hebrew,
+  // Arabic and Arabic presentation forms alike.
+  struct Row {
+    const char* right;
+    const char* point;
+    const char* left;
+  } rows[] = {
+      {"\u05E9\u05DC\u05D5\u05DD", "\u05B8", "\u05E2\u05D5\u05DC\u05DD"},
+      {"\u0633\u0644\u0627\u0645", "\u064E", "\u0639\u0627\u0644\u0645"},
+      {"\uFEB3\uFEE0\uFE8E\uFEE1", "\uFE76", "\uFECB\uFE8E\uFEDF\uFEE2"},
+  };
+  for (const Row& r : rows) {
+    const std::vector<TextItem> out =
+        clean_page_items({piece(r.right, 198, 20), piece(r.point, 200, 0), piece(r.left, 150, 20)});
+    EXPECT_EQ(texts(out), (Texts{r.left, std::string(r.point) + r.right})) << r.right;
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].x, 200);
+    EXPECT_EQ(out[1].width, 18);
+  }
 }
 
 TEST(ItemPasses, SpacedOutTextMeasuresNarrower) {
