@@ -597,10 +597,16 @@ class ContentParser {
   }
 
   void regular_token() {
+    const std::uint8_t lead = data_[i_];
+    if ((is_digit(lead) || lead == '-' || lead == '.' || lead == '+') && short_number()) return;
+    other_regular_token();
+  }
+
+  // Operators, long numbers, true, false, null and bad tokens: kept out of
+  // the number path, which then needs none of their registers saved.
+  [[gnu::noinline]] void other_regular_token() {
     const std::size_t n = data_.size();
     const std::size_t start = i_;
-    const std::uint8_t lead = data_[start];
-    if ((is_digit(lead) || lead == '-' || lead == '.' || lead == '+') && short_number()) return;
     while (i_ < n && !ends_token(data_[i_])) ++i_;
     const std::string_view token = view(data_, start, i_);
     if (token == "true" || token == "false") {
