@@ -20,9 +20,11 @@ std::optional<std::string> clean_lookup(const UnicodeCMap& map, std::uint16_t co
 // mapping; false (nothing appended) when it gives none.
 bool append_clean(std::string& out, const UnicodeCMap& map, std::uint16_t code) {
   if (const auto it = map.singles.find(code); it != map.singles.end()) {
-    // A single mapping hides the ranges, also when it holds U+FFFD.
-    if (it->second.find(kolvex::replacement_character) != std::string::npos) return false;
-    out += it->second;
+    // A single mapping hides the ranges, also when it holds U+FFFD (three
+    // bytes: most mappings are shorter).
+    const std::string& text = it->second;
+    if (text.size() >= 3 && text.find(kolvex::replacement_character) != std::string::npos) return false;
+    out += text;
     return true;
   }
   if (auto hit = clean_lookup(map, code)) {
