@@ -178,6 +178,11 @@ std::uint64_t load_le64(const std::uint8_t* p) {
   return v;
 }
 
+void store_le64(std::uint8_t* p, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, sizeof v);
+}
+
 }  // namespace
 
 Inflater::Inflater(kolvex::ByteView data, std::uint64_t expected_size)
@@ -483,20 +488,22 @@ Inflater::Step Inflater::inflate_codes(std::size_t limit) {
         to += 8;
         from += 8;
       }
-    } else {
-      // A period shorter than a word: the word holding it, written at the
-      // largest multiple of the period a word holds.
-      std::uint8_t word[8];
-      for (std::size_t i = 0, j = 0; i < 8; ++i) {
-        word[i] = from[j];
-        if (++j == distance) j = 0;
-      }
+    } else if (pos >= 8) {
+      // A period shorter than a word: the word holding it (the period is
+      // the top bytes of the word before `to`, doubled until it fills one),
+      // written at the largest multiple of the period a word holds.
+      std::uint64_t word = load_le64(to - 8) >> (8 * (8 - distance));
+      for (std::size_t have = distance; have < 8; have *= 2) word |= word << (8 * have);
+      std::uint8_t bytes[8];
+      store_le64(bytes, word);
       const std::size_t advance = distance * (8 / distance);
       std::uint8_t* const stop = to + len;
       do {
-        std::memcpy(to, word, 8);
+        std::memcpy(to, bytes, 8);
         to += advance;
       } while (to < stop);
+    } else {
+      for (std::size_t i = 0; i < len; ++i) to[i] = from[i];
     }
     pos += len;
   }
