@@ -178,6 +178,31 @@ std::uint64_t load_le64(const std::uint8_t* p) {
   return v;
 }
 
+// At least 56 bits in hand, a word read at once where eight bytes are left
+// (the bits above `count` then hold the next byte's, which the next read
+// sets again), else byte by byte with zeros past the end, counted in
+// `padding`. True when the word was read.
+inline bool refill_bits(const std::uint8_t*& in, const std::uint8_t* end, std::uint64_t& bits, unsigned& count,
+                        std::uint64_t& padding) {
+  if (end - in >= 8) {
+    bits |= load_le64(in) << count;
+    in += (63 - count) >> 3;
+    count |= 56;
+    return true;
+  }
+  while (count <= 56) {
+    std::uint64_t byte = 0;
+    if (in < end) {
+      byte = *in++;
+    } else {
+      ++padding;
+    }
+    bits |= byte << count;
+    count += 8;
+  }
+  return false;
+}
+
 void store_le64(std::uint8_t* p, std::uint64_t v) {
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   std::memcpy(p, &v, sizeof v);
@@ -219,25 +244,7 @@ void Inflater::make_room(std::size_t room) {
   cap_ = wanted;
 }
 
-// At least 56 bits in hand; zeros past the end of the data.
-void Inflater::refill() {
-  if (end_ - in_ >= 8) {
-    bits_ |= load_le64(in_) << count_;
-    in_ += (63 - count_) >> 3;
-    count_ |= 56;
-    return;
-  }
-  while (count_ <= 56) {
-    std::uint64_t byte = 0;
-    if (in_ < end_) {
-      byte = *in_++;
-    } else {
-      ++padding_;
-    }
-    bits_ |= byte << count_;
-    count_ += 8;
-  }
-}
+void Inflater::refill() { refill_bits(in_, end_, bits_, count_, padding_); }
 
 // The next `n` bits (at most 32, with enough in hand).
 std::uint32_t Inflater::take(unsigned n) {
@@ -408,25 +415,9 @@ Inflater::Step Inflater::inflate_codes(std::size_t limit) {
   };
   while (pos < limit) {
     // One refill covers a whole match: 15 + 5 + 15 + 13 bits.
-    if (end - in >= 8) {
-      bits |= load_le64(in) << count;
-      in += (63 - count) >> 3;
-      count |= 56;
-    } else {
-      while (count <= 56) {
-        std::uint64_t byte = 0;
-        if (in < end) {
-          byte = *in++;
-        } else {
-          ++padding;
-        }
-        bits |= byte << count;
-        count += 8;
-      }
-      if (padding > 16) {
-        step = Step::Fault;
-        break;
-      }
+    if (!refill_bits(in, end, bits, count, padding) && padding > 16) {
+      step = Step::Fault;
+      break;
     }
     std::uint32_t e = litlen[bits & litlen_mask];
     if (entry_kind(e) == Literal) {
