@@ -7,6 +7,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -133,6 +134,27 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   std::uint64_t bytes = 0;
   PageContentReuse reuse;
   const std::size_t count = document.page_count();
+  // The last page is finished here while the worker finishes the ones
+  // before it; the detectors may keep findings between calls, so two
+  // finishing pages take turns with them.
+  std::mutex detector_turn;
+  TableDetectors taking_turns;
+  if (detectors.rect_tables)
+    taking_turns.rect_tables = [&](const std::vector<TextItem>& items, const std::vector<PdfRect>& rects,
+                                   std::uint32_t page) {
+      const std::lock_guard<std::mutex> turn(detector_turn);
+      return detectors.rect_tables(items, rects, page);
+    };
+  if (detectors.line_tables)
+    taking_turns.line_tables = [&](const std::vector<TextItem>& items, const std::vector<LineSegment>& segments,
+                                   std::uint32_t page) {
+      const std::lock_guard<std::mutex> turn(detector_turn);
+      return detectors.line_tables(items, segments, page);
+    };
+  std::size_t last_number = 0;
+  for (std::size_t index = count; index > 0 && last_number == 0; --index)
+    if (!page_filter || page_filter->contains(static_cast<std::uint32_t>(index))) last_number = index;
+  std::optional<ReadPage> last_page;
   // Each page is finished on a second thread while the next one is read;
   // pages join the result in their order, so it is the same either way.
   std::optional<kolvex::BackgroundWorker> worker;
@@ -165,14 +187,21 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     }
     ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),
                   number};
-    if (worker) {
+    if (worker && number == last_number) {
+      last_page = std::move(read);
+    } else if (worker) {
       take_finished(most_pending - 1);
-      pending.push_back(worker->run([&detectors, read = std::move(read)]() mutable {
-        return finish_read_page(std::move(read), detectors);
+      pending.push_back(worker->run([&taking_turns, read = std::move(read)]() mutable {
+        return finish_read_page(std::move(read), taking_turns);
       }));
     } else {
       add_page(result, finish_read_page(std::move(read), detectors));
     }
+  }
+  if (last_page) {
+    FinishedPage last = finish_read_page(std::move(*last_page), taking_turns);
+    take_finished(0);
+    add_page(result, std::move(last));
   }
   take_finished(0);
   if (!page_filter || !page_filter->empty()) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/extract_document.h"
@@ -30,6 +33,24 @@ std::string pages_pdf(int count, int broken) {
     const int content = w.add_stream("", "BT /F1 12 Tf 72 700 Td (Page " + std::to_string(p) + ") Tj ET");
     const std::string contents = p == broken ? "/Contents/Nothing" : "/Contents " + ref(content);
     kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]" + contents +
+                      "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(count) + ">>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+// Pages with an underlined word, a box and a rule: each asks the table
+// detectors whether its underline is a table's.
+std::string underlined_pages_pdf(int count) {
+  PdfWriter w;
+  const int catalog = w.reserve(), tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  std::string kids;
+  for (int p = 1; p <= count; ++p) {
+    const int content = w.add_stream("", "BT /F1 12 Tf 72 700 Td (Page " + std::to_string(p) +
+                                             ") Tj ET 0.5 w 72 698 m 115 698 l S 300 300 50 20 re f");
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(content) +
                       "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) + " ";
   }
   w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(count) + ">>");
@@ -92,6 +113,38 @@ TEST(ExtractDocument, OtherPagesFollowWhenAskedFor) {
   EXPECT_EQ(texts(*all), (std::vector<std::string>{"Page 2", "Page 1", "Page 4"}));
   // A failing page inside the filter ends the call.
   EXPECT_FALSE(morvath::content::extract_document(doc, {}, std::set<std::uint32_t>{3}, false, {}, limits, {}));
+}
+
+// Pages are finished on two threads at the end (the last one here, the
+// others on the worker), but never inside the detectors at once: they may
+// keep findings between calls.
+TEST(ExtractPages, DetectorsAreNeverCalledAtOnce) {
+  const auto doc = morvath::testing::load_for_test(underlined_pages_pdf(6));
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  std::atomic<int> calls{0};
+  const auto enter = [&] {
+    if (inside.fetch_add(1) != 0) overlapped = true;
+    ++calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    inside.fetch_sub(1);
+  };
+  morvath::content::TableDetectors detectors;
+  detectors.rect_tables = [&](const auto&, const auto&, std::uint32_t) {
+    enter();
+    return std::vector<morvath::DetectedTable>{};
+  };
+  detectors.line_tables = [&](const auto&, const auto&, std::uint32_t) {
+    enter();
+    return std::vector<morvath::DetectedTable>{};
+  };
+  const auto r = morvath::content::extract_pages(doc, {}, std::nullopt, false, std::nullopt, detectors, limits);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(overlapped);
+  EXPECT_GE(calls.load(), 6);
+  std::vector<std::string> want;
+  for (int p = 1; p <= 6; ++p) want.push_back("Page " + std::to_string(p));
+  EXPECT_EQ(texts(*r), want);
 }
 
 }  // namespace
