@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace kolvex {
 namespace {
 
@@ -164,7 +163,21 @@ Utf8Char decode_utf8_before(std::string_view s, std::size_t i) {
 
 std::size_t count_code_points(std::string_view s, std::size_t limit) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size() && n < limit; ++n) i += decode_utf8(s, i).len;
+  std::size_t i = 0;
+  while (i < s.size() && n < limit) {
+    // ASCII, the common case, eight bytes at a time.
+    if (s.size() - i >= 8 && limit - n >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if ((word & 0x8080808080808080U) == 0) {
+        i += 8;
+        n += 8;
+        continue;
+      }
+    }
+    i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode_utf8(s, i).len;
+    ++n;
+  }
   return n;
 }
 

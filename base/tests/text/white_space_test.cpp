@@ -2,7 +2,9 @@
 // program reads text through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
@@ -45,6 +47,22 @@ TEST(Utf8, DecoderReadsEachBadByteAsOneReplacement) {
   const kolvex::Utf8Char last = kolvex::decode_utf8_before("x\xF0\x9F\x98\x80", 5);
   EXPECT_EQ(last.cp, char32_t{0x1F600});
   EXPECT_EQ(last.len, 4u);
+}
+
+// Counting reads eight ASCII bytes at a time: it must agree with decoding
+// one character after another at every position and limit around a word.
+TEST(Utf8, CountAgreesWithTheDecoderAroundWords) {
+  const std::string pieces[] = {"abcdefgh", "\xC3\xA9", "\xE2\x82", "\x80", "xyz", "\xF0\x9F\x98\x80", " "};
+  std::string s;
+  for (int i = 0; i < 40; ++i) s += pieces[(i * 7 + i / 3) % 7];
+  for (std::size_t from = 0; from < 24; ++from) {
+    const std::string_view t = std::string_view(s).substr(from);
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < t.size(); ++chars) kolvex::next_utf8_char(t, i);
+    EXPECT_EQ(kolvex::count_code_points(t), chars) << from;
+    for (std::size_t limit = 0; limit < 20; ++limit)
+      EXPECT_EQ(kolvex::count_code_points(t, limit), std::min(limit, chars)) << from << " " << limit;
+  }
 }
 
 }  // namespace
