@@ -198,12 +198,10 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
       add_page(result, finish_read_page(std::move(read), detectors));
     }
   }
-  if (last_page) {
-    FinishedPage last = finish_read_page(std::move(*last_page), taking_turns);
-    take_finished(0);
-    add_page(result, std::move(last));
-  }
+  std::optional<FinishedPage> last;
+  if (last_page) last = finish_read_page(std::move(*last_page), taking_turns);
   take_finished(0);
+  if (last) add_page(result, std::move(*last));
   if (!page_filter || !page_filter->empty()) {
     std::vector<TextItem> fields =
         collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);

@@ -72,6 +72,12 @@ bool PathCollector::handles(std::string_view op) {
   }
 }
 
+void PathCollector::add_closing_segment() {
+  if (current_point_.valid && subpath_start_.valid &&
+      differ(current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y))
+    current_.push_back({current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y});
+}
+
 void PathCollector::close_current() {
   if (current_.empty()) return;
   closed_.push_back(std::move(current_));
@@ -94,11 +100,8 @@ void PathCollector::apply(std::string_view op, const std::vector<float>& numbers
       return;
     }
     case operator_key("h"):
-      if (current_point_.valid && subpath_start_.valid) {
-        if (differ(current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y))
-          current_.push_back({current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y});
-        current_point_ = subpath_start_;
-      }
+      add_closing_segment();
+      if (current_point_.valid && subpath_start_.valid) current_point_ = subpath_start_;
       close_current();
       return;
     case operator_key("re"): {
@@ -110,18 +113,14 @@ void PathCollector::apply(std::string_view op, const std::vector<float>& numbers
       out_.all_re_boxes.push_back(box);
       return;
     }
-    case operator_key("S"):
-    case operator_key("B"):
-    case operator_key("B*"):
-      stroke(ctm, line_width, page);
-      reset(true);
-      return;
     case operator_key("s"):
     case operator_key("b"):
     case operator_key("b*"):
-      if (current_point_.valid && subpath_start_.valid &&
-          differ(current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y))
-        current_.push_back({current_point_.x, current_point_.y, subpath_start_.x, subpath_start_.y});
+      add_closing_segment();
+      [[fallthrough]];
+    case operator_key("S"):
+    case operator_key("B"):
+    case operator_key("B*"):
       stroke(ctm, line_width, page);
       reset(true);
       return;

@@ -46,6 +46,9 @@ class PathCollector {
   };
 
   void close_current();
+  // The segment back to the subpath's start, when both points are known
+  // and apart.
+  void add_closing_segment();
   void stroke(const Matrix& ctm, float line_width, std::uint32_t page);
   void fill_boxes(const Matrix& ctm, std::uint32_t page);
   void clip(const Matrix& ctm, std::uint32_t page);

@@ -10,9 +10,15 @@ namespace morvath {
 namespace {
 
 // A mapping that holds U+FFFD counts as no mapping.
+// Whether a mapping's text holds U+FFFD (three bytes: most are shorter).
+bool holds_replacement(std::string_view text) {
+  return text.size() >= kolvex::replacement_character.size() &&
+         text.find(kolvex::replacement_character) != std::string_view::npos;
+}
+
 std::optional<std::string> clean_lookup(const UnicodeCMap& map, std::uint16_t code) {
   auto hit = cmap_lookup(map, code);
-  if (hit && hit->find(kolvex::replacement_character) != std::string::npos) return std::nullopt;
+  if (hit && holds_replacement(*hit)) return std::nullopt;
   return hit;
 }
 
@@ -20,11 +26,9 @@ std::optional<std::string> clean_lookup(const UnicodeCMap& map, std::uint16_t co
 // mapping; false (nothing appended) when it gives none.
 bool append_clean(std::string& out, const UnicodeCMap& map, std::uint16_t code) {
   if (const auto it = map.singles.find(code); it != map.singles.end()) {
-    // A single mapping hides the ranges, also when it holds U+FFFD (three
-    // bytes: most mappings are shorter).
-    const std::string& text = it->second;
-    if (text.size() >= 3 && text.find(kolvex::replacement_character) != std::string::npos) return false;
-    out += text;
+    // A single mapping hides the ranges, also when it holds U+FFFD.
+    if (holds_replacement(it->second)) return false;
+    out += it->second;
     return true;
   }
   if (auto hit = clean_lookup(map, code)) {

@@ -283,30 +283,26 @@ class PartSink final : public CappedSink {
   std::unique_ptr<QpdfDocument::PartCollector> collector_;
 };
 
+// A length the dictionary gives at `key`, at most a gigabyte; 0 when it
+// gives none.
+std::uint64_t dictionary_length(QPDFObjectHandle dict, const char* key) {
+  constexpr std::uint64_t max_length = std::uint64_t{1} << 30;
+  auto value = entry(dict, key);
+  if (!value || !value->isInteger()) return 0;
+  const long long n = value->getIntValue();
+  return n > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(n), max_length) : 0;
+}
+
 // What a stream's dictionary says it decodes to: /DL, else a font file's
 // /Length1 to /Length3 summed; 0 when it says nothing usable. A hint only,
 // so it is believed no further than the stored length could inflate.
 std::uint64_t decoded_size_hint(QPDFObjectHandle dict) {
   constexpr std::uint64_t max_inflation = 1032;  // deflate's best ratio, near enough
-  constexpr std::uint64_t max_hint = std::uint64_t{1} << 30;
-  const auto count = [&](const char* key) -> std::uint64_t {
-    auto value = entry(dict, key);
-    if (!value || !value->isInteger()) return 0;
-    const long long n = value->getIntValue();
-    return n > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(n), max_hint) : 0;
-  };
+  const auto count = [&](const char* key) { return dictionary_length(dict, key); };
   const std::uint64_t stored = count("/Length");
   std::uint64_t hint = count("/DL");
   if (hint == 0) hint = count("/Length1") + count("/Length2") + count("/Length3");
   return std::min(hint, stored * max_inflation);
-}
-
-// The stored length the dictionary gives; 0 when it gives none.
-std::uint64_t stored_length(QPDFObjectHandle dict) {
-  auto value = entry(dict, "/Length");
-  if (!value || !value->isInteger()) return 0;
-  const long long n = value->getIntValue();
-  return n > 0 ? static_cast<std::uint64_t>(n) : 0;
 }
 
 // Numbers QPDF's int-based object ids can hold.
@@ -405,7 +401,7 @@ bool inflate_quickly(QPDFObjectHandle stream, CappedSink& sink, std::uint64_t st
 bool inflate_stored(QPDFObjectHandle stream, QPDFObjectHandle dict, CappedSink& sink, std::uint64_t hint,
                     std::uint64_t max_stored) {
   if (!plain_flate(dict)) return false;
-  if (inflate_quickly(stream, sink, std::min(stored_length(dict), max_stored), hint)) return true;
+  if (inflate_quickly(stream, sink, std::min(dictionary_length(dict, "/Length"), max_stored), hint)) return true;
   sink.restart();
   sink.expect(hint);
   bool ok = false;
