@@ -8,9 +8,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libicu-dev
-  # For the PDF engine (pdf-morvath/): PDF objects, font
-  # programs and its regular expressions.
-  libqpdf-dev libfreetype-dev libre2-dev
+  # For the PDF engine (pdf-morvath/): PDF objects and font programs.
+  libqpdf-dev libfreetype-dev
   # kolvex-bench links statically: nettle's archive answers QPDF's GnuTLS calls.
   nettle-dev libgnutls28-dev
   # Its predefined CMaps, turned into binary CMaps at build time.

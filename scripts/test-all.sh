@@ -1,21 +1,47 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the include rules, builds, and runs every
 # test: the normal build's tests and the hardening of its programs, the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the browser and
-# window tests, and each fuzz target over its seeds.
+# tests in one instrumented build (AddressSanitizer, UndefinedBehaviorSanitizer
+# and the fuzzers' coverage), the browser and window tests, and each fuzz
+# target over its seeds and a fixed, bounded exploration from them.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
 
+source scripts/build-env.sh
 jobs=$(nproc)
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.ccache}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
-fuzz_seconds="${KOLVEX_FUZZ_SECONDS:-15}"
+# Executions of each fuzz target after its seeds, from a fixed seed, so a
+# failure found here is found again on any machine (scripts/fuzz.sh explores).
+fuzz_runs="${KOLVEX_FUZZ_RUNS:-400}"
 
 passed=0
 failed=0
+timings=()
+step_start=$SECONDS
+step_name=""
+step() {
+  if [ -n "$step_name" ]; then timings+=("$(printf '%6ds  %s' $((SECONDS - step_start)) "$step_name")"); fi
+  step_name=$1
+  step_start=$SECONDS
+  echo "== $1"
+}
+finish() {
+  local rc=$1
+  step ""
+  echo "-- step times"
+  printf '%s\n' "${timings[@]}"
+  ccache -s 2>/dev/null | grep -E 'Hits|Misses|hit rate' || true
+  echo "summary: $passed passed, $failed failed"
+  exit "$rc"
+}
+fail() {
+  echo "$1"
+  failed=$((failed > 0 ? failed : 1))
+  finish 1
+}
+
 run_ctest() {
   local dir=$1 log
   log=$(mktemp)
@@ -30,79 +56,82 @@ run_ctest() {
     passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
   fi
   rm -f "$log"
-  if [ "$rc" -ne 0 ]; then
-    echo "tests failed in $dir"
-    echo "summary: $passed passed, $((failed > 0 ? failed : 1)) failed"
-    exit 1
-  fi
+  if [ "$rc" -ne 0 ]; then fail "tests failed in $dir"; fi
 }
 
-echo "== include rules"
+ccache -z >/dev/null 2>&1 || true
+
+step "include rules"
 if python3 scripts/check-includes.py; then
   passed=$((passed + 1))
 else
-  echo "summary: $passed passed, 1 failed"
-  exit 1
+  fail "include rules broken"
 fi
 
-echo "== normal build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+step "normal build"
+configure_release_build
 cmake --build build/release -j "$jobs"
+
+step "normal build's tests"
 run_ctest build/release
 
-echo "== hardening of the release programs"
+step "hardening of the release programs"
 if bash scripts/check-hardening.sh build/release; then
   passed=$((passed + 1))
 else
-  echo "summary: $passed passed, $((failed + 1)) failed"
-  exit 1
+  fail "hardening check failed"
 fi
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DKOLVEX_SANITIZE=ON -DKOLVEX_BENCH=OFF >/dev/null
-cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asan
+step "instrumented build (AddressSanitizer, UndefinedBehaviorSanitizer, fuzzer coverage)"
+configure_instrumented_build
+cmake --build build/instrumented -j "$jobs"
+
+step "instrumented build's tests"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/instrumented
 
 if [ -x tests/browser/run.sh ]; then
-  echo "== browser and window tests"
+  step "browser and window tests"
   if tests/browser/run.sh "$root/build/release"; then
     passed=$((passed + 1))
   else
-    echo "browser tests failed"
-    echo "summary: $passed passed, $((failed + 1)) failed"
-    exit 1
+    fail "browser tests failed"
   fi
 fi
 
-echo "== fuzz targets (${fuzz_seconds}s each)"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" -DKOLVEX_FUZZ=ON -DKOLVEX_APP=OFF -DKOLVEX_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs"
-shopt -s nullglob
-for bin in build/fuzz/*/fuzz_* build/fuzz/fuzz_*; do
-  [ -x "$bin" ] || continue
-  name=$(basename "$bin")
-  name=${name#fuzz_}
+step "fuzz targets (seeds, then $fuzz_runs runs from a fixed seed)"
+fuzz_log=$(mktemp -d)
+fuzz_one() {
+  local bin=$1 name corpus
+  name=$(fuzz_target_name "$bin")
   corpus=$(mktemp -d)
-  # Committed seeds sit beside their target (<library>/fuzz/<area>/seeds/<name>).
-  for seeds in $(find base converter pdf-morvath wexlid -path "*/fuzz/*seeds/$name" -type d 2>/dev/null) \
-      "build/release/fuzz-seeds/$name"; do
-    if [ -d "$seeds" ]; then cp -r "$seeds/." "$corpus/"; fi
-  done
-  echo "-- fuzz $name ($(ls "$corpus" | wc -l) seeds)"
+  gather_fuzz_seeds "$name" "$corpus" build/release/fuzz-seeds
+  local seeds
+  seeds=$(find "$corpus" -type f | wc -l)
   # A unit counts as hung after 30 s: a workbook at the grid's 4,000,000
   # positions takes seconds under the sanitizers and coverage, not forever.
-  if ASAN_OPTIONS=detect_leaks=1 "$bin" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=4096 \
-      -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
-    passed=$((passed + 1))
+  if ASAN_OPTIONS=detect_leaks=1 "$bin" -seed=1 -runs=$((seeds + fuzz_runs)) -timeout=30 -rss_limit_mb=4096 \
+      -print_final_stats=0 "$corpus" >"$fuzz_log/$name.log" 2>&1; then
+    echo "-- fuzz $name ($seeds seeds): ok"
+    rm -rf "$corpus"
   else
-    tail -n 60 "$corpus.log"
-    echo "fuzz target $name failed"
-    echo "summary: $passed passed, $((failed + 1)) failed"
-    exit 1
+    echo "-- fuzz $name ($seeds seeds): FAILED"
+    tail -n 60 "$fuzz_log/$name.log"
+    echo "reproduce: $bin -seed=1 -runs=$((seeds + fuzz_runs)) <its seeds>, or $bin <crash file> (see above)"
+    rm -rf "$corpus"
+    return 1
   fi
-  rm -rf "$corpus" "$corpus.log"
-done
+}
+export -f fuzz_one fuzz_target_name gather_fuzz_seeds
+export fuzz_log fuzz_runs
+set +e
+list_fuzz_targets build/instrumented | xargs -r -P "$jobs" -I{} bash -c 'fuzz_one "$@"' _ {}
+fuzz_rc=$?
+set -e
+targets=$(list_fuzz_targets build/instrumented | wc -l)
+if [ "$fuzz_rc" -ne 0 ]; then
+  fail "a fuzz target failed"
+fi
+passed=$((passed + targets))
+rm -rf "$fuzz_log"
 
-echo "summary: $passed passed, $failed failed"
+finish 0
