@@ -62,7 +62,7 @@ if ninja -C "$build" -t query kolvex-gui >/dev/null 2>&1; then
     echo "(the whole build output: $log)"
     exit 1
   fi
-  echo "   up to date after $((SECONDS - started)) s"
+  echo "   done in $((SECONDS - started)) s"
 fi
 
 if [ ! -x "$gui" ]; then
