@@ -30,23 +30,23 @@ fi
 # One progress line per tenth of the work (a line that updates itself on a
 # terminal); the compiler's own output goes to the log, shown when a step fails.
 show_progress() {
-  local line done total shown=-1 last_total=0
+  local line finished total shown=-1 last_total=0
   while IFS= read -r line; do
     # CMake's own checks of the build files are not the program's steps.
     [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\ Re-(checking|running) ]] && continue
     [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
-    done=${BASH_REMATCH[1]}
+    finished=${BASH_REMATCH[1]}
     total=${BASH_REMATCH[2]}
     if ((total != last_total)); then
       last_total=$total
       shown=-1
     fi
     if [ -t 1 ]; then
-      printf '\r   %d/%d steps (%d%%)' "$done" "$total" $((done * 100 / total))
+      printf '\r   %d/%d steps (%d%%)' "$finished" "$total" $((finished * 100 / total))
       shown=0
-    elif ((done * 10 / total != shown)); then
-      shown=$((done * 10 / total))
-      printf '   %d/%d steps (%d%%)\n' "$done" "$total" $((done * 100 / total))
+    elif ((finished * 10 / total != shown)); then
+      shown=$((finished * 10 / total))
+      printf '   %d/%d steps (%d%%)\n' "$finished" "$total" $((finished * 100 / total))
     fi
   done
   if [ -t 1 ] && ((last_total)); then echo; fi
