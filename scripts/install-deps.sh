@@ -22,11 +22,14 @@ packages=(
 # Node.js may come from elsewhere with npm built in; Debian's npm conflicts with it.
 if ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi
 
+# One dpkg-query for the whole list: a start that finds nothing missing stays quick.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  if [ -z "${installed[$p]:-}" ]; then missing+=("$p"); fi
 done
 
 if ((${#missing[@]})); then

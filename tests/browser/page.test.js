@@ -172,6 +172,31 @@ describe('single conversion', () => {
     await page.close();
   });
 
+  it('a failed conversion leaves no earlier result to copy or save', async () => {
+    const failures = [
+      { name: 'refused', reply: { status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error: '无法读取' }) },
+        status: '✘ 无法读取' },
+      { name: 'not JSON', reply: { status: 500, contentType: 'text/plain', body: 'boom' }, status: /^✘ 异常：/ },
+    ];
+    for (const f of failures) {
+      const { page } = await openPage(browser.context, server);
+      await fakeConversion(page, '# 上一个文档\n');
+      assert.equal(await page.isDisabled('#btn-save-result'), false, f.name);
+      await page.unroute('**/convert');
+      await page.route('**/convert', (route) => route.fulfill(f.reply));
+      await page.fill('#source', '/data/另一个.docx');
+      await page.click('#btn-convert');
+      await page.waitForFunction(() => /^✘ /.test(document.getElementById('status-msg').textContent));
+      if (typeof f.status === 'string') assert.equal(await statusText(page), f.status, f.name);
+      else assert.match(await statusText(page), f.status, f.name);
+      assert.equal(await page.inputValue('#result'), '', f.name);
+      assert.equal(await text(page, '#meta'), '', f.name);
+      assert.equal(await page.isDisabled('#btn-copy'), true, f.name);
+      assert.equal(await page.isDisabled('#btn-save-result'), true, f.name);
+      await page.close();
+    }
+  });
+
   it('shows a refused save as an error toast', async () => {
     const { page } = await openPage(browser.context, server);
     await fakeConversion(page, 'x');

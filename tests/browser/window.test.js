@@ -26,8 +26,9 @@ after(() => {
   if (dataHome) fs.rmSync(dataHome, { recursive: true, force: true });
 });
 
-function startGui() {
+function startGui(cwd) {
   const child = spawn(binary('app', 'kolvex-gui'), [], {
+    cwd,
     env: {
       ...process.env,
       XDG_DATA_HOME: dataHome,            // settings go to a fresh folder
@@ -178,6 +179,44 @@ describe('kolvex-gui under Xvfb', () => {
       });
     } finally {
       if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
+    }
+  });
+
+  it('opens the save dialog in the folder of the source file, not the working folder', async () => {
+    const work = tempDir('kolvex-window-save-');
+    const src = path.join(work, 'src');
+    const cwd = path.join(work, 'cwd');
+    fs.mkdirSync(src);
+    fs.mkdirSync(cwd);
+    fs.writeFileSync(path.join(src, 'table.csv'), 'a,b\n1,2\n');
+    const gui = startGui(cwd);
+    try {
+      await gui.waitFor(/\[trace\] page-loaded /);
+      const g = windowGeometry();
+      await waitForTitleBar(g);
+      xdotool('mousemove', g.x + 400, g.y + 85, 'click', 1);  // the source field
+      xdotool('type', '--delay', 10, path.join(src, 'table.csv'));
+      xdotool('mousemove', g.x + g.width - 58, g.y + 154, 'click', 1);  // 另存为…
+      await gui.waitFor(/\[trace\] message pick-save:table\.md\n/);
+      let dialog = '';
+      for (let i = 0; i < 40 && !dialog; i++) {
+        await sleep(250);
+        try { dialog = xdotool('search', '--onlyvisible', '--name', '^保存 Markdown$').trim(); } catch (e) { dialog = ''; }
+      }
+      assert.ok(dialog, 'the save dialog did not show');
+      await sleep(500);
+      xdotool('key', 'Return');  // take the proposed name where the dialog opened
+      await sleep(500);
+      xdotool('mousemove', g.x + 56, g.y + 198, 'click', 1);  // 开始转换, writing the output file
+      const written = path.join(src, 'table.md');
+      for (let i = 0; i < 40 && !fs.existsSync(written); i++) await sleep(250);
+      assert.deepEqual(fs.readdirSync(src).sort(), ['table.csv', 'table.md']);
+      assert.deepEqual(fs.readdirSync(cwd), []);
+      xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
+      assert.equal((await gui.exited).code, 0);
+    } finally {
+      if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
+      fs.rmSync(work, { recursive: true, force: true });
     }
   });
 

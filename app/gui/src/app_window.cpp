@@ -1,6 +1,7 @@
 #include "app_window.h"
 
 #include "address_checks.h"
+#include "dialog_start.h"
 #include "dialog_texts.h"
 #include "drop_pick.h"
 #include "ipc_message.h"
@@ -41,6 +42,8 @@ class WindowApp {
   // Dialogs are shown one at a time; a request made while one is open waits its turn.
   void queue_dialog(std::function<void()> show);
   void dialog_finished(const std::string& kind, std::optional<std::filesystem::path> path);
+  // Reads the page field that places the dialog of `kind`, then shows it through `show`.
+  void with_start_folder(const std::string& kind, std::function<void(std::optional<std::filesystem::path>)> show);
 
   WindowHost host_;
   std::unique_ptr<platform::FramelessWindow> window_;
@@ -146,6 +149,14 @@ void WindowApp::dialog_finished(const std::string& kind, std::optional<std::file
   }
 }
 
+void WindowApp::with_start_folder(const std::string& kind,
+                                  std::function<void(std::optional<std::filesystem::path>)> show) {
+  view_->read_script(field_value_script(dialog_start_field(kind)),
+                     [kind, show = std::move(show)](std::optional<std::string> text) {
+                       show(text ? dialog_start_folder(kind, *text) : std::nullopt);
+                     });
+}
+
 void WindowApp::handle_ipc_message(const std::string& text) {
   const IpcMessage msg = parse_ipc_message(text);
   GtkWindow* parent = window_->gtk();
@@ -171,8 +182,10 @@ void WindowApp::handle_ipc_message(const std::string& text) {
     case IpcCommand::PickSave: {
       const std::string name = save_dialog_initial_name(msg.argument);
       queue_dialog([this, parent, name] {
-        platform::show_save_dialog(parent, std::string(save_dialog_title), save_dialog_filters(), name,
-                                   [this](auto path) { dialog_finished("save", std::move(path)); });
+        with_start_folder("save", [this, parent, name](std::optional<std::filesystem::path> folder) {
+          platform::show_save_dialog(parent, std::string(save_dialog_title), save_dialog_filters(), name, folder,
+                                     [this](auto path) { dialog_finished("save", std::move(path)); });
+        });
       });
       return;
     }
@@ -180,10 +193,12 @@ void WindowApp::handle_ipc_message(const std::string& text) {
       const std::string kind(folder_pick_kind(msg.argument));
       const std::string title(kind == "dir-output" ? output_folder_title : source_folder_title);
       queue_dialog([this, parent, kind, title] {
-        platform::show_folder_dialog(parent, title, [this, kind](std::optional<std::filesystem::path> path) {
-          std::error_code ec;
-          if (path && !std::filesystem::is_directory(*path, ec)) path.reset();
-          dialog_finished(kind, std::move(path));
+        with_start_folder(kind, [this, parent, kind, title](std::optional<std::filesystem::path> folder) {
+          platform::show_folder_dialog(parent, title, folder, [this, kind](std::optional<std::filesystem::path> path) {
+            std::error_code ec;
+            if (path && !std::filesystem::is_directory(*path, ec)) path.reset();
+            dialog_finished(kind, std::move(path));
+          });
         });
       });
       return;

@@ -8,6 +8,11 @@ std::string on_win_state_script(bool maximized) {
   return std::string("if(window.__onWinState)window.__onWinState(") + (maximized ? "true" : "false") + ")";
 }
 
+std::string field_value_script(std::string_view id) {
+  return "(function(){var e=document.getElementById(" + js_string_literal(id) +
+         ");return e&&typeof e.value==='string'?e.value.trim():'';})()";
+}
+
 std::string js_string_literal(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {

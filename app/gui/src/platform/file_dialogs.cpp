@@ -34,6 +34,10 @@ void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters
   }
 }
 
+void start_in(GtkFileChooser* chooser, const std::optional<std::filesystem::path>& folder) {
+  if (folder) gtk_file_chooser_set_current_folder(chooser, folder->c_str());
+}
+
 void run(GtkFileChooserNative* dialog, DialogDone done) {
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), new Pending{std::move(done)});
@@ -67,20 +71,24 @@ void show_open_dialog(GtkWindow* parent, const std::string& title, const std::ve
 }
 
 void show_save_dialog(GtkWindow* parent, const std::string& title, const std::vector<FileFilter>& filters,
-                      const std::string& initial_name, DialogDone done) {
+                      const std::string& initial_name, const std::optional<std::filesystem::path>& folder,
+                      DialogDone done) {
   GtkFileChooserNative* d =
       gtk_file_chooser_native_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(d), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
   add_filters(GTK_FILE_CHOOSER(d), filters);
+  start_in(GTK_FILE_CHOOSER(d), folder);
   if (!initial_name.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), initial_name.c_str());
   run(d, std::move(done));
 }
 
-void show_folder_dialog(GtkWindow* parent, const std::string& title, DialogDone done) {
+void show_folder_dialog(GtkWindow* parent, const std::string& title,
+                        const std::optional<std::filesystem::path>& folder, DialogDone done) {
   GtkFileChooserNative* d =
       gtk_file_chooser_native_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(d), TRUE);
+  start_in(GTK_FILE_CHOOSER(d), folder);
   run(d, std::move(done));
 }
 

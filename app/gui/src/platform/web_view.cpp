@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 namespace app::platform {
@@ -131,6 +132,39 @@ void WebView::load() { webkit_web_view_load_uri(view_, options_.page_address.c_s
 void WebView::run_script(std::string_view script) {
   webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+struct PendingRead {
+  std::uint16_t port;
+  std::function<void(std::optional<std::string>)> done;
+};
+
+}  // namespace
+
+void WebView::read_script(std::string_view script, std::function<void(std::optional<std::string>)> done) {
+  auto* pending = new PendingRead{options_.port, std::move(done)};
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, &WebView::on_script_value, pending);
+}
+
+void WebView::on_script_value(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingRead> pending(static_cast<PendingRead*>(data));
+  auto* view = WEBKIT_WEB_VIEW(source);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(view, result, &error);
+  std::optional<std::string> text;
+  // Only the local page answers; a page from anywhere else has nothing the host wants.
+  const char* uri = webkit_web_view_get_uri(view);
+  if (value != nullptr && jsc_value_is_string(value) && uri != nullptr && is_local_origin(uri, pending->port)) {
+    char* s = jsc_value_to_string(value);
+    if (s != nullptr) text = s;
+    g_free(s);
+  }
+  if (value != nullptr) g_object_unref(value);
+  if (error != nullptr) g_error_free(error);
+  if (pending->done) pending->done(std::move(text));
 }
 
 gboolean WebView::on_decide_policy(WebKitWebView*, gpointer decision_ptr, int type, gpointer self_ptr) {

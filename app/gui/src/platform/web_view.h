@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,15 @@ class WebView {
   void load();
   // Runs a script in the page; its result and failures are ignored.
   void run_script(std::string_view script);
+  // Runs a script in the local page and hands on its string result; nothing on any failure.
+  void read_script(std::string_view script, std::function<void(std::optional<std::string>)> done);
 
  private:
   explicit WebView(WebViewOptions options) : options_(std::move(options)) {}
 
   static gboolean on_decide_policy(WebKitWebView*, gpointer decision, int type, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, gpointer action, gpointer self);
+  static void on_script_value(GObject* source, GAsyncResult* result, gpointer pending);
   static void on_script_message(gpointer manager, gpointer result, gpointer self);
   static void on_load_changed(WebKitWebView*, int event, gpointer self);
   static void on_process_terminated(WebKitWebView*, int reason, gpointer self);
