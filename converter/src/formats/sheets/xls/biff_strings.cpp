@@ -20,6 +20,16 @@ void take_units(ByteView slice, std::size_t offset, std::size_t count, bool high
   }
 }
 
+// UTF-8 of the units; ASCII, the common case, is copied as it is.
+std::string units_to_utf8(const std::vector<char16_t>& units) {
+  if (std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; })) {
+    std::string out(units.size(), '\0');
+    std::transform(units.begin(), units.end(), out.begin(), [](char16_t u) { return static_cast<char>(u); });
+    return out;
+  }
+  return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
+}
+
 // A string's character count, one byte or two as the record's layout says.
 std::optional<std::size_t> read_char_count(BiffCursor& cursor, bool eight_bit_count) {
   if (eight_bit_count) {
@@ -74,7 +84,7 @@ std::optional<std::string> biff_read_chars(BiffCursor& cursor, bool eight_bit_co
   }
   // Formatting runs, then the phonetic block; a short tail is tolerated.
   if (cursor.skip(std::uint64_t{4} * runs)) cursor.skip(ext_size);
-  return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
+  return units_to_utf8(units);
 }
 
 std::optional<std::string> biff_read_xl_string(BiffCursor& cursor, kolvex::TextDecoder& decoder, bool biff8,
@@ -100,6 +110,7 @@ std::optional<std::string> biff_decode_string(const BiffSlices& slices) {
   if (slices.empty() || slices[0].size() < 12) return std::nullopt;
   std::size_t remaining = biff_u16(slices[0], 10);
   std::vector<char16_t> units;
+  units.reserve(remaining);
   for (std::size_t i = 1; i < slices.size() && remaining > 0; ++i) {
     const ByteView slice = slices[i];
     if (slice.empty()) return std::nullopt;
@@ -109,7 +120,7 @@ std::optional<std::string> biff_decode_string(const BiffSlices& slices) {
     take_units(slice, 1, take, high_byte, units);
     remaining -= take;
   }
-  return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
+  return units_to_utf8(units);
 }
 
 }  // namespace converter
