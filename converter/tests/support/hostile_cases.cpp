@@ -52,6 +52,8 @@ std::span<const HostileCase> hostile_cases() {
        [] { return make_xlsb_long_number_format(1000000, 20000); }, O::Converts, 0.15},
       {"60k # in a BIFF format over 250k cells", F::Spreadsheet,
        [] { return make_xls_long_number_format(60000, 250000); }, O::Converts, 0.2},
+      {"a million @ in a format over 20k empty texts", F::Spreadsheet,
+       [] { return make_xlsx_long_text_format(1000000, 20000); }, O::Converts, 0.2},
       {"200k General keywords in one format", F::Spreadsheet, [] { return make_xlsx_many_general_keywords(200000); },
        O::Converts, 0.02},
       {"one BIFF sheet under 100k names", F::Spreadsheet, [] { return make_xls_sheet_named_many_times(100000); },

@@ -271,6 +271,20 @@ std::vector<std::uint8_t> make_xls_long_number_format(std::size_t placeholders, 
   return xls_workbook(globals, 1, records);
 }
 
+std::vector<std::uint8_t> make_xlsx_long_text_format(std::size_t placeholders, std::size_t cells) {
+  std::string data;
+  for (std::size_t i = 0; i < cells; ++i) {
+    const std::string row = std::to_string(i + 1);
+    data += "<row r=\"" + row + "\"><c r=\"A" + row + "\"><v>" + row + "</v></c><c r=\"B" + row +
+            "\" s=\"1\" t=\"s\"><v>0</v></c></row>";
+  }
+  XlsxSpec spec;
+  spec.sheets.push_back(XlsxSheetSpec{"S", worksheet_part(data), "", ""});
+  spec.shared_strings = shared_strings_part({""});
+  spec.styles = styles_part({{164, std::string(placeholders, '@')}}, {0, 164});
+  return build_xlsx(spec);
+}
+
 std::vector<std::uint8_t> make_xlsx_many_general_keywords(std::size_t repeats) {
   std::string code;
   for (std::size_t i = 0; i < repeats; ++i) code += "_ General";

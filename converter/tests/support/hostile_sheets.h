@@ -17,6 +17,10 @@ std::vector<std::uint8_t> make_xlsb_long_number_format(std::size_t placeholders,
 // 65,535 characters).
 std::vector<std::uint8_t> make_xls_long_number_format(std::size_t placeholders, std::size_t cells);
 
+// An XLSX workbook whose one custom format is `placeholders` '@', applied to
+// `cells` empty texts.
+std::vector<std::uint8_t> make_xlsx_long_text_format(std::size_t placeholders, std::size_t cells);
+
 // An XLSX workbook whose format repeats `_ General` `repeats` times, on one cell.
 std::vector<std::uint8_t> make_xlsx_many_general_keywords(std::size_t repeats);
 

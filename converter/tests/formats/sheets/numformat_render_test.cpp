@@ -295,6 +295,9 @@ const TextCase text_cases[] = {
     {"0.00", "as is", "as is"},
     {"0;0;0", "as is", "as is"},
     {"@%,", "x", "x%,"},
+    {"\"\"@\"\"_x\"\"@\"\"", "", " "},
+    {"\"a\"\"\"@\"\"%", "", "a%"},
+    {"\"a\"\"\"@\"\"%", "t", "at%"},
 };
 
 TEST(NumberFormatText, TextCellsThroughTheirFormat) {
@@ -310,6 +313,21 @@ TEST(NumberFormatText, TextCellsThroughTheirFormat) {
     }
     EXPECT_EQ(got, c.expected) << (c.code ? c.code : "(none)");
   }
+}
+
+TEST(NumberFormatText, TextSectionsAreSummedOnce) {
+  // A million placeholders between empty literals: an empty text costs the
+  // literals only, and the size bound is counted when the format is parsed.
+  const auto format = numformat_parse(repeated("@\"\"", 1000000) + "\"end\"");
+  ASSERT_TRUE(format);
+  const auto& text = std::get<TextSection>(format->sections[0].kind);
+  EXPECT_EQ(text.tokens.size(), 1000001u);
+  EXPECT_EQ(text.text_placeholders, 1000000u);
+  EXPECT_EQ(text.without_text, "end");
+  EXPECT_EQ(numformat_text(&*format, ""), "end");
+  EXPECT_EQ(numformat_text_size(&*format, 0), 3u);
+  EXPECT_EQ(numformat_text_size(&*format, 2), 2000003u);
+  EXPECT_EQ(numformat_text_size(&*format, std::uint64_t{1} << 62), std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(NumberFormatValue, DigitPlaceholdersSpreadRightAligned) {

@@ -435,8 +435,16 @@ std::optional<FormatSection> numformat_parse_section(std::string_view code) {
           return std::nullopt;
         case Kind::Percent: append_literal(text.tokens, "%"); break;
         case Kind::Comma: append_literal(text.tokens, ","); break;
+        case Kind::Literal:
+          if (!t.text.empty()) text.tokens.push_back(std::move(t));
+          break;
         default: text.tokens.push_back(std::move(t)); break;
       }
+    }
+    for (const FormatToken& t : text.tokens) {
+      if (t.kind == Kind::Literal) text.without_text += t.text;
+      if (t.kind == Kind::Space) text.without_text.push_back(' ');
+      if (t.kind == Kind::TextPlaceholder) ++text.text_placeholders;
     }
     section.kind = std::move(text);
     return section;

@@ -96,7 +96,12 @@ struct NumberSection {
 };
 
 struct TextSection {
-  std::vector<FormatToken> tokens;
+  std::vector<FormatToken> tokens;  // no empty literal
+
+  // Filled by the parser: what the section writes besides the cell's text,
+  // and how many times it writes the text.
+  std::string without_text;
+  std::uint64_t text_placeholders = 0;
 };
 
 struct FormatSection {
