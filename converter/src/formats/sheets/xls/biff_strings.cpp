@@ -11,22 +11,26 @@ namespace {
 // Appends `count` characters of the slice from `offset` (8- or 16-bit).
 void take_units(ByteView slice, std::size_t offset, std::size_t count, bool high_byte,
                 std::vector<char16_t>& units) {
+  const std::size_t at = units.size();
+  units.resize(at + count);
+  char16_t* out = units.data() + at;
+  const std::uint8_t* in = slice.subspan(offset, high_byte ? 2 * count : count).data();
   for (std::size_t i = 0; i < count; ++i) {
-    if (high_byte) {
-      units.push_back(static_cast<char16_t>(biff_u16(slice, offset + 2 * i)));
-    } else {
-      units.push_back(static_cast<char16_t>(slice[offset + i]));
-    }
+    out[i] = high_byte ? static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8)) : static_cast<char16_t>(in[i]);
   }
 }
 
 // UTF-8 of the units; ASCII, the common case, is copied as it is.
 std::string units_to_utf8(const std::vector<char16_t>& units) {
-  if (std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; })) {
-    std::string out(units.size(), '\0');
-    std::transform(units.begin(), units.end(), out.begin(), [](char16_t u) { return static_cast<char>(u); });
-    return out;
+  std::string out(units.size(), '\0');
+  char* to = out.data();
+  const char16_t* from = units.data();
+  char16_t any = 0;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    any |= from[i];
+    to[i] = static_cast<char>(from[i]);
   }
+  if (any < 0x80) return out;
   return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
 }
 
