@@ -35,7 +35,10 @@ int run_case(const HostileCase& c, int report) {
   if (c.outcome == HostileCase::Outcome::Converts) return md ? 0 : 2;
   if (md) return 1;
   const auto* limit = md.error().get_if<converter::errors::ResourceLimit>();
-  return limit && limit->limit == converter::limits::name::max_output_bytes ? 0 : 2;
+  namespace name = converter::limits::name;
+  const std::string_view due =
+      c.outcome == HostileCase::Outcome::InputLimit ? name::max_total_bytes : name::max_output_bytes;
+  return limit && limit->limit == due ? 0 : 2;
 }
 
 }  // namespace
@@ -64,7 +67,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const char* outcome = code == 0 ? (c.outcome == HostileCase::Outcome::Converts ? "converted" : "output limit")
+    const char* outcome = code == 0 ? (c.outcome == HostileCase::Outcome::Converts     ? "converted"
+                                       : c.outcome == HostileCase::Outcome::OutputLimit ? "output limit"
+                                                                                        : "input limit")
                           : code == 1 ? "CONVERTED PAST THE LIMIT"
                           : code == 2 ? "UNEXPECTED RESULT"
                                       : "CRASHED";

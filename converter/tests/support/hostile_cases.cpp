@@ -2,6 +2,7 @@
 
 #include "support/hostile_budget.h"
 #include "support/hostile_epub.h"
+#include "support/hostile_sheets.h"
 #include "support/hostile_styles.h"
 #include "support/hostile_xml.h"
 
@@ -45,6 +46,24 @@ std::span<const HostileCase> hostile_cases() {
        1.5},
       {"16 chapters of a million paragraphs", F::Epub, [] { return make_epub_many_paragraphs(16, 999990); },
        O::OutputLimit, 2.8},
+      {"a million # in a format over 20k cells", F::Spreadsheet,
+       [] { return make_xlsx_long_number_format(1000000, 20000); }, O::Converts, 0.3},
+      {"a million # in a binary format over 20k cells", F::Spreadsheet,
+       [] { return make_xlsb_long_number_format(1000000, 20000); }, O::Converts, 0.15},
+      {"60k # in a BIFF format over 250k cells", F::Spreadsheet,
+       [] { return make_xls_long_number_format(60000, 250000); }, O::Converts, 0.2},
+      {"a million @ in a format over 20k empty texts", F::Spreadsheet,
+       [] { return make_xlsx_long_text_format(1000000, 20000); }, O::Converts, 0.2},
+      {"200k General keywords in one format", F::Spreadsheet, [] { return make_xlsx_many_general_keywords(200000); },
+       O::Converts, 0.02},
+      {"one BIFF sheet under 100k names", F::Spreadsheet, [] { return make_xls_sheet_named_many_times(100000); },
+       O::InputLimit, 1.0},
+      {"a 64-record drawing under 200k names", F::Spreadsheet,
+       [] { return make_xls_drawing_named_many_times(200000); }, O::InputLimit, 0.2},
+      {"one binary sheet listed 20k times", F::Spreadsheet,
+       [] { return make_xlsb_sheet_listed_many_times(20000, 3000); }, O::InputLimit, 0.01},
+      {"a Word 97 table row of 400k cells", F::Doc, [] { return make_doc_wide_table_row(400000); }, O::Converts,
+       0.3},
   };
   return cases;
 }

@@ -15,6 +15,7 @@ struct HostileCase {
   enum class Outcome : std::uint8_t {
     Converts,     // slow path: the whole document converts
     OutputLimit,  // amplification: ResourceLimit max_output_bytes
+    InputLimit,   // work past a budget of the input: ResourceLimit max_total_bytes
   };
   std::string_view name;
   converter::DocumentFormat format;

@@ -125,6 +125,28 @@ TEST(NumberFormatParse, GeneralSectionsSplitTheirLiterals) {
   EXPECT_EQ(std::get<GeneralSection>(plain->sections[0].kind).prefix, "");
 }
 
+TEST(NumberFormatParse, TheLastGeneralKeywordSplitsTheLiterals) {
+  std::string many;
+  for (int k = 0; k < 100000; ++k) many += "_ General";
+  const struct {
+    std::string code;
+    std::string prefix;
+    std::string suffix;
+  } cases[] = {
+      {"\"ab\"General\"cd\"General\"e\"", "abcd", "e"},
+      {"General\"x\"General", "x", ""},
+      {"\"ab\"General\"cd\"", "ab", "cd"},
+      {many + "\"z\"", std::string(100000, ' '), "z"},
+  };
+  for (const auto& c : cases) {
+    const auto f = numformat_parse(c.code);
+    ASSERT_TRUE(f) << c.code.substr(0, 40);
+    const auto& g = std::get<GeneralSection>(f->sections[0].kind);
+    EXPECT_EQ(g.prefix, c.prefix) << c.code.substr(0, 40);
+    EXPECT_EQ(g.suffix, c.suffix) << c.code.substr(0, 40);
+  }
+}
+
 TEST(NumberFormatParse, ConditionsAndSections) {
   const auto f = numformat_parse("[>=100]0;[<0]-0;0.00");
   ASSERT_TRUE(f);

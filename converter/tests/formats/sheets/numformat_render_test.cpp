@@ -183,6 +183,56 @@ const BuiltinCase builtin_cases[] = {
     {49, 5, "5"},             {5, 5, "5"},            {23, 5, "5"},             {50, 5, "5"},
 };
 
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t k = 0; k < times; ++k) out += piece;
+  return out;
+}
+
+TEST(NumberFormatValue, LongFormatsRenderLikeShortOnes) {
+  const std::string hashes(1000, '#');
+  const struct {
+    std::string code;
+    double value;
+    std::string expected;
+  } cases[] = {
+      {hashes + "0", 12345, "12345"},
+      {hashes + "0.00", 1234.5, "1234.50"},
+      {"#," + hashes + "0", 1234567, "1,234,567"},
+      {hashes + "0.0E+00", 12345, "12345.0E+00"},
+      {"# " + hashes + "?/?", 1.25, "1 1/4"},
+      // A hidden fraction drops the literals that repeat its denominator.
+      {repeated("#[$16]", 1000) + " ?/16", 2, "216"},
+      {repeated("#[$16]", 3) + " ?/16", 2.5, "1616216 8/16"},
+      // Empty literals between placeholders write nothing.
+      {repeated("#\"\"", 1000) + "0.0" + repeated("#\"\"", 5), 3.25, "3.25"},
+      {repeated("0", 30) + "#", 5, repeated("0", 30) + "5"},
+      {repeated("?", 20) + ".?", 5, repeated(" ", 19) + "5. "},
+      {"0.00E+" + repeated("#", 1000) + "0", 12345, "1.23E+" + repeated("0", 1000) + "4"},
+  };
+  for (const auto& c : cases) {
+    const auto format = numformat_parse(c.code);
+    ASSERT_TRUE(format) << c.code.substr(0, 40);
+    EXPECT_EQ(numformat_value(&*format, c.value, false), c.expected) << c.code.substr(0, 40);
+  }
+}
+
+TEST(NumberFormatValue, PlaceholdersThatWriteNothingAreGroupedOnce) {
+  // A cell walks the steps of its format, not its placeholders: a million
+  // '#' before a '0' are one run with one place that writes a fill.
+  const auto format = numformat_parse(std::string(1000000, '#') + "0");
+  ASSERT_TRUE(format);
+  const auto& section = std::get<NumberSection>(format->sections[0].kind);
+  ASSERT_EQ(section.steps.size(), 1u);
+  EXPECT_EQ(section.steps[0].end - section.steps[0].begin, 1000001u);
+  EXPECT_EQ(section.placeholders[0].filled, (std::vector<std::uint32_t>{1000000}));
+  const auto short_form = numformat_parse("#0");
+  ASSERT_TRUE(short_form);
+  for (double v : {0.0, 7.0, 123456789.0, -42.5}) {
+    EXPECT_EQ(numformat_value(&*format, v, false), numformat_value(&*short_form, v, false)) << v;
+  }
+}
+
 TEST(NumberFormatValue, GeneralDisplayIsPositional) {
   EXPECT_EQ(numformat_general(5e305), "5" + std::string(305, '0'));
   EXPECT_EQ(numformat_general(5e-324), "0." + std::string(323, '0') + "5");
@@ -245,6 +295,9 @@ const TextCase text_cases[] = {
     {"0.00", "as is", "as is"},
     {"0;0;0", "as is", "as is"},
     {"@%,", "x", "x%,"},
+    {"\"\"@\"\"_x\"\"@\"\"", "", " "},
+    {"\"a\"\"\"@\"\"%", "", "a%"},
+    {"\"a\"\"\"@\"\"%", "t", "at%"},
 };
 
 TEST(NumberFormatText, TextCellsThroughTheirFormat) {
@@ -260,6 +313,21 @@ TEST(NumberFormatText, TextCellsThroughTheirFormat) {
     }
     EXPECT_EQ(got, c.expected) << (c.code ? c.code : "(none)");
   }
+}
+
+TEST(NumberFormatText, TextSectionsAreSummedOnce) {
+  // A million placeholders between empty literals: an empty text costs the
+  // literals only, and the size bound is counted when the format is parsed.
+  const auto format = numformat_parse(repeated("@\"\"", 1000000) + "\"end\"");
+  ASSERT_TRUE(format);
+  const auto& text = std::get<TextSection>(format->sections[0].kind);
+  EXPECT_EQ(text.tokens.size(), 1000001u);
+  EXPECT_EQ(text.text_placeholders, 1000000u);
+  EXPECT_EQ(text.without_text, "end");
+  EXPECT_EQ(numformat_text(&*format, ""), "end");
+  EXPECT_EQ(numformat_text_size(&*format, 0), 3u);
+  EXPECT_EQ(numformat_text_size(&*format, 2), 2000003u);
+  EXPECT_EQ(numformat_text_size(&*format, std::uint64_t{1} << 62), std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(NumberFormatValue, DigitPlaceholdersSpreadRightAligned) {

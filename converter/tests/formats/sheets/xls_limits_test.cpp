@@ -1,8 +1,12 @@
 // The workbook budgets on the BIFF road: a long shared string named by many
-// cells, one sheet listed again and again, and the XF list cap.
+// cells, one sheet listed again and again, checkbox labels, and the XF list
+// cap.
 #include <gtest/gtest.h>
 
 #include "biff_test_util.h"
+#include "formats/sheets/grid/sheet_cells.h"
+#include "formats/sheets/xls/xls_sheet.h"
+#include "support/hostile_sheets.h"
 #include "xlsx_test_util.h"
 
 namespace {
@@ -58,6 +62,69 @@ TEST(XlsLimits, OneSheetListedAgainAndAgainMeetsTheGridBudget) {
   ASSERT_FALSE(doc);
   EXPECT_EQ(doc.error(),
             ConvertError::resource_limit("max_grid_slots", "workbook extent covers 4096000 grid positions"));
+}
+
+TEST(XlsLimits, ASheetNamedManyTimesIsChargedAtEachReading) {
+  // A drawing of 64 CONTINUE records (about 520 KB) named 1,100 times walks
+  // more record bytes than one workbook may; named twice it reads twice.
+  auto many = xlsx_test::read(test_support::make_xls_drawing_named_many_times(1100));
+  ASSERT_FALSE(many);
+  EXPECT_EQ(many.error(),
+            ConvertError::resource_limit("max_total_bytes", "sheets read again exceed the decompression budget"));
+  EXPECT_TRUE(xlsx_test::read(test_support::make_xls_drawing_named_many_times(2)));
+}
+
+// A sheet substream of a checkbox labelled `label`, read with the budgets
+// already spent up to `cell_text_bytes` and `sheet_bytes`.
+converter::Result<void> read_labelled_sheet(std::string_view label, std::uint64_t cell_text_bytes,
+                                            std::uint64_t sheet_bytes) {
+  Bytes anchor;
+  put16(anchor, 0x0000);
+  put16(anchor, 0xF010);
+  put32(anchor, 18);
+  anchor.resize(anchor.size() + 18, 0);
+  Bytes shape;
+  put16(shape, 0x000F);
+  put16(shape, 0xF004);
+  put32(shape, static_cast<std::uint32_t>(anchor.size()));
+  shape.insert(shape.end(), anchor.begin(), anchor.end());
+  Bytes obj;
+  put16(obj, 0x15);
+  put16(obj, 18);
+  put16(obj, 0x000B);
+  obj.resize(obj.size() + 16, 0);
+  put16(obj, 0x12);
+  put16(obj, 8);
+  put16(obj, 1);
+  obj.resize(obj.size() + 10, 0);
+  Bytes txo(18, 0);
+  txo[10] = static_cast<std::uint8_t>(label.size());
+  Bytes chars{0};
+  put_bytes(chars, label);
+  const Bytes stream = cat({record(0x00EC, shape), record(0x005D, obj), record(0x01B6, txo), record(0x003C, chars),
+                            record(0x003C, Bytes(16, 0)), eof()});
+  converter::XlsGlobals globals;
+  globals.cell_text_bytes = cell_text_bytes;
+  globals.sheet_bytes = sheet_bytes;
+  std::uint64_t counter = 0;
+  converter::SheetCells cells;
+  auto read = converter::xls_read_sheet(globals, stream, 0, counter, cells);
+  if (read) {
+    EXPECT_EQ(globals.cell_text_bytes, cell_text_bytes + label.size());
+    EXPECT_EQ(globals.sheet_bytes, sheet_bytes + stream.size());
+  }
+  return read;
+}
+
+TEST(XlsLimits, CheckboxLabelsAndSheetRecordsAreCharged) {
+  constexpr std::uint64_t text_room = converter::max_workbook_cell_text_bytes;
+  constexpr std::uint64_t sheet_room = converter::max_workbook_sheet_bytes;
+  EXPECT_TRUE(read_labelled_sheet("Agree", text_room - 5, 0));
+  EXPECT_EQ(read_labelled_sheet("Agree", text_room - 4, 0).error(),
+            ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
+  EXPECT_TRUE(read_labelled_sheet("Agree", 0, sheet_room - 200));
+  EXPECT_EQ(read_labelled_sheet("Agree", 0, sheet_room - 20).error(),
+            ConvertError::resource_limit("max_total_bytes", "sheets read again exceed the decompression budget"));
 }
 
 }  // namespace

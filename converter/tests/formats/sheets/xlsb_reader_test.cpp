@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/sheets/xlsb/biff12_records.h"
+#include "support/hostile_sheets.h"
 #include "xlsb_test_util.h"
 #include "xlsx_test_util.h"
 
@@ -134,6 +135,18 @@ TEST(XlsbReader, HiddenRowsColumnsMergesAndCheckboxes) {
                      "<v:shape><v:textbox>Agree</v:textbox><x:ClientData ObjectType=\"Checkbox\">"
                      "<x:Anchor>2, 0, 0, 0, 3, 0, 1, 0</x:Anchor><x:Checked>1</x:Checked></x:ClientData></v:shape></xml>"}};
   EXPECT_EQ(lines(wb), (Lines{"a|c [x] Agree", "m{2,1}|^", "--"}));
+}
+
+TEST(XlsbReader, EveryListingIsChargedBeforeAnySheetIsParsed) {
+  // 20,000 listings of one 72 KB sheet of 300 rows: refused before the
+  // first parse, not after 1,300 of them have filled the grid budget.
+  auto doc = xlsx_test::read(test_support::make_xlsb_sheet_listed_many_times(20000, 3000));
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error(),
+            ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"));
+  auto twice = xlsx_test::read(test_support::make_xlsb_sheet_listed_many_times(2, 3));
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(shape(*twice), (Lines{"## S0", "0.5|7.5|14.5", "--", "## S1", "0.5|7.5|14.5", "--"}));
 }
 
 TEST(XlsbReader, BrokenPartsDegrade) {

@@ -105,6 +105,9 @@ std::string numformat_text(const NumberFormat* format, std::string_view text) {
     if (format->sections.size() == 4) return {};
     return std::string(text);
   }
+  // Without a text the walk would write only the literals; every token
+  // writes something otherwise.
+  if (text.empty()) return clean_text(text_section->without_text);
   std::string out;
   for (const FormatToken& t : text_section->tokens) {
     switch (t.kind) {
@@ -131,14 +134,10 @@ std::uint64_t numformat_text_size(const NumberFormat* format, std::uint64_t text
   const auto* text_section = std::get_if<TextSection>(&format->sections.back().kind);
   if (!text_section) return format->sections.size() == 4 ? 0 : text_bytes;
   constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t total = 0;
-  for (const FormatToken& t : text_section->tokens) {
-    const std::uint64_t add = t.kind == FormatToken::Kind::Literal           ? t.text.size()
-                              : t.kind == FormatToken::Kind::TextPlaceholder ? text_bytes
-                                                                             : 1;
-    total = add > most - total ? most : total + add;
-  }
-  return total;
+  const std::uint64_t total = text_section->without_text.size();
+  const std::uint64_t count = text_section->text_placeholders;
+  if (count > 0 && text_bytes > (most - total) / count) return most;
+  return total + count * text_bytes;
 }
 
 }  // namespace converter

@@ -7,6 +7,7 @@
 
 #include "base/text/white_space.h"
 #include "formats/sheets/cells/decimal_digits.h"
+#include "formats/sheets/cells/render_number.h"
 
 namespace converter {
 namespace {
@@ -60,7 +61,13 @@ struct FirstPass {
   std::optional<SectionCondition> condition;
   std::optional<std::size_t> general_position;
   bool elapsed = false;
+  // Characters of the tokens before the last one, summed as tokens settle:
+  // only the last token, a literal, can still grow.
+  std::size_t settled_tokens = 0;
+  std::size_t settled_characters = 0;
 };
+
+std::size_t token_characters(const FormatToken& t) { return t.kind == FormatToken::Kind::Literal ? t.text.size() : 1; }
 
 bool is_colour(std::string_view text) {
   std::string lower;
@@ -200,9 +207,11 @@ bool first_pass(std::string_view s, FirstPass& pass) {
         break;
       case 'G': case 'g': {
         if (!starts_with_ignoring_case(s, i, "General")) return false;
-        std::size_t position = 0;
-        for (const FormatToken& t : tokens) position += t.kind == Kind::Literal ? t.text.size() : 1;
-        pass.general_position = position;
+        for (; pass.settled_tokens + 1 < tokens.size(); ++pass.settled_tokens) {
+          pass.settled_characters += token_characters(tokens[pass.settled_tokens]);
+        }
+        pass.general_position =
+            pass.settled_characters + (tokens.empty() ? 0 : token_characters(tokens.back()));
         i += 7;
         break;
       }
@@ -354,6 +363,7 @@ std::optional<NumberSection> second_pass(std::vector<FormatToken> input) {
   if (section.numerator_digits > 0 && section.denominator_digits == 0 && !section.fixed_denominator) {
     return std::nullopt;
   }
+  numformat_prepare_section(section);
   return section;
 }
 
@@ -425,8 +435,16 @@ std::optional<FormatSection> numformat_parse_section(std::string_view code) {
           return std::nullopt;
         case Kind::Percent: append_literal(text.tokens, "%"); break;
         case Kind::Comma: append_literal(text.tokens, ","); break;
+        case Kind::Literal:
+          if (!t.text.empty()) text.tokens.push_back(std::move(t));
+          break;
         default: text.tokens.push_back(std::move(t)); break;
       }
+    }
+    for (const FormatToken& t : text.tokens) {
+      if (t.kind == Kind::Literal) text.without_text += t.text;
+      if (t.kind == Kind::Space) text.without_text.push_back(' ');
+      if (t.kind == Kind::TextPlaceholder) ++text.text_placeholders;
     }
     section.kind = std::move(text);
     return section;

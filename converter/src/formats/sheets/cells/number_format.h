@@ -55,6 +55,25 @@ struct DateTimeSection {
   bool elapsed = false;
 };
 
+// The placeholders of one digit part in token order, with the places of
+// those that write a fill ('0' and '?'), so a run of '#' costs nothing.
+struct PartPlaceholders {
+  std::string chars;
+  std::vector<std::uint32_t> filled;
+};
+
+// One step of a section's rendering: the tokens grouped once per format, so
+// a cell walks steps that write something rather than every placeholder.
+struct RenderStep {
+  enum class Kind : std::uint8_t { Digits, Text, DecimalPoint, ExponentMark, Slash };
+  Kind kind = Kind::Text;
+  DigitPart part = DigitPart::Integer;
+  bool plus = false;         // ExponentMark
+  std::uint32_t begin = 0;   // Digits: placeholders [begin, end) of the part
+  std::uint32_t end = 0;
+  std::string text;          // Text
+};
+
 struct NumberSection {
   std::vector<FormatToken> tokens;
   std::optional<std::uint64_t> fixed_denominator;
@@ -66,10 +85,23 @@ struct NumberSection {
   std::uint32_t percent_count = 0;
   bool thousands = false;
   bool scientific = false;
+
+  // Filled by the parser from `tokens`.
+  PartPlaceholders placeholders[5];  // by DigitPart
+  std::vector<RenderStep> steps;
+  std::vector<RenderStep> hidden_steps;  // a fraction whose fraction part is hidden
+  std::uint32_t forced_decimals = 0;     // 1 + the place of the last '0' decimal placeholder
+  bool decimal_question = false;         // a '?' among the decimal placeholders
+  bool prepared = false;
 };
 
 struct TextSection {
-  std::vector<FormatToken> tokens;
+  std::vector<FormatToken> tokens;  // no empty literal
+
+  // Filled by the parser: what the section writes besides the cell's text,
+  // and how many times it writes the text.
+  std::string without_text;
+  std::uint64_t text_placeholders = 0;
 };
 
 struct FormatSection {

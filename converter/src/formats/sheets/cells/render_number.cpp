@@ -80,12 +80,106 @@ std::optional<Choice> choose_section(const NumberFormat& format, double x) {
   return Choice{&sections[0], x, true};
 }
 
-std::string placeholders_of(const NumberSection& section, DigitPart part) {
-  std::string out;
-  for (const FormatToken& t : section.tokens) {
-    if (t.kind == Kind::Digit && t.part == part) out.push_back(t.placeholder);
+const PartPlaceholders& part_of(const NumberSection& section, DigitPart part) {
+  return section.placeholders[static_cast<std::size_t>(part)];
+}
+
+// Writes pieces [begin, end) of `digits` spread over the part's placeholders,
+// as DigitSpread would, visiting only the fills that write a character.
+template <class Put>
+void write_pieces(const PartPlaceholders& p, std::string_view digits, std::size_t begin, std::size_t end, Put&& put) {
+  const std::size_t n = p.chars.size(), l = digits.size();
+  if (n < l) {
+    for (std::size_t k = begin; k < end; ++k) {
+      if (k == 0) {
+        for (char c : digits.substr(0, l - n + 1)) put(c);
+      } else {
+        put(digits[l - n + k]);
+      }
+    }
+    return;
   }
-  return out;
+  const std::size_t fill_end = n - l;
+  if (begin < fill_end) {
+    const std::size_t stop = std::min(end, fill_end);
+    auto it = std::lower_bound(p.filled.begin(), p.filled.end(), begin);
+    for (; it != p.filled.end() && *it < stop; ++it) put(p.chars[*it] == '0' ? '0' : ' ');
+  }
+  for (std::size_t k = std::max(begin, fill_end); k < end; ++k) put(digits[k - fill_end]);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Digit characters among all pieces of the spread, fills of '0' included.
+std::size_t digit_characters(const PartPlaceholders& p, std::string_view digits) {
+  const std::size_t n = p.chars.size(), l = digits.size();
+  if (n == 0) return 0;
+  std::size_t count = static_cast<std::size_t>(std::count_if(digits.begin(), digits.end(), is_digit));
+  if (n > l) {
+    for (auto it = p.filled.begin(); it != p.filled.end() && *it < n - l; ++it) count += p.chars[*it] == '0';
+  }
+  return count;
+}
+
+void add_text(std::vector<RenderStep>& steps, std::string_view text) {
+  if (text.empty()) return;
+  if (steps.empty() || steps.back().kind != RenderStep::Kind::Text) {
+    RenderStep step;
+    step.kind = RenderStep::Kind::Text;
+    steps.push_back(std::move(step));
+  }
+  steps.back().text.append(text);
+}
+
+void add_digit(std::vector<RenderStep>& steps, DigitPart part, std::uint32_t index) {
+  if (!steps.empty() && steps.back().kind == RenderStep::Kind::Digits && steps.back().part == part &&
+      steps.back().end == index) {
+    ++steps.back().end;
+    return;
+  }
+  RenderStep step;
+  step.kind = RenderStep::Kind::Digits;
+  step.part = part;
+  step.begin = index;
+  step.end = index + 1;
+  steps.push_back(std::move(step));
+}
+
+// The steps of the section; `hidden` leaves out what a hidden fraction does
+// not write (its digits, its slash and the literal texts of its denominator).
+std::vector<RenderStep> render_steps(const NumberSection& section, bool hidden) {
+  const std::string denominator = section.fixed_denominator ? std::to_string(*section.fixed_denominator) : "";
+  std::vector<RenderStep> steps;
+  std::uint32_t seen[5] = {};
+  for (const FormatToken& t : section.tokens) {
+    switch (t.kind) {
+      case Kind::Digit: {
+        const std::uint32_t index = seen[static_cast<std::size_t>(t.part)]++;
+        if (hidden && (t.part == DigitPart::Numerator || t.part == DigitPart::Denominator)) break;
+        add_digit(steps, t.part, index);
+        break;
+      }
+      case Kind::DecimalPoint:
+      case Kind::ExponentMark:
+      case Kind::Slash: {
+        if (hidden && t.kind == Kind::Slash) break;
+        RenderStep step;
+        step.kind = t.kind == Kind::DecimalPoint   ? RenderStep::Kind::DecimalPoint
+                    : t.kind == Kind::ExponentMark ? RenderStep::Kind::ExponentMark
+                                                   : RenderStep::Kind::Slash;
+        step.plus = t.plus;
+        steps.push_back(std::move(step));
+        break;
+      }
+      case Kind::Percent: add_text(steps, "%"); break;
+      case Kind::Space: add_text(steps, " "); break;
+      case Kind::Literal:
+        if (!(hidden && section.fixed_denominator && t.text == denominator)) add_text(steps, t.text);
+        break;
+      default: break;
+    }
+  }
+  return steps;
 }
 
 std::optional<std::string> scientific_form(const NumberSection& section, double v) {
@@ -111,8 +205,7 @@ std::optional<std::string> scientific_form(const NumberSection& section, double 
     digits = std::move(*mantissa);
   }
   std::string exponent = std::to_string(g < 0 ? -g : g);
-  std::size_t exponent_places = 0;
-  for (const FormatToken& t : section.tokens) exponent_places += t.kind == Kind::Digit && t.part == DigitPart::Exponent;
+  const std::size_t exponent_places = part_of(section, DigitPart::Exponent).chars.size();
   if (exponent.size() < exponent_places) exponent.insert(0, exponent_places - exponent.size(), '0');
   return numformat_render_section(section, digits.integer, digits.fraction, exponent, g < 0);
 }
@@ -148,37 +241,25 @@ std::optional<std::string> fraction_form(const NumberSection& section, double v)
   }
   const std::string numerator_text = plain_digits(fr.numerator);
   const std::string denominator_text = plain_digits(fr.denominator);
-  const std::string integer_placeholders = placeholders_of(section, DigitPart::Integer);
-  const std::string numerator_placeholders = placeholders_of(section, DigitPart::Numerator);
-  const std::string denominator_placeholders = placeholders_of(section, DigitPart::Denominator);
-  const DigitSpread integer_pieces(integer_text, integer_placeholders);
-  const DigitSpread numerator_pieces(numerator_text, numerator_placeholders);
-  const DigitSpread denominator_pieces(denominator_text, denominator_placeholders);
   const bool hidden = section.integer_digits > 0 && fr.numerator == 0;
 
   std::string out;
-  std::size_t ii = 0, ni = 0, di = 0;
-  for (const FormatToken& t : section.tokens) {
-    switch (t.kind) {
-      case Kind::Digit:
-        if (t.part == DigitPart::Integer) {
-          if (ii < integer_pieces.size()) out += integer_pieces.piece(ii++);
-        } else if (t.part == DigitPart::Numerator) {
-          if (ni < numerator_pieces.size() && !hidden) out += numerator_pieces.piece(ni);
-          ++ni;
-        } else if (t.part == DigitPart::Denominator) {
-          if (di < denominator_pieces.size() && !hidden) out += denominator_pieces.piece(di);
-          ++di;
+  const auto put = [&out](char c) { out.push_back(c); };
+  for (const RenderStep& step : hidden ? section.hidden_steps : section.steps) {
+    switch (step.kind) {
+      case RenderStep::Kind::Digits:
+        if (step.part == DigitPart::Integer) {
+          write_pieces(part_of(section, step.part), integer_text, step.begin, step.end, put);
+        } else if (step.part == DigitPart::Numerator && !hidden) {
+          write_pieces(part_of(section, step.part), numerator_text, step.begin, step.end, put);
+        } else if (step.part == DigitPart::Denominator && !hidden) {
+          write_pieces(part_of(section, step.part), denominator_text, step.begin, step.end, put);
         }
         break;
-      case Kind::Slash:
+      case RenderStep::Kind::Slash:
         if (!hidden) out.push_back('/');
         break;
-      case Kind::Percent: out.push_back('%'); break;
-      case Kind::Space: out.push_back(' '); break;
-      case Kind::Literal:
-        if (!(hidden && section.fixed_denominator && t.text == denominator_text)) out += t.text;
-        break;
+      case RenderStep::Kind::Text: out += step.text; break;
       default: break;
     }
   }
@@ -218,66 +299,77 @@ std::vector<std::string> numformat_digit_placeholders(std::string_view digits, s
   return pieces;
 }
 
+void numformat_prepare_section(NumberSection& section) {
+  for (PartPlaceholders& p : section.placeholders) p = PartPlaceholders{};
+  for (const FormatToken& t : section.tokens) {
+    if (t.kind != Kind::Digit) continue;
+    PartPlaceholders& p = section.placeholders[static_cast<std::size_t>(t.part)];
+    if (t.placeholder != '#') p.filled.push_back(static_cast<std::uint32_t>(p.chars.size()));
+    p.chars.push_back(t.placeholder);
+  }
+  const std::string& decimals = part_of(section, DigitPart::Decimal).chars;
+  const std::size_t last_zero = decimals.rfind('0');
+  section.forced_decimals = last_zero == std::string::npos ? 0 : static_cast<std::uint32_t>(last_zero + 1);
+  section.decimal_question = decimals.find('?') != std::string::npos;
+  section.steps = render_steps(section, false);
+  section.hidden_steps.clear();
+  if (section.numerator_digits > 0) section.hidden_steps = render_steps(section, true);
+  section.prepared = true;
+}
+
 std::string numformat_render_section(const NumberSection& section, std::string_view integer_digits,
                                      std::string_view fraction_digits, std::string_view exponent_digits,
                                      bool exponent_negative) {
-  const std::string integer_placeholders = placeholders_of(section, DigitPart::Integer);
-  const std::string exponent_placeholders = placeholders_of(section, DigitPart::Exponent);
-  const DigitSpread integer_pieces(integer_digits, integer_placeholders);
-  const DigitSpread exponent_pieces(exponent_digits, exponent_placeholders);
-  const std::string decimals = placeholders_of(section, DigitPart::Decimal);
-
-  std::size_t remaining = 0;  // digit characters of the integer pieces not yet written
-  for (std::size_t k = 0; k < integer_pieces.size(); ++k) {
-    for (char c : integer_pieces.piece(k)) remaining += c >= '0' && c <= '9';
+  if (!section.prepared) {
+    NumberSection prepared = section;
+    numformat_prepare_section(prepared);
+    return numformat_render_section(prepared, integer_digits, fraction_digits, exponent_digits, exponent_negative);
   }
+  const PartPlaceholders& integers = part_of(section, DigitPart::Integer);
+  const PartPlaceholders& decimals = part_of(section, DigitPart::Decimal);
+  std::size_t remaining = digit_characters(integers, integer_digits);  // not yet written
   std::size_t significant = fraction_digits.size();
   while (significant > 0 && fraction_digits[significant - 1] == '0') --significant;
-  std::size_t forced = 0;
-  for (std::size_t k = 0; k < decimals.size(); ++k) {
-    if (decimals[k] == '0') forced = k + 1;
-  }
-  const std::size_t shown = std::max(significant, forced);
-  const bool point = !(shown == 0 && !decimals.empty() && decimals.find('?') == std::string::npos);
+  const std::size_t shown = std::max<std::size_t>(significant, section.forced_decimals);
+  const bool point = !(shown == 0 && !decimals.chars.empty() && !section.decimal_question);
 
   std::string out;
-  std::size_t ii = 0, di = 0, ei = 0;
-  for (const FormatToken& t : section.tokens) {
-    switch (t.kind) {
-      case Kind::Digit:
-        if (t.part == DigitPart::Integer) {
-          if (ii >= integer_pieces.size()) break;
-          for (char c : integer_pieces.piece(ii++)) {
-            out.push_back(c);
-            if (c < '0' || c > '9') continue;
-            --remaining;
-            if (section.thousands && remaining > 0 && remaining % 3 == 0) out.push_back(',');
+  const auto put = [&out](char c) { out.push_back(c); };
+  const auto put_integer = [&](char c) {
+    out.push_back(c);
+    if (!is_digit(c)) return;
+    --remaining;
+    if (section.thousands && remaining > 0 && remaining % 3 == 0) out.push_back(',');
+  };
+  for (const RenderStep& step : section.steps) {
+    switch (step.kind) {
+      case RenderStep::Kind::Digits:
+        if (step.part == DigitPart::Integer) {
+          write_pieces(integers, integer_digits, step.begin, step.end, put_integer);
+        } else if (step.part == DigitPart::Decimal) {
+          for (std::size_t k = step.begin; k < step.end; ++k) {
+            if (k < shown && k < fraction_digits.size()) {
+              out.push_back(fraction_digits[k]);
+            } else if (decimals.chars[k] == '?') {
+              out.push_back(' ');
+            }
           }
-        } else if (t.part == DigitPart::Decimal) {
-          if (di < shown && di < fraction_digits.size()) {
-            out.push_back(fraction_digits[di]);
-          } else if (t.placeholder == '?') {
-            out.push_back(' ');
-          }
-          ++di;
-        } else if (t.part == DigitPart::Exponent) {
-          if (ei < exponent_pieces.size()) out += exponent_pieces.piece(ei++);
+        } else if (step.part == DigitPart::Exponent) {
+          write_pieces(part_of(section, step.part), exponent_digits, step.begin, step.end, put);
         }
         break;
-      case Kind::DecimalPoint:
+      case RenderStep::Kind::DecimalPoint:
         if (point) out.push_back('.');
         break;
-      case Kind::Percent: out.push_back('%'); break;
-      case Kind::Literal: out += t.text; break;
-      case Kind::ExponentMark:
+      case RenderStep::Kind::Text: out += step.text; break;
+      case RenderStep::Kind::ExponentMark:
         out.push_back('E');
         if (exponent_negative) {
           out.push_back('-');
-        } else if (t.plus) {
+        } else if (step.plus) {
           out.push_back('+');
         }
         break;
-      case Kind::Space: out.push_back(' '); break;
       default: break;
     }
   }

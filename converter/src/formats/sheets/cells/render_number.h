@@ -17,6 +17,10 @@ std::string numformat_value(const NumberFormat* format, double x, bool date1904)
 // one piece per placeholder, the first taking the surplus digits.
 std::vector<std::string> numformat_digit_placeholders(std::string_view digits, std::string_view placeholders);
 
+// Fills the section's placeholders and render steps from its tokens; the
+// parser calls it once per section.
+void numformat_prepare_section(NumberSection& section);
+
 // The token walk of the decimal and scientific forms.
 std::string numformat_render_section(const NumberSection& section, std::string_view integer_digits,
                                      std::string_view fraction_digits, std::string_view exponent_digits,

@@ -11,13 +11,27 @@ namespace {
 // Appends `count` characters of the slice from `offset` (8- or 16-bit).
 void take_units(ByteView slice, std::size_t offset, std::size_t count, bool high_byte,
                 std::vector<char16_t>& units) {
+  const std::size_t at = units.size();
+  units.resize(at + count);
+  char16_t* out = units.data() + at;
+  const std::uint8_t* in = slice.subspan(offset, high_byte ? 2 * count : count).data();
   for (std::size_t i = 0; i < count; ++i) {
-    if (high_byte) {
-      units.push_back(static_cast<char16_t>(biff_u16(slice, offset + 2 * i)));
-    } else {
-      units.push_back(static_cast<char16_t>(slice[offset + i]));
-    }
+    out[i] = high_byte ? static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8)) : static_cast<char16_t>(in[i]);
   }
+}
+
+// UTF-8 of the units; ASCII, the common case, is copied as it is.
+std::string units_to_utf8(const std::vector<char16_t>& units) {
+  std::string out(units.size(), '\0');
+  char* to = out.data();
+  const char16_t* from = units.data();
+  char16_t any = 0;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    any |= from[i];
+    to[i] = static_cast<char>(from[i]);
+  }
+  if (any < 0x80) return out;
+  return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
 }
 
 // A string's character count, one byte or two as the record's layout says.
@@ -74,7 +88,7 @@ std::optional<std::string> biff_read_chars(BiffCursor& cursor, bool eight_bit_co
   }
   // Formatting runs, then the phonetic block; a short tail is tolerated.
   if (cursor.skip(std::uint64_t{4} * runs)) cursor.skip(ext_size);
-  return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
+  return units_to_utf8(units);
 }
 
 std::optional<std::string> biff_read_xl_string(BiffCursor& cursor, kolvex::TextDecoder& decoder, bool biff8,
@@ -100,6 +114,7 @@ std::optional<std::string> biff_decode_string(const BiffSlices& slices) {
   if (slices.empty() || slices[0].size() < 12) return std::nullopt;
   std::size_t remaining = biff_u16(slices[0], 10);
   std::vector<char16_t> units;
+  units.reserve(remaining);
   for (std::size_t i = 1; i < slices.size() && remaining > 0; ++i) {
     const ByteView slice = slices[i];
     if (slice.empty()) return std::nullopt;
@@ -109,7 +124,7 @@ std::optional<std::string> biff_decode_string(const BiffSlices& slices) {
     take_units(slice, 1, take, high_byte, units);
     remaining -= take;
   }
-  return kolvex::utf16_to_utf8_lossy({units.data(), units.size()});
+  return units_to_utf8(units);
 }
 
 }  // namespace converter

@@ -1,7 +1,9 @@
 #include "formats/sheets/xls/xls_sheet.h"
 
 #include <algorithm>
+#include <string>
 
+#include "conversion_limits.h"
 #include "formats/sheets/cells/render_number.h"
 #include "formats/sheets/grid/store_cell.h"
 #include "formats/sheets/xls/biff_strings.h"
@@ -48,7 +50,8 @@ class SheetReader {
   void merged_cells(ByteView p);
   void drawing(const BiffSlices& slices);
   void object(ByteView p);
-  void text_object(const BiffSlices& slices);
+  Result<void> text_object(const BiffSlices& slices);
+  Result<void> charge(std::size_t bytes);
 
   XlsGlobals& g_;
   ByteView stream_;
@@ -166,14 +169,29 @@ void SheetReader::object(ByteView p) {
   pending_label_ = pos;
 }
 
-void SheetReader::text_object(const BiffSlices& slices) {
-  if (pending_label_) {
-    if (const auto text = biff_decode_string(slices)) {
-      const auto it = cells_.checkboxes.find(*pending_label_);
-      if (it != cells_.checkboxes.end() && !it->second.empty()) it->second.back().label = clean_text(*text);
-    }
-  }
+Result<void> SheetReader::text_object(const BiffSlices& slices) {
+  const auto pending = pending_label_;
   pending_label_.reset();
+  if (!pending) return {};
+  const auto text = biff_decode_string(slices);
+  if (!text) return {};
+  const auto it = cells_.checkboxes.find(*pending);
+  if (it == cells_.checkboxes.end() || it->second.empty()) return {};
+  // A label is stored text like a cell's, and a sheet read again stores it again.
+  std::string label = clean_text(*text);
+  TRY(check_cell_text_room(label.size(), g_.cell_text_bytes));
+  g_.cell_text_bytes += label.size();
+  it->second.back().label = std::move(label);
+  return {};
+}
+
+Result<void> SheetReader::charge(std::size_t bytes) {
+  g_.sheet_bytes += bytes;
+  if (g_.sheet_bytes > max_workbook_sheet_bytes) {
+    return unexpected(ConvertError::resource_limit(limits::name::max_total_bytes,
+                                                   "sheets read again exceed the decompression budget"));
+  }
+  return {};
 }
 
 Result<void> SheetReader::run(std::size_t offset) {
@@ -182,6 +200,7 @@ Result<void> SheetReader::run(std::size_t offset) {
   while (true) {
     TRY_ASSIGN(const auto record, biff_next_record(stream_, at, counter_));
     if (!record) return {};
+    TRY(charge(record->next - at));
     at = record->next;
     const std::uint16_t type = record->record_type;
     if (type == 0x0809) {
@@ -199,6 +218,7 @@ Result<void> SheetReader::run(std::size_t offset) {
       case 0x0204:    // LABEL
       case 0x00D6: {  // RSTRING
         TRY_ASSIGN(const auto gathered, biff_gather_continues(stream_, record->payload, at, counter_));
+        TRY(charge(gathered.next - at));
         at = gathered.next;
         const ByteView p = record->payload;
         if (p.size() >= 6 && biff_u16(p, 2) < biff_columns) TRY(put_string(cell_pos(p), biff_u16(p, 4), gathered.slices, 6));
@@ -206,6 +226,7 @@ Result<void> SheetReader::run(std::size_t offset) {
       }
       case 0x0207: {  // STRING: the result of the last string formula
         TRY_ASSIGN(const auto gathered, biff_gather_continues(stream_, record->payload, at, counter_));
+        TRY(charge(gathered.next - at));
         at = gathered.next;
         if (pending_formula_) TRY(put_string(pending_formula_->pos, pending_formula_->xf, gathered.slices, 0));
         pending_formula_.reset();
@@ -214,14 +235,16 @@ Result<void> SheetReader::run(std::size_t offset) {
       case 0x00EC: {  // MSODRAWING
         if (!g_.biff8) break;
         TRY_ASSIGN(const auto gathered, biff_gather_continues(stream_, record->payload, at, counter_));
+        TRY(charge(gathered.next - at));
         at = gathered.next;
         drawing(gathered.slices);
         break;
       }
       case 0x01B6: {  // TXO
         TRY_ASSIGN(const auto gathered, biff_gather_continues(stream_, record->payload, at, counter_));
+        TRY(charge(gathered.next - at));
         at = gathered.next;
-        text_object(gathered.slices);
+        TRY(text_object(gathered.slices));
         break;
       }
       default:

@@ -22,11 +22,17 @@ struct XlsGlobals {
   kolvex::TextDecoder* decoder = nullptr;
   std::vector<std::string> shared_strings;
   std::vector<SharedNumberFormat> xf_formats;
-  std::uint64_t cell_text_bytes = 0;  // the workbook's stored-text total
+  std::uint64_t cell_text_bytes = 0;  // the workbook's stored-text total, checkbox labels included
+  std::uint64_t sheet_bytes = 0;      // record bytes read by every sheet read so far
 };
 
+// The record bytes all sheet reads of one workbook may walk: a workbook may
+// name one sheet substream any number of times, and each name reads it again.
+inline constexpr std::uint64_t max_workbook_sheet_bytes = std::uint64_t{1} << 29;
+
 // Reads from `offset` (the record after the sheet's BOF) to its EOF or the
-// end of the stream. Only the record budget and the cell-text budget fail.
+// end of the stream. Only the record budget, the cell-text budget and the
+// sheet-bytes budget fail.
 Result<void> xls_read_sheet(XlsGlobals& globals, ByteView stream, std::size_t offset, std::uint64_t& counter,
                             SheetCells& cells);
 

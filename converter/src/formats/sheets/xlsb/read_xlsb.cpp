@@ -129,10 +129,13 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
     return {};
   };
 
+  // Every listed sheet part is charged before any is parsed, so a part
+  // listed past the budget is refused before the first parse.
+  for (const SheetEntry& entry : sheets) TRY(charge(entry.part));
+
   Document doc;
   std::size_t unreadable = 0;
   for (const SheetEntry& entry : sheets) {
-    TRY(charge(entry.part));
     TRY_ASSIGN(auto part, read_optional_entry(package, entry.part));
     if (!part) {
       ++unreadable;

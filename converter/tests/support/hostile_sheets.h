@@ -1,0 +1,39 @@
+#pragma once
+// Hostile workbooks and Word 97 documents: number formats of a million
+// placeholders, sheets named or listed many times, and a table row of
+// many cells.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace test_support {
+
+// An XLSX or XLSB workbook whose one custom format is `placeholders` '#'
+// and a '0', applied to `cells` numbers.
+std::vector<std::uint8_t> make_xlsx_long_number_format(std::size_t placeholders, std::size_t cells);
+std::vector<std::uint8_t> make_xlsb_long_number_format(std::size_t placeholders, std::size_t cells);
+// The same as an Excel 97-2003 workbook (a FORMAT record holds at most
+// 65,535 characters).
+std::vector<std::uint8_t> make_xls_long_number_format(std::size_t placeholders, std::size_t cells);
+
+// An XLSX workbook whose one custom format is `placeholders` '@', applied to
+// `cells` empty texts.
+std::vector<std::uint8_t> make_xlsx_long_text_format(std::size_t placeholders, std::size_t cells);
+
+// An XLSX workbook whose format repeats `_ General` `repeats` times, on one cell.
+std::vector<std::uint8_t> make_xlsx_many_general_keywords(std::size_t repeats);
+
+// An Excel 97-2003 workbook naming one sheet `names` times; the sheet holds
+// a checkbox labelled with 65,534 characters.
+std::vector<std::uint8_t> make_xls_sheet_named_many_times(std::size_t names);
+// The same with a drawing of 64 CONTINUE records and no checkbox.
+std::vector<std::uint8_t> make_xls_drawing_named_many_times(std::size_t names);
+
+// An XLSB workbook listing one sheet of `cells` numbers `listings` times.
+std::vector<std::uint8_t> make_xlsb_sheet_listed_many_times(std::size_t listings, std::size_t cells);
+
+// A Word 97 document holding one table row of `cells` one-letter cells.
+std::vector<std::uint8_t> make_doc_wide_table_row(std::size_t cells);
+
+}  // namespace test_support
