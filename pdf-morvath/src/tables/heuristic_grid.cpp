@@ -288,6 +288,14 @@ std::size_t crossed_columns(const TextItem& item, const std::vector<float>& colu
   return crossed;
 }
 
+// The x range the entry's text covers; a piece of a split figure run lies
+// centred on its x, not to the right of it.
+std::pair<float, float> entry_span(const GridEntry& e) {
+  const float width = std::max(e.item->width, 0.0f);
+  if (e.split_piece) return {e.item->x - 0.5f * width, e.item->x + 0.5f * width};
+  return {e.item->x, e.item->x + width};
+}
+
 // The column ranges of the kept rows, or none when they do not give a grid
 // like the one the left edges found (too few columns, or text without widths).
 std::optional<std::vector<Zone>> kept_row_zones(std::span<const GridEntry> entries,
@@ -300,7 +308,8 @@ std::optional<std::vector<Zone>> kept_row_zones(std::span<const GridEntry> entri
     if (!row_of[k] || *row_of[k] < first || *row_of[k] >= end) continue;
     if (e.index < excluded.size() && excluded[e.index]) continue;
     if (!(e.item->width > 0.0f)) return std::nullopt;
-    spans.push_back({*row_of[k], e.item->x, e.item->x + e.item->width});
+    const auto [left, right] = entry_span(e);
+    spans.push_back({*row_of[k], left, right});
   }
   // A lone title or note row may run across a gap; a second such row cannot.
   const std::size_t stray_rows = end - first >= 4 ? 1 : 0;
@@ -482,7 +491,8 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
     for (std::size_t k = 0; k < entries.size(); ++k) {
       if (!row_of[k] || *row_of[k] < first || *row_of[k] >= end) continue;
       const TextItem& item = *entries[k].item;
-      const auto z = zone_of(*zones, item.x, item.x + std::max(item.width, 0.0f), reach);
+      const auto [left, right] = entry_span(entries[k]);
+      const auto z = zone_of(*zones, left, right, reach);
       if (!z) continue;
       grid[*row_of[k]][*z].push_back(&item);
       item_indices.push_back(entries[k].index);

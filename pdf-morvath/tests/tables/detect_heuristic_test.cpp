@@ -94,6 +94,18 @@ TEST(DetectHeuristicTables, SplitFigureRunKeepsEveryPiece) {
   }
 }
 
+TEST(DetectHeuristicTables, SplitFigureRunFillsTheColumnsOfItsSlots) {
+  // The figures of one row set as a single 240-point run from the second
+  // column on: each piece lands in the column of its own slot.
+  std::vector<TextItem> items;
+  for (const TextItem& item : grid_items(price_rows, price_xs, 700, 14))
+    if (std::fabs(item.y - (700 - 14 * 3)) > 1 || item.x < 100) items.push_back(item);
+  items.push_back(word("30 0.40 12.00", 200, 700 - 14 * 3, 10, 240));
+  const auto tables = detect_heuristic_tables(items, 10.0f, false, 400.0f);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].cells, price_rows);
+}
+
 TEST(DetectHeuristicTables, IndicesAreAscendingUniqueAndInRange) {
   std::vector<TextItem> items = grid_items(price_rows, price_xs, 700, 14);
   // Each cell drawn as two touching pieces: one fragment per cell.
