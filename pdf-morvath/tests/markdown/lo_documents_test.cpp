@@ -84,5 +84,15 @@ TEST(LibreOfficeGuide, ConvertsInReadingOrder) {
   }
 }
 
+// Word documents written for these tests as FODT, saved as .docx and that
+// exported to PDF by LibreOffice, as a Word user's file would be:
+//   soffice --headless --convert-to 'docx:MS Word 2007 XML' NAME.fodt
+//   soffice --headless --convert-to pdf NAME.docx
+// list_break: a numbered list "1. Foo" to "3. Baz", the paragraph
+// "Interruption." at the body's left edge, then the list going on at "4.".
+TEST(LibreOfficeWordExports, ParagraphBetweenListItemsStandsApart) {
+  EXPECT_EQ(convert("list_break.pdf"), "1. Foo\n2. Bar\n3. Baz\n\nInterruption.\n\n4. Bop\n");
+}
+
 }  // namespace
 }  // namespace morvath
