@@ -550,17 +550,19 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
   if (looks_like_list(cells) || looks_like_code(cells, fixed_pitch_share(grid)) || looks_like_garbled_text(cells))
     return std::nullopt;
   if (!kv) {
-    // Fewer than three rows of several cells, or a lone cell on top, are
-    // more often labels of a figure than a table; two rows running across
-    // the columns are prose.
-    if (multi < 3) return std::nullopt;
-    const auto top = std::count_if(cells.front().begin(), cells.front().end(),
-                                   [](const std::string& c) { return !trim_cell(c).empty(); });
-    if (top < 2) return std::nullopt;
-    // Written out, a header and one or two rows of words alone are labels
-    // of a diagram more often than a table.
+    const auto filled_in = [](const std::vector<std::string>& row) {
+      return std::count_if(row.begin(), row.end(), [](const std::string& c) { return !trim_cell(c).empty(); });
+    };
+    // A lone label on top: AlignedTextThatIsNoTable.StaysProse, "a lone label over box labels".
+    if (filled_in(cells.front()) < 2) return std::nullopt;
+    // A header and one row, written out: AlignedTextThatIsNoTable.StaysProse, "labels of boxes side by side".
     const std::size_t written = pipe_table_rows(cells);
-    if (written < 3 || (written < 4 && count_data_cells(cells) < 2)) return std::nullopt;
+    if (written < 3) return std::nullopt;
+    // Few rows of words, one a lone label: AlignedTextThatIsNoTable.StaysProse, "labels of a model diagram in small print".
+    if (written < 4 && count_data_cells(cells) < 2 &&
+        std::any_of(cells.begin(), cells.end(), [&](const std::vector<std::string>& row) { return filled_in(row) == 1; }))
+      return std::nullopt;
+    // Two rows running across the columns: AlignedTextThatIsNoTable.StaysProse, "prose lines running across the columns".
     if (columns.size() >= 3) {
       const std::size_t limit = std::min<std::size_t>(columns.size() - 1, 3);
       std::size_t spanning = 0;

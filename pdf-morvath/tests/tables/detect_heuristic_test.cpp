@@ -106,6 +106,18 @@ TEST(DetectHeuristicTables, SplitFigureRunFillsTheColumnsOfItsSlots) {
   EXPECT_EQ(tables[0].cells, price_rows);
 }
 
+TEST(DetectHeuristicTables, SmallTablesOfWordsAreTables) {
+  const std::vector<std::vector<std::vector<std::string>>> tables = {
+      {{"City", "Country", "River"}, {"Paris", "France", "Seine"}, {"Rome", "Italy", "Tiber"}},
+      {{"Name", "Role", "Team", "Office"}, {"Anna", "Lead", "North", "Oslo"}, {"Ben", "Driver", "South", "Turin"}},
+  };
+  for (const auto& rows : tables) {
+    const auto found = detect_heuristic_tables(grid_items(rows, {72, 200, 330, 450}, 700, 14), 10.0f, false, 470.0f);
+    ASSERT_EQ(found.size(), 1u) << rows[0][0];
+    EXPECT_EQ(found[0].cells, rows);
+  }
+}
+
 TEST(DetectHeuristicTables, IndicesAreAscendingUniqueAndInRange) {
   std::vector<TextItem> items = grid_items(price_rows, price_xs, 700, 14);
   // Each cell drawn as two touching pieces: one fragment per cell.
