@@ -41,13 +41,15 @@ std::vector<std::pair<std::vector<RulingLine>, std::vector<RulingLine>>> box_sta
     std::span<const RulingLine> merged, const PageTextIndex& index, std::span<const RulingLine> h,
     std::span<const RulingLine> v) {
   std::vector<float> cuts;  // descending
-  for (std::size_t k = 1; k < merged.size(); ++k)
-    if (between_boxes(merged[k - 1], merged[k], index, v)) cuts.push_back(0.5f * (merged[k - 1].pos + merged[k].pos));
+  const std::span<const RulingLine> box_v = box_verticals(merged.size(), v);
+  for (std::size_t k = 1; k < merged.size() && !box_v.empty(); ++k)
+    if (between_boxes(merged[k - 1], merged[k], index, box_v))
+      cuts.push_back(0.5f * (merged[k - 1].pos + merged[k].pos));
   std::vector<std::pair<std::vector<RulingLine>, std::vector<RulingLine>>> stacks(cuts.size() + 1);
+  // The stack of y: how many cuts lie above it (a NaN y goes to the first).
   const auto stack_of = [&](float y) {
-    std::size_t s = 0;
-    while (s < cuts.size() && y < cuts[s]) ++s;
-    return s;
+    return static_cast<std::size_t>(
+        std::partition_point(cuts.begin(), cuts.end(), [&](float cut) { return y < cut; }) - cuts.begin());
   };
   if (cuts.empty()) {
     stacks.front().first.assign(h.begin(), h.end());
@@ -75,11 +77,15 @@ std::vector<DetectedTable> detect(const PageTextIndex& index, std::span<const Li
   const std::vector<RulingLine> merged = merge_ruling_lines(h);
   // The grids read the same regions.
   const std::vector<RuledRegion> regions = ruled_regions(merged, index, v);
+  const std::span<const RulingLine> box_v = box_verticals(merged.size(), v);
   for (const RuledRegion& region : regions) {
     // A region cut off below another box has that box's last row above
     // it, not a header of its own.
-    const auto above = std::find(merged.begin(), merged.end(), region.front());
-    if (above != merged.begin() && above != merged.end() && between_boxes(*(above - 1), *above, index, v)) continue;
+    if (!box_v.empty()) {
+      const auto above = std::find(merged.begin(), merged.end(), region.front());
+      if (above != merged.begin() && above != merged.end() && between_boxes(*(above - 1), *above, index, box_v))
+        continue;
+    }
     if (auto table = detect_partial_ruled_tables(region, index, merged, v)) found.push_back(std::move(*table));
   }
 

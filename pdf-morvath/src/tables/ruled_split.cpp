@@ -129,8 +129,15 @@ bool between_boxes(const RulingLine& a, const RulingLine& b, const PageTextIndex
   return true;
 }
 
+std::span<const RulingLine> box_verticals(std::size_t rules, std::span<const RulingLine> v) {
+  constexpr std::size_t max_pairs = 200000;
+  if (v.empty() || rules > max_pairs / v.size()) return {};
+  return v;
+}
+
 std::vector<RuledRegion> ruled_regions(std::span<const RulingLine> merged, const PageTextIndex& index,
                                        std::span<const RulingLine> v) {
+  v = box_verticals(merged.size(), v);
   std::vector<RuledRegion> out;
   for (const auto& group : group_rulings_by_extent(merged))
     for (RuledRegion& region : split_ruled_region(group, index)) {

@@ -24,6 +24,9 @@ std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings,
 // both rules without crossing the band.
 bool between_boxes(const RulingLine& a, const RulingLine& b, const PageTextIndex& index,
                    std::span<const RulingLine> v);
+// The verticals worth that test against `rules` horizontal rules: none on a
+// page of so many rules that testing every pair would not pay.
+std::span<const RulingLine> box_verticals(std::size_t rules, std::span<const RulingLine> v);
 
 // Every group of the merged rulings by extent, cut into regions, in order;
 // a region is cut again where the boxes of two tables drawn with vertical
