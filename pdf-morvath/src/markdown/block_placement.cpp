@@ -79,13 +79,13 @@ std::vector<const PageBlock*> PageBlockQueue::take_before(const TextLine& line, 
   std::vector<const PageBlock*> out;
   if (unwritten_ == 0) return out;
   if (by_height_) {
-    // Blocks above the line are those higher than it: a prefix by height.
+    // Blocks above the line are those higher than it: a prefix by height,
+    // written top first, as they stand on the page, whichever pass found them.
     std::vector<std::size_t> taken;
     while (next_ < descending_.size() && refs_[descending_[next_]].block->y > line.y) {
       if (!written_[descending_[next_]]) taken.push_back(descending_[next_]);
       ++next_;
     }
-    std::sort(taken.begin(), taken.end());
     for (std::size_t i : taken) {
       written_[i] = true;
       --unwritten_;
@@ -104,6 +104,13 @@ std::vector<const PageBlock*> PageBlockQueue::take_before(const TextLine& line, 
 
 std::vector<const PageBlock*> PageBlockQueue::take_rest() {
   std::vector<const PageBlock*> out;
+  if (by_height_)
+    for (; next_ < descending_.size(); ++next_) {
+      const std::size_t i = descending_[next_];
+      if (written_[i]) continue;
+      written_[i] = true;
+      out.push_back(refs_[i].block);
+    }
   for (std::size_t i = 0; i < refs_.size(); ++i) {
     if (written_[i]) continue;
     written_[i] = true;

@@ -35,10 +35,10 @@ class PageBlockQueue {
  public:
   PageBlockQueue(const std::vector<PageBlock>* tables, const std::vector<PageBlock>* images);
 
-  // The unwritten blocks that belong above the line, in the page's order;
-  // they count as written.
+  // The unwritten blocks that belong above the line, in the page's order
+  // (top first on a page without chart context); they count as written.
   std::vector<const PageBlock*> take_before(const TextLine& line, const ChartRegionTest& in_chart_region);
-  // Every unwritten block, in the page's order.
+  // Every unwritten block, in the same order.
   std::vector<const PageBlock*> take_rest();
 
  private:

@@ -1,5 +1,6 @@
 #include "markdown/line_conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -181,6 +182,32 @@ class Converter {
   }
   void separate_block() { separate_from({LastWrite::ListItem, LastWrite::Quote, LastWrite::Block}); }
 
+  // A bullet, or a number or letter closed by "." or ")": "1.", "b)".
+  static bool is_item_marker(std::string_view marker) {
+    if (marker.empty() || count_words(marker) != 1) return false;
+    if (starts_with_bullet(marker)) return true;
+    const char close = marker.back();
+    if (close != '.' && close != ')') return false;
+    const std::string_view body = marker.substr(0, marker.size() - 1);
+    if (body.size() == 1 && kolvex::is_ascii_letter(static_cast<char32_t>(body[0]))) return true;
+    return !body.empty() && std::all_of(body.begin(), body.end(), [](char c) { return c >= '0' && c <= '9'; });
+  }
+  // Where a list item's text starts, when its marker is an item of its own
+  // set apart by more than a word space (a tab, as list writers put it).
+  static std::optional<float> item_text_x(const TextLine& line) {
+    if (line.items.size() < 2) return std::nullopt;
+    const TextItem& mark = line.items.front();
+    const std::string_view marker = kolvex::trim_white_space(mark.text);
+    if (!is_item_marker(marker)) return std::nullopt;
+    if (!(line.items[1].x - (mark.x + std::max(mark.width, 0.0f)) >= 0.5f * mark.font_size)) return std::nullopt;
+    return line.items[1].x;
+  }
+  // Under an item whose text is indented past its marker, a line that
+  // starts back at the marker is a paragraph of its own, not the item's.
+  bool back_at_marker(float x) const {
+    return list_x_ && list_text_x_ && *list_text_x_ - *list_x_ > 5 && x < 0.5f * (*list_x_ + *list_text_x_);
+  }
+
   std::optional<std::size_t> heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
                                                 bool all_bold, float dy, float x);
   void write_heading(const TextLine& line, std::size_t level, std::string_view plain);
@@ -201,6 +228,7 @@ class Converter {
   bool bold_paragraph_ = false;
   bool prev_list_item_ = false;
   std::optional<float> list_x_;
+  std::optional<float> list_text_x_;
   bool prev_leader_ = false;
   std::optional<std::uint32_t> toc_page_;
   LastWrite last_ = LastWrite::Other;
@@ -279,6 +307,7 @@ bool Converter::write_list_line(const TextLine& line, std::string_view marked, s
     out += '\n';
     prev_list_item_ = true;
     list_x_ = line_x;
+    list_text_x_ = std::nullopt;
     last_ = LastWrite::ListItem;
     return true;
   }
@@ -311,11 +340,12 @@ bool Converter::write_list_line(const TextLine& line, std::string_view marked, s
     out += '\n';
     prev_list_item_ = true;
     list_x_ = line_x;
+    list_text_x_ = item_text_x(line);
     last_ = LastWrite::ListItem;
     return true;
   }
   if (prev_list_item_ && !line.items.empty() && list_x_ && *list_x_ - 5 <= x && x <= *list_x_ + 50 &&
-      dy < 7 * a_.body_size && !list_mark && !leader_line(plain)) {
+      dy < 7 * a_.body_size && !list_mark && !leader_line(plain) && !back_at_marker(x)) {
     close_fence();
     if (out.ends_with('\n')) {
       out.pop_back();

@@ -217,6 +217,7 @@ bool looks_like_prose_cells(const CellGrid& cells) {
   // Pieces of sentences: several lower-case words in most cells. Table
   // cells are names, figures and short phrases; a line of prose cut at
   // column gaps leaves runs of running words in nearly every cell.
+  // Kept for AlignedTextThatIsNoTable.StaysProse, "prose cut at aligned word gaps".
   std::size_t sentence_pieces = 0;
   for (const std::string_view t : texts)
     if (lower_case_words(t) >= 3) ++sentence_pieces;

@@ -114,7 +114,7 @@ void detect_body_tables(const FragmentView& view, const std::unordered_set<std::
     if (in_region.size() < 6) continue;
     std::sort(in_region.begin(), in_region.end());
     std::vector<GridEntry> members;
-    for (const std::size_t i : in_region) members.push_back({i, &view.fragments[i]});
+    for (const std::size_t i : in_region) members.push_back({i, &view.fragments[i], view.split_piece[i]});
     if (auto table = build_heuristic_grid(members, true, view.attached_to_large)) out.push_back(std::move(*table));
   }
 }

@@ -155,7 +155,13 @@ std::vector<DetectedTable> detect_heuristic_tables(std::span<const TextItem> ite
       attached_to_large[f] = attachment.large;
     }
 
-  const tables::FragmentView view{fragments, fragment_eligible, attached_any, attached_to_large, body_font_size};
+  // A run that gave several fragments was split into figures.
+  std::vector<bool> split_piece(fragments.size(), false);
+  for (std::size_t f = 0; f < fragments.size(); ++f)
+    split_piece[f] = (f > 0 && rows.fragment_run[f - 1] == rows.fragment_run[f]) ||
+                     (f + 1 < fragments.size() && rows.fragment_run[f + 1] == rows.fragment_run[f]);
+  const tables::FragmentView view{fragments,         fragment_eligible, attached_any,
+                                  attached_to_large, split_piece,       body_font_size};
   std::vector<DetectedTable> tables;
   std::unordered_set<std::size_t> used;
   tables::detect_small_print_tables(view, used, tables);

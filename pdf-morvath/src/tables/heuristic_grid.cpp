@@ -288,6 +288,14 @@ std::size_t crossed_columns(const TextItem& item, const std::vector<float>& colu
   return crossed;
 }
 
+// The x range the entry's text covers; a piece of a split figure run lies
+// centred on its x, not to the right of it.
+std::pair<float, float> entry_span(const GridEntry& e) {
+  const float width = std::max(e.item->width, 0.0f);
+  if (e.split_piece) return {e.item->x - 0.5f * width, e.item->x + 0.5f * width};
+  return {e.item->x, e.item->x + width};
+}
+
 // The column ranges of the kept rows, or none when they do not give a grid
 // like the one the left edges found (too few columns, or text without widths).
 std::optional<std::vector<Zone>> kept_row_zones(std::span<const GridEntry> entries,
@@ -300,7 +308,8 @@ std::optional<std::vector<Zone>> kept_row_zones(std::span<const GridEntry> entri
     if (!row_of[k] || *row_of[k] < first || *row_of[k] >= end) continue;
     if (e.index < excluded.size() && excluded[e.index]) continue;
     if (!(e.item->width > 0.0f)) return std::nullopt;
-    spans.push_back({*row_of[k], e.item->x, e.item->x + e.item->width});
+    const auto [left, right] = entry_span(e);
+    spans.push_back({*row_of[k], left, right});
   }
   // A lone title or note row may run across a gap; a second such row cannot.
   const std::size_t stray_rows = end - first >= 4 ? 1 : 0;
@@ -482,7 +491,8 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
     for (std::size_t k = 0; k < entries.size(); ++k) {
       if (!row_of[k] || *row_of[k] < first || *row_of[k] >= end) continue;
       const TextItem& item = *entries[k].item;
-      const auto z = zone_of(*zones, item.x, item.x + std::max(item.width, 0.0f), reach);
+      const auto [left, right] = entry_span(entries[k]);
+      const auto z = zone_of(*zones, left, right, reach);
       if (!z) continue;
       grid[*row_of[k]][*z].push_back(&item);
       item_indices.push_back(entries[k].index);
@@ -540,17 +550,19 @@ std::optional<DetectedTable> build_heuristic_grid(std::span<const GridEntry> ent
   if (looks_like_list(cells) || looks_like_code(cells, fixed_pitch_share(grid)) || looks_like_garbled_text(cells))
     return std::nullopt;
   if (!kv) {
-    // Fewer than three rows of several cells, or a lone cell on top, are
-    // more often labels of a figure than a table; two rows running across
-    // the columns are prose.
-    if (multi < 3) return std::nullopt;
-    const auto top = std::count_if(cells.front().begin(), cells.front().end(),
-                                   [](const std::string& c) { return !trim_cell(c).empty(); });
-    if (top < 2) return std::nullopt;
-    // Written out, a header and one or two rows of words alone are labels
-    // of a diagram more often than a table.
+    const auto filled_in = [](const std::vector<std::string>& row) {
+      return std::count_if(row.begin(), row.end(), [](const std::string& c) { return !trim_cell(c).empty(); });
+    };
+    // A lone label on top: AlignedTextThatIsNoTable.StaysProse, "a lone label over box labels".
+    if (filled_in(cells.front()) < 2) return std::nullopt;
+    // A header and one row, written out: AlignedTextThatIsNoTable.StaysProse, "labels of boxes side by side".
     const std::size_t written = pipe_table_rows(cells);
-    if (written < 3 || (written < 4 && count_data_cells(cells) < 2)) return std::nullopt;
+    if (written < 3) return std::nullopt;
+    // Few rows of words, one a lone label: AlignedTextThatIsNoTable.StaysProse, "labels of a model diagram in small print".
+    if (written < 4 && count_data_cells(cells) < 2 &&
+        std::any_of(cells.begin(), cells.end(), [&](const std::vector<std::string>& row) { return filled_in(row) == 1; }))
+      return std::nullopt;
+    // Two rows running across the columns: AlignedTextThatIsNoTable.StaysProse, "prose lines running across the columns".
     if (columns.size() >= 3) {
       const std::size_t limit = std::min<std::size_t>(columns.size() - 1, 3);
       std::size_t spanning = 0;

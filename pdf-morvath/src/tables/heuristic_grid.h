@@ -19,6 +19,8 @@ namespace morvath::tables {
 struct GridEntry {
   std::size_t index = 0;
   const TextItem* item = nullptr;
+  // A piece of a split figure run: its x is the centre of its slot.
+  bool split_piece = false;
 };
 
 // `excluded[index]`: the entry takes no part in finding columns and rows but

@@ -19,6 +19,8 @@ struct FragmentView {
   // 1.15 times the body size or more.
   const std::vector<bool>& attached_any;
   const std::vector<bool>& attached_to_large;
+  // Pieces of a figure run split into one fragment per figure.
+  const std::vector<bool>& split_piece;
   float body_font_size = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "tables/line_grid_fallback.h"
 #include "tables/line_table_merge.h"
@@ -33,6 +35,33 @@ std::size_t grids_sharing(const DetectedTable& table,
   return first ? 1 : 0;
 }
 
+// The rulings cut into stacks where two boxed tables meet across an empty
+// band, so that each box is read as a grid of its own; one stack when none do.
+std::vector<std::pair<std::vector<RulingLine>, std::vector<RulingLine>>> box_stacks(
+    std::span<const RulingLine> merged, const PageTextIndex& index, std::span<const RulingLine> h,
+    std::span<const RulingLine> v) {
+  std::vector<float> cuts;  // descending
+  const std::span<const RulingLine> box_v = box_verticals(merged.size(), v);
+  for (std::size_t k = 1; k < merged.size() && !box_v.empty(); ++k)
+    if (between_boxes(merged[k - 1], merged[k], index, box_v))
+      cuts.push_back(0.5f * (merged[k - 1].pos + merged[k].pos));
+  std::vector<std::pair<std::vector<RulingLine>, std::vector<RulingLine>>> stacks(cuts.size() + 1);
+  // The stack of y: how many cuts lie above it (a NaN y goes to the first).
+  const auto stack_of = [&](float y) {
+    return static_cast<std::size_t>(
+        std::partition_point(cuts.begin(), cuts.end(), [&](float cut) { return y < cut; }) - cuts.begin());
+  };
+  if (cuts.empty()) {
+    stacks.front().first.assign(h.begin(), h.end());
+    stacks.front().second.assign(v.begin(), v.end());
+    return stacks;
+  }
+  for (const RulingLine& r : h) stacks[stack_of(r.pos)].first.push_back(r);
+  for (const RulingLine& r : v) stacks[stack_of(0.5f * (r.start + r.end))].second.push_back(r);
+  std::erase_if(stacks, [](const auto& stack) { return stack.first.size() < 3; });
+  return stacks;
+}
+
 std::vector<DetectedTable> detect(const PageTextIndex& index, std::span<const LineSegment> segments, bool with_grids,
                                   bool with_rule_only) {
   const std::uint32_t page = index.page();
@@ -47,9 +76,18 @@ std::vector<DetectedTable> detect(const PageTextIndex& index, std::span<const Li
 
   const std::vector<RulingLine> merged = merge_ruling_lines(h);
   // The grids read the same regions.
-  const std::vector<RuledRegion> regions = ruled_regions(merged, index);
-  for (const RuledRegion& region : regions)
+  const std::vector<RuledRegion> regions = ruled_regions(merged, index, v);
+  const std::span<const RulingLine> box_v = box_verticals(merged.size(), v);
+  for (const RuledRegion& region : regions) {
+    // A region cut off below another box has that box's last row above
+    // it, not a header of its own.
+    if (!box_v.empty()) {
+      const auto above = std::find(merged.begin(), merged.end(), region.front());
+      if (above != merged.begin() && above != merged.end() && between_boxes(*(above - 1), *above, index, box_v))
+        continue;
+    }
     if (auto table = detect_partial_ruled_tables(region, index, merged, v)) found.push_back(std::move(*table));
+  }
 
   if (with_grids) {
     std::vector<RuledGrid> grids = build_ruled_grid(index, regions, v, segments);
@@ -84,7 +122,8 @@ std::vector<DetectedTable> detect(const PageTextIndex& index, std::span<const Li
 
   std::vector<DetectedTable> fallback;
   if (h.size() >= 3)
-    if (auto table = build_line_grid_table(index, h, v)) fallback.push_back(std::move(*table));
+    for (const auto& [stack_h, stack_v] : box_stacks(merged, index, h, v))
+      if (auto table = build_line_grid_table(index, stack_h, stack_v)) fallback.push_back(std::move(*table));
   return combine_line_tables(std::move(fallback), std::move(found));
 }
 

@@ -218,7 +218,7 @@ bool has_very_long_cell(std::span<const std::string_view> cells) {
 std::vector<RuledGrid> build_ruled_grid(const PageTextIndex& index, std::span<const RulingLine> h,
                                         std::span<const RulingLine> v, std::span<const LineSegment> segments) {
   const std::vector<RulingLine> merged = merge_ruling_lines(h);
-  return build_ruled_grid(index, ruled_regions(merged, index), v, segments);
+  return build_ruled_grid(index, ruled_regions(merged, index, v), v, segments);
 }
 
 std::vector<RuledGrid> build_ruled_grid(const PageTextIndex& index, std::span<const std::vector<RulingLine>> regions,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "base/numeric.h"
 #include "base/text/utf8.h"
@@ -103,10 +104,50 @@ std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings,
   return split_ruled_region(rulings, PageTextIndex(items, page));
 }
 
-std::vector<RuledRegion> ruled_regions(std::span<const RulingLine> merged, const PageTextIndex& index) {
+bool between_boxes(const RulingLine& a, const RulingLine& b, const PageTextIndex& index,
+                   std::span<const RulingLine> v) {
+  const float hi = std::fmax(a.pos, b.pos);
+  const float lo = std::fmin(a.pos, b.pos);
+  if (!(hi - lo > 4)) return false;
+  const float left = std::fmin(a.start, b.start) - 6;
+  const float right = std::fmax(a.end, b.end) + 6;
+  bool from_above = false;
+  bool from_below = false;
+  for (const RulingLine& r : v) {
+    if (!(left <= r.pos && r.pos <= right)) continue;
+    if (r.start < hi - 2 && r.end > lo + 2) return false;
+    if (std::fabs(r.start - hi) <= 2 && r.end > hi + 2) from_above = true;
+    if (std::fabs(r.end - lo) <= 2 && r.start < lo - 2) from_below = true;
+  }
+  if (!from_above || !from_below) return false;
+  const auto [from, to] = index.band_range(lo, hi);
+  const auto spans = index.spans();
+  for (std::size_t i = from; i < to; ++i) {
+    const auto& e = spans[i];
+    if (lo < e.y && e.y < hi && e.left <= right && e.right >= left) return false;
+  }
+  return true;
+}
+
+std::span<const RulingLine> box_verticals(std::size_t rules, std::span<const RulingLine> v) {
+  constexpr std::size_t max_pairs = 200000;
+  if (v.empty() || rules > max_pairs / v.size()) return {};
+  return v;
+}
+
+std::vector<RuledRegion> ruled_regions(std::span<const RulingLine> merged, const PageTextIndex& index,
+                                       std::span<const RulingLine> v) {
+  v = box_verticals(merged.size(), v);
   std::vector<RuledRegion> out;
   for (const auto& group : group_rulings_by_extent(merged))
-    for (RuledRegion& region : split_ruled_region(group, index)) out.push_back(std::move(region));
+    for (RuledRegion& region : split_ruled_region(group, index)) {
+      RuledRegion current{region.front()};
+      for (std::size_t k = 1; k < region.size(); ++k) {
+        if (between_boxes(region[k - 1], region[k], index, v)) out.push_back(std::exchange(current, {}));
+        current.push_back(region[k]);
+      }
+      out.push_back(std::move(current));
+    }
   return out;
 }
 

@@ -19,7 +19,19 @@ std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings,
 std::vector<RuledRegion> split_ruled_region(std::span<const RulingLine> rulings, std::span<const TextItem> items,
                                             std::uint32_t page);
 
-// Every group of the merged rulings by extent, cut into regions, in order.
-std::vector<RuledRegion> ruled_regions(std::span<const RulingLine> merged, const PageTextIndex& index);
+// Two boxed tables stacked with a blank line between them: the band from
+// rule a down to rule b holds no text, and vertical rules of `v` stop at
+// both rules without crossing the band.
+bool between_boxes(const RulingLine& a, const RulingLine& b, const PageTextIndex& index,
+                   std::span<const RulingLine> v);
+// The verticals worth that test against `rules` horizontal rules: none on a
+// page of so many rules that testing every pair would not pay.
+std::span<const RulingLine> box_verticals(std::size_t rules, std::span<const RulingLine> v);
+
+// Every group of the merged rulings by extent, cut into regions, in order;
+// a region is cut again where the boxes of two tables drawn with vertical
+// rules `v` meet across an empty band.
+std::vector<RuledRegion> ruled_regions(std::span<const RulingLine> merged, const PageTextIndex& index,
+                                       std::span<const RulingLine> v);
 
 }  // namespace morvath::tables

@@ -204,7 +204,8 @@ void detect_small_print_tables(const FragmentView& view, std::unordered_set<std:
       if (lo <= small[*it].second->y) in_band.push_back(*it);
     std::sort(in_band.begin(), in_band.end());
     std::vector<GridEntry> members;
-    for (const std::size_t k : in_band) members.push_back({small[k].first, small[k].second});
+    for (const std::size_t k : in_band)
+      members.push_back({small[k].first, small[k].second, view.split_piece[small[k].first]});
     if (members.size() < 6) continue;
     std::optional<DetectedTable> table = build_heuristic_grid(members, false, view.attached_any);
     if (!table) continue;

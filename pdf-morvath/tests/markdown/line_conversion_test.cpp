@@ -155,6 +155,21 @@ TEST(LineConversion, ListsAndContinuations) {
   EXPECT_EQ(convert(lines), "- First point goes on here\n- **Bold point**\n1. Step\n");
 }
 
+TEST(LineConversion, LineBackAtTheMarkerOfATabbedItem) {
+  // The marker at the body's edge, the item's text a tab further in: a
+  // line at the text's indent goes on with the item, one back at the
+  // marker is a paragraph of its own.
+  const auto item = [](const char* marker, const char* text, float y) {
+    return md_line({md_item(marker, 72, y), md_item(text, 90, y)});
+  };
+  std::vector<TextLine> lines = {item("3.", "Baz goes", 700), md_text_line("on here", 688, {}, 1, 90),
+                                 md_text_line("Interruption.", 676), item("4.", "Bop", 664)};
+  EXPECT_EQ(convert(lines), "3. Baz goes on here\n\nInterruption.\n\n4. Bop\n");
+  // Without a tab after the marker the line still goes on with the item.
+  lines = {md_text_line("3. Baz goes", 700), md_text_line("on here", 688)};
+  EXPECT_EQ(convert(lines), "3. Baz goes on here\n");
+}
+
 TEST(LineConversion, BulletStyledApartFromItsText) {
   // Only the glyph is bold: the markup goes with it.
   const TextLine line = md_line({md_item("\u2022", 72, 700, ItemStyle{.bold = true}), md_item("We explain", 100, 700)});
@@ -262,6 +277,19 @@ TEST(LineConversion, BlocksPlacedByHeight) {
   EXPECT_EQ(convert_lines_to_markdown(std::move(input), markers),
             "<!-- Page 1 -->\n\n| a |\n| - |\n\nfirst line second line\n\n| low |\n| - |\n\n"
             "![img](p2.png)\n\n<!-- Page 3 -->\n\nthird page text that runs on for a while\n");
+}
+
+TEST(LineConversion, BlocksAboveALineComeTopFirst) {
+  // Found by different passes, the lower table first: written as they
+  // stand on the page, above the line and after the last one.
+  LineConversionInput input;
+  input.lines = stacked({"end of the page"}, 300);
+  input.table_blocks[1] = {PageBlock{"| lower |\n| - |", std::nullopt, 400, 72},
+                           PageBlock{"| upper |\n| - |", std::nullopt, 600, 72},
+                           PageBlock{"| last |\n| - |", std::nullopt, 100, 72},
+                           PageBlock{"| above last |\n| - |", std::nullopt, 200, 72}};
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}),
+            "| upper |\n| - |\n\n| lower |\n| - |\n\nend of the page\n\n| above last |\n| - |\n\n| last |\n| - |\n");
 }
 
 TEST(LineConversion, BlockEndsTheList) {

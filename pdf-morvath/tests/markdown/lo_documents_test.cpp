@@ -84,5 +84,31 @@ TEST(LibreOfficeGuide, ConvertsInReadingOrder) {
   }
 }
 
+// Word documents written for these tests as FODT, saved as .docx and that
+// exported to PDF by LibreOffice, as a Word user's file would be:
+//   soffice --headless --convert-to 'docx:MS Word 2007 XML' NAME.fodt
+//   soffice --headless --convert-to pdf NAME.docx
+// three_tables: under one heading, a boxed four-column table with a header
+// row, then two narrower two-column tables, the last with two paragraphs
+// in each cell, one blank paragraph between the tables.
+// list_break: a numbered list "1. Foo" to "3. Baz", the paragraph
+// "Interruption." at the body's left edge, then the list going on at "4.".
+TEST(LibreOfficeWordExports, StackedTablesEachOnItsOwnInPageOrder) {
+  const std::string md = convert("three_tables.pdf");
+  const std::string expected =
+      "# Orchard report\n\n"
+      "| Fruit | Crates | Price | Total |\n| --- | --- | --- | --- |\n| Apples | 12 | 3.50 | 42.00 |\n"
+      "| Pears | 4 | 2.25 | 9.00 |\n| Plums | 30 | 0.40 | 12.00 |\n| Figs | 6 | 1.10 | 6.60 |\n\n"
+      "| Picker | Anna Berg |\n| --- | --- |\n| Season | Autumn |\n| Field | North slope |\n\n"
+      "| Morning shift Starts at dawn | Ladders Baskets |\n| --- | --- |\n"
+      "| Evening shift Ends at dusk | Crates Carts |\n\n"
+      "End of the report.\n";
+  EXPECT_EQ(md, expected);
+}
+
+TEST(LibreOfficeWordExports, ParagraphBetweenListItemsStandsApart) {
+  EXPECT_EQ(convert("list_break.pdf"), "1. Foo\n2. Bar\n3. Baz\n\nInterruption.\n\n4. Bop\n");
+}
+
 }  // namespace
 }  // namespace morvath

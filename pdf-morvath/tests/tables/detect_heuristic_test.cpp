@@ -94,6 +94,30 @@ TEST(DetectHeuristicTables, SplitFigureRunKeepsEveryPiece) {
   }
 }
 
+TEST(DetectHeuristicTables, SplitFigureRunFillsTheColumnsOfItsSlots) {
+  // The figures of one row set as a single 240-point run from the second
+  // column on: each piece lands in the column of its own slot.
+  std::vector<TextItem> items;
+  for (const TextItem& item : grid_items(price_rows, price_xs, 700, 14))
+    if (std::fabs(item.y - (700 - 14 * 3)) > 1 || item.x < 100) items.push_back(item);
+  items.push_back(word("30 0.40 12.00", 200, 700 - 14 * 3, 10, 240));
+  const auto tables = detect_heuristic_tables(items, 10.0f, false, 400.0f);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].cells, price_rows);
+}
+
+TEST(DetectHeuristicTables, SmallTablesOfWordsAreTables) {
+  const std::vector<std::vector<std::vector<std::string>>> tables = {
+      {{"City", "Country", "River"}, {"Paris", "France", "Seine"}, {"Rome", "Italy", "Tiber"}},
+      {{"Name", "Role", "Team", "Office"}, {"Anna", "Lead", "North", "Oslo"}, {"Ben", "Driver", "South", "Turin"}},
+  };
+  for (const auto& rows : tables) {
+    const auto found = detect_heuristic_tables(grid_items(rows, {72, 200, 330, 450}, 700, 14), 10.0f, false, 470.0f);
+    ASSERT_EQ(found.size(), 1u) << rows[0][0];
+    EXPECT_EQ(found[0].cells, rows);
+  }
+}
+
 TEST(DetectHeuristicTables, IndicesAreAscendingUniqueAndInRange) {
   std::vector<TextItem> items = grid_items(price_rows, price_xs, 700, 14);
   // Each cell drawn as two touching pieces: one fragment per cell.

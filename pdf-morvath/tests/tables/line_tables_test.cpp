@@ -131,6 +131,32 @@ TEST(LineTables, BorderedTableAmongProseAndStrayRules) {
   EXPECT_EQ(tables[0].item_indices, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
 }
 
+TEST(LineTables, BoxedTablesStackedWithABlankLineAreReadBoxByBox) {
+  // Three boxed tables of one width, one blank line between them, rows of
+  // equal height, each box's verticals stopping at its own top and bottom.
+  const Cells first{{"Picker", "Anna"}, {"Season", "Autumn"}, {"Field", "North"}};
+  const Cells second{{"Shift", "Tools"}, {"Morning", "Ladders"}};
+  const Cells third{{"Crate", "Kilos"}, {"Small", "8"}, {"Large", "20"}};
+  std::vector<LineSegment> segments;
+  std::vector<TextItem> items;
+  float top = 700;
+  for (const Cells* cells : {&first, &second, &third}) {
+    const float bottom = top - 20.0f * static_cast<float>(cells->size());
+    for (std::size_t r = 0; r <= cells->size(); ++r) segments.push_back(hrule(top - 20.0f * static_cast<float>(r), 50, 350));
+    for (const float x : {50.0f, 200.0f, 350.0f}) segments.push_back(vrule(x, bottom, top));
+    std::vector<float> baselines;
+    for (std::size_t r = 0; r < cells->size(); ++r) baselines.push_back(top - 14 - 20.0f * static_cast<float>(r));
+    const std::vector<TextItem> words = word_grid(*cells, {55, 205}, baselines);
+    items.insert(items.end(), words.begin(), words.end());
+    top = bottom - 16;
+  }
+  const auto tables = detect_line_tables(items, segments, 1, true, true);
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0].cells, first);
+  EXPECT_EQ(tables[1].cells, second);
+  EXPECT_EQ(tables[2].cells, third);
+}
+
 TEST(LineTables, OtherPagesAndLoneRulesGiveNothing) {
   const Drawing d = drawings().front();
   EXPECT_TRUE(detect_line_tables(d.items, d.segments, 2, true, true).empty());

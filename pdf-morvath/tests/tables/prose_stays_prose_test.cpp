@@ -61,10 +61,57 @@ TEST(AlignedTextThatIsNoTable, StaysProse) {
       {"External", "Perceived", "Attitude", "Behavioral", "Actual"},
       {"Variables", "Usefulness", "Toward Using", "Intention to Use", "System Use"}};
 
+  // A model diagram in small print: boxes of two- and three-line labels,
+  // one box above and one below the middle row.
+  std::vector<TextItem> model;
+  const struct {
+    const char* text;
+    float x, top, width;
+  } labels[] = {{"Perceived", 204.5f, 121, 30.8f},   {"Usefulness", 203.0f, 130, 33.8f}, {"(U)", 214.6f, 139, 10.8f},
+                {"Attitude", 289.5f, 156, 24.7f},    {"Toward", 290.5f, 165, 24.2f},     {"Using (A)", 288.4f, 174, 28.5f},
+                {"External", 123.8f, 161, 26.0f},    {"Variables", 122.3f, 170, 29.1f},  {"Behavioral", 373.1f, 156, 31.5f},
+                {"Intention to", 371.2f, 165, 37.1f}, {"Use (BI)", 377.3f, 174, 24.8f},  {"Actual", 457.3f, 156, 20.5f},
+                {"System", 456.0f, 165, 23.1f},      {"Use", 461.1f, 174, 12.8f},        {"Perceived", 209.0f, 203, 30.9f},
+                {"Ease of Use", 206.5f, 212, 35.8f},  {"(E)", 219.6f, 221, 9.6f}};
+  for (const auto& l : labels) model.push_back(word(l.text, l.x, 792.0f - l.top, 8.0f, l.width));
+  // Three boxes of two-line labels side by side, a caption line below.
+  std::vector<TextItem> boxes;
+  const struct {
+    const char* text;
+    float x, top, width;
+  } box_labels[] = {{"Actual System", 391.1f, 508, 49.0f},       {"System Features", 136.2f, 512, 57.0f},
+                    {"User's Motivation to", 253.0f, 512, 70.5f}, {"Use", 408.3f, 520, 14.5f},
+                    {"and Capabilities", 137.3f, 523, 54.9f},     {"Use System", 267.9f, 523, 40.5f},
+                    {"Stimulus organism response", 127.5f, 548, 310.6f}};
+  for (const auto& l : box_labels) boxes.push_back(word(l.text, l.x, 792.0f - l.top, 7.0f, l.width));
+
+  // A lone label over the labels of the boxes below it.
+  const std::vector<TextItem> under_label = grid_items({{"Usefulness", "", ""},
+                                                        {"", "Attitude", "Actual"},
+                                                        {"", "Toward", "System"},
+                                                        {"", "Using", "Use"},
+                                                        {"Perceived", "", ""},
+                                                        {"Ease of Use", "", ""}},
+                                                       {210, 300, 440}, 600, 9, 7.0f);
+  // Lines of prose whose words happen to line up, with two lines between
+  // them running across every gap.
+  std::vector<TextItem> crossed = grid_items({{"the", "robots", "move", "as one"},
+                                              {},
+                                              {"each", "robot", "turns", "in place"},
+                                              {},
+                                              {"under", "a single", "global", "signal"}},
+                                             {72, 160, 250, 340}, 700, 12);
+  crossed.push_back(word("microelectromechanical systems (MEMS) microrobot is presented here", 72, 688, 10, 330));
+  crossed.push_back(word("All these envisioned microrobotic applications rely on the combined", 72, 664, 10, 330));
+
   struct Case {
     const char* name;
     std::vector<TextItem> items;
   } cases[] = {
+      {"a lone label over box labels", under_label},
+      {"prose lines running across the columns", crossed},
+      {"labels of a model diagram in small print", model},
+      {"labels of boxes side by side", boxes},
       {"bulleted list", grid_items(bullets, {72, 100}, 700, 14)},
       {"numbered list with a wrapped item", grid_items(numbered, {72, 100}, 700, 14)},
       {"code listing in a fixed-pitch font", with_font(grid_items(listing, {72, 150, 230, 300, 380}, 700, 12), "ABCDEF+CMTT9")},

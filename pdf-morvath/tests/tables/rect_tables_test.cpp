@@ -142,6 +142,18 @@ TEST(RectTables, PageBackgroundsAndFramesMakeNoTable) {
     const RectTableFindings found = detect_rect_tables(prose, c.rects, 1);
     EXPECT_TRUE(found.tables.empty()) << c.what;
   }
+  // The same bands behind the top of a two-column page, with two small
+  // boxes beside the text: the bands are no cells, and the lines they
+  // cross stay prose.
+  std::vector<TextItem> page;
+  for (int i = 0; i < 50; ++i) {
+    page.push_back(word("0 1 0 0 the matrix of states", 72, 780 - 12.0f * i, 10, 220));
+    page.push_back(word("sorted primarily according to", 320, 780 - 12.0f * i, 10, 220));
+  }
+  std::vector<PdfRect> with_boxes = bands;
+  with_boxes.push_back(box(239.9f, 689.4f, 42.6f, 23.5f));
+  with_boxes.push_back(box(536.0f, 205.9f, 42.6f, 23.5f));
+  EXPECT_TRUE(detect_rect_tables(page, with_boxes, 1).tables.empty());
 }
 
 TEST(RectTables, BarChartGroupMakesNoTable) {
