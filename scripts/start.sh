@@ -11,10 +11,7 @@ log=$build/start-build.log
 echo "== checking the packages"
 bash scripts/install-deps.sh
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.ccache}"
-# Paths relative to the checkout: a clone in another folder reuses the cache.
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=true
+source scripts/build-env.sh
 
 # Configured once; later the build itself re-runs CMake when a CMake file changed.
 # A folder configured from another checkout, or half configured, is done afresh.
@@ -24,7 +21,7 @@ configured_here() {
 }
 if ! configured_here; then
   echo "== configuring ($build)"
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  configure_release_build
 fi
 
 # One progress line per tenth of the work (a line that updates itself on a
