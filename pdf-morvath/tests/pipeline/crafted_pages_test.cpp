@@ -41,5 +41,21 @@ TEST(CraftedPages, RuleGridKeepsItsText) {
   }
 }
 
+TEST(CraftedPages, BigBoxesLeaveTheTextAlone) {
+  const std::string md = convert(testing::big_boxes_pdf(2000, 4000));
+  EXPECT_NE(md.find("The quick brown fox jumps over the lazy dog"), std::string::npos) << md;
+}
+
+TEST(CraftedPages, BoxFieldNumbersBecomeOneTable) {
+  const std::string md = convert(testing::box_field_numbers_pdf(2000));
+  EXPECT_TRUE(md.starts_with("| 0 | 1 | 2")) << md.substr(0, 200);
+  EXPECT_NE(md.find(" 998 999"), std::string::npos);
+}
+
+TEST(CraftedPages, ManyLinesOnManyPages) {
+  const std::string md = convert(testing::two_column_lines_pdf(3, 400));
+  for (const char* line : {"left 0", "left 399", "right 0", "right 399"}) EXPECT_NE(md.find(line), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace morvath
