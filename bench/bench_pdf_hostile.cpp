@@ -2,10 +2,13 @@
 // its full size on the 512 KiB stack the tests use: loading and scanning
 // (a deep page tree, chained forms, an inflating stream, ignored font
 // operators), the rule and item passes, the page interpreter, the
-// page-number marks over crowded baselines and long runs of pages, and the
-// layout of a page of a million items and of one crowded with pictures.
+// page-number marks over crowded baselines and long runs of pages, the
+// layout of a page of a million items and of one crowded with pictures, and
+// whole conversions of crafted pages: a box-field grid under one long run of
+// numbers, big overlapping boxes, many short lines, a dense ruled grid.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +24,10 @@
 #include "extract/page_result.h"
 #include "extract/rule_marks.h"
 #include "pipeline/engine_services.h"
+#include "pipeline/process_pdf.h"
 #include "reader/qpdf_document.h"
 #include "support/content_pdf.h"
+#include "support/crafted_pages_pdf.h"
 #include "support/layout_pages.h"
 #include "support/pdf_writer.h"
 #include "support/running_items_input.h"
@@ -220,5 +225,39 @@ void layout_items_beside_picture_boxes(benchmark::State& state) {
   });
 }
 BENCHMARK(layout_items_beside_picture_boxes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Crafted pages through the whole engine, from loading to Markdown.
+void convert_whole(benchmark::State& state, const std::string& pdf) {
+  state.counters["file_bytes"] = static_cast<double>(pdf.size());
+  std::size_t markdown_bytes = 0;
+  for (auto _ : state) {
+    QpdfDocument doc = load(pdf);
+    const auto pages = static_cast<std::uint32_t>(doc.page_count());
+    morvath::EngineServices services({cap, converter::limits::max_total_bytes});
+    const auto result = morvath::process_pdf(std::move(doc), pages, morvath::PdfOptions{},
+                                             std::chrono::steady_clock::now(), {.max_decoded_bytes = cap}, services);
+    markdown_bytes = result && result->markdown_text ? result->markdown_text->size() : 0;
+  }
+  state.counters["markdown_bytes"] = static_cast<double>(markdown_bytes);
+}
+
+// One string of 33,000 numbers over a box-field grid (a 130 KB page).
+void box_field_numbers(benchmark::State& state) { convert_whole(state, morvath::testing::box_field_numbers_pdf(33000)); }
+BENCHMARK(box_field_numbers)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 20,000 overlapping filled boxes 4,000 points wide (arg 0) or 600 (arg 1).
+void big_overlapping_boxes(benchmark::State& state) {
+  convert_whole(state, morvath::testing::big_boxes_pdf(20000, state.range(0) == 0 ? 4000 : 600));
+}
+BENCHMARK(big_overlapping_boxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Two columns of 4,000 short lines on each of 300 pages sharing one stream.
+void many_short_lines(benchmark::State& state) { convert_whole(state, morvath::testing::two_column_lines_pdf(300, 4000)); }
+BENCHMARK(many_short_lines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A grid of 250 x 250 cells ruled with thin boxes on a 600-point page, a
+// digit in every cell.
+void dense_rule_grid(benchmark::State& state) { convert_whole(state, morvath::testing::filled_rule_grid_pdf(250, 600)); }
+BENCHMARK(dense_rule_grid)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -500,6 +500,9 @@ class RulePass {
     float widths = 0;
     bool gaps_within_limit = false;  // no gap above nan_max(2 q, 12)
     std::size_t wide_gaps = 0;       // gaps above twice the pair's size
+    // Baselines further apart than q: lines of a tiny font stacked closer
+    // than the band is deep, as in a dense grid, not one underlined line.
+    bool two_lines = false;
   };
 
   const GroupFacts& group_facts(const std::vector<std::uint32_t>& group) {
@@ -508,12 +511,17 @@ class RulePass {
     GroupFacts f;
     f.min_x = std::numeric_limits<float>::quiet_NaN();
     f.max_right = std::numeric_limits<float>::quiet_NaN();
+    float low = std::numeric_limits<float>::quiet_NaN();
+    float high = std::numeric_limits<float>::quiet_NaN();
     for (const std::uint32_t i : group) {
       f.min_x = nan_min(f.min_x, items_[i].x);
       f.max_right = nan_max(f.max_right, items_[i].x + items_[i].width);
       f.q = nan_max(f.q, items_[i].font_size);
       f.widths += items_[i].width;
+      low = nan_min(low, items_[i].y);
+      high = nan_max(high, items_[i].y);
     }
+    f.two_lines = high - low > f.q;
     const float limit = nan_max(2 * f.q, 12.0f);
     f.gaps_within_limit = all_gaps(items_, sorted, [&](float gap, const TextItem&, const TextItem&) { return gap <= limit; });
     all_gaps(items_, sorted, [&](float gap, const TextItem& a, const TextItem& b) {
@@ -531,7 +539,7 @@ class RulePass {
     const float m = nan_max(0.75f * f.q, 4.0f);
     if (!(r.x0 >= f.min_x - m && r.x1 <= f.max_right + m)) return false;
     if (!(f.widths >= 0.6f * (r.x1 - r.x0))) return false;
-    if (!f.gaps_within_limit) return false;
+    if (!f.gaps_within_limit || f.two_lines) return false;
     if (in_table_cell(r)) return false;
     return !meets_vertical_border(r);
   }

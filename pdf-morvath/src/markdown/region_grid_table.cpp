@@ -55,8 +55,12 @@ std::vector<float> grid_columns_of(const tables::RectRegion& region) {
   return columns;
 }
 
+// Only what the grid placement reads: a piece of a split item owns just its
+// word, never a copy of the whole item's text.
 struct Derived {
-  TextItem item;
+  std::string text;
+  float x;
+  float y;
   std::size_t position;
 };
 
@@ -64,7 +68,7 @@ void split_numbers(const TextItem& item, std::size_t position, const std::vector
                    std::vector<Derived>& out) {
   const std::vector<std::string_view> words = tables::split_words(item.text);
   if (words.size() < 2 || !tables::all_digits(words.front())) {
-    out.push_back({item, position});
+    out.push_back({item.text, item.x, item.y, position});
     return;
   }
   std::size_t d = 0;
@@ -73,29 +77,24 @@ void split_numbers(const TextItem& item, std::size_t position, const std::vector
   const std::size_t start = last_at_or_below(columns, item.x + 2.0f).value_or(0);
   float last_x = item.x;
   for (std::size_t j = 0; j < d; ++j) {
-    TextItem piece = item;
-    piece.text = std::string(words[j]);
-    piece.width = w;
+    float x = 0;
     if (start + j < columns.size()) {
-      piece.x = columns[start + j];
+      x = columns[start + j];
     } else {
       const float e = static_cast<float>(j) * w + item.x + 0.5f * w;
       const auto at = last_at_or_below(columns, e + 2.0f);
-      piece.x = at ? columns[*at] : e;
+      x = at ? columns[*at] : e;
     }
-    last_x = piece.x;
-    out.push_back({std::move(piece), position});
+    last_x = x;
+    out.push_back({std::string(words[j]), x, item.y, position});
   }
   if (d < words.size()) {
-    TextItem rest = item;
-    rest.text.clear();
+    std::string rest;
     for (std::size_t j = d; j < words.size(); ++j) {
-      if (!rest.text.empty()) rest.text += ' ';
-      rest.text += words[j];
+      if (!rest.empty()) rest += ' ';
+      rest += words[j];
     }
-    rest.width = w;
-    rest.x = last_x;
-    out.push_back({std::move(rest), position});
+    out.push_back({std::move(rest), last_x, item.y, position});
   }
 }
 
@@ -120,7 +119,7 @@ std::optional<RegionGridTable> region_grid_table(const tables::RectRegion& regio
 
   std::vector<float> ys;
   ys.reserve(derived.size());
-  for (const Derived& d : derived) ys.push_back(d.item.y);
+  for (const Derived& d : derived) ys.push_back(d.y);
   std::stable_sort(ys.begin(), ys.end(), [](float a, float b) { return TotalLess{}(b, a); });
   std::vector<float> rows;
   for (const float y : ys)
@@ -134,8 +133,8 @@ std::optional<RegionGridTable> region_grid_table(const tables::RectRegion& regio
   std::vector<float> ascending(rows.rbegin(), rows.rend());
   std::vector<std::size_t> used;
   for (const Derived& d : derived) {
-    const float x = d.item.x;
-    const float y = d.item.y;
+    const float x = d.x;
+    const float y = d.y;
     if (x > right_limit) continue;
     // First row from the top with |row - y| <= 5: the highest such row.
     const auto hi = std::upper_bound(ascending.begin(), ascending.end(), y + 5.0f, TotalLess{});
@@ -147,7 +146,7 @@ std::optional<RegionGridTable> region_grid_table(const tables::RectRegion& regio
     if (!column) continue;
     std::string& cell = cells[row][*column];
     if (!cell.empty()) cell += ' ';
-    cell += kolvex::trim_white_space(d.item.text);
+    cell += kolvex::trim_white_space(d.text);
     used.push_back(d.position);
   }
   std::size_t fullest = 0;

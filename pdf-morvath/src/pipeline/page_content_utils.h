@@ -19,7 +19,8 @@ struct StrippedItems {
   std::vector<bool> removed;
 };
 
-StrippedItems strip_page_number_items(std::vector<TextItem> items, std::uint32_t page_count, PdfServices& services);
+StrippedItems strip_page_number_items(const std::vector<TextItem>& items, std::uint32_t page_count,
+                                      PdfServices& services);
 
 // Only text and form-field items count; pages without one get no regions.
 ChartRegions chart_regions_by_page(const std::vector<TextItem>& items, const std::vector<PdfRect>& rects,

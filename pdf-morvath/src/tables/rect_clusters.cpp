@@ -18,6 +18,14 @@ constexpr std::size_t test_cap = 16384;
 constexpr std::int32_t span_limit = 64;
 constexpr float cell_factor = 0.015625f;
 constexpr float band_factor = 0.000244140625f;
+// Cell lists of small boxes past this many entries mean a crafted page of
+// big overlapping boxes: the boxes spanning more than a few cells per side
+// then go to a coarse grid of their own instead of every cell they cover.
+constexpr std::size_t listing_budget = std::size_t{1} << 20;
+constexpr std::int32_t medium_span = 4;
+constexpr float coarse_factor = 0.0009765625f;
+// What those boxes may spend, all together, on the cells of the small ones.
+constexpr std::size_t medium_visit_budget = std::size_t{1} << 22;
 constexpr std::int32_t overflow_band = std::numeric_limits<std::int32_t>::min();
 
 class UnionFind {
@@ -145,7 +153,7 @@ struct Clustering {
   }
 };
 
-enum class Category { Small, Wide, Tall, Huge };
+enum class Category { Small, Medium, Wide, Tall, Huge };
 
 Category category_of(const Span& s) {
   const bool wide_cols = s.cols() > span_limit;
@@ -165,6 +173,10 @@ std::size_t saturating_add(std::size_t a, std::size_t b) {
   return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
 }
 
+std::size_t cell_count(const Span& s) {
+  return saturating_mul(static_cast<std::size_t>(s.cols() + 1), static_cast<std::size_t>(s.rows() + 1));
+}
+
 }  // namespace
 
 std::vector<std::vector<std::size_t>> cluster_rects(std::span<const NormRect> boxes, std::size_t min_size) {
@@ -179,9 +191,17 @@ std::vector<std::vector<std::size_t>> cluster_rects(std::span<const NormRect> bo
   std::vector<Category> categories(n);
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
   std::vector<std::size_t> large;
+  std::size_t listings = 0;
   for (std::size_t i = 0; i < n; ++i) {
     spans[i] = cell_span(c.grown_boxes[i]);
     categories[i] = category_of(spans[i]);
+    if (categories[i] == Category::Small) listings = saturating_add(listings, cell_count(spans[i]));
+  }
+  if (listings > listing_budget)
+    for (std::size_t i = 0; i < n; ++i)
+      if (categories[i] == Category::Small && (spans[i].cols() > medium_span || spans[i].rows() > medium_span))
+        categories[i] = Category::Medium;
+  for (std::size_t i = 0; i < n; ++i) {
     if (categories[i] != Category::Small) {
       large.push_back(i);
       continue;
@@ -203,8 +223,11 @@ std::vector<std::vector<std::size_t>> cluster_rects(std::span<const NormRect> bo
   }
 
   // Large boxes against the small ones near them.
+  std::size_t medium_visits = 0;
   for (const std::size_t l : large) {
     if (c.full(l) || cells.empty()) continue;
+    const bool medium = categories[l] == Category::Medium;
+    if (medium && medium_visits >= medium_visit_budget) continue;
     const Grown& g = c.grown_boxes[l];
     const std::int32_t c0 = cell_of(g.left, cell_factor), c1 = cell_of(g.right, cell_factor);
     const std::int32_t r0 = cell_of(g.bottom, cell_factor), r1 = cell_of(g.top, cell_factor);
@@ -212,7 +235,9 @@ std::vector<std::vector<std::size_t>> cluster_rects(std::span<const NormRect> bo
       const std::vector<std::int32_t>& cols = row->second;
       for (auto col = std::lower_bound(cols.begin(), cols.end(), c0); col != cols.end() && *col <= c1; ++col) {
         std::size_t tests = 0;
-        for (const std::size_t s : cells[cell_key(*col, row->first)]) {
+        const std::vector<std::size_t>& list = cells[cell_key(*col, row->first)];
+        if (medium) medium_visits += 1 + list.size();
+        for (const std::size_t s : list) {
           if (tests >= test_cap) break;
           if (c.full(s)) continue;
           ++tests;
@@ -231,9 +256,26 @@ std::vector<std::vector<std::size_t>> cluster_rects(std::span<const NormRect> bo
   std::vector<std::size_t> wide, huge;
   std::size_t tall_count = 0;
   Index by_column, by_row, by_band;
+  std::map<std::uint64_t, std::vector<std::size_t>> coarse;
   for (const std::size_t l : large) {
     const Span& s = spans[l];
     switch (categories[l]) {
+      case Category::Medium: {
+        // Among themselves on the coarse grid; with huge boxes in the bands
+        // and with wide and tall ones across categories, as a huge box.
+        const Grown& g = c.grown_boxes[l];
+        const std::int32_t c0 = cell_of(std::fmin(g.left, g.right), coarse_factor);
+        const std::int32_t c1 = cell_of(std::fmax(g.left, g.right), coarse_factor);
+        const std::int32_t r0 = cell_of(std::fmin(g.bottom, g.top), coarse_factor);
+        const std::int32_t r1 = cell_of(std::fmax(g.bottom, g.top), coarse_factor);
+        for (std::int32_t col = c0; col <= c1; ++col)
+          for (std::int32_t row = r0; row <= r1; ++row) coarse[cell_key(col, row)].push_back(l);
+        huge.push_back(l);
+        const std::int32_t b0 = cell_of(std::fmin(g.bottom, g.top), band_factor);
+        const std::int32_t b1 = cell_of(std::fmax(g.bottom, g.top), band_factor);
+        for (std::int32_t band = b0; band <= b1; ++band) by_band[band].push_back(l);
+        break;
+      }
       case Category::Wide:
         wide.push_back(l);
         for (std::int32_t row = s.first_row; row <= s.last_row; ++row) by_row[row].push_back(l);
@@ -258,6 +300,7 @@ std::vector<std::vector<std::size_t>> cluster_rects(std::span<const NormRect> bo
         break;
     }
   }
+  for (const auto& entry : coarse) c.union_touching_pairs(entry.second);
   for (const auto& entry : by_column) c.union_touching_pairs(entry.second);
   for (const auto& entry : by_row) c.union_touching_pairs(entry.second);
   for (const auto& entry : by_band) c.union_touching_pairs(entry.second);

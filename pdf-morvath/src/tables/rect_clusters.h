@@ -1,8 +1,9 @@
 #pragma once
 // Groups of a page's boxes that touch or nearly touch (within 6 points),
 // with bounded work on crafted pages: a 64-point spatial hash, very large
-// boxes indexed apart, groups that stop growing at 2000 members and a cap on
-// the touch tests of every scan.
+// boxes indexed apart (and, when the boxes would fill too many cells, every
+// box spanning more than a few cells, on a coarse grid), groups that stop
+// growing at 2000 members and a cap on the touch tests of every scan.
 
 #include <cstddef>
 #include <span>

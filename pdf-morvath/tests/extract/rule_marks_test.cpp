@@ -143,6 +143,26 @@ TEST(RuleMarks, RuleUnderATableRowMarksNothing) {
   EXPECT_EQ(s.strike, (std::vector<bool>(4, false)));
 }
 
+// Rules of a dense grid of tiny digits: each rule's band reaches the row
+// above it and the one above that. Stacked lines are no underlined line,
+// while a subscript beside its word still is.
+TEST(RuleMarks, RulesUnderStackedTinyLinesUnderlineNothing) {
+  std::vector<TextItem> items;
+  std::vector<StrokedSegment> rules;
+  for (int row = 0; row < 6; ++row) {
+    const float base = 100.0f + 2.4f * static_cast<float>(row);
+    rules.push_back(stroke(0, base, 45, base, 0.2f));
+    for (int column = 0; column < 25; ++column)
+      items.push_back(word("7", 0.3f + 2.4f * static_cast<float>(column), base + 0.4f, 0.72f, 1.44f));
+  }
+  const Marks m = run(items, rules);
+  EXPECT_EQ(std::count(m.under.begin(), m.under.end(), true), 0);
+
+  const Marks sub = run({word("H", 100, 500, 7), word("2", 107, 498, 3, 6), word("O", 110, 500, 7)},
+                        {stroke(100, 497, 117, 497)});
+  EXPECT_EQ(sub.under, (std::vector<bool>{true, true, true}));
+}
+
 TEST(RuleMarks, FractionBarAboveADenominatorUnderlinesNothing) {
   // The bar lies just above "4" (top 510) and just under "3".
   const std::vector<TextItem> items{word("3", 100, 512, 6), word("4", 100, 500, 6)};

@@ -137,6 +137,24 @@ TEST(RegionGridTable, RowsNumbersAndRejection) {
   EXPECT_FALSE(region_grid_table(region, items));
 }
 
+// A long run of numbers split one word per piece: every word lands in the
+// grid once, each column starting with its own number.
+TEST(RegionGridTable, LongRunOfNumbers) {
+  const tables::RectRegion region = box_region({100, 120, 140, 160, 180}, 600, 700);
+  std::string run;
+  for (int i = 0; i < 20000; ++i) run += std::to_string(i % 1000) + " ";
+  run += "words after";
+  const auto found = region_grid_table(region, std::vector<TextItem>{md_item(run, 100, 650, 100)});
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->table.cells.size(), 1u);
+  const std::vector<std::string>& row = found->table.cells[0];
+  ASSERT_EQ(row.size(), 5u);
+  for (std::size_t c = 0; c < row.size(); ++c) EXPECT_TRUE(row[c].starts_with(std::to_string(c) + " ")) << c;
+  std::size_t words = 0;
+  for (const std::string& cell : row) words += count(cell, " ") + (cell.empty() ? 0 : 1);
+  EXPECT_EQ(words, 20002u);
+}
+
 // Overlapping regions would hand the same items to two tables.
 TEST(PageTablePasses, OverlappingRegionsWriteTheTextOnce) {
   std::vector<TextItem> items;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -66,6 +67,33 @@ TEST(RectClusters, LargeBoxes) {
   };
   EXPECT_EQ(crossing(100, 100), 1u);
   EXPECT_EQ(crossing(200, 100), 300u);
+}
+
+// Big boxes that would fill more cells than a page ever needs are indexed
+// apart: they still join each other and the small boxes they touch, and a
+// table of small boxes elsewhere comes out as before.
+TEST(RectClusters, ManyBigBoxes) {
+  std::vector<NormRect> boxes;
+  for (int i = 0; i < 300; ++i) boxes.push_back({static_cast<float>(i % 20) * 5, static_cast<float>(i / 20) * 5, 4000, 4000});
+  // A row of three bands of 300-point boxes, 6 apart.
+  for (int i = 0; i < 3; ++i) boxes.push_back({static_cast<float>(i) * 306, 5000, 300, 300});
+  // A small box touching the big ones' right edge.
+  boxes.push_back({4100, 100, 10, 10});
+  // A table of 3 x 3 small boxes far away.
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) boxes.push_back({10000.0f + 12.0f * c, 10000.0f + 12.0f * r, 10, 10});
+  Groups groups = cluster_rects(boxes, 2);
+  std::sort(groups.begin(), groups.end());
+  Groups expected(3);
+  for (std::size_t i = 0; i < 300; ++i) expected[0].push_back(i);
+  expected[0].push_back(303);
+  expected[1] = {300, 301, 302};
+  for (std::size_t i = 304; i < 313; ++i) expected[2].push_back(i);
+  EXPECT_EQ(groups, expected);
+
+  // The table alone gives the same group.
+  const std::vector<NormRect> table(boxes.begin() + 304, boxes.end());
+  EXPECT_EQ(cluster_rects(table, 2), (Groups{{0, 1, 2, 3, 4, 5, 6, 7, 8}}));
 }
 
 TEST(RectClusters, NanBoxesNeitherAbortNorLoop) {

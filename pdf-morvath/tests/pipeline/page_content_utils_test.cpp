@@ -77,4 +77,29 @@ TEST(ChartRegionsByPage, OnlyPagesWithTextOrFieldsAreAsked) {
   EXPECT_FALSE(regions.contains(2));  // an image only: no group for page 2
 }
 
+// The finder is asked one page at a time with that page's shapes: the
+// document's items are never copied all at once.
+TEST(ChartRegionsByPage, OnePageAtATime) {
+  struct Recording : FakeServices {
+    std::vector<std::vector<std::uint32_t>> calls;
+    morvath::ChartRegions find_chart_regions(std::map<std::uint32_t, std::vector<TextItem>> groups,
+                                             const std::vector<morvath::PdfRect>& rects,
+                                             const std::vector<morvath::LineSegment>& segments) override {
+      std::vector<std::uint32_t> seen;
+      for (const auto& [page, items] : groups) seen.push_back(page);
+      for (const auto& r : rects) seen.push_back(100 + r.page);
+      for (const auto& s : segments) seen.push_back(200 + s.page);
+      calls.push_back(seen);
+      return FakeServices::find_chart_regions(std::move(groups), rects, segments);
+    }
+  } services;
+  services.chart_regions = {{1, {{0, 0, 50, 50}}}, {3, {{0, 0, 50, 50}}}};
+  morvath::LineSegment segment{};
+  segment.page = 3;
+  const auto regions = morvath::chart_regions_by_page({text_item("x", 1), text_item("y", 3), text_item("z", 1)},
+                                                      {{0, 0, 10, 10, 3}, {0, 0, 10, 10, 2}}, {segment}, services);
+  EXPECT_EQ(services.calls, (std::vector<std::vector<std::uint32_t>>{{1}, {3, 103, 203}}));
+  EXPECT_EQ(regions.size(), 2u);
+}
+
 }  // namespace
