@@ -3,7 +3,10 @@
 // (a deep page tree, chained forms, an inflating stream, ignored font
 // operators), the rule and item passes, the page interpreter, the
 // page-number marks over crowded baselines and long runs of pages, and the
-// layout of a page of a million items and of one crowded with pictures.
+// layout of a page of a million items and of one crowded with pictures;
+// then whole conversions of documents whose pages share their work (a long
+// parent chain, shared forms and streams, font programs that fail or whose
+// cmaps cover all of Unicode, very many pages).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 #include "content/page_interpreter.h"
 #include "conversion_limits.h"
+#include "convert.h"
 #include "document/page_scan.h"
 #include "document/raw_content_scan.h"
 #include "extract/layout/page_layout.h"
@@ -23,6 +27,7 @@
 #include "pipeline/engine_services.h"
 #include "reader/qpdf_document.h"
 #include "support/content_pdf.h"
+#include "support/document_shapes.h"
 #include "support/layout_pages.h"
 #include "support/pdf_writer.h"
 #include "support/running_items_input.h"
@@ -222,3 +227,64 @@ void layout_items_beside_picture_boxes(benchmark::State& state) {
 BENCHMARK(layout_items_beside_picture_boxes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Whole conversions of documents whose pages share their work; each must
+// end, converted or with a limit, within 2 s and 1 GB.
+void convert_whole(benchmark::State& state, const std::string& pdf) {
+  state.counters["file_bytes"] = static_cast<double>(pdf.size());
+  bool converted = false;
+  for (auto _ : state) {
+    const auto md = converter::to_markdown_bytes(converter::ByteView(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size()),
+                                                 converter::DocumentFormat::Pdf);
+    converted = md.has_value();
+  }
+  state.counters["converted"] = converted ? 1 : 0;
+}
+
+// 200 pages under a chain of 44,000 parents.
+void pages_under_long_parent_chain(benchmark::State& state) {
+  convert_whole(state, morvath::testing::parent_chain_pdf(200, 44'000));
+}
+BENCHMARK(pages_under_long_parent_chain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 6,000 pages sharing one resources dictionary of 6,000 empty forms.
+void pages_sharing_many_forms(benchmark::State& state) {
+  convert_whole(state, morvath::testing::shared_resources_pdf(6'000, 6'000));
+}
+BENCHMARK(pages_sharing_many_forms)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 400 pages sharing one stream that inflates to 100 MB.
+void pages_sharing_inflating_stream(benchmark::State& state) {
+  convert_whole(state, morvath::testing::big_stream_every_page_pdf(100'000'000, 400));
+}
+BENCHMARK(pages_sharing_inflating_stream)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A font program inflating to 600 MB, used by 100 pages.
+void font_bomb_on_every_page(benchmark::State& state) {
+  convert_whole(state, morvath::testing::font_bomb_pdf(100, 600'000'000));
+}
+BENCHMARK(font_bomb_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 1,000 tiny TrueType programs whose cmaps cover all of Unicode.
+void fonts_with_cmaps_over_all_unicode(benchmark::State& state) {
+  convert_whole(state, morvath::testing::wide_cmap_fonts_pdf(1'000));
+}
+BENCHMARK(fonts_with_cmaps_over_all_unicode)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100,000 pages in an object stream.
+void hundred_thousand_pages(benchmark::State& state) {
+  convert_whole(state, morvath::testing::many_pages_pdf(100'000));
+}
+BENCHMARK(hundred_thousand_pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One form drawn 10,000 times on each of 400 pages.
+void form_drawn_often_on_every_page(benchmark::State& state) {
+  convert_whole(state, morvath::testing::form_drawn_on_every_page_pdf(400, 10'000));
+}
+BENCHMARK(form_drawn_often_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One content stream of 1,000,000 operators on each of 1,000 pages.
+void million_operators_on_every_page(benchmark::State& state) {
+  convert_whole(state, morvath::testing::operators_on_every_page_pdf(1'000, 1'000'000));
+}
+BENCHMARK(million_operators_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -202,6 +202,41 @@ TEST(QpdfDocument, DecodeStopsPastTheCap) {
   EXPECT_EQ(doc.decode_stream({0, 0}, 100).error(), DecodeFailure::NotAStream);
 }
 
+// A decode that failed is remembered with its cap, and answers as a fresh
+// decode would: too large under any smaller cap, decoded under a larger one
+// it fits; whole data and parts alike.
+TEST(QpdfDocument, FailedDecodesAnswerAsFreshOnes) {
+  constexpr std::size_t inflated = 1 << 20;
+  const std::string pdf = morvath::testing::inflating_pdf(inflated);
+  const QpdfDocument::PartSelector whole = [](kolvex::Bytes&, std::uint64_t) {
+    return std::unique_ptr<QpdfDocument::PartCollector>();
+  };
+  struct Case {
+    std::uint64_t cap;
+    bool ok;
+  } cases[] = {{inflated / 2, false}, {0, false}, {inflated / 2, false}, {inflated - 1, false}, {inflated, true}};
+  for (const bool part : {false, true}) {
+    SCOPED_TRACE(part ? "part" : "whole");
+    QpdfDocument doc = load_for_test(pdf);
+    for (const auto& c : cases) {
+      auto data = part ? doc.decode_part_shared({4, 0}, c.cap, whole, false) : doc.decode_shared({4, 0}, c.cap);
+      ASSERT_EQ(bool(data), c.ok) << c.cap;
+      if (c.ok) {
+        EXPECT_EQ((*data)->size(), inflated);
+      } else {
+        EXPECT_EQ(data.error(), DecodeFailure::TooLarge) << c.cap;
+      }
+    }
+  }
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[]/Count 0>>");
+  w.add_stream("/Filter/FlateDecode", "this is not zlib data");
+  QpdfDocument broken = load_for_test(w.finish(catalog));
+  for (const std::uint64_t cap : {std::uint64_t{1} << 20, std::uint64_t{10}, std::uint64_t{1} << 30})
+    EXPECT_EQ(broken.decode_shared({3, 0}, cap).error(), DecodeFailure::Failed) << cap;
+}
+
 // Decoded data comes back byte for byte whatever its size: a few bytes,
 // one write's worth, and megabytes gathered over many writes.
 TEST(QpdfDocument, DecodedStreamsKeepEveryByte) {
