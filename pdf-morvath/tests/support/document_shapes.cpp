@@ -16,7 +16,9 @@ namespace {
 std::string ref(int number) { return std::to_string(number) + " 0 R"; }
 
 std::string page_text(std::size_t n) {
-  return "BT /F1 12 Tf 72 700 Td (Page " + std::to_string(n) + ") Tj ET";
+  // Placed lower on each page, so no page's line repeats another's.
+  return "BT /F1 12 Tf 72 " + std::to_string(700 - static_cast<int>(n % 50) * 12) + " Td (Text of leaf " +
+         std::to_string(n) + ") Tj ET";
 }
 
 // zlib data of `size` zero bytes, made piece by piece: a bomb's inflated

@@ -10,16 +10,16 @@
 
 namespace morvath::testing {
 
-// `pages` pages, each showing "Page N" in /F1, under a chain of `depth`
+// `pages` pages, each showing "Text of leaf N" in /F1, under a chain of `depth`
 // /Pages nodes; the top one holds the resources (by reference) that every
 // page inherits.
 std::string parent_chain_pdf(std::size_t pages, std::size_t depth);
 
-// `pages` pages, each showing "Page N" in /F1, sharing one resources
+// `pages` pages, each showing "Text of leaf N" in /F1, sharing one resources
 // dictionary whose XObject dictionary holds `forms` empty forms.
 std::string shared_resources_pdf(std::size_t pages, std::size_t forms);
 
-// `pages` pages, each showing "Page N" in /F1: a TrueType font without
+// `pages` pages, each showing "Text of leaf N" in /F1: a TrueType font without
 // encoding whose FontFile2 is Flate data inflating to `inflated` zero bytes,
 // which is no font program at all.
 std::string font_bomb_pdf(std::size_t pages, std::size_t inflated);
