@@ -3,9 +3,12 @@
 // (a deep page tree, chained forms, an inflating stream, ignored font
 // operators), the rule and item passes, the page interpreter, the
 // page-number marks over crowded baselines and long runs of pages, the
-// layout of a page of a million items and of one crowded with pictures, and
-// whole conversions of crafted pages: a box-field grid under one long run of
-// numbers, big overlapping boxes, many short lines, a dense ruled grid.
+// layout of a page of a million items and of one crowded with pictures,
+// whole conversions of crafted pages (a box-field grid under one long run of
+// numbers, big overlapping boxes, many short lines, a dense ruled grid), and
+// whole conversions of documents whose pages share their work (a long parent
+// chain, shared forms and streams, font programs that fail or whose cmaps
+// cover all of Unicode, very many pages).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +20,7 @@
 
 #include "content/page_interpreter.h"
 #include "conversion_limits.h"
+#include "convert.h"
 #include "document/page_scan.h"
 #include "document/raw_content_scan.h"
 #include "extract/layout/page_layout.h"
@@ -28,6 +32,7 @@
 #include "reader/qpdf_document.h"
 #include "support/content_pdf.h"
 #include "support/crafted_pages_pdf.h"
+#include "support/document_shapes.h"
 #include "support/layout_pages.h"
 #include "support/pdf_writer.h"
 #include "support/running_items_input.h"
@@ -259,5 +264,66 @@ BENCHMARK(many_short_lines)->Unit(benchmark::kMillisecond)->Iterations(1);
 // digit in every cell.
 void dense_rule_grid(benchmark::State& state) { convert_whole(state, morvath::testing::filled_rule_grid_pdf(250, 600)); }
 BENCHMARK(dense_rule_grid)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Whole conversions of documents whose pages share their work, through the
+// front door; each must end, converted or with a limit, within 2 s and 1 GB.
+void convert_document(benchmark::State& state, const std::string& pdf) {
+  state.counters["file_bytes"] = static_cast<double>(pdf.size());
+  bool converted = false;
+  for (auto _ : state) {
+    const auto md = converter::to_markdown_bytes(converter::ByteView(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size()),
+                                                 converter::DocumentFormat::Pdf);
+    converted = md.has_value();
+  }
+  state.counters["converted"] = converted ? 1 : 0;
+}
+
+// 200 pages under a chain of 44,000 parents.
+void pages_under_long_parent_chain(benchmark::State& state) {
+  convert_document(state, morvath::testing::parent_chain_pdf(200, 44'000));
+}
+BENCHMARK(pages_under_long_parent_chain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 6,000 pages sharing one resources dictionary of 6,000 empty forms.
+void pages_sharing_many_forms(benchmark::State& state) {
+  convert_document(state, morvath::testing::shared_resources_pdf(6'000, 6'000));
+}
+BENCHMARK(pages_sharing_many_forms)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 400 pages sharing one stream that inflates to 100 MB.
+void pages_sharing_inflating_stream(benchmark::State& state) {
+  convert_document(state, morvath::testing::big_stream_every_page_pdf(100'000'000, 400));
+}
+BENCHMARK(pages_sharing_inflating_stream)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A font program inflating to 600 MB, used by 100 pages.
+void font_bomb_on_every_page(benchmark::State& state) {
+  convert_document(state, morvath::testing::font_bomb_pdf(100, 600'000'000));
+}
+BENCHMARK(font_bomb_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 1,000 tiny TrueType programs whose cmaps cover all of Unicode.
+void fonts_with_cmaps_over_all_unicode(benchmark::State& state) {
+  convert_document(state, morvath::testing::wide_cmap_fonts_pdf(1'000));
+}
+BENCHMARK(fonts_with_cmaps_over_all_unicode)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100,000 pages in an object stream.
+void hundred_thousand_pages(benchmark::State& state) {
+  convert_document(state, morvath::testing::many_pages_pdf(100'000));
+}
+BENCHMARK(hundred_thousand_pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One form drawn 10,000 times on each of 400 pages.
+void form_drawn_often_on_every_page(benchmark::State& state) {
+  convert_document(state, morvath::testing::form_drawn_on_every_page_pdf(400, 10'000));
+}
+BENCHMARK(form_drawn_often_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One content stream of 1,000,000 operators on each of 1,000 pages.
+void million_operators_on_every_page(benchmark::State& state) {
+  convert_document(state, morvath::testing::operators_on_every_page_pdf(1'000, 1'000'000));
+}
+BENCHMARK(million_operators_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

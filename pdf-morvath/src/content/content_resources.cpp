@@ -225,6 +225,18 @@ XObjectDirectory page_xobjects(const reader::QpdfDocument& document, std::size_t
   return directory;
 }
 
+std::shared_ptr<const XObjectDirectory> shared_page_xobjects(const reader::QpdfDocument& document,
+                                                             std::size_t page_index, XObjectDirectoryReuse* reuse) {
+  const PdfObject resources = document.page(page_index).get("Resources");
+  std::optional<std::uint64_t> key;
+  if (const auto id = resources.id()) key = reader::object_key(*id);
+  if (reuse != nullptr && key && reuse->resources_key == key && reuse->directory) return reuse->directory;
+  auto directory = std::make_shared<XObjectDirectory>();
+  if (resources.kind() == ObjectKind::Dictionary) collect_xobjects(resources, *directory);
+  if (reuse != nullptr) *reuse = {key, directory};
+  return directory;
+}
+
 kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
                                                                             std::size_t page_index,
                                                                             std::uint64_t max_bytes,

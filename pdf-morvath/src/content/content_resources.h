@@ -120,6 +120,16 @@ FontSet form_font_set(const reader::PdfObject& resources);
 // The page's own Resources' XObjects (inherited ones are not looked at).
 XObjectDirectory page_xobjects(const reader::QpdfDocument& document, std::size_t page_index);
 
+// The last page's XObject directory, for a run of pages whose Resources is
+// one shared dictionary (thousands of pages may share thousands of forms).
+struct XObjectDirectoryReuse {
+  std::optional<std::uint64_t> resources_key;
+  std::shared_ptr<const XObjectDirectory> directory;
+};
+// page_xobjects, shared with the last page when `reuse` holds its directory.
+std::shared_ptr<const XObjectDirectory> shared_page_xobjects(const reader::QpdfDocument& document,
+                                                             std::size_t page_index, XObjectDirectoryReuse* reuse);
+
 // The page's content streams, each decoded (stored bytes when decoding
 // fails) and followed by a line feed. Nothing when they would pass
 // `max_bytes` together; an error when /Contents is present but holds no

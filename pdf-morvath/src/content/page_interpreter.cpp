@@ -425,7 +425,8 @@ PageInterpretation interpret_operations(const reader::QpdfDocument& document, st
                                         PageContentReuse* reuse = nullptr) {
   const std::shared_ptr<const PreparedFonts> fonts =
       page_fonts(document, page_index, decoders, style_cache, max_entry_bytes, reuse);
-  const XObjectDirectory xobjects = page_xobjects(document, page_index);
+  const std::shared_ptr<const XObjectDirectory> xobjects =
+      shared_page_xobjects(document, page_index, reuse != nullptr ? &reuse->xobjects : nullptr);
   DecisionCache decisions;
   FormBudget budget;
   budget.max_bytes = max_entry_bytes;
@@ -437,7 +438,7 @@ PageInterpretation interpret_operations(const reader::QpdfDocument& document, st
                     style_cache, budget,
                     forms,       max_entry_bytes,
                     bytes_counter, reuse != nullptr ? &reuse->font_cache : nullptr};
-  PageInterpretation out = PageLoop(run, *fonts, xobjects, operations, include_invisible_text).execute();
+  PageInterpretation out = PageLoop(run, *fonts, *xobjects, operations, include_invisible_text).execute();
   out.content.font_check_failed = fonts->fonts.font_check_failed;
   if (reuse != nullptr && form_bytes(reuse->forms) > max_carried_form_bytes) reuse->forms.clear();
   return out;

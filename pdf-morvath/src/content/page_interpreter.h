@@ -58,6 +58,8 @@ struct PageContentReuse {
   // Forms prepared on earlier pages (a letterhead drawn on every page),
   // while their content stays small.
   FormCache forms;
+  // The last page's XObjects, for pages sharing one Resources dictionary.
+  XObjectDirectoryReuse xobjects;
 };
 
 // The page `page_index` (0-based; items carry page_index + 1).

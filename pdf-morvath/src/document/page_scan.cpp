@@ -17,8 +17,6 @@ using reader::ObjectId;
 using reader::ObjectKind;
 using reader::PdfObject;
 
-namespace {
-
 struct PageFontInfo {
   PdfObject font_dict;
   std::optional<std::string> subtype;
@@ -26,10 +24,13 @@ struct PageFontInfo {
   bool has_to_unicode = false;
 };
 
+namespace {
+
 class IdSet {
  public:
   // False when the id was already there.
   bool insert(ObjectId id) { return ids_.insert(reader::object_key(id)).second; }
+  void insert_key(std::uint64_t key) { ids_.insert(key); }
   bool contains(ObjectId id) const { return ids_.count(reader::object_key(id)) != 0; }
   bool empty() const { return ids_.empty(); }
   const std::unordered_set<std::uint64_t>& keys() const { return ids_; }
@@ -66,17 +67,74 @@ std::optional<ObjectId> font_resource_id(const PdfObject& resources, const std::
   return entry.id();
 }
 
+// What one content stream or form adds to a page scan, and what reading it
+// cost; kept per stream, since pages share their content and forms.
+struct StreamTally {
+  ContentCounts counts;
+  ShownCodes codes;
+  FontNames names;
+  std::uint64_t charged = 0;
+  // The outcome did not depend on the bytes left: any budget of `charged`
+  // or more gives it again.
+  bool cap_free = true;
+};
+
+// What the XObject walk of one XObject dictionary adds to a page scan
+// that has visited nothing yet.
+struct XObjectTally {
+  ContentCounts counts;
+  ShownCodes codes;
+  std::vector<std::uint64_t> used_font_ids;
+  std::vector<std::pair<std::uint64_t, PageFontInfo>> fonts;
+  std::vector<std::uint64_t> visited;
+  std::uint64_t charged = 0;
+  bool cap_free = true;
+};
+
+// The image survey of one resources dictionary.
+struct ImageTally {
+  bool saw_image = false;
+  bool large_image = false;
+  std::uint64_t pixel_total = 0;
+};
+
+}  // namespace
+
+// What the scans of one document share: pages draw the same streams and
+// forms through the same resources.
+struct PageScanner::Memo {
+  std::unordered_map<std::uint64_t, StreamTally> streams;
+  // By the XObject dictionary's id, or by its resources' id when given inline.
+  std::unordered_map<std::uint64_t, XObjectTally> xobject_walks;
+  std::unordered_map<std::uint64_t, XObjectTally> inline_xobject_walks;
+  std::unordered_map<std::uint64_t, ImageTally> images;
+  // Bytes every scan of the document may still decode afresh.
+  std::uint64_t document_left = 0;
+};
+
+namespace {
+
 // The state of one page scan.
 class PageWalk {
  public:
-  PageWalk(const reader::QpdfDocument& document, std::uint64_t budget) : document_(document), budget_(budget) {}
+  PageWalk(const reader::QpdfDocument& document, std::uint64_t budget, PageScanner::Memo& memo)
+      : document_(document), budget_(budget), memo_(memo) {}
 
   // Counts one content stream or form, adding its Tf names to `names`.
   void count_stream(ObjectId id, FontNames& names) {
-    const auto bytes = document_.decode_or_stored(id, budget_);
-    if (!bytes) return;
-    budget_ -= std::min<std::uint64_t>(budget_, bytes->size());
-    add_counts(counts, count_content_operators(*bytes, shown_codes, names));
+    const std::uint64_t key = reader::object_key(id);
+    auto found = memo_.streams.find(key);
+    if (found == memo_.streams.end() || !found->second.cap_free || found->second.charged > budget_) {
+      StreamTally fresh = read_stream(id);
+      found = memo_.streams.insert_or_assign(key, std::move(fresh)).first;
+    }
+    const StreamTally& tally = found->second;
+    budget_ -= std::min(budget_, tally.charged);
+    add_counts(counts, tally.counts);
+    shown_codes |= tally.codes;
+    names.insert(tally.names.begin(), tally.names.end());
+    charged_ += tally.charged;
+    cap_free_ = cap_free_ && tally.cap_free;
   }
 
   void survey_fonts(const PdfObject& resources) {
@@ -95,9 +153,111 @@ class PageWalk {
     }
   }
 
+  // The XObject walk of a resources dictionary. Many pages share one
+  // XObject dictionary: the first walk from it on a page that has visited
+  // nothing yet is remembered and added whole the next time.
+  void scan_xobjects(const PdfObject& resources) {
+    const PdfObject xobjects = resources.get("XObject");
+    std::optional<std::uint64_t> key;
+    auto* walks = &memo_.xobject_walks;
+    if (const auto id = xobjects.id()) {
+      key = reader::object_key(*id);
+    } else if (const auto holder = resources.id()) {
+      key = reader::object_key(*holder);
+      walks = &memo_.inline_xobject_walks;
+    }
+    // Walked already on this page: every entry is visited.
+    const std::pair<const void*, std::uint64_t> walked{walks, key.value_or(0)};
+    if (key && std::find(walked_.begin(), walked_.end(), walked) != walked_.end()) return;
+    if (key) walked_.push_back(walked);
+    if (!key || !xobject_seen_.empty() || carried_ != nullptr) {
+      take_carried();
+      return walk_xobjects(resources);
+    }
+    if (const auto found = walks->find(*key);
+        found != walks->end() && found->second.cap_free && found->second.charged <= budget_) {
+      add_walk(found->second);
+      return;
+    }
+    // Walked apart, so that what it adds is known.
+    PageWalk alone(document_, budget_, memo_);
+    alone.walk_xobjects(resources);
+    XObjectTally tally;
+    tally.counts = alone.counts;
+    tally.codes = alone.shown_codes;
+    tally.used_font_ids.assign(alone.used_font_ids.keys().begin(), alone.used_font_ids.keys().end());
+    for (auto& [font, info] : alone.page_fonts) tally.fonts.emplace_back(font, std::move(info));
+    tally.visited.assign(alone.xobject_seen_.keys().begin(), alone.xobject_seen_.keys().end());
+    tally.charged = alone.charged_;
+    tally.cap_free = alone.cap_free_;
+    add_walk(walks->insert_or_assign(*key, std::move(tally)).first->second);
+  }
+
+  // Images of the page's own resources and of their patterns, surveyed
+  // once per shared resources dictionary.
+  void survey_page_images(const PdfObject& resources) {
+    const auto id = resources.id();
+    if (id) {
+      if (const auto found = memo_.images.find(reader::object_key(*id)); found != memo_.images.end()) {
+        saw_image = found->second.saw_image;
+        large_image = found->second.large_image;
+        pixel_total = found->second.pixel_total;
+        return;
+      }
+    }
+    survey_images(resources);
+    survey_pattern_images(resources);
+    if (id) memo_.images.insert_or_assign(reader::object_key(*id), ImageTally{saw_image, large_image, pixel_total});
+  }
+
+  ContentCounts counts;
+  ShownCodes shown_codes;
+  IdSet used_font_ids;
+  std::unordered_map<std::uint64_t, PageFontInfo> page_fonts;
+  bool saw_image = false;
+  bool large_image = false;
+  std::uint64_t pixel_total = 0;
+
+ private:
+  // The decoded content (the stored bytes when the filters fail), counted
+  // under what is left of the page's budget and of the document's.
+  StreamTally read_stream(ObjectId id) {
+    StreamTally tally;
+    const std::uint64_t cap = std::min(budget_, memo_.document_left);
+    auto bytes = document_.decode_stream(id, cap);
+    if (!bytes) {
+      if (bytes.error() == reader::DecodeFailure::TooLarge) tally.cap_free = false;
+      bytes = document_.stored_stream(id, cap);
+      if (bytes && bytes->size() >= cap) tally.cap_free = false;
+    }
+    if (!bytes) return tally;
+    tally.charged = bytes->size();
+    memo_.document_left -= std::min(memo_.document_left, tally.charged);
+    tally.counts = count_content_operators(*bytes, tally.codes, tally.names);
+    return tally;
+  }
+
+  void add_walk(const XObjectTally& tally) {
+    budget_ -= std::min(budget_, tally.charged);
+    charged_ += tally.charged;
+    cap_free_ = cap_free_ && tally.cap_free;
+    add_counts(counts, tally.counts);
+    shown_codes |= tally.codes;
+    for (std::uint64_t font : tally.used_font_ids) used_font_ids.insert_key(font);
+    for (const auto& [font, info] : tally.fonts) page_fonts.emplace(font, info);
+    // Visited ids matter only to a later walk of this page, if any.
+    carried_ = &tally;
+  }
+
+  void take_carried() {
+    if (carried_ == nullptr) return;
+    for (std::uint64_t seen : carried_->visited) xobject_seen_.insert_key(seen);
+    carried_ = nullptr;
+  }
+
   // The XObject walk over forms nested to any depth: an explicit stack, since
   // the counts and sets do not depend on the order of the walk.
-  void scan_xobjects(const PdfObject& resources) {
+  void walk_xobjects(const PdfObject& resources) {
     std::vector<PdfObject> pending{resources};
     while (!pending.empty()) {
       const PdfObject current = std::move(pending.back());
@@ -168,18 +328,17 @@ class PageWalk {
     }
   }
 
-  ContentCounts counts;
-  ShownCodes shown_codes;
-  IdSet used_font_ids;
-  std::unordered_map<std::uint64_t, PageFontInfo> page_fonts;
-  bool saw_image = false;
-  bool large_image = false;
-  std::uint64_t pixel_total = 0;
-
- private:
   const reader::QpdfDocument& document_;
   std::uint64_t budget_;
+  PageScanner::Memo& memo_;
+  // What this walk's streams cost, and whether the budget shaped any.
+  std::uint64_t charged_ = 0;
+  bool cap_free_ = true;
   IdSet xobject_seen_;
+  // A remembered walk whose visited ids are not in `xobject_seen_` yet.
+  const XObjectTally* carried_ = nullptr;
+  // The XObject dictionaries walked on this page, by memo and key.
+  std::vector<std::pair<const void*, std::uint64_t>> walked_;
   IdSet image_seen_;
 };
 
@@ -190,7 +349,7 @@ struct PageResources {
   std::vector<PdfObject> referenced;
 };
 
-PageResources page_resources(const PdfObject& page) {
+PageResources page_resources(const reader::QpdfDocument& document, std::size_t page_index, const PdfObject& page) {
   PageResources out;
   const PdfObject own = page.get("Resources");
   if (!own.is_null()) {
@@ -200,18 +359,8 @@ PageResources page_resources(const PdfObject& page) {
       out.direct = own;
     }
   }
-  std::unordered_set<std::uint64_t> seen;
-  if (auto id = page.id()) seen.insert(reader::object_key(*id));
-  PdfObject parent = page.get("Parent");
-  while (parent.kind() == ObjectKind::Dictionary) {
-    if (auto id = parent.id(); id && !seen.insert(reader::object_key(*id)).second) break;
-    const PdfObject inherited = parent.get("Resources");
-    if (!inherited.is_null()) {
-      if (inherited.id()) out.referenced.push_back(inherited);
-      break;
-    }
-    parent = parent.get("Parent");
-  }
+  const PdfObject inherited = document.inherited_resources_entry(page_index);
+  if (inherited.id()) out.referenced.push_back(inherited);
   return out;
 }
 
@@ -222,7 +371,13 @@ bool is_ascii_alnum(std::size_t byte) {
 }  // namespace
 
 PageScanner::PageScanner(const reader::QpdfDocument& document, std::uint64_t max_decoded_bytes)
-    : document_(document), max_decoded_bytes_(max_decoded_bytes) {}
+    : document_(document), max_decoded_bytes_(max_decoded_bytes), memo_(std::make_unique<Memo>()) {
+  memo_->document_left = max_decoded_bytes > std::numeric_limits<std::uint64_t>::max() / document_pages_of_content
+                             ? std::numeric_limits<std::uint64_t>::max()
+                             : max_decoded_bytes * document_pages_of_content;
+}
+
+PageScanner::~PageScanner() = default;
 
 bool PageScanner::cid_font_mappable(ObjectId font, const PdfObject& font_dict) {
   const std::uint64_t key = reader::object_key(font);
@@ -236,8 +391,8 @@ PageScan PageScanner::scan(std::size_t page_index) {
   PageScan scan;
   const PdfObject page = document_.page(page_index);
   if (page.is_null()) return scan;
-  const PageResources resources = page_resources(page);
-  PageWalk walk(document_, max_decoded_bytes_);
+  const PageResources resources = page_resources(document_, page_index, page);
+  PageWalk walk(document_, max_decoded_bytes_, *memo_);
 
   for (ObjectId id : document_.page_content_ids(page_index)) {
     FontNames names;
@@ -265,10 +420,7 @@ PageScan PageScanner::scan(std::size_t page_index) {
   }
 
   // Only the page's own Resources count for image sizes.
-  if (auto own = dictionary_entry(page, "Resources")) {
-    walk.survey_images(*own);
-    walk.survey_pattern_images(*own);
-  }
+  if (auto own = dictionary_entry(page, "Resources")) walk.survey_page_images(*own);
 
   scan.text_ops = walk.counts.text_ops;
   scan.image_count = walk.counts.image_count;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "reader/qpdf_document.h"
@@ -29,12 +30,19 @@ struct PageScan {
 };
 
 // Scans pages of one document. Keeps the composite font test's answer per
-// font, since the pipeline scans many pages sharing the same fonts.
+// font, and what each stream, XObject dictionary and resources dictionary
+// added to a scan, since the pipeline scans many pages sharing them.
 class PageScanner {
  public:
   // `max_decoded_bytes` bounds the content one page scan decodes and scans,
-  // over all its streams and forms.
+  // over all its streams and forms; all scans together decode afresh at
+  // most `document_pages_of_content` times as much.
   PageScanner(const reader::QpdfDocument& document, std::uint64_t max_decoded_bytes);
+  ~PageScanner();
+  PageScanner(const PageScanner&) = delete;
+  PageScanner& operator=(const PageScanner&) = delete;
+
+  static constexpr std::uint64_t document_pages_of_content = 16;
 
   // Never fails: what cannot be read is skipped. Past the last page, zeros.
   PageScan scan(std::size_t page_index);
@@ -46,6 +54,12 @@ class PageScanner {
   const reader::QpdfDocument& document_;
   std::uint64_t max_decoded_bytes_;
   std::unordered_map<std::uint64_t, bool> mappable_;
+
+ public:
+  struct Memo;
+
+ private:
+  std::unique_ptr<Memo> memo_;
 };
 
 // One page with a scanner of its own.

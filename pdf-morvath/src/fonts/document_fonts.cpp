@@ -1,6 +1,7 @@
 #include "fonts/document_fonts.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,7 +173,12 @@ void collect_resource_fonts(const PdfObject& resources, const reader::QpdfDocume
   std::vector<Frame> stack;
   const auto push = [&](const PdfObject& r) {
     const PdfObject xobjects = r.get("XObject");
-    if (xobjects.kind() == ObjectKind::Dictionary) stack.push_back({xobjects.entries(), 0});
+    if (xobjects.kind() != ObjectKind::Dictionary) return;
+    // A shared XObject dictionary walked before has every entry visited:
+    // its entries are not copied again. Tagged apart from the forms' keys.
+    constexpr std::uint64_t dictionary_bit = std::uint64_t{1} << 63;
+    if (const auto id = xobjects.id(); id && !visited.insert(reader::object_key(*id) | dictionary_bit).second) return;
+    stack.push_back({xobjects.entries(), 0});
   };
   push(resources);
   while (!stack.empty()) {
@@ -198,9 +204,19 @@ DocumentDecoders document_font_pass(const reader::QpdfDocument& document, std::u
   DocumentDecoders decoders;
   // A form's second walk cannot add a decoder, so forms are walked once per document.
   std::unordered_set<std::uint64_t> visited;
+  // Pages sharing their resources dictionaries: the first of them did all
+  // that any could.
+  std::set<std::vector<std::uint64_t>> done;
   for (std::size_t p = 0, n = document.page_count(); p < n; ++p) {
-    load_document_fonts(page_font_set(document, p), document, decoders, max_bytes);
-    for (const PdfObject& resources : document.page_resources(p))
+    const std::vector<PdfObject> page_resources = document.page_resources(p);
+    std::vector<std::uint64_t> ids;
+    for (const PdfObject& resources : page_resources)
+      if (const auto id = resources.id()) ids.push_back(reader::object_key(*id));
+    if (!ids.empty() && ids.size() == page_resources.size() && !done.insert(std::move(ids)).second) continue;
+    FontSet fonts;
+    for (const PdfObject& resources : page_resources) add_font_entries(resources.get("Font"), fonts);
+    load_document_fonts(fonts, document, decoders, max_bytes);
+    for (const PdfObject& resources : page_resources)
       collect_resource_fonts(resources, document, decoders, visited, max_bytes);
   }
   return decoders;

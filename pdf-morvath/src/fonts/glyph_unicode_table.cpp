@@ -1,6 +1,8 @@
 #include "fonts/glyph_unicode_table.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <set>
 #include <utility>
 #include <vector>
@@ -84,8 +86,17 @@ class CmapWalk {
  private:
   bool look_up(const sfnt::CmapSubtable& s, std::uint32_t code) {
     if (++lookups_ > max_lookups) return false;
-    record_glyph_codepoint(s, table_, code);
+    if (!is_scalar(code)) return table_.size() < max_glyphs;
+    const std::uint32_t glyph = sfnt::cmap_glyph(s, code);
+    if (glyph != 0 && glyph <= 0xFFFF && table_.emplace(static_cast<std::uint16_t>(glyph), code).second)
+      present_[glyph / 64] |= std::uint64_t{1} << (glyph % 64);
     return table_.size() < max_glyphs;
+  }
+
+  // Counts `n` codes that would each have been looked up for nothing.
+  bool pass_over(std::uint64_t n) {
+    lookups_ += n;
+    return lookups_ <= max_lookups;
   }
 
   static std::uint32_t first_scalar(std::uint32_t c) {
@@ -93,14 +104,79 @@ class CmapWalk {
   }
 
   bool visit_all(const sfnt::CmapSubtable& s, std::uint32_t lo, std::uint32_t hi) {
+    if (s.format == 12) {
+      // The surrogates are never looked up: the codes either side of them.
+      if (lo < surrogate_first && !visit_groups(s, lo, std::min(hi, surrogate_first - 1))) return false;
+      if (hi > surrogate_last) return visit_groups(s, std::max(lo, surrogate_last + 1), hi);
+      return true;
+    }
     for (std::uint32_t c = first_scalar(lo); c <= hi; c = first_scalar(c + 1))
       if (!look_up(s, c)) return false;
     return true;
   }
 
+  // A format 12 range code by code would take a million lookups for a
+  // group mapping all of Unicode to glyphs past 0xFFFF or to glyphs already
+  // named: runs that can give nothing are passed over whole, counted as the
+  // lookups they stand for, so the table comes out as it would code by code.
+  bool visit_groups(const sfnt::CmapSubtable& s, std::uint32_t lo, std::uint32_t hi) {
+    for (std::uint64_t c = lo; c <= hi;) {
+      const auto run = sfnt::cmap_group_run(s, static_cast<std::uint32_t>(c));
+      if (!run) return visit_codes(s, static_cast<std::uint32_t>(c), hi);
+      const std::uint64_t run_end = std::min<std::uint64_t>(hi, run->last_code);
+      if (!run->found || c > run->last) {
+        if (!pass_over(run_end - c + 1)) return false;
+        c = run_end + 1;
+        continue;
+      }
+      const std::uint64_t mapped_end = std::min<std::uint64_t>(run_end, run->last);
+      while (c <= mapped_end) {
+        const std::uint32_t glyph = run->glyph + static_cast<std::uint32_t>(c - run->first);
+        std::uint64_t idle = 0;
+        if (glyph == 0) {
+          idle = 1;
+        } else if (glyph > 0xFFFF) {
+          idle = (std::uint64_t{1} << 32) - glyph;
+        } else if (is_present(glyph)) {
+          idle = next_absent(glyph) - glyph;
+        }
+        if (idle == 0) {
+          if (!look_up(s, static_cast<std::uint32_t>(c))) return false;
+          ++c;
+          continue;
+        }
+        idle = std::min(idle, mapped_end - c + 1);
+        if (!pass_over(idle)) return false;
+        c += idle;
+      }
+    }
+    return true;
+  }
+
+  bool visit_codes(const sfnt::CmapSubtable& s, std::uint32_t lo, std::uint32_t hi) {
+    for (std::uint64_t c = lo; c <= hi; ++c)
+      if (!look_up(s, static_cast<std::uint32_t>(c))) return false;
+    return true;
+  }
+
+  bool is_present(std::uint32_t glyph) const { return (present_[glyph / 64] >> (glyph % 64)) & 1; }
+
+  // The first glyph after `glyph` without a code point yet; 0x10000 when none.
+  std::uint32_t next_absent(std::uint32_t glyph) const {
+    std::uint32_t g = glyph + 1;
+    while (g <= 0xFFFF) {
+      const std::uint64_t free_bits = ~present_[g / 64] >> (g % 64);
+      if (free_bits != 0) return std::min<std::uint32_t>(g + static_cast<std::uint32_t>(std::countr_zero(free_bits)), 0x10000);
+      g = (g / 64 + 1) * 64;
+    }
+    return 0x10000;
+  }
+
   GlyphTable& table_;
   std::set<std::pair<const std::uint8_t*, std::uint16_t>> walked_;
   std::uint64_t lookups_ = 0;
+  // The glyphs the table holds, as bits.
+  std::array<std::uint64_t, 1024> present_{};
 };
 
 }  // namespace

@@ -30,6 +30,40 @@
 
 namespace morvath::reader {
 
+namespace {
+
+// A page-tree node's inherited /Resources value.
+struct Inherited {
+  std::optional<QPDFObjectHandle> value;
+  // The node the value is read from, when it has an id.
+  std::optional<std::uint64_t> source;
+};
+using InheritedMemo = std::unordered_map<std::uint64_t, Inherited>;
+
+// A decode that failed under a cap: failing again costs nothing, and a
+// font program that does not decode is asked for by every page using it.
+struct Failure {
+  DecodeFailure kind = DecodeFailure::Failed;
+  std::uint64_t cap = 0;
+  // The part decoder it failed for; null for the whole data.
+  QpdfDocument::PartSelector select = nullptr;
+};
+
+// The outcome a failure recorded under its cap gives under `max_bytes`,
+// when that is certain: past a cap the data passed, a smaller cap stops
+// too; a filter that failed below a cap fails the same below a larger one.
+std::optional<DecodeFailure> known_failure(const std::unordered_map<std::uint64_t, Failure>& failures,
+                                           std::uint64_t key, QpdfDocument::PartSelector select,
+                                           std::uint64_t max_bytes) {
+  const auto found = failures.find(key);
+  if (found == failures.end() || found->second.select != select) return std::nullopt;
+  const Failure& f = found->second;
+  if (f.kind == DecodeFailure::TooLarge ? max_bytes <= f.cap : max_bytes >= f.cap) return f.kind;
+  return std::nullopt;
+}
+
+}  // namespace
+
 struct QpdfDocument::Impl {
   // Declared first so it outlives the QPDF object reading from it.
   Source source;
@@ -47,6 +81,16 @@ struct QpdfDocument::Impl {
   std::unordered_map<std::uint64_t, Part> parts;
   // The buffer parts are inflated into, reused from stream to stream.
   Bytes scratch;
+  // Failed decodes of whole data and of parts, by the stream's key.
+  std::unordered_map<std::uint64_t, Failure> failures;
+  std::unordered_map<std::uint64_t, Failure> part_failures;
+  // What part decodes (font programs) may still inflate, over the whole
+  // document: each page may use a different one.
+  std::uint64_t part_bytes_left = QpdfDocument::max_document_part_bytes;
+  // What each page-tree node inherits, found once: pages share their
+  // ancestors, and a chain may be tens of thousands of nodes long.
+  InheritedMemo inherited_dictionaries;
+  InheritedMemo inherited_entries;
 };
 
 namespace {
@@ -125,22 +169,55 @@ std::vector<QPDFObjectHandle> stray_pages(QPDF& qpdf) {
   return pages;
 }
 
-// The page's own /Resources, then the nearest ancestor's, following /Parent
-// without revisiting a node.
-std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page) {
-  std::vector<QPDFObjectHandle> chain;
-  if (auto own = entry(page, "/Resources"); own && own->isDictionary()) chain.push_back(*own);
+// The /Resources the page inherits: the first ancestor's for which `stops`
+// holds, following /Parent without revisiting a node (the page included).
+// Every node the walk passes remembers its answer in `memo`, so the pages
+// under one chain climb it once in all.
+template <typename Stops>
+std::optional<QPDFObjectHandle> inherited_resources(QPDFObjectHandle page, InheritedMemo& memo, Stops stops) {
+  std::optional<std::uint64_t> page_key;
+  if (page.isIndirect()) page_key = node_key(page.getObjGen());
   std::unordered_set<std::uint64_t> seen;
-  if (page.isIndirect()) seen.insert(node_key(page.getObjGen()));
+  if (page_key) seen.insert(*page_key);
+  std::vector<std::uint64_t> path;
+  Inherited found;
+  bool cycle = false;
   auto parent = entry(page, "/Parent");
   while (parent && parent->isDictionary()) {
-    if (parent->isIndirect() && !seen.insert(node_key(parent->getObjGen())).second) break;
-    if (auto inherited = entry(*parent, "/Resources"); inherited && inherited->isDictionary()) {
-      chain.push_back(*inherited);
+    std::optional<std::uint64_t> key;
+    if (parent->isIndirect()) {
+      key = node_key(parent->getObjGen());
+      if (const auto known = memo.find(*key); known != memo.end()) {
+        found = known->second;
+        break;
+      }
+      if (!seen.insert(*key).second) {
+        cycle = true;
+        break;
+      }
+      path.push_back(*key);
+    }
+    if (auto inherited = entry(*parent, "/Resources"); inherited && stops(*inherited)) {
+      found = {std::move(inherited), key};
       break;
     }
     parent = entry(*parent, "/Parent");
   }
+  // A walk that met a cycle depends on where it started.
+  if (!cycle)
+    for (std::uint64_t key : path) memo.emplace(key, found);
+  // Reached again from above, the page itself ends the walk with nothing.
+  if (found.source && found.source == page_key) return std::nullopt;
+  return found.value;
+}
+
+// The page's own /Resources, then the nearest ancestor's, following /Parent
+// without revisiting a node.
+std::vector<QPDFObjectHandle> resource_chain(QPDFObjectHandle page, InheritedMemo& memo) {
+  std::vector<QPDFObjectHandle> chain;
+  if (auto own = entry(page, "/Resources"); own && own->isDictionary()) chain.push_back(*own);
+  if (auto inherited = inherited_resources(page, memo, [](QPDFObjectHandle h) { return h.isDictionary(); }))
+    chain.push_back(*inherited);
   return chain;
 }
 
@@ -521,7 +598,7 @@ std::vector<std::string> QpdfDocument::page_font_names(std::size_t page_index) c
   std::vector<std::string> names;
   if (page_index >= impl_->pages.size()) return names;
   try {
-    for (QPDFObjectHandle resources : resource_chain(impl_->pages[page_index])) {
+    for (QPDFObjectHandle resources : resource_chain(impl_->pages[page_index], impl_->inherited_dictionaries)) {
       auto fonts = entry(resources, "/Font");
       if (!fonts || !fonts->isDictionary()) continue;
       const std::size_t known = names.size();
@@ -544,8 +621,21 @@ std::vector<PdfObject> QpdfDocument::page_resources(std::size_t page_index) cons
   std::vector<PdfObject> out;
   if (page_index >= impl_->pages.size()) return out;
   try {
-    for (QPDFObjectHandle resources : resource_chain(impl_->pages[page_index]))
+    for (QPDFObjectHandle resources : resource_chain(impl_->pages[page_index], impl_->inherited_dictionaries))
       out.push_back(PdfObject(std::make_shared<const PdfObject::Impl>(PdfObject::Impl{impl_->qpdf.get(), std::move(resources)})));
+  } catch (...) {
+  }
+  drain_warnings(*impl_->qpdf);
+  return out;
+}
+
+PdfObject QpdfDocument::inherited_resources_entry(std::size_t page_index) const {
+  if (page_index >= impl_->pages.size()) return {};
+  PdfObject out;
+  try {
+    if (auto inherited = inherited_resources(impl_->pages[page_index], impl_->inherited_entries,
+                                             [](QPDFObjectHandle) { return true; }))
+      out = PdfObject(std::make_shared<const PdfObject::Impl>(PdfObject::Impl{impl_->qpdf.get(), std::move(*inherited)}));
   } catch (...) {
   }
   drain_warnings(*impl_->qpdf);
@@ -639,9 +729,20 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
     if (found->second.decoded_size > max_bytes) return kolvex::unexpected(DecodeFailure::TooLarge);
     return found->second.data;
   }
+  if (const auto failed = known_failure(impl_->part_failures, key, select, max_bytes))
+    return kolvex::unexpected(*failed);
+  // Past the document's budget a program decodes as if too large.
+  const std::uint64_t cap = std::min(max_bytes, impl_->part_bytes_left);
   Bytes& scratch = impl_->scratch;
-  PartSink sink(max_bytes, scratch, select);
+  PartSink sink(cap, scratch, select);
   const auto failure = decode_with(*impl_->qpdf, id, sink, impl_->source.bytes.size());
+  impl_->part_bytes_left -= std::min(impl_->part_bytes_left, sink.size());
+  if (failure && cap == max_bytes) {
+    try {
+      impl_->part_failures.insert_or_assign(key, Failure{*failure, max_bytes, select});
+    } catch (...) {
+    }
+  }
   Expected<SharedBytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::Failed);
   if (failure) {
     result = kolvex::unexpected(*failure);
@@ -675,9 +776,17 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
 }
 
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint64_t max_bytes) const {
+  const std::uint64_t key = object_key(id);
+  if (const auto failed = known_failure(impl_->failures, key, nullptr, max_bytes)) return kolvex::unexpected(*failed);
   Bytes data;
   CappedBuffer sink(max_bytes, data);
-  if (const auto failure = decode_with(*impl_->qpdf, id, sink, impl_->source.bytes.size())) return kolvex::unexpected(*failure);
+  if (const auto failure = decode_with(*impl_->qpdf, id, sink, impl_->source.bytes.size())) {
+    try {
+      impl_->failures.insert_or_assign(key, Failure{*failure, max_bytes, nullptr});
+    } catch (...) {
+    }
+    return kolvex::unexpected(*failure);
+  }
   try {
     return sink.take();
   } catch (...) {

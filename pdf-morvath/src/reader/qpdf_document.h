@@ -74,6 +74,10 @@ class QpdfDocument {
   // nearest ancestor that has one; either may be missing.
   std::vector<PdfObject> page_resources(std::size_t page_index) const;
 
+  // The Resources entry of the page's nearest ancestor that has one, as
+  // written (a reference keeps its id); null when none has.
+  PdfObject inherited_resources_entry(std::size_t page_index) const;
+
   // The ids of the page's content streams, in order.
   std::vector<ObjectId> page_content_ids(std::size_t page_index) const;
 
@@ -114,8 +118,11 @@ class QpdfDocument {
   // must take it), and only the part is kept, in a buffer the
   // document reuses, so a big font program costs no fresh memory beyond its
   // tables. Data kept whole is given whole; failures are decode_shared's.
+  // Decodes of parts inflate at most `max_document_part_bytes` afresh over
+  // the whole document; past that they fail as too large.
   Expected<SharedBytes, DecodeFailure> decode_part_shared(ObjectId id, std::uint64_t max_bytes, PartSelector select,
                                                           bool stored_on_failure) const;
+  static constexpr std::uint64_t max_document_part_bytes = std::uint64_t{1} << 30;
 
   // The page's dictionary; null past the last page.
   PdfObject page(std::size_t page_index) const;

@@ -235,6 +235,74 @@ TEST(PageScan, DecodedContentIsCapped) {
   EXPECT_LT(morvath::scan_page_content(doc, 0, 64).text_ops, 1000u);
 }
 
+// Catalog and a page tree of pages with the given entries; the tree node
+// has `tree_entries`.
+std::string pages_pdf(PdfWriter& w, const std::vector<std::string>& page_entries, const std::string& tree_entries = "") {
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  std::string kids;
+  for (const std::string& entries : page_entries)
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]" + entries + ">>")) + " ";
+  w.set(tree, "<</Type/Pages/Count " + std::to_string(page_entries.size()) + "/Kids[" + kids + "]" + tree_entries + ">>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+// The scans of one document share one budget of fresh decodes, sixteen
+// pages' worth: pages of content of their own run it down, pages sharing
+// one stream are charged for it once.
+TEST(PageScan, ScansShareTheDocumentsDecodeBudget) {
+  constexpr std::uint64_t page_cap = 1000;
+  constexpr std::size_t pages = 40;
+  // The string comes last, so a stream cut short loses it.
+  const std::string data = std::string(880, ' ') + "BT (ab) Tj ET";
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "one shared stream" : "a stream per page");
+    PdfWriter w;
+    const int common = w.add_stream("", data);
+    std::vector<std::string> entries;
+    for (std::size_t p = 0; p < pages; ++p)
+      entries.push_back("/Contents " + ref(shared ? common : w.add_stream("", data)));
+    QpdfDocument doc = load_for_test(pages_pdf(w, entries));
+    morvath::PageScanner scanner(doc, page_cap);
+    const std::size_t full = morvath::PageScanner::document_pages_of_content * page_cap / data.size();
+    for (std::size_t p = 0; p < pages; ++p)
+      EXPECT_EQ(scanner.scan(p).text_ops, shared || p < full ? 1u : 0u) << "page " << p + 1;
+  }
+}
+
+// Pages sharing resources, reached directly, by reference or inherited,
+// scan as each would alone, in any order.
+TEST(PageScan, SharedResourcesScanAsAlone) {
+  PdfWriter w;
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int form = w.add_stream("/Type/XObject/Subtype/Form/BBox[0 0 10 10]/Resources<</Font<</G1 " + ref(font) + ">>>>",
+                                "BT /G1 9 Tf (xyz) Tj ET");
+  const std::string picture = image(w, "1000", "1000");
+  const int xobjects = w.add("<</A " + ref(form) + "/I " + picture + ">>");
+  const int shared = w.add("<</Font<</F1 " + ref(font) + ">>/XObject " + ref(xobjects) + ">>");
+  const int other = w.add("<</XObject<</A " + ref(form) + ">>>>");
+  const int content = w.add_stream("", "BT /F1 9 Tf (Hello) Tj ET /A Do /I Do");
+  const std::string contents = "/Contents " + ref(content);
+  const std::string pdf = pages_pdf(
+      w,
+      {contents + "/Resources " + ref(shared), contents + "/Resources " + ref(shared),
+       contents + "/Resources<</XObject<</A " + ref(form) + ">>>>", contents, contents + "/Resources " + ref(other),
+       contents + "/Resources<</XObject " + ref(xobjects) + ">>"},
+      "/Resources " + ref(shared));
+  QpdfDocument doc = load_for_test(pdf);
+  std::vector<PageScan> alone;
+  for (std::size_t p = 0; p < doc.page_count(); ++p) alone.push_back(morvath::scan_page_content(doc, p, cap));
+  EXPECT_EQ(alone[0].text_ops, 2u);
+  EXPECT_EQ(alone[0].image_count, 1u);
+  EXPECT_TRUE(alone[0].has_large_image);
+  for (const std::vector<std::size_t>& order : {std::vector<std::size_t>{0, 1, 2, 3, 4, 5},
+                                                 std::vector<std::size_t>{5, 4, 3, 2, 1, 0}}) {
+    morvath::PageScanner scanner(doc, cap);
+    for (std::size_t p : order) EXPECT_EQ(scanner.scan(p), alone[p]) << "page " << p + 1;
+  }
+}
+
 // A TrueType program mapping A to Z through a Windows Unicode cmap.
 kolvex::Bytes unicode_program() {
   return test_support::make_font_with_cmap(

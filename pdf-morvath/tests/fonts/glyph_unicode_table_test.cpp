@@ -112,6 +112,57 @@ TEST(GlyphUnicodeTable, WideGroupsStayBounded) {
   EXPECT_EQ(*costly, (GlyphTable{{1, 0x42}}));
 }
 
+// Format 12 runs that can give nothing (glyphs past 0xFFFF, glyphs already
+// named, codes the lookup takes to no group) are passed over whole: the
+// table and the point where the lookup budget stops the walk are those of a
+// walk code by code.
+TEST(GlyphUnicodeTable, Format12AsCodeByCode) {
+  struct Case {
+    const char* name;
+    std::vector<CmapRecord> records;
+    std::size_t size;
+    GlyphTable some;  // entries the table must hold
+    std::vector<std::uint16_t> absent;
+  };
+  std::vector<Case> cases = {
+      {"glyphs past 0xFFFF give nothing", {{3, 10, cmap_groups(12, {{0x41, 0x10FFFF, 0xFFFE}})}}, 2,
+       {{0xFFFE, 0x41}, {0xFFFF, 0x42}}, {}},
+      {"glyphs wrapping past 2^32 start again at 1",
+       {{3, 10, cmap_groups(12, {{0, 0x10FFFF, 0xFFFFFFF0}})}}, 0xFFFF - 0x800, {{1, 17}, {0xFFFF, 0xFFFF + 16}}, {}},
+      {"groups out of order: the lookup decides which group a code takes",
+       {{3, 10, cmap_groups(12, {{0x100, 0x1FF, 5}, {0x50, 0x60, 1}})}}, 17, {{1, 0x50}, {17, 0x60}}, {5 + 0x20}},
+      {"the surrogates are skipped", {{3, 10, cmap_groups(12, {{0xD7FE, 0xE001, 10}})}}, 4,
+       {{10, 0xD7FE}, {11, 0xD7FF}, {10 + 0x802, 0xE000}, {11 + 0x802, 0xE001}}, {12}},
+      {"glyphs named by an earlier record are passed over",
+       {{3, 1, cmap_groups(12, {{0x41, 0x42, 3}})}, {3, 10, cmap_groups(12, {{0x30, 0x10FFFF, 1}})}}, 0xFFFF - 0x800,
+       {{1, 0x30}, {2, 0x31}, {3, 0x41}, {4, 0x42}, {5, 0x34}}, {}},
+  };
+  // Three subtables covering everything and naming one glyph each stay
+  // within the lookup budget, four do not: the record after them is read
+  // only in the first case.
+  for (const std::size_t wide : {3u, 4u}) {
+    Case c{wide == 3 ? "three wide subtables, then one more" : "four wide subtables use up the lookups", {}, 0, {}, {}};
+    for (std::uint32_t i = 0; i < wide; ++i)
+      c.records.push_back({0, static_cast<std::uint16_t>(i), cmap_groups(12, {{0, 0x10FFFF, 0xFFFF - i}})});
+    c.records.push_back({3, 1, cmap_format4({one(0x41, 7), closing})});
+    c.size = wide + (wide == 3 ? 1 : 0);
+    if (wide == 3) c.some = {{7, 0x41}};
+    else c.absent = {7};
+    cases.push_back(std::move(c));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto table = table_of(make_font_with_cmap(c.records));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->size(), c.size);
+    for (const auto& [glyph, code] : c.some) {
+      ASSERT_TRUE(table->contains(glyph)) << glyph;
+      EXPECT_EQ(table->at(glyph), code) << glyph;
+    }
+    for (std::uint16_t glyph : c.absent) EXPECT_FALSE(table->contains(glyph)) << glyph;
+  }
+}
+
 TEST(GlyphUnicodeTable, GlyphNamesWhenNoSubtableServes) {
   const auto from_post = table_of(make_sfnt(
       0x00010000, {{"maxp", maxp_table(5)}, {"post", post_format2_names({".notdef", "A.sc", "x", "foo", "T_h"})}}));

@@ -108,6 +108,48 @@ TEST(QpdfDocument, DeepPageTreeOnASmallStack) {
   EXPECT_TRUE(fonts.empty());
 }
 
+// What a page inherits is found once per tree node and shared by the pages
+// below it, yet comes out as a climb from each page alone would: a page
+// reached again above itself inherits nothing from itself, and the entry
+// lookup stops at the first Resources of any kind.
+TEST(QpdfDocument, InheritedResourcesInAnyOrder) {
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R 6 0 R]/Count 4>>");
+  // 3 sits under 7, which sits under 4: a page that is its own ancestor.
+  w.add("<</Type/Page/Parent 7 0 R>>");
+  w.add("<</Type/Page/Parent 7 0 R/Resources 8 0 R>>");
+  // 5 and 6 climb 9 then 10, which holds a number where Resources belong, then 11.
+  w.add("<</Type/Page/Parent 9 0 R>>");
+  w.add("<</Type/Page/Parent 9 0 R/Resources<</Font<</F3 12 0 R>>>>>>");
+  w.add("<</Type/Pages/Parent 4 0 R>>");
+  w.add("<</Font<</F1 12 0 R>>>>");
+  w.add("<</Type/Pages/Parent 10 0 R>>");
+  w.add("<</Type/Pages/Parent 11 0 R/Resources 5>>");
+  w.add("<</Type/Pages/Resources 8 0 R>>");
+  w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const std::string pdf = w.finish(catalog);
+  struct Expected {
+    std::size_t resources;
+    bool entry;
+    std::optional<std::int64_t> entry_number;
+  };
+  // Pages 3, 4, 5, 6 in tree order.
+  const Expected expected[] = {{1, true, std::nullopt}, {1, false, std::nullopt}, {1, true, 5}, {2, true, 5}};
+  for (const std::vector<std::size_t>& order :
+       {std::vector<std::size_t>{0, 1, 2, 3}, std::vector<std::size_t>{3, 2, 1, 0}, std::vector<std::size_t>{1, 0, 3, 2}}) {
+    QpdfDocument doc = load_for_test(pdf);
+    ASSERT_EQ(doc.page_count(), 4u);
+    for (std::size_t p : order) {
+      SCOPED_TRACE(p);
+      EXPECT_EQ(doc.page_resources(p).size(), expected[p].resources);
+      const auto entry = doc.inherited_resources_entry(p);
+      EXPECT_EQ(!entry.is_null(), expected[p].entry);
+      EXPECT_EQ(entry.integer(), expected[p].entry_number);
+    }
+  }
+}
+
 TEST(QpdfDocument, FontsOwnThenInherited) {
   PdfWriter w;
   const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
@@ -158,6 +200,41 @@ TEST(QpdfDocument, DecodeStopsPastTheCap) {
   EXPECT_EQ(doc.decode_stream({1, 0}, 100).error(), DecodeFailure::NotAStream);
   EXPECT_EQ(doc.decode_stream({999, 0}, 100).error(), DecodeFailure::NotAStream);
   EXPECT_EQ(doc.decode_stream({0, 0}, 100).error(), DecodeFailure::NotAStream);
+}
+
+// A decode that failed is remembered with its cap, and answers as a fresh
+// decode would: too large under any smaller cap, decoded under a larger one
+// it fits; whole data and parts alike.
+TEST(QpdfDocument, FailedDecodesAnswerAsFreshOnes) {
+  constexpr std::size_t inflated = 1 << 20;
+  const std::string pdf = morvath::testing::inflating_pdf(inflated);
+  const QpdfDocument::PartSelector whole = [](kolvex::Bytes&, std::uint64_t) {
+    return std::unique_ptr<QpdfDocument::PartCollector>();
+  };
+  struct Case {
+    std::uint64_t cap;
+    bool ok;
+  } cases[] = {{inflated / 2, false}, {0, false}, {inflated / 2, false}, {inflated - 1, false}, {inflated, true}};
+  for (const bool part : {false, true}) {
+    SCOPED_TRACE(part ? "part" : "whole");
+    QpdfDocument doc = load_for_test(pdf);
+    for (const auto& c : cases) {
+      auto data = part ? doc.decode_part_shared({4, 0}, c.cap, whole, false) : doc.decode_shared({4, 0}, c.cap);
+      ASSERT_EQ(bool(data), c.ok) << c.cap;
+      if (c.ok) {
+        EXPECT_EQ((*data)->size(), inflated);
+      } else {
+        EXPECT_EQ(data.error(), DecodeFailure::TooLarge) << c.cap;
+      }
+    }
+  }
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[]/Count 0>>");
+  w.add_stream("/Filter/FlateDecode", "this is not zlib data");
+  QpdfDocument broken = load_for_test(w.finish(catalog));
+  for (const std::uint64_t cap : {std::uint64_t{1} << 20, std::uint64_t{10}, std::uint64_t{1} << 30})
+    EXPECT_EQ(broken.decode_shared({3, 0}, cap).error(), DecodeFailure::Failed) << cap;
 }
 
 // Decoded data comes back byte for byte whatever its size: a few bytes,

@@ -135,16 +135,23 @@ Groups group_layout(kolvex::ByteView d) {
   return g;
 }
 
-std::uint32_t grouped_glyph(const CmapSubtable& s, std::uint32_t code) {
-  const Groups groups = group_layout(s.data);
-  if (!groups.valid) return 0;
-  // Groups are sorted by first code; bisect for the last one starting at or below the code.
+// Groups are sorted by first code; bisect for the last one starting at or
+// below the code: one past its index, 0 for none. Never decreases as the
+// code grows, whatever the order the groups are stored in.
+std::uint32_t group_after(const CmapSubtable& s, const Groups& groups, std::uint32_t code) {
   std::uint32_t lo = 0, hi = groups.count;
   while (lo < hi) {
     const std::uint32_t mid = lo + (hi - lo) / 2;
     if (u32_or_0(s.data, 16 + 12ull * mid) <= code) lo = mid + 1;
     else hi = mid;
   }
+  return lo;
+}
+
+std::uint32_t grouped_glyph(const CmapSubtable& s, std::uint32_t code) {
+  const Groups groups = group_layout(s.data);
+  if (!groups.valid) return 0;
+  const std::uint32_t lo = group_after(s, groups, code);
   if (lo == 0) return 0;
   const std::uint64_t at = 16 + 12ull * (lo - 1);
   const std::uint32_t first = u32_or_0(s.data, at);
@@ -274,6 +281,30 @@ bool cmap_maps_any_code(const CmapSubtable& subtable) {
     default:
       return false;
   }
+}
+
+std::optional<CmapGroupRun> cmap_group_run(const CmapSubtable& subtable, std::uint32_t code) {
+  if (subtable.format != 12) return std::nullopt;
+  const Groups groups = group_layout(subtable.data);
+  if (!groups.valid) return std::nullopt;
+  const std::uint32_t found = group_after(subtable, groups, code);
+  // The last code the lookup still takes to the same group, bisected.
+  std::uint64_t lo = code, hi = 0xFFFFFFFF;
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo + 1) / 2;
+    if (group_after(subtable, groups, static_cast<std::uint32_t>(mid)) == found) lo = mid;
+    else hi = mid - 1;
+  }
+  CmapGroupRun run;
+  run.last_code = static_cast<std::uint32_t>(lo);
+  if (found != 0) {
+    const std::uint64_t at = 16 + 12ull * (found - 1);
+    run.found = true;
+    run.first = u32_or_0(subtable.data, at);
+    run.last = u32_or_0(subtable.data, at + 4);
+    run.glyph = u32_or_0(subtable.data, at + 8);
+  }
+  return run;
 }
 
 void for_each_cmap_range(const CmapSubtable& subtable, const RangeVisitor& visit) {

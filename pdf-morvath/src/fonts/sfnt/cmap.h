@@ -30,6 +30,20 @@ std::optional<std::vector<CmapSubtable>> read_cmap(const FontFile& font);
 // (which map no single codes here) and for subtables whose arrays do not fit.
 std::uint32_t cmap_glyph(const CmapSubtable& subtable, std::uint32_t code);
 
+// Format 12: the codes from `code` on that the lookup takes to the same
+// group, up to `last_code`. Within them a code at or below the group's
+// `last` has the glyph `glyph` + (code - `first`), modulo 2^32, and any
+// other code none. Without `found` no code of the run has a glyph.
+struct CmapGroupRun {
+  bool found = false;
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::uint32_t glyph = 0;
+  std::uint32_t last_code = 0;
+};
+// None for other formats and for groups that do not fit.
+std::optional<CmapGroupRun> cmap_group_run(const CmapSubtable& subtable, std::uint32_t code);
+
 // Format 0: a code with a glyph other than 0; format 4: a segment with end
 // at or above start before the closing 0xFFFF segment; formats 8 and 14:
 // never; the others: a code with a glyph other than 0.
