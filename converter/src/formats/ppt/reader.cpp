@@ -127,6 +127,18 @@ Result<std::vector<PptMasterStyles>> read_masters(const PptStructure& s, std::sp
   return masters;
 }
 
+// PowerPoint 95 did not yet mark its containers as later versions do: its
+// document record reads as an atom, and none of the slide text below it
+// would be found.
+bool older_record_layout(std::span<const std::uint8_t> stream) {
+  std::size_t at = 0;
+  while (auto rec = ppt_record_at(stream, at)) {
+    if (rec->header.rec_type == ppt_rec::document) return !rec->header.is_container();
+    at = rec->end();
+  }
+  return false;
+}
+
 }  // namespace
 
 Result<Document> read_ppt(ByteView bytes) {
@@ -160,6 +172,10 @@ Result<Document> read_ppt(ByteView bytes, OutputBudget& budget) {
     walked = true;
   }
   if (!walked) {
+    if (older_record_layout(stream)) {
+      return unexpected(ConvertError::unsupported(
+          "PowerPoint 95 and earlier presentations (the older record layout) are not supported"));
+    }
     reader = PptReader{};
     reader.output = &budget;
     reader.reading = &reading;

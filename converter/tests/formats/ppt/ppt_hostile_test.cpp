@@ -1,4 +1,5 @@
-// Streams whose records overlap or name one thing many times.
+// Streams whose records overlap or name one thing many times, and the
+// older record layout of PowerPoint 95.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "formats/ppt/reader.h"
 #include "model/output_budget.h"
 #include "ppt_test_util.h"
+#include "support/cfb_writer.h"
 #include "support/hostile_slides.h"
 
 namespace {
@@ -58,6 +60,38 @@ TEST(PptHostile, SlidesChargedAsMadeAddUpToTheDocument) {
   auto doc = converter::read_ppt(ppt_file(built.stream, current_user(built.edit_offset)), budget);
   ASSERT_TRUE(doc);
   EXPECT_EQ(budget.used(), converter::blocks_output_bytes(doc->blocks));
+}
+
+// PowerPoint 95 wrote its containers without the mark later versions set,
+// and a Current User stream that is no record: a length and the user name.
+Bytes powerpoint95_file() {
+  auto old_container = [](std::uint16_t type, const std::vector<Bytes>& children) {
+    Bytes payload;
+    for (const Bytes& c : children) payload.insert(payload.end(), c.begin(), c.end());
+    return atom(type, payload);
+  };
+  Bytes stream;
+  for (const char16_t* text : {u"First slide", u"Second slide"}) {
+    const Bytes slide = old_container(1006, {atom(1007, Bytes(16, 0)), text_header(0), text_chars(text)});
+    stream.insert(stream.end(), slide.begin(), slide.end());
+  }
+  const Bytes document = old_container(1000, {atom(1001, Bytes(40, 0)), atom(1002, {})});
+  stream.insert(stream.begin(), document.begin(), document.end());
+  const std::string user = "Presenter";
+  Bytes current = u32le(static_cast<std::uint32_t>(user.size()));
+  current.insert(current.end(), user.begin(), user.end());
+  converter::testing::CfbWriter cfb;
+  cfb.add_stream("PowerPoint Document", stream);
+  cfb.add_stream("Current User", current);
+  return cfb.build();
+}
+
+TEST(PptHostile, PowerPoint95IsUnsupported) {
+  auto doc = read(powerpoint95_file());
+  ASSERT_FALSE(doc);
+  const auto* unsupported = doc.error().get_if<converter::errors::Unsupported>();
+  ASSERT_NE(unsupported, nullptr) << doc.error().debug_string();
+  EXPECT_NE(unsupported->message.find("PowerPoint 95"), std::string::npos) << unsupported->message;
 }
 
 }  // namespace
