@@ -127,10 +127,16 @@ Result<std::vector<PptMasterStyles>> read_masters(const PptStructure& s, std::sp
   return masters;
 }
 
-// PowerPoint 95 did not yet mark its containers as later versions do: its
-// document record reads as an atom, and none of the slide text below it
-// would be found.
-bool older_record_layout(std::span<const std::uint8_t> stream) {
+// PowerPoint 95 wrote a "Current User" stream that is no record but a
+// length and the user's name, shorter than the record of later versions,
+// and did not yet mark its containers: its document record reads as an
+// atom, and none of the slide text below it would be found.
+bool older_record_layout(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> current_user) {
+  constexpr std::size_t current_user_record = 28;
+  if (current_user.size() >= 4 && current_user.size() < current_user_record &&
+      std::uint64_t{ppt_u32(current_user, 0)} + 4 == current_user.size()) {
+    return true;
+  }
   std::size_t at = 0;
   while (auto rec = ppt_record_at(stream, at)) {
     if (rec->header.rec_type == ppt_rec::document) return !rec->header.is_container();
@@ -172,7 +178,7 @@ Result<Document> read_ppt(ByteView bytes, OutputBudget& budget) {
     walked = true;
   }
   if (!walked) {
-    if (older_record_layout(stream)) {
+    if (older_record_layout(stream, current_user)) {
       return unexpected(ConvertError::unsupported(
           "PowerPoint 95 and earlier presentations (the older record layout) are not supported"));
     }

@@ -9,7 +9,6 @@
 #include "formats/ppt/reader.h"
 #include "model/output_budget.h"
 #include "ppt_test_util.h"
-#include "support/cfb_writer.h"
 #include "support/hostile_slides.h"
 
 namespace {
@@ -64,34 +63,46 @@ TEST(PptHostile, SlidesChargedAsMadeAddUpToTheDocument) {
 
 // PowerPoint 95 wrote its containers without the mark later versions set,
 // and a Current User stream that is no record: a length and the user name.
-Bytes powerpoint95_file() {
-  auto old_container = [](std::uint16_t type, const std::vector<Bytes>& children) {
+Bytes powerpoint95_stream(bool marked) {
+  auto document_container = [&](std::uint16_t type, const std::vector<Bytes>& children) {
+    if (marked) return container(type, children);
     Bytes payload;
     for (const Bytes& c : children) payload.insert(payload.end(), c.begin(), c.end());
     return atom(type, payload);
   };
-  Bytes stream;
+  Bytes stream = document_container(1000, {atom(1001, Bytes(40, 0)), atom(1002, {})});
   for (const char16_t* text : {u"First slide", u"Second slide"}) {
-    const Bytes slide = old_container(1006, {atom(1007, Bytes(16, 0)), text_header(0), text_chars(text)});
+    const Bytes slide = document_container(1006, {atom(1007, Bytes(16, 0)), text_header(0), text_chars(text)});
     stream.insert(stream.end(), slide.begin(), slide.end());
   }
-  const Bytes document = old_container(1000, {atom(1001, Bytes(40, 0)), atom(1002, {})});
-  stream.insert(stream.begin(), document.begin(), document.end());
+  return stream;
+}
+
+Bytes powerpoint95_current_user() {
   const std::string user = "Presenter";
   Bytes current = u32le(static_cast<std::uint32_t>(user.size()));
   current.insert(current.end(), user.begin(), user.end());
-  converter::testing::CfbWriter cfb;
-  cfb.add_stream("PowerPoint Document", stream);
-  cfb.add_stream("Current User", current);
-  return cfb.build();
+  return current;
 }
 
 TEST(PptHostile, PowerPoint95IsUnsupported) {
-  auto doc = read(powerpoint95_file());
-  ASSERT_FALSE(doc);
-  const auto* unsupported = doc.error().get_if<converter::errors::Unsupported>();
-  ASSERT_NE(unsupported, nullptr) << doc.error().debug_string();
-  EXPECT_NE(unsupported->message.find("PowerPoint 95"), std::string::npos) << unsupported->message;
+  const struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"as written", ppt_file(powerpoint95_stream(false), powerpoint95_current_user())},
+      {"without its Current User", ppt_file(powerpoint95_stream(false), std::nullopt)},
+      {"with marked containers", ppt_file(powerpoint95_stream(true), powerpoint95_current_user())},
+  };
+  for (const auto& c : cases) {
+    auto doc = read(c.file);
+    ASSERT_FALSE(doc) << c.what;
+    const auto* unsupported = doc.error().get_if<converter::errors::Unsupported>();
+    ASSERT_NE(unsupported, nullptr) << c.what << ": " << doc.error().debug_string();
+    EXPECT_NE(unsupported->message.find("PowerPoint 95"), std::string::npos) << unsupported->message;
+  }
+  // Marked containers and no Current User: a later version's stream, walked.
+  EXPECT_EQ(markdown(ppt_file(powerpoint95_stream(true), std::nullopt)), "## First slide\n\n## Second slide\n");
 }
 
 }  // namespace
