@@ -98,7 +98,7 @@ Result<std::vector<PptMasterStyles>> read_masters(const PptStructure& s, std::sp
     auto rec = ppt_record_at_offset(stream, offset);
     if (!rec || rec->header.rec_type != ppt_rec::main_master) return nullptr;
     // Masters that overlap would each read the same atoms again.
-    TRY(reading.charge(rec->payload.size(), "master styles read"));
+    TRY(reading.charge(rec->payload.size(), "master styles (records read)"));
     auto styles = std::make_shared<const PptTextMasterStyles>(ppt_parse_text_master_style(rec->payload));
     parsed.emplace(offset, styles);
     return styles;
