@@ -3,6 +3,7 @@
 #include "support/hostile_budget.h"
 #include "support/hostile_epub.h"
 #include "support/hostile_sheets.h"
+#include "support/hostile_slides.h"
 #include "support/hostile_styles.h"
 #include "support/hostile_xml.h"
 
@@ -44,6 +45,18 @@ std::span<const HostileCase> hostile_cases() {
        O::OutputLimit, 0.5},
       {"60k tables of repeated cells", F::Odt, [] { return make_odf_many_repeated_tables(60000); }, O::OutputLimit,
        1.5},
+      {"one master named 10k times", F::Ppt, [] { return make_ppt_shared_master(10000); }, O::Converts, 0.01},
+      {"23k masters over one row of styles", F::Ppt, [] { return make_ppt_overlapping_masters(23000); },
+       O::OutputLimit, 0.5},
+      {"3k slides over one 480k-unit text", F::Ppt, [] { return make_ppt_overlapping_slides(3000, 480000); },
+       O::OutputLimit, 0.9},
+      {"248 nested notes shapes listed 2k times", F::Pptx, [] { return make_pptx_nested_notes(248, 2000); },
+       O::Converts, 0.2},
+      {"fallback count of 2 billion over 1.5 MB", F::Rtf, [] { return make_rtf_huge_uc(1500000); }, O::Converts, 0.03},
+      {"120 nested links over 350k runs", F::Rtf, [] { return make_rtf_nested_links(120, 350000); }, O::Converts,
+       0.2},
+      {"248 nested math groups over 466k pieces", F::Rtf, [] { return make_rtf_nested_math(248, 466000); },
+       O::Converts, 0.3},
       {"16 chapters of a million paragraphs", F::Epub, [] { return make_epub_many_paragraphs(16, 999990); },
        O::OutputLimit, 2.8},
       {"a million # in a format over 20k cells", F::Spreadsheet,

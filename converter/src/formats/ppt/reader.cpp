@@ -1,6 +1,7 @@
 #include "formats/ppt/reader.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -87,15 +88,20 @@ std::optional<PptStructure> read_structure(std::span<const std::uint8_t> stream,
   return s;
 }
 
-std::vector<PptMasterStyles> read_masters(const PptStructure& s, std::span<const std::uint8_t> stream) {
+Result<std::vector<PptMasterStyles>> read_masters(const PptStructure& s, std::span<const std::uint8_t> stream,
+                                                  OutputBudget& reading) {
   std::vector<PptMasterStyles> masters;
-  // One parse per MainMaster, however many entries name it.
-  std::unordered_map<std::uint64_t, PptTextMasterStyles> parsed;
-  auto styles_at = [&](std::uint64_t offset) -> const PptTextMasterStyles* {
-    if (auto known = parsed.find(offset); known != parsed.end()) return &known->second;
+  // One parse per MainMaster, shared by every entry that names it.
+  std::unordered_map<std::uint64_t, std::shared_ptr<const PptTextMasterStyles>> parsed;
+  auto styles_at = [&](std::uint64_t offset) -> Result<std::shared_ptr<const PptTextMasterStyles>> {
+    if (auto known = parsed.find(offset); known != parsed.end()) return known->second;
     auto rec = ppt_record_at_offset(stream, offset);
     if (!rec || rec->header.rec_type != ppt_rec::main_master) return nullptr;
-    return &parsed.emplace(offset, ppt_parse_text_master_style(rec->payload)).first->second;
+    // Masters that overlap would each read the same atoms again.
+    TRY(reading.charge(rec->payload.size(), "master styles (records read)"));
+    auto styles = std::make_shared<const PptTextMasterStyles>(ppt_parse_text_master_style(rec->payload));
+    parsed.emplace(offset, styles);
+    return styles;
   };
   if (s.master_list) {
     std::size_t at = 0;
@@ -104,9 +110,8 @@ std::vector<PptMasterStyles> read_masters(const PptStructure& s, std::span<const
       if (rec->header.rec_type != ppt_rec::slide_persist_atom || rec->payload.size() < 16) continue;
       auto found = s.directory.find(ppt_u32(rec->payload, 0));
       if (found == s.directory.end()) continue;
-      if (const PptTextMasterStyles* styles = styles_at(found->second)) {
-        masters.push_back(PptMasterStyles{ppt_u32(rec->payload, 12), *styles});
-      }
+      TRY_ASSIGN(auto styles, styles_at(found->second));
+      if (styles) masters.push_back(PptMasterStyles{ppt_u32(rec->payload, 12), std::move(styles)});
     }
   }
   if (!masters.empty()) return masters;
@@ -116,9 +121,28 @@ std::vector<PptMasterStyles> read_masters(const PptStructure& s, std::span<const
   std::sort(offsets.begin(), offsets.end());
   offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
   for (std::uint64_t offset : offsets) {
-    if (const PptTextMasterStyles* styles = styles_at(offset)) masters.push_back(PptMasterStyles{0, *styles});
+    TRY_ASSIGN(auto styles, styles_at(offset));
+    if (styles) masters.push_back(PptMasterStyles{0, std::move(styles)});
   }
   return masters;
+}
+
+// PowerPoint 95 wrote a "Current User" stream that is no record but a
+// length and the user's name, shorter than the record of later versions,
+// and did not yet mark its containers: its document record reads as an
+// atom, and none of the slide text below it would be found.
+bool older_record_layout(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> current_user) {
+  constexpr std::size_t current_user_record = 28;
+  if (current_user.size() >= 4 && current_user.size() < current_user_record &&
+      std::uint64_t{ppt_u32(current_user, 0)} + 4 == current_user.size()) {
+    return true;
+  }
+  std::size_t at = 0;
+  while (auto rec = ppt_record_at(stream, at)) {
+    if (rec->header.rec_type == ppt_rec::document) return !rec->header.is_container();
+    at = rec->end();
+  }
+  return false;
 }
 
 }  // namespace
@@ -139,10 +163,14 @@ Result<Document> read_ppt(ByteView bytes, OutputBudget& budget) {
     return unexpected(ConvertError::encrypted());
   }
 
+  OutputBudget reading = OutputBudget::for_input(bytes.size());
   PptReader reader;
+  reader.output = &budget;
+  reader.reading = &reading;
   bool walked = false;
   if (auto structure = read_structure(stream, current_user)) {
-    ppt_set_masters(reader, read_masters(*structure, stream));
+    TRY_ASSIGN(std::vector<PptMasterStyles> masters, read_masters(*structure, stream, reading));
+    ppt_set_masters(reader, std::move(masters));
     TRY(ppt_read_slide_list(reader, structure->slide_list, structure->directory, stream, false, ppt_rec::slide));
     if (structure->notes_list) {
       TRY(ppt_read_slide_list(reader, *structure->notes_list, structure->directory, stream, true, ppt_rec::notes));
@@ -150,16 +178,27 @@ Result<Document> read_ppt(ByteView bytes, OutputBudget& budget) {
     walked = true;
   }
   if (!walked) {
+    if (older_record_layout(stream, current_user)) {
+      return unexpected(ConvertError::unsupported(
+          "PowerPoint 95 and earlier presentations (the older record layout) are not supported"));
+    }
     reader = PptReader{};
+    reader.output = &budget;
+    reader.reading = &reading;
     reader.read_notes = true;
     TRY(ppt_walk_records(reader, stream));
     ppt_flush_text_block(reader);
   }
   if (reader.encrypted) return unexpected(ConvertError::encrypted());
+  ppt_flush_text_block(reader);
+  TRY(ppt_output_status(reader));
   TRY_ASSIGN(std::vector<Asset> assets, ppt_read_pictures(file));
+  const std::uint64_t charged = reader.output_charged;
   Document doc;
   doc.blocks = ppt_assemble_slides(std::move(reader));
-  TRY(budget.charge(blocks_output_bytes(doc.blocks), "slide text"));
+  // The slides were charged as they were made; what assembly adds is not.
+  const std::uint64_t total = blocks_output_bytes(doc.blocks);
+  TRY(budget.charge(total > charged ? total - charged : 0, "slide text"));
   doc.assets = std::move(assets);
   return doc;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "builders/list_nesting.h"
 #include "model/document.h"
+#include "model/output_budget.h"
 
 namespace converter {
 
@@ -42,9 +44,10 @@ struct PptMasterLevel {
 // Text type to at most ten levels.
 using PptTextMasterStyles = std::map<std::uint16_t, std::vector<PptMasterLevel>>;
 
+// Entries that name the same master share its one parsed copy.
 struct PptMasterStyles {
   std::uint32_t master_id = 0;  // compared as 32 bits, whatever its sign
-  PptTextMasterStyles levels;
+  std::shared_ptr<const PptTextMasterStyles> levels;
 };
 
 struct PptSlide {
@@ -87,12 +90,23 @@ struct PptReader {
   // the master index found for a slide offset.
   std::unordered_map<std::uint64_t, PptPersistOutcome> walked;
   std::unordered_map<std::uint64_t, std::size_t> slide_master;
+  // Slides are charged as they are made. Records that overlap can make one
+  // stream read as far more than its size, so what the atoms hold is
+  // charged too, against a budget of the same size: a real stream reads
+  // each atom once.
+  OutputBudget* output = nullptr;
+  OutputBudget* reading = nullptr;
+  std::uint64_t output_charged = 0;
 };
 
 // Replaces the masters and their index by id.
 void ppt_set_masters(PptReader& reader, std::vector<PptMasterStyles> masters);
 
-// Moves the collected blocks into the slides when there are any.
+// Moves the collected blocks into the slides when there are any, charging
+// them to the output budget; past it they are left out and the walks stop.
 void ppt_move_blocks_to_slide(PptReader& reader, bool linked, std::int32_t slide_id, bool is_notes);
+
+// The output budget's failure once it has been passed, else success.
+Result<void> ppt_output_status(const PptReader& reader);
 
 }  // namespace converter

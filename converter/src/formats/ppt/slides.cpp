@@ -47,8 +47,9 @@ class RunCursor {
 const std::vector<PptMasterLevel>* master_levels(const PptReader& reader, std::uint8_t text_type) {
   if (reader.master_index >= reader.masters.size()) return nullptr;
   const auto& levels = reader.masters[reader.master_index].levels;
-  auto found = levels.find(text_type);
-  return found == levels.end() ? nullptr : &found->second;
+  if (!levels) return nullptr;
+  auto found = levels->find(text_type);
+  return found == levels->end() ? nullptr : &found->second;
 }
 
 const PptMasterLevel* master_level(const std::vector<PptMasterLevel>* levels, std::size_t level) {
@@ -159,8 +160,21 @@ void ppt_set_masters(PptReader& reader, std::vector<PptMasterStyles> masters) {
 
 void ppt_move_blocks_to_slide(PptReader& reader, bool linked, std::int32_t slide_id, bool is_notes) {
   if (reader.blocks.empty()) return;
+  if (reader.output) {
+    const std::uint64_t bytes = blocks_output_bytes(reader.blocks);
+    if (!reader.output->add(bytes, "slide text")) {
+      reader.blocks.clear();
+      return;
+    }
+    reader.output_charged += bytes;
+  }
   reader.slides.push_back(PptSlide{std::move(reader.blocks), linked, slide_id, is_notes});
   reader.blocks.clear();
+}
+
+Result<void> ppt_output_status(const PptReader& reader) {
+  if (reader.output && reader.output->exhausted()) return reader.output->status();
+  return {};
 }
 
 void ppt_text_block_paragraphs(PptReader& reader) {
@@ -223,6 +237,7 @@ Result<void> ppt_read_slide_list(PptReader& reader, std::span<const std::uint8_t
     at = rec->end();
     if (rec->header.rec_type == ppt_rec::slide_persist_atom) {
       TRY(finish_pending());
+      TRY(ppt_output_status(reader));
       reader.in_notes = is_notes;
       const auto b = rec->payload;
       if (b.size() < 4) {
@@ -236,13 +251,14 @@ Result<void> ppt_read_slide_list(PptReader& reader, std::span<const std::uint8_t
     }
     TRY(ppt_count_record(reader));
     if (!rec->header.is_container()) {
-      ppt_handle_atom(reader, rec->header.rec_type, rec->payload);
+      TRY(ppt_read_atom(reader, rec->header.rec_type, rec->payload));
       continue;
     }
     TRY_ASSIGN(const bool handled, ppt_handle_container(reader, *rec, 1));
     if (!handled) TRY(ppt_walk_records(reader, rec->payload, 1));
   }
-  return finish_pending();
+  TRY(finish_pending());
+  return ppt_output_status(reader);
 }
 
 void ppt_flush_text_block(PptReader& reader) {

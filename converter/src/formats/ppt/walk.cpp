@@ -37,6 +37,14 @@ Result<void> ppt_count_record(PptReader& reader) {
   return {};
 }
 
+Result<void> ppt_read_atom(PptReader& reader, std::uint16_t rec_type, std::span<const std::uint8_t> payload) {
+  const bool read = rec_type == ppt_rec::text_chars_atom || rec_type == ppt_rec::text_bytes_atom ||
+                    rec_type == ppt_rec::style_text_prop_atom;
+  if (read && reader.reading) TRY(reader.reading->charge(payload.size(), "slide text (records read)"));
+  ppt_handle_atom(reader, rec_type, payload);
+  return {};
+}
+
 Result<bool> ppt_handle_container(PptReader& reader, const PptRecord& rec, std::size_t depth) {
   switch (rec.header.rec_type) {
     case ppt_rec::main_master:
@@ -57,6 +65,7 @@ Result<bool> ppt_handle_container(PptReader& reader, const PptRecord& rec, std::
       TRY(ppt_walk_records(reader, rec.payload, depth));
       end_page(reader, true);
       reader.in_notes = false;
+      TRY(ppt_output_status(reader));
       return true;
     }
     default:
@@ -81,7 +90,7 @@ Result<void> ppt_walk_records(PptReader& reader, std::span<const std::uint8_t> b
     top.pos = rec->end();
     TRY(ppt_count_record(reader));
     if (!rec->header.is_container()) {
-      ppt_handle_atom(reader, rec->header.rec_type, rec->payload);
+      TRY(ppt_read_atom(reader, rec->header.rec_type, rec->payload));
       continue;
     }
     const std::size_t depth = outer_depth + stack.size();

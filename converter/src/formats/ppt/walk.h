@@ -28,6 +28,10 @@ struct PptPersistRef {
 // across both.
 Result<void> ppt_walk_records(PptReader& reader, std::span<const std::uint8_t> bytes, std::size_t outer_depth = 0);
 
+// One atom; the bytes of the text and style atoms, which are read, are
+// charged to the reading budget first.
+Result<void> ppt_read_atom(PptReader& reader, std::uint16_t rec_type, std::span<const std::uint8_t> payload);
+
 // Counts one record against max_records.
 Result<void> ppt_count_record(PptReader& reader);
 

@@ -1,9 +1,12 @@
 #include "formats/pptx/reader.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "conversion_limits.h"
@@ -64,6 +67,8 @@ struct Presentation {
   std::uint64_t list_counter = 0;
   std::map<std::string, std::unique_ptr<PptxLayout>, std::less<>> layouts;
   std::map<std::string, std::unique_ptr<PptxMaster>, std::less<>> masters;
+  // The blocks of each notes part, read once however often it is named.
+  std::map<std::string, std::vector<Block>, std::less<>> notes;
 };
 
 Result<Relationships> charged_relationships(Presentation& pres, const std::string& part) {
@@ -104,27 +109,76 @@ bool skipped_notes_placeholder(std::string_view type) {
   return type == "dt" || type == "hdr" || type == "ftr" || type == "sldImg" || type == "sldNum";
 }
 
-Result<void> read_notes(Presentation& pres, const Relationships& slide_rels, const std::string& slide_path,
-                        OutputBudget& budget, std::vector<Block>& out) {
-  auto notes_path = related_path(slide_rels, slide_path, "notesSlide");
-  if (!notes_path) return {};
-  TRY_ASSIGN(auto part, charged_part(pres, *notes_path));
-  if (!part) return {};
-  TRY_ASSIGN(const Relationships notes_rels, charged_relationships(pres, *notes_path));
-  PptxContext ctx{pres.package,        notes_rels,  *notes_path, pres.assets, pres.default_levels,
-                  pres.list_counter,   pres.anchors, nullptr,     nullptr,     pres.charges,
-                  budget};
+// The first p:ph below each p:sp of the nodes, in document order, found in
+// one walk: a ph met belongs to every open sp that has none yet, and those
+// are always the innermost ones.
+std::unordered_map<const XmlNode*, const XmlNode*> first_placeholders(std::span<const XmlNode> nodes) {
+  struct Frame {
+    std::span<const XmlNode> children;
+    std::size_t next = 0;
+    bool shape = false;
+  };
+  std::unordered_map<const XmlNode*, const XmlNode*> found;
+  std::vector<const XmlNode*> open;
+  std::size_t waiting = 0;  // open[waiting..] have no ph yet
+  std::vector<Frame> stack{{nodes, 0, false}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.children.size()) {
+      if (top.shape) {
+        open.pop_back();
+        waiting = std::min(waiting, open.size());
+      }
+      stack.pop_back();
+      continue;
+    }
+    const XmlNode& n = top.children[top.next++];
+    if (!n.is_element()) continue;
+    if (pptx_ns::is(n, pptx_ns::p, "ph")) {
+      for (; waiting < open.size(); ++waiting) found.emplace(open[waiting], &n);
+    }
+    const bool shape = pptx_ns::is(n, pptx_ns::p, "sp");
+    if (shape) open.push_back(&n);
+    stack.push_back({n.children, 0, shape});
+  }
+  return found;
+}
+
+Result<std::vector<Block>> notes_blocks(Presentation& pres, const std::string& notes_path, OutputBudget& budget) {
   std::vector<Block> blocks;
+  TRY_ASSIGN(auto part, charged_part(pres, notes_path));
+  if (!part) return blocks;
+  TRY_ASSIGN(const Relationships notes_rels, charged_relationships(pres, notes_path));
+  PptxContext ctx{pres.package,      notes_rels,   notes_path, pres.assets,  pres.default_levels,
+                  pres.list_counter, pres.anchors, nullptr,    nullptr,      pres.charges,
+                  budget};
+  const auto placeholders = first_placeholders(part->children);
   for (const XmlNode& n : xml_descendants(part->children)) {
     if (!pptx_ns::is(n, pptx_ns::p, "sp")) continue;
-    if (const XmlNode* ph = xml_find_descendant(n.children, pptx_ns::p, "ph")) {
-      if (skipped_notes_placeholder(xml_attr_ns(ph->attributes, pptx_ns::p, "type").value_or("body"))) continue;
+    if (auto ph = placeholders.find(&n); ph != placeholders.end()) {
+      if (skipped_notes_placeholder(xml_attr_ns(ph->second->attributes, pptx_ns::p, "type").value_or("body"))) {
+        continue;
+      }
     }
     if (const XmlNode* body = xml_child(n.children, pptx_ns::p, "txBody")) {
       pptx_text_body(body->children, ctx, nullptr, blocks);
     }
   }
-  if (!blocks.empty()) out.push_back(Quote{std::move(blocks)});
+  return blocks;
+}
+
+Result<void> read_notes(Presentation& pres, const Relationships& slide_rels, const std::string& slide_path,
+                        OutputBudget& budget, std::vector<Block>& out) {
+  auto notes_path = related_path(slide_rels, slide_path, "notesSlide");
+  if (!notes_path) return {};
+  auto cached = pres.notes.find(*notes_path);
+  if (cached == pres.notes.end()) {
+    TRY_ASSIGN(std::vector<Block> blocks, notes_blocks(pres, *notes_path, budget));
+    cached = pres.notes.emplace(*notes_path, std::move(blocks)).first;
+  }
+  // A slide listed many times copies its notes each time: the slide's
+  // charge counts them.
+  if (!cached->second.empty()) out.push_back(Quote{cached->second});
   return {};
 }
 

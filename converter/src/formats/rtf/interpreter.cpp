@@ -154,6 +154,34 @@ void unicode_word(RtfInterpreter& st, std::optional<std::int32_t> param) {
   st.fallback_skip = st.group.uc;
 }
 
+// Links cannot nest: each takes the content of the links inside it. Fields
+// nest their links as they close, and this flattens them once, when the
+// runs leave the interpreter; unwrapping at every field that closes would
+// move the innermost runs once per level.
+void flatten_links(std::vector<Inline>& runs) {
+  const auto is_link = [](const Inline& in) { return std::holds_alternative<Link>(in); };
+  for (Inline& in : runs) {
+    auto* link = std::get_if<Link>(&in);
+    if (!link || std::none_of(link->content.begin(), link->content.end(), is_link)) continue;
+    std::vector<Inline> flat;
+    std::vector<std::pair<std::vector<Inline>*, std::size_t>> stack{{&link->content, 0}};
+    while (!stack.empty()) {
+      auto& [content, next] = stack.back();
+      if (next == content->size()) {
+        stack.pop_back();
+        continue;
+      }
+      Inline& inner = (*content)[next++];
+      if (auto* nested = std::get_if<Link>(&inner)) {
+        stack.emplace_back(&nested->content, 0);
+      } else {
+        flat.push_back(std::move(inner));
+      }
+    }
+    link->content = std::move(flat);
+  }
+}
+
 std::vector<Inline> take_runs_from(RtfInterpreter& st, std::size_t start) {
   if (start > st.runs.size()) start = st.runs.size();
   std::vector<Inline> out(std::make_move_iterator(st.runs.begin() + static_cast<std::ptrdiff_t>(start)),
@@ -221,7 +249,6 @@ Result<void> group_close(RtfInterpreter& st) {
     RtfFieldFrame frame = std::move(st.fields.back());
     st.fields.pop_back();
     for (Inline& in : parse_field_instruction(frame.instruction, take_runs_from(st, frame.run_start))) {
-      if (auto* link = std::get_if<Link>(&in)) unwrap_links(link->content);
       st.runs.push_back(std::move(in));
     }
   }
@@ -229,6 +256,7 @@ Result<void> group_close(RtfInterpreter& st) {
     const RtfFootnoteFrame frame = st.footnote_frames.back();
     st.footnote_frames.pop_back();
     std::vector<Inline> content = take_runs_from(st, frame.run_start);
+    flatten_links(content);
     if (inlines_blank(content)) continue;
     std::string id = "rtf" + std::to_string(st.footnotes.size());
     st.runs.push_back(FootnoteRef{id});
@@ -452,9 +480,6 @@ void text_byte(RtfInterpreter& st, std::uint8_t b) {
 // The ordinary text after a Text token, taken at once when every byte of it
 // would go the same way as that token's.
 void text_run(RtfInterpreter& st) {
-  const std::size_t begin = st.lexer.pos;
-  const std::size_t end = rtf_text_run_end(st.input, begin);
-  if (end == begin) return;
   const RtfGroupState& g = st.group;
   std::vector<std::uint8_t>* sink = nullptr;
   if (g.destination == RtfDestination::Picture) {
@@ -463,8 +488,13 @@ void text_run(RtfInterpreter& st) {
   } else if (st.fallback_skip == 0) {
     sink = &st.pending;
   } else {
-    return;  // fallback characters are counted one by one
+    // Fallback characters are counted one by one; the run is not even
+    // measured, or a long \uc count would rescan it at every byte.
+    return;
   }
+  const std::size_t begin = st.lexer.pos;
+  const std::size_t end = rtf_text_run_end(st.input, begin);
+  if (end == begin) return;
   if (sink) {
     for (std::size_t i = begin; i < end; ++i) {
       const std::uint8_t c = st.input[i];
@@ -479,6 +509,12 @@ void text_run(RtfInterpreter& st) {
 RtfInterpreter::RtfInterpreter(ByteView input_, const RtfTables& tables_, OutputBudget& budget_)
     : input(input_), tables(tables_), budget(budget_), lexer{input_},
       math_ns(std::make_shared<const std::string>(omml_namespace)) {}
+
+std::vector<Inline> rtf_take_runs(RtfInterpreter& st) {
+  std::vector<Inline> runs = std::exchange(st.runs, {});
+  flatten_links(runs);
+  return runs;
+}
 
 void rtf_flush_text(RtfInterpreter& st) {
   if (st.pending.empty()) return;

@@ -112,8 +112,20 @@ struct RtfPicture {
   std::string extension;
 };
 
+// One open math group. A group without an element name of its own puts its
+// children straight into the nearest named group below it (its host), from
+// `start` on, so that closing it moves nothing; a name that comes later
+// takes them out again.
+struct RtfMathFrame {
+  std::size_t depth = 0;
+  XmlNode element;
+  bool named = true;
+  std::size_t host = 0;
+  std::size_t start = 0;
+};
+
 struct RtfMathBuilder {
-  std::vector<std::pair<std::size_t, XmlNode>> stack;  // (depth, element); the first is the root
+  std::vector<RtfMathFrame> stack;  // the first is the root
   std::size_t mmath_depth = 0;
   std::uint64_t nodes = 0;
 };
@@ -170,6 +182,8 @@ void rtf_append_text(RtfInterpreter& st, std::string_view text);
 
 // Paragraph emission.
 Result<void> rtf_flush_paragraph(RtfInterpreter& st);
+// Takes the runs of the paragraph or cell being made, links flattened.
+std::vector<Inline> rtf_take_runs(RtfInterpreter& st);
 std::uint64_t rtf_next_list_number(RtfCounters& counters, std::int32_t key, std::uint32_t level, std::uint64_t start);
 
 // Tables.

@@ -32,6 +32,12 @@ constexpr std::array<std::string_view, 124> math_names = [] {
 
 XmlNode math_element(const RtfInterpreter& st, std::string name) { return XmlNode::element(std::move(name), st.math_ns); }
 
+// The element that takes what the innermost open group holds.
+XmlNode& open_element(RtfMathBuilder& m) {
+  RtfMathFrame& top = m.stack.back();
+  return top.named ? top.element : m.stack[top.host].element;
+}
+
 Result<void> count_node(RtfMathBuilder& m) {
   if (++m.nodes > limits::max_xml_nodes)
     return unexpected(ConvertError::resource_limit(limits::name::max_xml_nodes, "math elements exceed the node cap"));
@@ -53,24 +59,33 @@ void rtf_open_math(RtfInterpreter& st) {
   st.group.destination = RtfDestination::Math;
   RtfMathBuilder m;
   m.mmath_depth = st.depth();
-  m.stack.emplace_back(st.depth(), math_element(st, "zone"));
+  m.stack.push_back(RtfMathFrame{st.depth(), math_element(st, "zone")});
   st.math = std::move(m);
 }
 
 Result<void> rtf_math_group_open(RtfInterpreter& st) {
-  TRY(count_node(*st.math));
-  st.math->stack.emplace_back(st.depth(), math_element(st, {}));
+  RtfMathBuilder& m = *st.math;
+  TRY(count_node(m));
+  const RtfMathFrame& top = m.stack.back();
+  const std::size_t host = top.named ? m.stack.size() - 1 : top.host;
+  m.stack.push_back(RtfMathFrame{st.depth(), {}, false, host, m.stack[host].element.children.size()});
   return {};
 }
 
 Result<void> rtf_math_word_seen(RtfInterpreter& st, std::string_view element, std::optional<std::int32_t> param) {
   rtf_flush_text(st);
   RtfMathBuilder& m = *st.math;
-  XmlNode& inner = m.stack.back().second;
-  if (inner.name.empty()) {
-    inner.name = std::string(element);
+  RtfMathFrame& top = m.stack.back();
+  if (!top.named) {
+    std::vector<XmlNode>& held = m.stack[top.host].element.children;
+    const auto from = held.begin() + static_cast<std::ptrdiff_t>(top.start);
+    top.element = math_element(st, std::string(element));
+    top.element.children.assign(std::make_move_iterator(from), std::make_move_iterator(held.end()));
+    held.erase(from, held.end());
+    top.named = true;
     return {};
   }
+  XmlNode& inner = top.element;
   TRY(count_node(m));
   XmlNode child = math_element(st, std::string(element));
   if (param) child.children.push_back(XmlNode::text_node(std::to_string(*param)));
@@ -80,19 +95,15 @@ Result<void> rtf_math_word_seen(RtfInterpreter& st, std::string_view element, st
 
 void rtf_math_text(RtfInterpreter& st, std::string_view text) {
   if (!st.math) return;
-  st.math->stack.back().second.children.push_back(XmlNode::text_node(std::string(text)));
+  open_element(*st.math).children.push_back(XmlNode::text_node(std::string(text)));
 }
 
 void rtf_close_math_elements(RtfMathBuilder& m, std::size_t depth) {
-  while (m.stack.size() > 1 && m.stack.back().first > depth) {
-    XmlNode done = std::move(m.stack.back().second);
+  while (m.stack.size() > 1 && m.stack.back().depth > depth) {
+    RtfMathFrame done = std::move(m.stack.back());
     m.stack.pop_back();
-    XmlNode& parent = m.stack.back().second;
-    if (!done.name.empty()) {
-      parent.children.push_back(std::move(done));
-    } else {
-      for (XmlNode& c : done.children) parent.children.push_back(std::move(c));
-    }
+    // An unnamed group's children already sit in its host.
+    if (done.named) open_element(m).children.push_back(std::move(done.element));
   }
 }
 
@@ -101,7 +112,7 @@ void rtf_math_to_latex(RtfInterpreter& st) {
   RtfMathBuilder m = std::move(*st.math);
   st.math.reset();
   rtf_close_math_elements(m, 0);
-  const XmlNode& root = m.stack.front().second;
+  const XmlNode& root = m.stack.front().element;
   const XmlNode* container = &root;
   for (const XmlNode& c : root.children) {
     if (c.is_element() && c.name == "oMathPara" && c.ns && *c.ns == omml_namespace) {

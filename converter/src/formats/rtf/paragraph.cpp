@@ -111,7 +111,7 @@ std::uint64_t rtf_next_list_number(RtfCounters& counters, std::int32_t key, std:
 }
 
 Result<void> rtf_flush_paragraph(RtfInterpreter& st) {
-  std::vector<Inline> runs = std::exchange(st.runs, {});
+  std::vector<Inline> runs = rtf_take_runs(st);
   std::optional<std::string> list_text = std::exchange(st.list_text, std::nullopt);
   const bool display = std::exchange(st.display_math, false);
   const RtfGroupState& g = st.group;

@@ -35,7 +35,7 @@ void rtf_add_cell_paragraph(RtfTableStack& stack, std::size_t d, BlockStyle styl
 }
 
 Result<void> rtf_finish_cell(RtfInterpreter& st, std::size_t d) {
-  std::vector<Inline> runs = std::exchange(st.runs, {});
+  std::vector<Inline> runs = rtf_take_runs(st);
   st.list_text.reset();
   st.display_math = false;
   rtf_add_cell_paragraph(st.table_stack, d, st.group.block_style, std::move(runs));

@@ -61,6 +61,37 @@ TEST(PptxPackage, NotesBecomeAQuoteAfterTheSlide) {
   EXPECT_EQ(markdown(deck), "## Slide\n\n> first\n>\n> second\n\nnext\n");
 }
 
+// A shape nested in another: the outer one's placeholder is the first p:ph
+// anywhere below it, so the inner shape's placeholder can keep it out.
+TEST(PptxPackage, NestedNotesShapesTakeTheirFirstPlaceholder) {
+  auto nested = [](std::string_view outer_ph, std::string_view inner_ph) {
+    std::string outer = shape(outer_ph, para("outer"));
+    return outer.insert(outer.size() - 7, shape(inner_ph, para("inner")));  // before </p:sp>
+  };
+  const struct {
+    std::string notes;
+    std::string expected;
+  } cases[] = {
+      {nested("", "<p:ph type=\"body\"/>"), "> outer\n>\n> inner\n"},
+      {nested("", "<p:ph type=\"sldNum\"/>"), ""},
+      {nested("<p:ph type=\"dt\"/>", ""), "> inner\n"},
+      {nested("<p:ph type=\"body\"/>", "<p:ph type=\"ftr\"/>"), "> outer\n"},
+  };
+  for (const auto& c : cases) {
+    Deck deck;
+    deck.slides = {{shape("", para("slide")), "", c.notes}};
+    EXPECT_EQ(markdown(deck), "slide\n" + (c.expected.empty() ? "" : "\n" + c.expected)) << c.notes;
+  }
+}
+
+// Notes read once serve every listing of their slide.
+TEST(PptxPackage, ASlideListedTwiceShowsItsNotesTwice) {
+  Deck deck;
+  deck.slides = {{shape("", para("slide")), "", shape("<p:ph type=\"body\"/>", para("said"))}};
+  deck.slide_list = "<p:sldId id=\"256\" r:id=\"rId1\"/><p:sldId id=\"257\" r:id=\"rId1\"/>";
+  EXPECT_EQ(markdown(deck), "slide\n\n> said\n\nslide\n\n> said\n");
+}
+
 TEST(PptxPackage, ShapesInDrawingOrder) {
   const std::string group = "<p:grpSp><p:nvGrpSpPr/><p:grpSpPr/>" + shape("", para("g1")) + shape("", para("g2")) +
                             "</p:grpSp>";

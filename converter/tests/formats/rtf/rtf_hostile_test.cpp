@@ -62,4 +62,35 @@ TEST(RtfHostile, LongRunsOfEveryKind) {
   EXPECT_EQ(doc->assets.size(), 1u);
 }
 
+// Links made inside a link's field give way to their content however deep
+// they nest, in the body, in a field that is no link and in a footnote.
+TEST(RtfHostile, NestedLinksFlattenIntoTheOutermost) {
+  const std::string body =
+      R"(x{\field{\*\fldinst HYPERLINK "https://o.example/"}{\fldrslt one {\b two }{\field{\*\fldinst HYPERLINK )"
+      R"("https://i.example/"}{\fldrslt in{\field{\*\fldinst HYPERLINK "https://j.example/"}{\fldrslt most}}ner}})"
+      R"( three}} y\par {\field{\*\fldinst PAGE}{\fldrslt p {\field{\*\fldinst HYPERLINK "https://k.example/"})"
+      R"({\fldrslt k{\field{\*\fldinst HYPERLINK "https://l.example/"}{\fldrslt l}}}}}}\par a{\footnote {\field)"
+      R"({\*\fldinst HYPERLINK "https://f.example/"}{\fldrslt f{\field{\*\fldinst HYPERLINK "https://g.example/"})"
+      R"({\fldrslt g}}}}})";
+  EXPECT_EQ(rtf_test::md(body),
+            "x[one **two** inmostner three](https://o.example/) y\n\np [kl](https://k.example/)\n\na[^1]\n\n"
+            "[^1]: [fg](https://f.example/)");
+}
+
+// Groups without a math word dissolve into the nearest named element; one
+// that is named after its text takes that text along.
+TEST(RtfHostile, UnnamedMathGroupsKeepTheirText) {
+  const std::string body =
+      R"({\mmath{\*\moMathPara{\moMath{\mr{\mt {{a}}b{}c}}{{\mr{\mt d}}}{{\mr{\mt q}}\msSup{\me{\mr{\mt y}}})"
+      R"({\msup{\mr{\mt 3}}}}{z{{\mr{\mt w}}}\mf{\mnum{\mr{\mt 1}}}{\mden{\mr{\mt 2}}}}}}}})";
+  EXPECT_EQ(rtf_test::md(body), "$$\nabcdy^{3}\\frac{1}{2}\n$$");
+  std::string deep = R"({\mmath{\*\moMathPara{\moMath{\mr{\mt )";
+  deep += std::string(200, '{') + "x{}y" + std::string(200, '}') + "}}}}}";
+  EXPECT_EQ(rtf_test::md(deep), "$$\nxy\n$$");
+}
+
+TEST(RtfHostile, HugeFallbackCountSkipsToTheGroupsEnd) {
+  EXPECT_EQ(rtf_test::md(R"(a{\uc2000000000\u8364 skipped}\u8364?b)"), "a€€b");
+}
+
 }  // namespace
