@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "markdown/assemble_markdown.h"
+#include "pipeline/engine_services.h"
+#include "pipeline/process_pdf.h"
+#include "reader/load_for_test.h"
+#include "support/content_pdf.h"
 #include "tables/heuristic_items.h"
 
 namespace morvath::markdown {
@@ -246,6 +251,13 @@ TEST(ColumnLayoutTable, GridsMostlyInOneColumnAreText) {
   EXPECT_EQ(Group(every_row).run().size(), 18u);
 }
 
+// A table of words alone, with a header row.
+Rows fruit_words() {
+  return {{"Name", "Colour", "Shape", "Taste"}, {"Apple", "Red", "Round", "Sweet"}, {"Lemon", "Yellow", "Oval", "Sour"},
+          {"Plum", "Purple", "Round", "Sweet"}, {"Lime", "Green", "Round", "Sour"},  {"Banana", "Yellow", "Long", "Sweet"},
+          {"Cherry", "Red", "Small", "Tart"},   {"Grape", "Green", "Small", "Sweet"}};
+}
+
 std::string assemble(std::vector<TextItem> items) {
   MarkdownOptions options;
   options.drop_page_number_lines = false;
@@ -255,10 +267,7 @@ std::string assemble(std::vector<TextItem> items) {
 TEST(ColumnLayoutTable, OnThePageATableTheAlignmentPassesLeaveAlone) {
   // A table of words set larger than the body text below it: the alignment
   // passes, which look for tables in the body size, leave it alone.
-  const Rows words = {{"Name", "Colour", "Shape", "Taste"},  {"Apple", "Red", "Round", "Sweet"},
-                      {"Lemon", "Yellow", "Oval", "Sour"},   {"Plum", "Purple", "Round", "Sweet"},
-                      {"Lime", "Green", "Round", "Sour"},    {"Banana", "Yellow", "Long", "Sweet"},
-                      {"Cherry", "Red", "Small", "Tart"},    {"Grape", "Green", "Small", "Sweet"}};
+  const Rows words = fruit_words();
   std::vector<TextItem> items = grid_items(words, four_columns, 700, 16, 12);
   for (int i = 0; i < 40; ++i)
     items.push_back(word("Body text of the page, line " + std::to_string(i) + ".", 50, 560 - 12.0f * i, 10, 300));
@@ -267,6 +276,32 @@ TEST(ColumnLayoutTable, OnThePageATableTheAlignmentPassesLeaveAlone) {
             std::string::npos)
       << md;
   EXPECT_NE(md.find("| Grape | Green | Small | Sweet |\n\nBody text of the page, line 0."), std::string::npos) << md;
+}
+
+TEST(ColumnLayoutTable, ThroughTheEngine) {
+  // The same page drawn in a PDF: the table in 12 points, the body in 10.
+  const Rows words = fruit_words();
+  std::string content = "BT /F1 12 Tf\n";
+  for (std::size_t r = 0; r < words.size(); ++r)
+    for (std::size_t c = 0; c < 4; ++c)
+      content += "1 0 0 1 " + std::to_string(static_cast<int>(four_columns[c])) + " " + std::to_string(700 - 16 * r) +
+                 " Tm (" + words[r][c] + ") Tj\n";
+  content += "/F1 10 Tf\n";
+  for (int i = 0; i < 40; ++i)
+    content += "1 0 0 1 50 " + std::to_string(560 - 12 * i) +
+               " Tm (Body text of the page that runs over the width of the table, line " + std::to_string(i) + ".) Tj\n";
+  content += "ET\n";
+  reader::QpdfDocument document = morvath::testing::load_for_test(morvath::testing::content_pdf(content));
+  EngineServices services({std::uint64_t{1} << 24, std::uint64_t{1} << 26});
+  auto result = process_pdf(std::move(document), 1, PdfOptions{}, std::chrono::steady_clock::now(),
+                            {.max_decoded_bytes = std::uint64_t{1} << 24}, services);
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(result->markdown_text);
+  const std::string& md = *result->markdown_text;
+  EXPECT_NE(md.find("| Name | Colour | Shape | Taste |\n| --- | --- | --- | --- |\n| Apple | Red | Round | Sweet |\n"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| Grape | Green | Small | Sweet |\n"), std::string::npos) << md;
 }
 
 TEST(ColumnLayoutTable, OnThePageTextColumnsStayText) {
