@@ -102,7 +102,8 @@ ColumnBounds refine_ranges(std::span<const TextItem> items, ColumnBounds ranges)
       std::vector<float> xs;
       for (const TextItem* item : column) xs.push_back(item->x);
       std::sort(xs.begin(), xs.end());
-      const TextItem* first = *std::find_if(column.begin(), column.end(), [&](const TextItem* i) { return i->x == xs[0]; });
+      const TextItem* first =
+          *std::find_if(column.begin(), column.end(), [&](const TextItem* i) { return i->x == xs[0]; });
       const float s = (xs[0] + first->width + xs[1]) * 0.5f;
       cut.emplace_back(x0, s);
       cut.emplace_back(s, x1);
@@ -253,7 +254,8 @@ void run_column_layout_table(const HeuristicPassContext& context, std::span<cons
     const TextItem& item = group_items[p];
     const Placement placed = place(item, ranges);
     if (placed.overlapping != 1) continue;
-    const auto row = std::find_if(rows->begin(), rows->end(), [&](float y) { return std::fabs(y - item.y) < row_reach; });
+    const auto row =
+        std::find_if(rows->begin(), rows->end(), [&](float y) { return std::fabs(y - item.y) < row_reach; });
     if (row == rows->end()) continue;
     std::string& cell = cells[static_cast<std::size_t>(row - rows->begin())][placed.best];
     if (!cell.empty()) cell += ' ';

@@ -21,10 +21,10 @@ bool is_grouping_role(StructRoleKind kind) {
   }
 }
 
-const std::map<std::int64_t, structure::StructRole>* page_roles(const TextLine& line, const StructIndex* index) {
+const std::map<std::int64_t, structure::StructRole>* page_roles(std::uint32_t page, const StructIndex* index) {
   if (!index || index->empty()) return nullptr;
-  const auto page = index->find(line.page);
-  return page == index->end() ? nullptr : &page->second;
+  const auto found = index->find(page);
+  return found == index->end() ? nullptr : &found->second;
 }
 
 }  // namespace
@@ -49,13 +49,13 @@ void HeadingLevelFacts::add(std::uint32_t page, std::span<const TextItem> items,
     if (item.is_bold) bold_chars_ += n;
   }
   // The first marked item with a heading role decides.
-  if (struct_level_ || !struct_index || struct_index->empty()) return;
-  const auto roles = struct_index->find(page);
-  if (roles == struct_index->end()) return;
+  if (struct_level_) return;
+  const auto* roles = page_roles(page, struct_index);
+  if (!roles) return;
   for (const TextItem& item : items) {
     if (!item.mcid) continue;
-    const auto role = roles->second.find(*item.mcid);
-    if (role == roles->second.end()) continue;
+    const auto role = roles->find(*item.mcid);
+    if (role == roles->end()) continue;
     if ((struct_level_ = struct_heading_level(role->second.kind))) return;
   }
 }
@@ -102,7 +102,7 @@ std::optional<std::size_t> heading_level(const TextLine& line, float body_size, 
 }
 
 std::optional<structure::StructRole> line_struct_role(const TextLine& line, const StructIndex* struct_index) {
-  const auto* roles = page_roles(line, struct_index);
+  const auto* roles = page_roles(line.page, struct_index);
   if (!roles) return std::nullopt;
   for (const TextItem& item : line.items) {
     if (!item.mcid) continue;

@@ -253,8 +253,9 @@ TEST(ColumnLayoutTable, GridsMostlyInOneColumnAreText) {
 
 // A table of words alone, with a header row.
 Rows fruit_words() {
-  return {{"Name", "Colour", "Shape", "Taste"}, {"Apple", "Red", "Round", "Sweet"}, {"Lemon", "Yellow", "Oval", "Sour"},
-          {"Plum", "Purple", "Round", "Sweet"}, {"Lime", "Green", "Round", "Sour"},  {"Banana", "Yellow", "Long", "Sweet"},
+  return {{"Name", "Colour", "Shape", "Taste"}, {"Apple", "Red", "Round", "Sweet"},
+          {"Lemon", "Yellow", "Oval", "Sour"},  {"Plum", "Purple", "Round", "Sweet"},
+          {"Lime", "Green", "Round", "Sour"},   {"Banana", "Yellow", "Long", "Sweet"},
           {"Cherry", "Red", "Small", "Tart"},   {"Grape", "Green", "Small", "Sweet"}};
 }
 
@@ -289,7 +290,8 @@ TEST(ColumnLayoutTable, ThroughTheEngine) {
   content += "/F1 10 Tf\n";
   for (int i = 0; i < 40; ++i)
     content += "1 0 0 1 50 " + std::to_string(560 - 12 * i) +
-               " Tm (Body text of the page that runs over the width of the table, line " + std::to_string(i) + ".) Tj\n";
+               " Tm (Body text of the page that runs over the width of the table, line " + std::to_string(i) +
+               ".) Tj\n";
   content += "ET\n";
   reader::QpdfDocument document = morvath::testing::load_for_test(morvath::testing::content_pdf(content));
   EngineServices services({std::uint64_t{1} << 24, std::uint64_t{1} << 26});
@@ -311,8 +313,8 @@ TEST(ColumnLayoutTable, OnThePageTextColumnsStayText) {
     const float width = 500.0f / static_cast<float>(columns) - 20;
     for (int k = 0; k < columns; ++k)
       for (int r = 0; r < 20; ++r)
-        items.push_back(word("words of column " + std::to_string(k) + " line " + std::to_string(r), 50 + (width + 20) * k,
-                             700 - 12.0f * r, 10, width));
+        items.push_back(word("words of column " + std::to_string(k) + " line " + std::to_string(r),
+                             50 + (width + 20) * k, 700 - 12.0f * r, 10, width));
     const std::string md = assemble(items);
     EXPECT_EQ(md.find('|'), std::string::npos) << columns << "\n" << md;
     EXPECT_NE(md.find("words of column 0 line 0 words of column 0 line 1"), std::string::npos) << columns << "\n" << md;
