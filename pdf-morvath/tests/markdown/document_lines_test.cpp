@@ -105,11 +105,13 @@ TEST(DocumentLines, PageNumbersSteerNoColumnChoice) {
   }
   items.push_back(md_item("3", 300, 5, 5));
   items.push_back(md_item("Next page", 50, 700, 200, 2));
-  // The one layout call of a plain document, and the plain pages of one
-  // whose other pages are split by ranges.
-  Maps plain, other_page_split;
+  // The one layout call of a plain document, the plain pages of one whose
+  // other pages are split by ranges, and the sides of a page split beside
+  // a chart (here all on the left).
+  Maps plain, other_page_split, chart_split;
   other_page_split.columns[2] = {{50, 300}, {300, 550}};
-  for (const Maps* maps : {&plain, &other_page_split}) {
+  chart_split.chart_splits[1] = 600;
+  for (const Maps* maps : {&plain, &other_page_split, &chart_split}) {
     const std::vector<std::string> got = texts(layout_document_lines(items, maps->input()));
     ASSERT_EQ(got.size(), 32u);
     EXPECT_EQ(got[0], "1:Left 0");
