@@ -202,14 +202,8 @@ std::string layout_text(const morvath::reader::QpdfDocument& document) {
   std::vector<morvath::TextItem> items;
   for (morvath::TextItem& i : r->items)
     if (i.kind.is_text() || i.kind.is_form_field()) items.push_back(std::move(i));
-  morvath::RunningItemTests running;
-  running.mark_running_items = [](const std::vector<morvath::TextItem>& all, std::uint32_t pages) {
-    return morvath::mark_running_items(all, pages);
-  };
-  running.is_page_number_candidate = [](const morvath::TextItem& i) {
-    return morvath::page_number_candidate(i).has_value();
-  };
-  const auto lines = morvath::layout_text_lines(std::move(items), r->word_gap_ratios, {}, {}, {}, false, running);
+  const auto lines = morvath::layout_text_lines(std::move(items), r->word_gap_ratios, {}, {}, {}, false,
+                                                morvath::running_item_tests());
   std::string text;
   for (const morvath::TextLine& line : lines) {
     append_number(text, line.page);

@@ -8,6 +8,7 @@
 
 #include "base/text/white_space.h"
 #include "extract/layout/page_layout.h"
+#include "extract/layout/running_items.h"
 #include "extract/layout/two_columns.h"
 #include "markdown/line_tests.h"
 
@@ -154,10 +155,11 @@ std::vector<TextLine> layout_two_columns(std::vector<TextItem> items, float spli
   items.clear();
   items.shrink_to_fit();
   std::vector<TextLine> lines;
+  const RunningItemTests running = running_item_tests();
   for (auto* side : {&left, &right}) {
     if (side->empty()) continue;
     std::vector<TextLine> part =
-        layout_text_lines(std::move(*side), word_gap_ratios, table_pages, chart_regions, {}, false);
+        layout_text_lines(std::move(*side), word_gap_ratios, table_pages, chart_regions, {}, false, running);
     std::move(part.begin(), part.end(), std::back_inserter(lines));
   }
   return lines;

@@ -1,7 +1,282 @@
 #include "markdown/column_layout_table.h"
 
-namespace morvath::markdown {
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-void run_column_layout_table(const HeuristicPassContext&, std::span<const TextItem>, std::size_t, std::size_t) {}
+#include "base/numeric.h"
+#include "base/text/utf8.h"
+#include "base/text/white_space.h"
+#include "extract/layout/column_bounds.h"
+#include "extract/layout/page_layout.h"
+#include "extract/layout/running_items.h"
+#include "extract/layout/two_columns.h"
+#include "tables/key_value_list.h"
+#include "tables/table_markdown.h"
+
+namespace morvath::markdown {
+namespace {
+
+constexpr std::size_t max_group_rects = 5;
+constexpr std::size_t max_group_segments = 3;
+constexpr std::size_t min_ranges = 4;
+constexpr float refine_row_reach = 3.0f;
+constexpr std::size_t refine_tries = 5;
+constexpr float row_reach = 5.0f;
+constexpr std::size_t max_rows = 40;
+constexpr float fold_reach = 10.0f;
+
+// The document index of a group position; none when a bound fails.
+std::optional<std::size_t> document_index(const HeuristicPassContext& context, std::size_t position) {
+  if (position >= context.group_page_indices.size()) return std::nullopt;
+  const std::size_t entry = context.group_page_indices[position];
+  if (entry >= context.page_items.size()) return std::nullopt;
+  return context.page_items[entry];
+}
+
+bool group_untouched(const HeuristicPassContext& context, std::size_t item_count) {
+  for (std::size_t p = 0; p < item_count; ++p)
+    if (const auto doc = document_index(context, p); doc && context.consumed_items->contains(*doc)) return false;
+  return true;
+}
+
+float overlap(const TextItem& item, const std::pair<float, float>& range) {
+  return std::fmax(0.0f, std::fmin(item.x + item.width, range.second) - std::fmax(item.x, range.first));
+}
+
+struct Placement {
+  std::size_t overlapping = 0;
+  std::size_t best = 0;
+};
+
+// How many ranges the item overlaps, and the one it overlaps most (the
+// first on ties, the first when none).
+Placement place(const TextItem& item, const ColumnBounds& ranges) {
+  Placement placed;
+  float most = 0;
+  for (std::size_t r = 0; r < ranges.size(); ++r) {
+    const float o = overlap(item, ranges[r]);
+    if (!(o > 0)) continue;
+    ++placed.overlapping;
+    if (placed.overlapping == 1 || o > most) {
+      most = o;
+      placed.best = r;
+    }
+  }
+  return placed;
+}
+
+// A range holding two or more items of one of the top rows is cut between
+// its first two items; the first row that cuts any range decides.
+ColumnBounds refine_ranges(std::span<const TextItem> items, ColumnBounds ranges) {
+  std::vector<float> ys;
+  ys.reserve(items.size());
+  for (const TextItem& item : items) ys.push_back(item.y);
+  std::stable_sort(ys.begin(), ys.end(), [](float a, float b) { return kolvex::TotalLess{}(b, a); });
+  std::vector<float> kept;
+  for (const float y : ys) {
+    if (!kept.empty() && std::fabs(y - kept.back()) < refine_row_reach) continue;
+    kept.push_back(y);
+    if (kept.size() == refine_tries) break;
+  }
+  std::vector<const TextItem*> row, column;
+  for (const float y : kept) {
+    row.clear();
+    for (const TextItem& item : items)
+      if (std::fabs(item.y - y) < refine_row_reach) row.push_back(&item);
+    if (row.size() < ranges.size()) continue;
+    ColumnBounds cut;
+    bool any_cut = false;
+    for (const auto& [x0, x1] : ranges) {
+      column.clear();
+      for (const TextItem* item : row)
+        if (x0 <= item->x && item->x < x1) column.push_back(item);
+      if (column.size() < 2) {
+        cut.emplace_back(x0, x1);
+        continue;
+      }
+      std::vector<float> xs;
+      for (const TextItem* item : column) xs.push_back(item->x);
+      std::sort(xs.begin(), xs.end());
+      const TextItem* first =
+          *std::find_if(column.begin(), column.end(), [&](const TextItem* i) { return i->x == xs[0]; });
+      const float s = (xs[0] + first->width + xs[1]) * 0.5f;
+      cut.emplace_back(x0, s);
+      cut.emplace_back(s, x1);
+      any_cut = true;
+    }
+    if (any_cut) return cut;
+  }
+  return ranges;
+}
+
+// Distinct line baselines of the columns, top first; none past `max_rows`.
+std::optional<std::vector<float>> row_positions(const std::vector<std::vector<TextLine>>& columns) {
+  std::vector<float> rows;
+  for (const std::vector<TextLine>& lines : columns)
+    for (const TextLine& line : lines) {
+      if (std::any_of(rows.begin(), rows.end(), [&](float row) { return std::fabs(row - line.y) < row_reach; }))
+        continue;
+      rows.push_back(line.y);
+      if (rows.size() > max_rows) return std::nullopt;
+    }
+  std::stable_sort(rows.begin(), rows.end(), [](float a, float b) { return kolvex::TotalLess{}(b, a); });
+  return rows;
+}
+
+bool is_footnote_mark(std::string_view t) {
+  if (t.empty() || kolvex::count_code_points(t) > 2) return false;
+  std::size_t pos = 0;
+  while (pos < t.size()) {
+    switch (kolvex::next_utf8_char(t, pos)) {
+      case U'#': case U'*': case U'O': case U'o': case U'\u00B0': case U'\u00BA': case U'\u2020': case U'\u2021':
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+// A row holding nothing but a footnote mark joins the nearer neighbour
+// within reach, the row above on a tie.
+void fold_footnote_rows(tables::CellRows& cells, std::vector<float>& rows) {
+  for (std::size_t r = 0; r < rows.size();) {
+    std::optional<std::size_t> column;
+    std::size_t filled = 0;
+    for (std::size_t c = 0; c < cells[r].size(); ++c)
+      if (!kolvex::trim_white_space(cells[r][c]).empty()) {
+        ++filled;
+        column = c;
+      }
+    const std::string mark = filled == 1 ? std::string(kolvex::trim_white_space(cells[r][*column])) : std::string();
+    if (filled != 1 || !is_footnote_mark(mark)) {
+      ++r;
+      continue;
+    }
+    std::optional<std::size_t> target;
+    float nearest = 0;
+    if (r > 0) {
+      const float gap = std::fabs(rows[r - 1] - rows[r]);
+      if (gap <= fold_reach) {
+        target = r - 1;
+        nearest = gap;
+      }
+    }
+    if (r + 1 < rows.size()) {
+      const float gap = std::fabs(rows[r] - rows[r + 1]);
+      if (gap <= fold_reach && (!target || gap < nearest)) target = r + 1;
+    }
+    if (!target) {
+      ++r;
+      continue;
+    }
+    std::string& cell = cells[*target][*column];
+    if (kolvex::trim_white_space(cell).empty()) cell = mark;
+    else cell += mark;
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(r));
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(r));
+  }
+}
+
+bool is_sentence(std::string_view t) {
+  if (t.size() < 21) return false;
+  const char last = t.back();
+  return last == '.' || last == '!' || last == '?' || last == ':';
+}
+
+// Sparse grids, grids of single-cell rows, long cells, sentences and grids
+// that are mostly one column are text that only looks columnar.
+bool reads_as_table(const tables::CellRows& cells, std::size_t column_count) {
+  const std::size_t row_count = cells.size();
+  std::size_t filled = 0, multi_cell_rows = 0, total_length = 0, long_cells = 0, sentences = 0;
+  std::vector<std::size_t> per_column(column_count, 0);
+  for (const std::vector<std::string>& row : cells) {
+    std::size_t in_row = 0;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string_view t = kolvex::trim_white_space(row[c]);
+      if (t.empty()) continue;
+      ++filled;
+      ++in_row;
+      ++per_column[c];
+      total_length += t.size();
+      if (t.size() > 80) ++long_cells;
+      if (is_sentence(t)) ++sentences;
+    }
+    if (in_row >= 2) ++multi_cell_rows;
+  }
+  const auto f = [](std::size_t n) { return static_cast<float>(n); };
+  if (f(filled) / (f(column_count) * f(row_count)) < 0.15f) return false;
+  if (2 * multi_cell_rows < row_count) return false;
+  if (filled > 0 && (f(total_length) / f(filled) > 40 || f(long_cells) / f(filled) > 0.1f)) return false;
+  if (filled > 0 && f(sentences) / f(filled) > 0.15f) return false;
+  const std::size_t largest = per_column.empty() ? 0 : *std::max_element(per_column.begin(), per_column.end());
+  if (filled > 0 && f(largest) / f(filled) > 0.6f) return false;
+  return true;
+}
+
+}  // namespace
+
+void run_column_layout_table(const HeuristicPassContext& context, std::span<const TextItem> group_items,
+                             std::size_t group_rect_count, std::size_t group_segment_count) {
+  if (group_rect_count > max_group_rects || group_segment_count > max_group_segments) return;
+  if (!group_untouched(context, group_items.size())) return;
+
+  ColumnBounds ranges = detect_column_bounds(group_items, context.page, false);
+  if (ranges.size() < min_ranges) return;
+  ranges = refine_ranges(group_items, std::move(ranges));
+
+  // Each column alone; an item across a column boundary is in none.
+  std::vector<std::vector<TextItem>> column_items(ranges.size());
+  for (const TextItem& item : group_items) {
+    const Placement placed = place(item, ranges);
+    if (placed.overlapping <= 1) column_items[placed.best].push_back(item);
+  }
+  const RunningItemTests running = running_item_tests();
+  std::vector<std::vector<TextLine>> column_lines;
+  column_lines.reserve(ranges.size());
+  for (std::vector<TextItem>& items : column_items)
+    column_lines.push_back(layout_text_lines(std::move(items), {}, {}, {}, {}, true, running));
+  if (judge_column_split(column_lines, ranges)) return;
+
+  std::optional<std::vector<float>> rows = row_positions(column_lines);
+  if (!rows || rows->size() <= 2) return;
+
+  std::vector<float> columns;
+  for (const auto& range : ranges) columns.push_back(range.first);
+  tables::CellRows cells(rows->size(), std::vector<std::string>(ranges.size()));
+  std::vector<std::size_t> item_indices;
+  for (std::size_t p = 0; p < group_items.size(); ++p) {
+    const TextItem& item = group_items[p];
+    const Placement placed = place(item, ranges);
+    if (placed.overlapping != 1) continue;
+    const auto row =
+        std::find_if(rows->begin(), rows->end(), [&](float y) { return std::fabs(y - item.y) < row_reach; });
+    if (row == rows->end()) continue;
+    std::string& cell = cells[static_cast<std::size_t>(row - rows->begin())][placed.best];
+    if (!cell.empty()) cell += ' ';
+    cell += item.text;
+    item_indices.push_back(p);
+  }
+  fold_footnote_rows(cells, *rows);
+  if (!reads_as_table(cells, ranges.size())) return;
+
+  const DetectedTable table = tables::detected_table_new(std::move(columns), std::move(*rows), std::move(cells),
+                                                         std::move(item_indices));
+  for (const std::size_t p : table.item_indices)
+    if (const auto doc = document_index(context, p)) context.consumed_items->insert(*doc);
+  PageBlock block;
+  block.markdown = context.format_table ? context.format_table(table) : tables::format_table_markdown(table);
+  block.context = context.block_context;
+  const auto [y, x] = table_position(table);
+  block.y = y;
+  block.x = x;
+  block.bottom = table.row_positions.empty() ? y : table.row_positions.back();
+  (*context.table_blocks)[context.page].push_back(std::move(block));
+}
 
 }  // namespace morvath::markdown

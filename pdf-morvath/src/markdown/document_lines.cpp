@@ -8,6 +8,7 @@
 
 #include "base/numeric.h"
 #include "extract/layout/page_layout.h"
+#include "extract/layout/running_items.h"
 #include "markdown/chart_regions.h"
 
 namespace morvath::markdown {
@@ -59,9 +60,11 @@ std::size_t column_range_of(float x, const ColumnBounds& ranges) {
 }
 
 std::vector<TextLine> layout_document_lines(std::vector<TextItem> items, const DocumentLayoutInput& in) {
+  // Page numbers in the margins steer no column choice.
+  const RunningItemTests running = running_item_tests();
   if (in.chart_split_by_page.empty() && in.column_ranges_by_page.empty())
     return layout_text_lines(std::move(items), in.word_gap_ratios, in.table_pages, in.chart_regions,
-                             in.image_boxes_by_page, false);
+                             in.image_boxes_by_page, false, running);
 
   std::vector<TextItem> plain;
   std::map<std::uint32_t, std::vector<TextItem>> chart_pages, column_pages;
@@ -76,7 +79,7 @@ std::vector<TextLine> layout_document_lines(std::vector<TextItem> items, const D
   std::vector<TextLine> lines;
   if (!plain.empty())
     lines = layout_text_lines(std::move(plain), in.word_gap_ratios, in.table_pages, in.chart_regions,
-                              in.image_boxes_by_page, false);
+                              in.image_boxes_by_page, false, running);
 
   for (auto& [page, page_items] : column_pages) {
     const ColumnBounds& ranges = in.column_ranges_by_page.at(page);
@@ -88,7 +91,7 @@ std::vector<TextLine> layout_document_lines(std::vector<TextItem> items, const D
     for (auto& selection : per_range)
       if (!selection.empty())
         append(page_lines, layout_text_lines(std::move(selection), in.word_gap_ratios, in.table_pages,
-                                             in.chart_regions, {}, false));
+                                             in.chart_regions, {}, false, running));
     std::stable_sort(page_lines.begin(), page_lines.end(),
                      [](const TextLine& a, const TextLine& b) { return kolvex::TotalLess{}(b.y, a.y); });
     append(lines, std::move(page_lines));
@@ -116,7 +119,7 @@ std::vector<TextLine> layout_document_lines(std::vector<TextItem> items, const D
       }
       if (!band_items.empty())
         append(lines, layout_text_lines(std::move(band_items), in.word_gap_ratios, in.table_pages,
-                                        in.chart_regions, {}, false));
+                                        in.chart_regions, {}, false, running));
       remaining = std::move(below);
     }
     append(lines, layout_two_columns(std::move(remaining), split, in.word_gap_ratios, in.table_pages,

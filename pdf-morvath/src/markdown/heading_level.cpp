@@ -21,10 +21,10 @@ bool is_grouping_role(StructRoleKind kind) {
   }
 }
 
-const std::map<std::int64_t, structure::StructRole>* page_roles(const TextLine& line, const StructIndex* index) {
+const std::map<std::int64_t, structure::StructRole>* page_roles(std::uint32_t page, const StructIndex* index) {
   if (!index || index->empty()) return nullptr;
-  const auto page = index->find(line.page);
-  return page == index->end() ? nullptr : &page->second;
+  const auto found = index->find(page);
+  return found == index->end() ? nullptr : &found->second;
 }
 
 }  // namespace
@@ -41,15 +41,36 @@ std::optional<std::size_t> struct_heading_level(StructRoleKind kind) {
   }
 }
 
-bool line_mostly_bold(const TextLine& line) {
-  std::size_t all = 0;
-  std::size_t bold = 0;
-  for (const TextItem& item : line.items) {
+void HeadingLevelFacts::add(std::uint32_t page, std::span<const TextItem> items, const StructIndex* struct_index) {
+  if (!first_size_ && !items.empty()) first_size_ = items.front().font_size;
+  for (const TextItem& item : items) {
     const std::size_t n = kolvex::count_code_points(kolvex::trim_white_space(item.text));
-    all += n;
-    if (item.is_bold) bold += n;
+    all_chars_ += n;
+    if (item.is_bold) bold_chars_ += n;
   }
-  return all >= 1 && 2 * bold >= all;
+  // The first marked item with a heading role decides.
+  if (struct_level_) return;
+  const auto* roles = page_roles(page, struct_index);
+  if (!roles) return;
+  for (const TextItem& item : items) {
+    if (!item.mcid) continue;
+    const auto role = roles->find(*item.mcid);
+    if (role == roles->end()) continue;
+    if ((struct_level_ = struct_heading_level(role->second.kind))) return;
+  }
+}
+
+std::optional<std::size_t> HeadingLevelFacts::level(float body_size, std::span<const float> heading_sizes) const {
+  if (struct_level_) return struct_level_;
+  // A line without items reads as body text that is not bold.
+  if (!first_size_) return size_heading_level(body_size, false, body_size, heading_sizes);
+  return size_heading_level(*first_size_, mostly_bold(), body_size, heading_sizes);
+}
+
+bool line_mostly_bold(const TextLine& line) {
+  HeadingLevelFacts facts;
+  facts.add(line.page, line.items, nullptr);
+  return facts.mostly_bold();
 }
 
 std::optional<std::size_t> size_heading_level(float size, bool mostly_bold, float body_size,
@@ -75,20 +96,13 @@ std::optional<std::size_t> size_heading_level(float size, bool mostly_bold, floa
 
 std::optional<std::size_t> heading_level(const TextLine& line, float body_size, std::span<const float> heading_sizes,
                                          const StructIndex* struct_index) {
-  if (const auto* roles = page_roles(line, struct_index)) {
-    for (const TextItem& item : line.items) {
-      if (!item.mcid) continue;
-      const auto role = roles->find(*item.mcid);
-      if (role == roles->end()) continue;
-      if (const auto level = struct_heading_level(role->second.kind)) return level;
-    }
-  }
-  if (line.items.empty()) return size_heading_level(body_size, false, body_size, heading_sizes);
-  return size_heading_level(line.items.front().font_size, line_mostly_bold(line), body_size, heading_sizes);
+  HeadingLevelFacts facts;
+  facts.add(line.page, line.items, struct_index);
+  return facts.level(body_size, heading_sizes);
 }
 
 std::optional<structure::StructRole> line_struct_role(const TextLine& line, const StructIndex* struct_index) {
-  const auto* roles = page_roles(line, struct_index);
+  const auto* roles = page_roles(line.page, struct_index);
   if (!roles) return std::nullopt;
   for (const TextItem& item : line.items) {
     if (!item.mcid) continue;
@@ -99,16 +113,16 @@ std::optional<structure::StructRole> line_struct_role(const TextLine& line, cons
   return std::nullopt;
 }
 
-std::vector<float> bold_heading_sizes(std::span<const TextLine> lines, float body_size) {
-  std::vector<float> sizes;
-  for (const TextLine& line : lines) {
+std::optional<float> next_bold_heading_size(std::span<const TextLine> lines, std::size_t& position, float body_size) {
+  while (position < lines.size()) {
+    const TextLine& line = lines[position++];
     if (line.items.empty()) continue;
     const TextItem& first = line.items.front();
     if (!first.is_bold || !(first.font_size / body_size >= 1.05f)) continue;
     if (!has_letter(render_line_inline(line, false, false, false))) continue;
-    sizes.push_back(first.font_size);
+    return first.font_size;
   }
-  return sizes;
+  return std::nullopt;
 }
 
 bool is_non_heading_role(structure::StructRoleKind kind) {

@@ -4,6 +4,7 @@
 // that encloses its text.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -12,6 +13,24 @@
 #include "markdown/line_conversion.h"
 
 namespace morvath::markdown {
+
+// What the heading level reads of a line, gathered item by item, so that a
+// line that grows by merging is read once.
+class HeadingLevelFacts {
+ public:
+  // The items of a line on `page`, or the items just appended to it.
+  void add(std::uint32_t page, std::span<const TextItem> items, const StructIndex* struct_index);
+  // Levels 1 to 6, or none when the line is not a heading.
+  std::optional<std::size_t> level(float body_size, std::span<const float> heading_sizes) const;
+  // At least one character, and at least half of them bold.
+  bool mostly_bold() const { return all_chars_ >= 1 && 2 * bold_chars_ >= all_chars_; }
+
+ private:
+  std::optional<float> first_size_;
+  std::size_t all_chars_ = 0;
+  std::size_t bold_chars_ = 0;
+  std::optional<std::size_t> struct_level_;
+};
 
 // Levels 1 to 6, or none when the line is not a heading.
 std::optional<std::size_t> heading_level(const TextLine& line, float body_size, std::span<const float> heading_sizes,
@@ -30,9 +49,10 @@ std::optional<std::size_t> struct_heading_level(structure::StructRoleKind kind);
 // Roles whose text is never a heading: lists, tables, quotes, notes, code.
 bool is_non_heading_role(structure::StructRoleKind kind);
 
-// The sizes of the lines that open with a bold item clearly larger than
-// the body text and have a letter, in line order.
-std::vector<float> bold_heading_sizes(std::span<const TextLine> lines, float body_size);
+// From `position` on, the size of the next line that opens with a bold item
+// clearly larger than the body text and has a letter; `position` moves past
+// that line, or to the end when there is none.
+std::optional<float> next_bold_heading_size(std::span<const TextLine> lines, std::size_t& position, float body_size);
 
 // At least one character, and at least half of them bold.
 bool line_mostly_bold(const TextLine& line);

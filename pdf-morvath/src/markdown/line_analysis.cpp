@@ -130,66 +130,34 @@ void find_heading_sizes(LineAnalysis& a) {
     if (t.empty() || kolvex::has_alphabetic(t)) sizes.push_back(line_size(line));
   }
   a.heading_sizes = distinct_sizes(std::move(sizes));
-  if (a.heading_sizes.empty()) a.heading_sizes = distinct_sizes(bold_heading_sizes(a.lines, a.body_size));
+  if (a.heading_sizes.empty()) {
+    sizes.clear();
+    std::size_t position = 0;
+    while (const auto size = next_bold_heading_size(a.lines, position, a.body_size)) sizes.push_back(*size);
+    a.heading_sizes = distinct_sizes(std::move(sizes));
+  }
   a.heading_size_count = std::min<std::size_t>(a.heading_sizes.size(), 4);
 }
-
-// What heading_level reads of a line, kept up to date as lines merge into it.
-struct LevelFacts {
-  float first_size = 0;
-  bool has_items = false;
-  std::size_t all_chars = 0;
-  std::size_t bold_chars = 0;
-  std::optional<std::size_t> struct_level;
-  std::size_t words = 0;
-
-  void add(const TextLine& line, std::span<const TextItem> items, const StructIndex* index) {
-    if (!has_items && !items.empty()) {
-      first_size = items.front().font_size;
-      has_items = true;
-    }
-    for (const TextItem& item : items) {
-      const std::size_t n = kolvex::count_code_points(kolvex::trim_white_space(item.text));
-      all_chars += n;
-      if (item.is_bold) bold_chars += n;
-    }
-    if (!struct_level && index && !index->empty()) {
-      const auto page = index->find(line.page);
-      if (page != index->end()) {
-        for (const TextItem& item : items) {
-          if (!item.mcid) continue;
-          const auto role = page->second.find(*item.mcid);
-          if (role == page->second.end()) continue;
-          if ((struct_level = struct_heading_level(role->second.kind))) break;
-        }
-      }
-    }
-  }
-
-  std::optional<std::size_t> level(float body_size, std::span<const float> sizes) const {
-    if (struct_level) return struct_level;
-    const bool bold = all_chars >= 1 && 2 * bold_chars >= all_chars;
-    return size_heading_level(has_items ? first_size : body_size, has_items && bold, body_size, sizes);
-  }
-};
 
 // Step 4: headings and bold titles set over two lines become one line.
 std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, const LineAnalysis& a,
                                                const StructIndex* index) {
   std::vector<TextLine> out;
   const std::span<const float> sizes(a.heading_sizes.data(), a.heading_size_count);
-  LevelFacts p_facts;
+  HeadingLevelFacts p_facts;
+  std::size_t p_words = 0;
   bool p_all_bold = false;
   std::string p_text;  // plain text of p, end-trimmed for the ':' test
   std::string buffer;
   for (TextLine& c : lines) {
-    LevelFacts c_facts;
-    c_facts.add(c, c.items, index);
+    HeadingLevelFacts c_facts;
+    c_facts.add(c.page, c.items, index);
     const std::string_view c_plain = trimmed_plain(c, buffer);
-    c_facts.words = count_words(c_plain);
+    const std::size_t c_words = count_words(c_plain);
     if (out.empty()) {
       out.push_back(std::move(c));
       p_facts = c_facts;
+      p_words = c_words;
       p_all_bold = all_items_bold(out.back());
       p_text = std::string(c_plain);
       continue;
@@ -200,7 +168,7 @@ std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, cons
     const float size_c = c.items.empty() ? a.body_size : line_size(c);
     const float dy = p.y - c.y;
     const bool same_page = p.page == c.page;
-    const bool few_words = p_facts.words + c_facts.words < 21;
+    const bool few_words = p_words + c_words < 21;
     bool merge = false;
     // A wrapped heading's lines sit one line pitch apart; a wider gap is
     // the spacing between two headings of the same size.
@@ -214,6 +182,7 @@ std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, cons
     if (!merge) {
       out.push_back(std::move(c));
       p_facts = c_facts;
+      p_words = c_words;
       p_all_bold = all_items_bold(out.back());
       p_text = std::string(c_plain);
       continue;
@@ -224,8 +193,8 @@ std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, cons
       if (k == 0) item.text = " " + std::string(trim_start(item.text));
       p.items.push_back(std::move(item));
     }
-    p_facts.add(p, std::span<const TextItem>(p.items).subspan(first_new), index);
-    p_facts.words += c_facts.words;
+    p_facts.add(p.page, std::span<const TextItem>(p.items).subspan(first_new), index);
+    p_words += c_words;
     p_all_bold = p_all_bold && all_items_bold(c);
     p_text += ' ';
     p_text += c_plain;

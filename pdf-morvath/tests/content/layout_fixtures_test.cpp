@@ -131,15 +131,6 @@ struct Laid {
   std::uint32_t pages = 0;
 };
 
-RunningItemTests running_tests() {
-  RunningItemTests running;
-  running.mark_running_items = [](const std::vector<TextItem>& all, std::uint32_t pages) {
-    return mark_running_items(all, pages);
-  };
-  running.is_page_number_candidate = [](const TextItem& i) { return page_number_candidate(i).has_value(); };
-  return running;
-}
-
 // The document's lines as the Markdown stage will ask for them: the picture
 // boxes by page, and page furniture dropped when `drop` is set.
 Laid lay_out(const std::string& name, bool drop) {
@@ -157,7 +148,7 @@ Laid lay_out(const std::string& name, bool drop) {
     laid.pages = std::max(laid.pages, item.page);
   }
   laid.marked = mark_running_items(laid.items, laid.pages);
-  laid.lines = layout_text_lines(laid.items, result->word_gap_ratios, {}, {}, pictures, drop, running_tests());
+  laid.lines = layout_text_lines(laid.items, result->word_gap_ratios, {}, {}, pictures, drop, running_item_tests());
   return laid;
 }
 

@@ -93,5 +93,33 @@ TEST(DocumentLines, PagesInOrderWhateverTheirLayout) {
             (std::vector<std::string>{"1:one", "2:two", "3:three"}));
 }
 
+TEST(DocumentLines, PageNumbersSteerNoColumnChoice) {
+  // Two columns of 15 lines under the top of page 1 and its number at the
+  // foot: counted, the number stretches the page so far that the columns
+  // seem to stand at different heights, and their rows are read across.
+  std::vector<TextItem> items;
+  for (int r = 0; r < 15; ++r) {
+    const float y = 790 - 10.0f * static_cast<float>(r);
+    items.push_back(md_item("Left " + std::to_string(r), 50, y, 200));
+    items.push_back(md_item("Right " + std::to_string(r), 340, y, 200));
+  }
+  items.push_back(md_item("3", 300, 5, 5));
+  items.push_back(md_item("Next page", 50, 700, 200, 2));
+  // The one layout call of a plain document, the plain pages of one whose
+  // other pages are split by ranges, and the sides of a page split beside
+  // a chart (here all on the left).
+  Maps plain, other_page_split, chart_split;
+  other_page_split.columns[2] = {{50, 300}, {300, 550}};
+  chart_split.chart_splits[1] = 600;
+  for (const Maps* maps : {&plain, &other_page_split, &chart_split}) {
+    const std::vector<std::string> got = texts(layout_document_lines(items, maps->input()));
+    ASSERT_EQ(got.size(), 32u);
+    EXPECT_EQ(got[0], "1:Left 0");
+    EXPECT_EQ(got[14], "1:Left 14");
+    EXPECT_EQ(got[15], "1:Right 0");
+    EXPECT_EQ(got[30], "1:3");
+  }
+}
+
 }  // namespace
 }  // namespace morvath::markdown

@@ -69,6 +69,44 @@ TEST(HeadingLevel, SizeTiers) {
   }
 }
 
+TEST(HeadingLevel, FactsGatheredInPartsReadAsTheWholeLine) {
+  // A heading split over two lines is judged as the line that merging them
+  // makes: the facts of the parts, added one after the other, give the
+  // level of the whole line, however it is cut.
+  StructIndex index;
+  index[1][7] = StructRole{StructRoleKind::P, {}};
+  index[1][8] = StructRole{StructRoleKind::H3, {}};
+  const ItemStyle big{.size = 16};
+  const ItemStyle big_bold{.size = 11, .bold = true};
+  TextItem p_item = marked_item("Body", 7);
+  TextItem h3_item = marked_item("Third", 8, 120);
+  const std::vector<TextLine> lines = {
+      md_line({md_item("Large", 72, 700, big), md_item("title", 120, 700, big)}),
+      md_line({md_item("abc", 72, 700, big_bold), md_item("d", 100, 700), md_item("e", 120, 700)}),
+      md_line({md_item("  ", 72, 700, big_bold), md_item("x", 100, 700, ItemStyle{.size = 11})}),
+      md_line({p_item, h3_item, md_item("tail", 160, 700)}),
+  };
+  const std::vector<float> known = {16, 11};
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const TextLine& line = lines[l];
+    const auto whole = heading_level(line, 10, known, &index);
+    for (std::size_t cut = 0; cut <= line.items.size(); ++cut) {
+      const std::span<const TextItem> items(line.items);
+      HeadingLevelFacts facts;
+      facts.add(line.page, items.first(cut), &index);
+      facts.add(line.page, items.subspan(cut), &index);
+      EXPECT_EQ(facts.level(10, known), whole) << l << " cut at " << cut;
+      EXPECT_EQ(facts.mostly_bold(), line_mostly_bold(line)) << l << " cut at " << cut;
+    }
+  }
+  EXPECT_EQ(heading_level(lines[3], 10, known, &index), 3u);
+  EXPECT_EQ(heading_level(lines[1], 10, known, &index), 2u);
+  EXPECT_EQ(heading_level(lines[2], 10, known, &index), std::nullopt);
+  // No items: body-size text.
+  EXPECT_EQ(HeadingLevelFacts().level(10, known), std::nullopt);
+  EXPECT_EQ(HeadingLevelFacts().level(10, {}), std::nullopt);
+}
+
 TEST(HeadingLevel, MostlyBoldCountsCharacters) {
   const ItemStyle bold{.bold = true};
   EXPECT_TRUE(line_mostly_bold(md_line({md_item("ab", 72, 700, bold), md_item("cd", 90, 700)})));
@@ -83,7 +121,11 @@ TEST(HeadingLevel, BoldHeadingSizesSkipLinesWithoutLetters) {
       md_text_line("Title", 660, ItemStyle{.size = 11, .bold = true}),
       md_text_line("Body", 640),
   };
-  EXPECT_EQ(bold_heading_sizes(lines, 10), std::vector<float>{11});
+  std::size_t position = 0;
+  EXPECT_EQ(next_bold_heading_size(lines, position, 10), 11.0f);
+  EXPECT_EQ(position, 3u);  // past the line it found
+  EXPECT_EQ(next_bold_heading_size(lines, position, 10), std::nullopt);
+  EXPECT_EQ(position, lines.size());
 }
 
 // A page of body text in font Body at x 72 with bold lines in font Head

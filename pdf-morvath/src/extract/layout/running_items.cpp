@@ -64,4 +64,13 @@ std::vector<bool> mark_running_items(const std::vector<TextItem>& items, std::ui
   return marked;
 }
 
+RunningItemTests running_item_tests() {
+  RunningItemTests tests;
+  tests.mark_running_items = [](const std::vector<TextItem>& items, std::uint32_t total_pages) {
+    return mark_running_items(items, total_pages);
+  };
+  tests.is_page_number_candidate = [](const TextItem& item) { return page_number_candidate(item).has_value(); };
+  return tests;
+}
+
 }  // namespace morvath

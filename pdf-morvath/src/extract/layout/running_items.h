@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "extract/layout/page_layout.h"
 #include "extract/text_item.h"
 
 namespace morvath {
@@ -42,5 +43,9 @@ RunningItemFlags find_running_items(const std::vector<TextItem>& items, const Pa
 
 // One flag per item: confirmed, or a candidate that was not rejected.
 std::vector<bool> mark_running_items(const std::vector<TextItem>& items, std::uint32_t total_pages);
+
+// The tests above as the page layout takes them: every layout of the
+// conversion hands in these.
+RunningItemTests running_item_tests();
 
 }  // namespace morvath
