@@ -11,6 +11,7 @@
 #include "front/pdf_sniff.h"
 #include "support/convert_error_printer.h"
 #include "front/pdf_structure_repair.h"
+#include "support/content_pdf.h"
 #include "support/page_kinds_pdf.h"
 #include "support/pdf_writer.h"
 #include "support/small_stack.h"
@@ -243,6 +244,16 @@ TEST(PdfFrontDoor, DocumentsWithoutTextNeedOcr) {
       ASSERT_TRUE(md) << c.name << ": " << md.error().debug_string();
       EXPECT_NE(md->find("The quick brown fox 39"), std::string::npos) << c.name << ": " << *md;
     }
+  }
+}
+
+// A page whose text is all shown by ' or " is a text page, not a scan.
+TEST(PdfFrontDoor, TextShownOnlyByTheQuoteOperatorsConverts) {
+  for (const std::string content : {"BT /F1 12 Tf 14 TL 72 700 Td (The quick brown fox) ' ET",
+                                    "BT /F1 12 Tf 14 TL 72 700 Td 0 0 (The quick brown fox) \" ET"}) {
+    auto md = to_markdown_bytes(as_bytes(morvath::testing::content_pdf(content)), DocumentFormat::Pdf);
+    ASSERT_TRUE(md) << content << ": " << md.error().debug_string();
+    EXPECT_NE(md->find("The quick brown fox"), std::string::npos) << content << ": " << *md;
   }
 }
 
