@@ -252,8 +252,19 @@ float tj_gap_threshold(const FontFacts& facts) {
 
 bool is_blank(std::string_view text) { return kolvex::trim_white_space(text).empty(); }
 
-TjPieces split_tj(const OperationList& list, const Operand& array, const FontFacts& facts, float font_size,
-                  float char_spacing, float word_spacing, bool skip,
+bool ItemBudget::charge(std::uint64_t text_bytes) {
+  if (exhausted) return false;
+  const std::uint64_t cost = text_bytes > UINT64_MAX - item_record_bytes ? UINT64_MAX : text_bytes + item_record_bytes;
+  if (cost > max_bytes - bytes) {
+    exhausted = true;
+    return false;
+  }
+  bytes += cost;
+  return true;
+}
+
+TjPieces split_tj(const PageRun& run, const OperationList& list, const Operand& array, const FontFacts& facts,
+                  float font_size, float char_spacing, float word_spacing, bool skip,
                   const std::function<std::optional<std::string>(std::string_view)>& decode) {
   TjPieces out;
   const float g = tj_gap_threshold(facts);
@@ -267,6 +278,7 @@ TjPieces split_tj(const OperationList& list, const Operand& array, const FontFac
     if (item.number(n)) {
       const float d = n / -1000.0F * font_size;
       if (n < -4 * g && !skip && !buffer.empty()) {
+        if (!run.charge_item(buffer.size())) return out;
         out.pieces.push_back({std::move(buffer), s, out.position, first, i});
         buffer.clear();
         out.position += d;
@@ -285,7 +297,8 @@ TjPieces split_tj(const OperationList& list, const Operand& array, const FontFac
         if (auto text = decode(bytes)) buffer += *text;
     }
   }
-  if (!skip && !is_blank(buffer)) out.pieces.push_back({std::move(buffer), s, out.position, first, array.count});
+  if (!skip && !is_blank(buffer) && run.charge_item(buffer.size()))
+    out.pieces.push_back({std::move(buffer), s, out.position, first, array.count});
   return out;
 }
 

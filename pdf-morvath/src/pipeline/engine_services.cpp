@@ -40,7 +40,8 @@ kolvex::Expected<ExtractionResult, PdfError> EngineServices::extract_document(
     return false;
   };
   return content::extract_document(document, decoders, filter, include_invisible_text, detectors,
-                                   {limits_.max_entry_bytes, limits_.max_document_bytes}, needs_other_pages);
+                                   {limits_.max_entry_bytes, limits_.max_document_bytes, limits_.max_output_bytes},
+                                   needs_other_pages);
 }
 
 std::vector<bool> EngineServices::mark_running_items(const std::vector<TextItem>& items, std::uint32_t pages) {

@@ -124,4 +124,29 @@ std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t page
   return w.finish(catalog);
 }
 
+std::string one_long_string_pdf(std::size_t n, const std::string& unicode_hex) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Test def /CMapType 2 def\n"
+      "1 begincodespacerange <00> <FF> endcodespacerange\n1 beginbfchar <41> <" +
+      unicode_hex + "> endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n";
+  const int font = w.add("<</Type/Font/Subtype/TrueType/BaseFont/Testface/FirstChar 65/LastChar 65/Widths[500]"
+                         "/ToUnicode " + ref(w.add_stream("", cmap)) + ">>");
+  const int stream =
+      w.add_stream("/Filter/FlateDecode", deflate("BT /A 10 Tf 72 700 Td (" + std::string(n, 'A') + ") Tj ET"));
+  const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                         "/Resources<</Font<</A " + ref(font) + ">>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+std::string cut_tj_array_pdf(std::size_t strings) {
+  ContentPdf pdf;
+  const std::string content = "BT /F1 10 Tf 72 700 Td [" + repeat("(a)-9999", strings) + "] TJ ET";
+  return pdf.finish("", "", ref(pdf.add_stream_with("/Filter/FlateDecode", deflate(content))));
+}
+
 }  // namespace morvath::testing
