@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "conversion_limits.h"
 #include "convert.h"
 #include "front/pdf_front_door.h"
 #include "front/pdf_sniff.h"
@@ -132,6 +133,20 @@ TEST(PdfFrontDoor, EngineErrorsBecomeConvertErrors) {
       {e::NotPdf{"invalid PDF file header"}, not_pdf("invalid PDF file header")},
   };
   for (const auto& c : cases) EXPECT_EQ(converter::convert_pdf_error(c.in), c.out) << c.out.debug_string();
+}
+
+// The error keeps a view of the limit's name: the converter's own constant,
+// not the engine's string, which is gone once the error is made.
+TEST(PdfFrontDoor, EngineLimitsKeepTheConvertersNames) {
+  namespace e = morvath::pdf_errors;
+  namespace n = converter::limits::name;
+  for (const std::string_view name : {n::max_total_bytes, n::max_output_bytes}) {
+    const ConvertError error = converter::convert_pdf_error(e::ResourceLimit{std::string(name), "detail"});
+    const auto* limit = error.get_if<converter::errors::ResourceLimit>();
+    ASSERT_NE(limit, nullptr) << name;
+    EXPECT_EQ(limit->limit.data(), name.data()) << name;
+    EXPECT_EQ(limit->detail, "detail");
+  }
 }
 
 TEST(PdfFrontDoor, EngineResultBecomesMarkdown) {

@@ -5,7 +5,16 @@
 #include "support/hostile_styles.h"
 #include "support/hostile_xml.h"
 
+#include <string>
+
+#include "support/content_pdf.h"
+
 namespace test_support {
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
 
 std::span<const HostileCase> hostile_cases() {
   using F = converter::DocumentFormat;
@@ -45,6 +54,12 @@ std::span<const HostileCase> hostile_cases() {
        1.5},
       {"16 chapters of a million paragraphs", F::Epub, [] { return make_epub_many_paragraphs(16, 999990); },
        O::OutputLimit, 2.8},
+      {"one TJ array of 11M elements", F::Pdf, [] { return bytes_of(morvath::testing::cut_tj_array_pdf(5'500'000)); },
+       O::OutputLimit, 1.2},
+      {"a 1 MB string form drawn 200 times", F::Pdf,
+       [] { return bytes_of(morvath::testing::big_form_drawn_pdf(1'000'000, 200, true)); }, O::OutputLimit, 0.5},
+      {"one Hebrew Tj of 100 MB", F::Pdf,
+       [] { return bytes_of(morvath::testing::one_long_string_pdf(100'000'000, "05D0")); }, O::OutputLimit, 5.0},
   };
   return cases;
 }

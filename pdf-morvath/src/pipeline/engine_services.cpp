@@ -1,5 +1,7 @@
 #include "pipeline/engine_services.h"
 
+#include <algorithm>
+
 #include "content/extract_document.h"
 #include "extract/layout/column_bounds.h"
 #include "extract/layout/running_items.h"
@@ -106,7 +108,9 @@ std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, c
     const tables::RectTableFindings& found = rect_tables_.detect(page_items, page_rects, page);
     return markdown::RectTableResult{found.tables, found.regions};
   };
-  return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder, detectors);
+  markdown::MarkdownOptions bounded = options;
+  bounded.max_output_bytes = std::min(options.max_output_bytes, limits_.max_output_bytes);
+  return markdown::assemble_pdf_markdown(std::move(items), bounded, rects, segments, context, finder, detectors);
 }
 
 }  // namespace morvath
