@@ -56,6 +56,8 @@ std::span<const HostileCase> hostile_cases() {
        O::OutputLimit, 2.8},
       {"one TJ array of 11M elements", F::Pdf, [] { return bytes_of(morvath::testing::cut_tj_array_pdf(5'500'000)); },
        O::OutputLimit, 1.2},
+      {"a 100-line form drawn 100 times on 120 pages", F::Pdf,
+       [] { return bytes_of(morvath::testing::form_on_every_page_pdf(100, 100, 120)); }, O::OutputLimit, 0.8},
       {"a 1 MB string form drawn 200 times", F::Pdf,
        [] { return bytes_of(morvath::testing::big_form_drawn_pdf(1'000'000, 200, true)); }, O::OutputLimit, 0.5},
       {"one Hebrew Tj of 100 MB", F::Pdf,
