@@ -192,7 +192,6 @@ bool has_non_ascii(std::string_view text) {
   return false;
 }
 
-
 }  // namespace
 
 std::optional<std::string> decode_string(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
