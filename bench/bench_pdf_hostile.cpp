@@ -3,8 +3,9 @@
 // (a deep page tree, chained forms, an inflating stream, ignored font
 // operators), the rule and item passes, the page interpreter, the
 // page-number marks over crowded baselines and long runs of pages, the
-// layout of a page of a million items and of one crowded with pictures,
-// whole conversions of crafted pages (a box-field grid under one long run of
+// layout of a page of a million items and of one crowded with pictures, a
+// long right-to-left string and a TJ array cut at every element, whole
+// conversions of crafted pages (a box-field grid under one long run of
 // numbers, big overlapping boxes, many short lines, a dense ruled grid), and
 // whole conversions of documents whose pages share their work (a long parent
 // chain, shared forms and streams, font programs that fail or whose cmaps
@@ -192,6 +193,36 @@ void big_stream_on_every_page(benchmark::State& state) {
   state.counters["resource_limit"] = limited ? 1 : 0;
 }
 BENCHMARK(big_stream_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole extraction of one Tj of 100 MB whose byte reads as a Hebrew
+// letter (arg 1), to be turned into reading order, or as a Latin one (arg 0).
+void long_right_to_left_string(benchmark::State& state) {
+  const std::string pdf = morvath::testing::one_long_string_pdf(100'000'000, state.range(0) != 0 ? "05D0" : "0061");
+  state.counters["file_bytes"] = static_cast<double>(pdf.size());
+  on_small_stack(state, [&] {
+    QpdfDocument doc = load(pdf);
+    morvath::EngineServices services({cap, 4 * converter::limits::max_total_bytes});
+    benchmark::DoNotOptimize(services.extract_document(doc, services.load_document_fonts(doc), std::nullopt, false));
+  });
+}
+BENCHMARK(long_right_to_left_string)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One TJ array of 11 million elements cut at every gap: the extraction must
+// stop at the file's output budget with ResourceLimit.
+void cut_tj_array(benchmark::State& state) {
+  const std::string pdf = morvath::testing::cut_tj_array_pdf(5'500'000);
+  state.counters["file_bytes"] = static_cast<double>(pdf.size());
+  bool limited = false;
+  on_small_stack(state, [&] {
+    QpdfDocument doc = load(pdf);
+    morvath::EngineServices services(
+        {cap, 4 * converter::limits::max_total_bytes, converter::limits::max_output_bytes(pdf.size())});
+    const auto result = services.extract_document(doc, {}, std::nullopt, false);
+    limited = !result && std::holds_alternative<morvath::pdf_errors::ResourceLimit>(result.error());
+  });
+  state.counters["resource_limit"] = limited ? 1 : 0;
+}
+BENCHMARK(cut_tj_array)->Unit(benchmark::kMillisecond)->Iterations(1);
 void crowded_page_number_baseline(benchmark::State& state) {
   const auto items = morvath::testing::crowded_baseline_items(50000, state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(morvath::mark_running_items(items, 3));

@@ -121,10 +121,12 @@ std::string font_pass_text(const morvath::reader::QpdfDocument& document) {
 }
 
 // Every page, as the converter will extract it: the font pass, then the
-// content with the converter's limits.
+// content with the converter's limits, the output budget of a file of
+// `file_bytes` among them.
 kolvex::Expected<morvath::ExtractionResult, morvath::PdfError> extract_whole_document(
-    const morvath::reader::QpdfDocument& document) {
-  morvath::EngineServices services({converter::limits::max_entry_bytes, 4 * converter::limits::max_total_bytes});
+    const morvath::reader::QpdfDocument& document, std::size_t file_bytes) {
+  morvath::EngineServices services({converter::limits::max_entry_bytes, 4 * converter::limits::max_total_bytes,
+                                    converter::limits::max_output_bytes(file_bytes)});
   const morvath::DocumentDecoders decoders = services.load_document_fonts(document);
   return services.extract_document(document, decoders, std::nullopt, false);
 }
@@ -163,8 +165,8 @@ void append_tenths(std::string& text, float value) {
   if (ec == std::errc()) text.append(digits, end);
 }
 
-std::string extraction_text(const morvath::reader::QpdfDocument& document) {
-  const auto r = extract_whole_document(document);
+std::string extraction_text(const morvath::reader::QpdfDocument& document, std::size_t file_bytes) {
+  const auto r = extract_whole_document(document, file_bytes);
   if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
   // Sized once: the listing of a long document runs to megabytes.
   std::size_t size = 64;
@@ -196,8 +198,8 @@ std::string extraction_text(const morvath::reader::QpdfDocument& document) {
   return text;
 }
 
-std::string layout_text(const morvath::reader::QpdfDocument& document) {
-  auto r = extract_whole_document(document);
+std::string layout_text(const morvath::reader::QpdfDocument& document, std::size_t file_bytes) {
+  auto r = extract_whole_document(document, file_bytes);
   if (!r) return converter::convert_pdf_error(r.error()).debug_string() + "\n";
   std::vector<morvath::TextItem> items;
   for (morvath::TextItem& i : r->items)
@@ -227,8 +229,8 @@ void load_pdf_repeatedly(Job& job) {
     std::string classified;
     if (document) job.pages = document->page_count();
     if (document && job.pdf_fonts) classified = font_pass_text(*document);
-    if (document && job.pdf_extract) classified = extraction_text(*document);
-    if (document && job.pdf_layout) classified = layout_text(*document);
+    if (document && job.pdf_extract) classified = extraction_text(*document, job.bytes->size());
+    if (document && job.pdf_layout) classified = layout_text(*document, job.bytes->size());
     if (document && job.pdf_classify) classified = classification_text(std::move(*document), start);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (i + 1 == job.repeat || !document) {

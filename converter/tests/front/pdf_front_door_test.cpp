@@ -6,11 +6,13 @@
 #include <system_error>
 #include <vector>
 
+#include "conversion_limits.h"
 #include "convert.h"
 #include "front/pdf_front_door.h"
 #include "front/pdf_sniff.h"
 #include "support/convert_error_printer.h"
 #include "front/pdf_structure_repair.h"
+#include "support/content_pdf.h"
 #include "support/page_kinds_pdf.h"
 #include "support/pdf_writer.h"
 #include "support/small_stack.h"
@@ -133,6 +135,20 @@ TEST(PdfFrontDoor, EngineErrorsBecomeConvertErrors) {
   for (const auto& c : cases) EXPECT_EQ(converter::convert_pdf_error(c.in), c.out) << c.out.debug_string();
 }
 
+// The error keeps a view of the limit's name: the converter's own constant,
+// not the engine's string, which is gone once the error is made.
+TEST(PdfFrontDoor, EngineLimitsKeepTheConvertersNames) {
+  namespace e = morvath::pdf_errors;
+  namespace n = converter::limits::name;
+  for (const std::string_view name : {n::max_total_bytes, n::max_output_bytes}) {
+    const ConvertError error = converter::convert_pdf_error(e::ResourceLimit{std::string(name), "detail"});
+    const auto* limit = error.get_if<converter::errors::ResourceLimit>();
+    ASSERT_NE(limit, nullptr) << name;
+    EXPECT_EQ(limit->limit.data(), name.data()) << name;
+    EXPECT_EQ(limit->detail, "detail");
+  }
+}
+
 TEST(PdfFrontDoor, EngineResultBecomesMarkdown) {
   morvath::PdfResult result;
   result.markdown_text = "# Title";
@@ -243,6 +259,16 @@ TEST(PdfFrontDoor, DocumentsWithoutTextNeedOcr) {
       ASSERT_TRUE(md) << c.name << ": " << md.error().debug_string();
       EXPECT_NE(md->find("The quick brown fox 39"), std::string::npos) << c.name << ": " << *md;
     }
+  }
+}
+
+// A page whose text is all shown by ' or " is a text page, not a scan.
+TEST(PdfFrontDoor, TextShownOnlyByTheQuoteOperatorsConverts) {
+  for (const std::string content : {"BT /F1 12 Tf 14 TL 72 700 Td (The quick brown fox) ' ET",
+                                    "BT /F1 12 Tf 14 TL 72 700 Td 0 0 (The quick brown fox) \" ET"}) {
+    auto md = to_markdown_bytes(as_bytes(morvath::testing::content_pdf(content)), DocumentFormat::Pdf);
+    ASSERT_TRUE(md) << content << ": " << md.error().debug_string();
+    EXPECT_NE(md->find("The quick brown fox"), std::string::npos) << content << ": " << *md;
   }
 }
 

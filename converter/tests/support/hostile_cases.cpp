@@ -7,7 +7,16 @@
 #include "support/hostile_styles.h"
 #include "support/hostile_xml.h"
 
+#include <string>
+
+#include "support/content_pdf.h"
+
 namespace test_support {
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
 
 std::span<const HostileCase> hostile_cases() {
   using F = converter::DocumentFormat;
@@ -77,6 +86,14 @@ std::span<const HostileCase> hostile_cases() {
        [] { return make_xlsb_sheet_listed_many_times(20000, 3000); }, O::InputLimit, 0.01},
       {"a Word 97 table row of 400k cells", F::Doc, [] { return make_doc_wide_table_row(400000); }, O::Converts,
        0.3},
+      {"one TJ array of 11M elements", F::Pdf, [] { return bytes_of(morvath::testing::cut_tj_array_pdf(5'500'000)); },
+       O::OutputLimit, 1.2},
+      {"a 100-line form drawn 100 times on 120 pages", F::Pdf,
+       [] { return bytes_of(morvath::testing::form_on_every_page_pdf(100, 100, 120)); }, O::OutputLimit, 0.8},
+      {"a 1 MB string form drawn 200 times", F::Pdf,
+       [] { return bytes_of(morvath::testing::big_form_drawn_pdf(1'000'000, 200, true)); }, O::OutputLimit, 0.5},
+      {"one Hebrew Tj of 100 MB", F::Pdf,
+       [] { return bytes_of(morvath::testing::one_long_string_pdf(100'000'000, "05D0")); }, O::OutputLimit, 5.0},
   };
   return cases;
 }

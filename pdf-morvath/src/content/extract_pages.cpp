@@ -121,6 +121,18 @@ void add_page(ExtractionResult& result, FinishedPage done) {
   append_all(result.segments, done.page.segments);
 }
 
+// Charges items made outside the page runs (links, form fields); the limit
+// passed, if any.
+PdfError items_over(const std::string& what) {
+  return PdfError(pdf_errors::ResourceLimit{"max_output_bytes", what + " pass the limit of the output"});
+}
+
+std::optional<PdfError> charge_items(ItemBudget& budget, const std::vector<TextItem>& items, const char* what) {
+  for (const TextItem& item : items)
+    if (!budget.charge(item.text.size())) return items_over(what);
+  return std::nullopt;
+}
+
 }  // namespace
 
 kolvex::Expected<ExtractionResult, PdfError> extract_pages(
@@ -132,6 +144,8 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   FontProgramStyleCache styles;
   PageAttributeCache boxes;
   std::uint64_t bytes = 0;
+  ItemBudget items;
+  items.max_bytes = limits.max_item_bytes;
   PageContentReuse reuse;
   const std::size_t count = document.page_count();
   // The last page is finished here while the worker finishes the ones
@@ -175,7 +189,9 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     const auto number = static_cast<std::uint32_t>(index + 1);
     if (page_filter && !page_filter->contains(number)) continue;
     auto run = interpret_page_content(document, index, decoders, styles, include_invisible_text,
-                                      limits.max_entry_bytes, bytes, &reuse);
+                                      limits.max_entry_bytes, bytes, &reuse, &items);
+    if (items.exhausted)
+      return kolvex::unexpected(items_over("the text items of page " + std::to_string(number)));
     // Every page may draw the same huge stream: the document's work is
     // bounded as a whole.
     if (bytes > limits.max_document_bytes)
@@ -187,6 +203,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     }
     ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),
                   number};
+    if (auto passed = charge_items(items, read.links, "the links of a page")) return kolvex::unexpected(*passed);
     if (worker && number == last_number) {
       last_page = std::move(read);
     } else if (worker) {
@@ -205,6 +222,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   if (!page_filter || !page_filter->empty()) {
     std::vector<TextItem> fields =
         collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);
+    if (auto passed = charge_items(items, fields, "the form fields")) return kolvex::unexpected(*passed);
     append_all(result.items, fields);
   }
   return result;

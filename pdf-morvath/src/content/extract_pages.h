@@ -33,6 +33,9 @@ struct ExtractionLimits {
   std::uint64_t max_entry_bytes = 0;
   // Content bytes the whole document may interpret, pages and forms.
   std::uint64_t max_document_bytes = 0;
+  // What the document's items may cost (ItemBudget), as the output budget
+  // bounds the other readers' model.
+  std::uint64_t max_item_bytes = UINT64_MAX;
 };
 
 // Without `strict_pages` any page that fails ends the call with its error;

@@ -70,7 +70,7 @@ class FormRun {
 
   std::vector<TextItem> execute() {
     const OperationList& list = form_.operations;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = 0; i < list.size() && !run_.out_of_items(); ++i) {
       FormBudget& budget = run_.budget;
       if (budget.ops_run >= budget.max_ops) {
         budget.exhausted = true;
@@ -147,12 +147,12 @@ class FormRun {
       width = std::fabs(w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c));
       advance(w);
     }
-    if (!is_blank(*text)) items_.push_back(make_item(std::move(*text), m.e, m.f, width, size));
+    if (!is_blank(*text) && run_.charge_item(text->size())) items_.push_back(make_item(std::move(*text), m.e, m.f, width, size));
   }
 
   void show_array(const Operand& array) {
     const FontFacts& facts = facts_();
-    TjPieces pieces = split_tj(form_.operations, array, facts, state_.text.font_size, state_.text.char_spacing,
+    TjPieces pieces = split_tj(run_, form_.operations, array, facts, state_.text.font_size, state_.text.char_spacing,
                                state_.text.word_spacing, state_.fill_is_white, [&](std::string_view bytes) {
                                  return decode_string(run_, form_.fonts, *state_.text.font, bytes);
                                });
@@ -214,6 +214,7 @@ class FormRun {
     const auto found = form_.xobjects.find(name);
     if (found == form_.xobjects.end()) return;
     if (!found->second.is_form) {
+      if (!run_.charge_item(name.size())) return;
       const UnitBox box = transform_unit_square(state_.ctm);
       TextItem item;
       item.text = "[Image: " + name + "]";

@@ -60,7 +60,7 @@ class PageLoop {
 
   PageInterpretation execute() {
     reserve_items();
-    for (std::size_t i = 0; i < list_.size(); ++i) step(list_[i]);
+    for (std::size_t i = 0; i < list_.size() && !run_.out_of_items(); ++i) step(list_[i]);
     out_.paths = paths_.take();
     return std::move(out_);
   }
@@ -178,7 +178,7 @@ class PageLoop {
       const float size = effective_size(m);
       const bool blank = is_blank(*text);
       if (counts_blank || !blank) count_orientation(m);
-      if (!blank) {
+      if (!blank && run_.charge_item(text->size())) {
         const float width = w ? std::fabs(*w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c)) : 0.0F;
         out_.content.items.push_back(make_item(std::move(*text), m, width, size, nearest_mcid()));
       }
@@ -191,7 +191,7 @@ class PageLoop {
     const bool hidden = invisible();
     const bool skip = hidden || pending();
     if (pending()) capture_first_string();
-    TjPieces pieces = split_tj(list_, array, f, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing, skip,
+    TjPieces pieces = split_tj(run_, list_, array, f, state_.text.font_size, state_.text.char_spacing, state_.text.word_spacing, skip,
                                [&](std::string_view bytes) { return decode_string(run_, fonts_, *state_.text.font, bytes); });
     if (hidden && pieces.has_bytes) out_.content.has_invisible_text = true;
     put_pieces_in_reading_order(run_, fonts_, *state_.text.font, list_, array, pieces);
@@ -243,7 +243,7 @@ class PageLoop {
       const Matrix m = multiply_matrix(raised(from.matrix, from.rise), state_.ctm);
       count_orientation(m);
       const float size = effective_size(m);
-      if (!is_blank(*entry.actual_text)) {
+      if (!is_blank(*entry.actual_text) && run_.charge_item(entry.actual_text->size())) {
         // The distance the text matrix moved, taken to page space once.
         const float de = cursor_.text.e - from.matrix.e, df = cursor_.text.f - from.matrix.f;
         const float width = std::fabs(de * state_.ctm.a + df * state_.ctm.c);
@@ -267,6 +267,7 @@ class PageLoop {
       all.insert(all.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
       return;
     }
+    if (!run_.charge_item(name.size())) return;
     const UnitBox box = transform_unit_square(state_.ctm);
     TextItem item;
     item.mcid = nearest_mcid();
@@ -422,7 +423,7 @@ PageInterpretation interpret_operations(const reader::QpdfDocument& document, st
                                         const OperationList& operations, const DocumentDecoders& decoders,
                                         FontProgramStyleCache& style_cache, bool include_invisible_text,
                                         std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter,
-                                        PageContentReuse* reuse = nullptr) {
+                                        PageContentReuse* reuse = nullptr, ItemBudget* items = nullptr) {
   const std::shared_ptr<const PreparedFonts> fonts =
       page_fonts(document, page_index, decoders, style_cache, max_entry_bytes, reuse);
   const std::shared_ptr<const XObjectDirectory> xobjects =
@@ -437,7 +438,8 @@ PageInterpretation interpret_operations(const reader::QpdfDocument& document, st
                     decoders,    decisions,
                     style_cache, budget,
                     forms,       max_entry_bytes,
-                    bytes_counter, reuse != nullptr ? &reuse->font_cache : nullptr};
+                    bytes_counter, reuse != nullptr ? &reuse->font_cache : nullptr,
+                    items};
   PageInterpretation out = PageLoop(run, *fonts, *xobjects, operations, include_invisible_text).execute();
   out.content.font_check_failed = fonts->fonts.font_check_failed;
   if (reuse != nullptr && form_bytes(reuse->forms) > max_carried_form_bytes) reuse->forms.clear();
@@ -493,7 +495,7 @@ PageInterpretation interpret_page_bytes(const reader::QpdfDocument& document, st
 kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
     const reader::QpdfDocument& document, std::size_t page_index, const DocumentDecoders& decoders,
     FontProgramStyleCache& style_cache, bool include_invisible_text, std::uint64_t max_entry_bytes,
-    std::uint64_t& bytes_counter, PageContentReuse* reuse) {
+    std::uint64_t& bytes_counter, PageContentReuse* reuse, ItemBudget* items) {
   std::vector<std::uint64_t> keys;
   if (reuse != nullptr) {
     keys = content_keys(document, page_index);
@@ -503,7 +505,7 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
       // Held: the run replaces nothing of it, but keeps the list alive.
       const std::shared_ptr<const OperationList> operations = reuse->operations;
       return interpret_operations(document, page_index, *operations, decoders, style_cache,
-                                  include_invisible_text, max_entry_bytes, bytes_counter, reuse);
+                                  include_invisible_text, max_entry_bytes, bytes_counter, reuse, items);
     }
   }
   const std::uint64_t before = bytes_counter;
@@ -529,7 +531,7 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
   }
   if (!operations) return PageInterpretation{};
   return interpret_operations(document, page_index, *operations, decoders, style_cache, include_invisible_text,
-                              max_entry_bytes, bytes_counter, reuse);
+                              max_entry_bytes, bytes_counter, reuse, items);
 }
 
 }  // namespace morvath::content

@@ -77,6 +77,9 @@ struct PageContentReuse {
 //   refused for its size, and each form run's content, are added to it
 //   (saturating), for a document-wide budget the caller checks.
 // - `reuse`: when given, the last page's operations, used and replaced.
+// - `items`: when given, the document's item budget, charged for every item
+//   of the page and its forms; once it is spent the page stops with what it
+//   has, and `items->exhausted` is set.
 //
 // Fails with PdfError Parse only when /Contents is present but neither a
 // stream nor an array holding one; a page without /Contents is blank. Forms
@@ -85,7 +88,7 @@ struct PageContentReuse {
 kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
     const reader::QpdfDocument& document, std::size_t page_index, const DocumentDecoders& decoders,
     FontProgramStyleCache& style_cache, bool include_invisible_text, std::uint64_t max_entry_bytes,
-    std::uint64_t& bytes_counter, PageContentReuse* reuse = nullptr);
+    std::uint64_t& bytes_counter, PageContentReuse* reuse = nullptr, ItemBudget* items = nullptr);
 
 // The same over `content` in place of the page's own streams (comments
 // are removed first, as for the page's own). Never fails.

@@ -1,6 +1,8 @@
 #include "content/reading_order.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,50 +52,98 @@ bool reads_right_to_left(std::string_view text) {
   return right > 0 && right > other;
 }
 
-std::string reading_order(const std::vector<std::string>& glyphs) {
-  const std::size_t n = glyphs.size();
+bool has_presentation_form(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size())
+    if (is_presentation_form(kolvex::next_utf8_char(text, pos))) return true;
+  return false;
+}
+
+std::size_t GlyphStarts::next(std::size_t at) const {
+  if (at >= size_) return size_;
+  std::size_t word = at / 64;
+  std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (at % 64));
+  while (bits == 0) {
+    if (++word == words_.size()) return size_;
+    bits = words_[word];
+  }
+  return std::min(size_, word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+}
+
+std::size_t GlyphStarts::previous(std::size_t before) const {
+  if (before == 0) return 0;
+  const std::size_t at = std::min(before, size_) - 1;
+  std::size_t word = at / 64;
+  std::uint64_t bits = words_[word] & (~std::uint64_t{0} >> (63 - at % 64));
+  while (bits == 0) {
+    if (word == 0) return 0;
+    bits = words_[--word];
+  }
+  return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bits));
+}
+
+std::string reading_order(std::string_view text, const GlyphStarts& starts) {
   // Left-to-right glyphs, with neutral ones (points, spaces) between two of
   // them: "2.5", "New York".
-  std::vector<bool> forward(n, false);
-  std::size_t last_strong = n;  // index of the last non-neutral glyph
-  for (std::size_t i = 0; i < n; ++i) {
-    const Direction d = direction_of(glyphs[i]);
+  std::vector<bool> forward;
+  std::size_t last_strong = 0;  // one past the last non-neutral glyph
+  // Long strings repeat few characters: each one's direction is kept.
+  std::array<std::pair<char32_t, Direction>, 64> seen{};
+  for (std::size_t at = starts.next(0); at < text.size();) {
+    const std::size_t end = starts.next(at + 1);
+    const std::string_view glyph = text.substr(at, end - at);
+    at = end;
+    const std::size_t i = forward.size();
+    forward.push_back(false);
+    std::size_t pos = 0;
+    const char32_t c = kolvex::next_utf8_char(glyph, pos);
+    auto& slot = seen[c % seen.size()];
+    if (slot.first != c) slot = {c, direction_of(glyph)};
+    const Direction d = slot.second;
     if (d == Direction::Neutral) continue;
     if (d == Direction::LeftToRight) {
       forward[i] = true;
-      if (last_strong != n && forward[last_strong])
-        std::fill(forward.begin() + static_cast<std::ptrdiff_t>(last_strong) + 1,
+      if (last_strong != 0 && forward[last_strong - 1])
+        std::fill(forward.begin() + static_cast<std::ptrdiff_t>(last_strong),
                   forward.begin() + static_cast<std::ptrdiff_t>(i), true);
     }
-    last_strong = i;
+    last_strong = i + 1;
   }
   // Runs from the right end: right-to-left runs glyph by glyph backwards,
   // left-to-right runs as drawn.
   std::string out;
-  std::size_t end = n;
+  out.reserve(text.size());
+  std::size_t end = forward.size();
+  std::size_t end_byte = text.size();
   while (end > 0) {
     std::size_t start = end - 1;
     const bool run_forward = forward[start];
     while (start > 0 && forward[start - 1] == run_forward) --start;
     if (run_forward) {
-      for (std::size_t i = start; i < end; ++i) out += glyphs[i];
+      std::size_t from = end_byte;
+      for (std::size_t i = start; i < end; ++i) from = starts.previous(from);
+      out.append(text.substr(from, end_byte - from));
+      end_byte = from;
     } else {
-      for (std::size_t i = end; i > start; --i) out += glyphs[i - 1];
+      for (std::size_t i = start; i < end; ++i) {
+        const std::size_t from = starts.previous(end_byte);
+        out.append(text.substr(from, end_byte - from));
+        end_byte = from;
+      }
     }
     end = start;
   }
   return out;
 }
 
-std::vector<std::string> characters_of(std::string_view text) {
-  std::vector<std::string> out;
+GlyphStarts character_starts(std::string_view text) {
+  GlyphStarts starts(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t from = pos;
+    starts.set(pos);
     kolvex::next_utf8_char(text, pos);
-    out.emplace_back(text.substr(from, pos - from));
   }
-  return out;
+  return starts;
 }
 
 }  // namespace morvath::content

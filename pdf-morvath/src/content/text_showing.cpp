@@ -1,9 +1,12 @@
 #include "content/text_showing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
+#include "base/text/normalize.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "content/content_geometry.h"
@@ -77,15 +80,102 @@ std::optional<std::string> decode_with(const PageRun& run, const PreparedFonts& 
   return out;
 }
 
-// Each code's text, in drawing order. `decisions` is a scratch copy of the
-// page's, so that reading a string again code by code counts for nothing.
-void append_glyphs(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font, std::string_view bytes,
-                   DecisionCache& decisions, std::vector<std::string>& glyphs) {
-  const bool composite = font.facts != nullptr && font.facts->metrics != nullptr && font.facts->metrics->composite;
-  const std::size_t width = composite ? 2 : 1;
-  for (std::size_t i = 0; i + width <= bytes.size(); i += width)
-    glyphs.push_back(decode_with(run, fonts, font, bytes.substr(i, width), decisions).value_or(std::string()));
-}
+// A string's glyphs, each code's text in drawing order, laid over the text
+// of the whole string as they come: where every glyph continues the text,
+// their boundaries are marked on it; where one does not (codes read
+// differently alone), the text's characters are turned round instead.
+// The codes are read with a scratch copy of the page's decisions, so that
+// reading a string again code by code counts for nothing.
+class GlyphCut {
+ public:
+  GlyphCut(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font, std::string_view text)
+      : run_(run), fonts_(fonts), font_(font), text_(text), starts_(text.size()), scratch_(run.decisions) {
+    const bool composite = font.facts != nullptr && font.facts->metrics != nullptr && font.facts->metrics->composite;
+    width_ = composite ? 2 : 1;
+  }
+
+  void add_codes(std::string_view bytes) {
+    for (std::size_t i = 0; fits_ && i + width_ <= bytes.size(); i += width_) add(glyph(bytes.substr(i, width_)));
+  }
+
+  void add(std::string_view glyph) {
+    if (!fits_ || glyph.empty()) return;
+    if (text_.substr(pos_, glyph.size()) != glyph) {
+      fits_ = false;
+      return;
+    }
+    starts_.set(pos_);
+    pos_ += glyph.size();
+  }
+
+  // The glyphs so far end in something other than a space.
+  bool open_word() const { return pos_ > 0 && text_[pos_ - 1] != ' '; }
+
+  std::string in_reading_order() const {
+    return fits_ && pos_ == text_.size() ? reading_order(text_, starts_) : reading_order(text_, character_starts(text_));
+  }
+
+  // Right-to-left text of presentation forms, each glyph spelled out on its
+  // own, so that a ligature's letters (a form's, or several a ToUnicode map
+  // gives one code) keep their order when the glyphs are turned round.
+  // Nothing when the glyphs do not add up to the text, or a form stays:
+  // the decoded-text clean-up then turns the characters round as before.
+  std::optional<std::string> spelled_out_in_reading_order() {
+    if (!fits_ || pos_ != text_.size()) return std::nullopt;
+    std::string spelled;
+    spelled.reserve(text_.size());
+    GlyphStarts starts;
+    std::unordered_map<std::string_view, std::string> known;
+    for (std::size_t at = starts_.next(0); at < text_.size();) {
+      const std::size_t end = starts_.next(at + 1);
+      const std::string_view glyph = text_.substr(at, end - at);
+      at = end;
+      auto found = known.find(glyph);
+      if (found == known.end()) found = known.emplace(glyph, kolvex::normalize_nfkc(glyph)).first;
+      if (found->second.empty()) continue;
+      starts.resize(spelled.size() + found->second.size());
+      starts.set(spelled.size());
+      spelled += found->second;
+    }
+    if (has_presentation_form(spelled) || !reads_right_to_left(spelled)) return std::nullopt;
+    return reading_order(spelled, starts);
+  }
+
+ private:
+  // A code's text. Once the scratch decisions are all made, a code reads
+  // the same every time: it is kept, and a long string costs a look-up a
+  // glyph.
+  std::string_view glyph(std::string_view code) {
+    std::size_t index = 0;
+    for (const char c : code) index = index << 8 | static_cast<unsigned char>(c);
+    if (index < known_.size() && known_[index]) return *known_[index];
+    const std::size_t keys = scratch_.size();
+    last_ = decode_with(run_, fonts_, font_, code, scratch_).value_or(std::string());
+    if (scratch_.size() == keys && settled()) {
+      if (known_.empty()) known_.resize(std::size_t{1} << (8 * width_));
+      known_[index] = last_;
+      return *known_[index];
+    }
+    return last_;
+  }
+
+  bool settled() const {
+    return std::all_of(scratch_.begin(), scratch_.end(),
+                       [](const auto& entry) { return entry.second.choice != FallbackChoice::Undecided; });
+  }
+
+  const PageRun& run_;
+  const PreparedFonts& fonts_;
+  const SelectedFont& font_;
+  std::string_view text_;
+  GlyphStarts starts_;
+  DecisionCache scratch_;
+  std::size_t width_ = 1;
+  std::size_t pos_ = 0;
+  bool fits_ = true;
+  std::vector<std::optional<std::string>> known_;
+  std::string last_;
+};
 
 // Right-to-left letters are never ASCII. Eight bytes at a time: shown
 // strings may be a hundred megabytes.
@@ -102,20 +192,6 @@ bool has_non_ascii(std::string_view text) {
   return false;
 }
 
-bool reads_rtl(std::string_view text) { return has_non_ascii(text) && reads_right_to_left(text); }
-
-std::string joined(const std::vector<std::string>& glyphs) {
-  std::string out;
-  for (const std::string& glyph : glyphs) out += glyph;
-  return out;
-}
-
-// Glyph texts that do not add up to the string's text (codes read
-// differently alone) leave only its characters to turn round.
-std::string turned(const std::vector<std::string>& glyphs, const std::string& text) {
-  return reading_order(joined(glyphs) == text ? glyphs : characters_of(text));
-}
-
 }  // namespace
 
 std::optional<std::string> decode_string(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
@@ -126,11 +202,17 @@ std::optional<std::string> decode_string(const PageRun& run, const PreparedFonts
 std::optional<std::string> decode_in_reading_order(const PageRun& run, const PreparedFonts& fonts,
                                                    const SelectedFont& font, std::string_view bytes) {
   auto text = decode_string(run, fonts, font, bytes);
-  if (!text || !reads_rtl(*text)) return text;
-  DecisionCache scratch = run.decisions;
-  std::vector<std::string> glyphs;
-  append_glyphs(run, fonts, font, bytes, scratch, glyphs);
-  return turned(glyphs, *text);
+  if (!text || !has_non_ascii(*text)) return text;
+  if (reads_right_to_left(*text)) {
+    GlyphCut cut(run, fonts, font, *text);
+    cut.add_codes(bytes);
+    return cut.in_reading_order();
+  }
+  if (!has_presentation_form(*text)) return text;
+  GlyphCut cut(run, fonts, font, *text);
+  cut.add_codes(bytes);
+  if (auto spelled = cut.spelled_out_in_reading_order()) return spelled;
+  return text;
 }
 
 void put_pieces_in_reading_order(const PageRun& run, const PreparedFonts& fonts, const SelectedFont& font,
@@ -139,26 +221,25 @@ void put_pieces_in_reading_order(const PageRun& run, const PreparedFonts& fonts,
   const float g = tj_gap_threshold(facts);
   const Operand* items = list.children(array);
   for (TjPiece& piece : pieces.pieces) {
-    if (!reads_rtl(piece.text)) continue;
-    DecisionCache scratch = run.decisions;
-    std::vector<std::string> glyphs;
-    std::string so_far;
+    if (!has_non_ascii(piece.text)) continue;
+    const bool right_to_left = reads_right_to_left(piece.text);
+    if (!right_to_left && !has_presentation_form(piece.text)) continue;
+    GlyphCut cut(run, fonts, font, piece.text);
     // The elements again, with the spaces split_tj put in at word gaps.
     for (std::uint32_t i = piece.first_element; i < piece.end_element && i < array.count; ++i) {
       const Operand& item = items[i];
       float n = 0;
       if (item.number(n)) {
-        if (n < -g && !so_far.empty() && so_far.back() != ' ') {
-          glyphs.emplace_back(" ");
-          so_far.push_back(' ');
-        }
+        if (n < -g && cut.open_word()) cut.add(" ");
       } else if (item.kind == OperandKind::String) {
-        const std::size_t from = glyphs.size();
-        append_glyphs(run, fonts, font, list.bytes(item), scratch, glyphs);
-        for (std::size_t k = from; k < glyphs.size(); ++k) so_far += glyphs[k];
+        cut.add_codes(list.bytes(item));
       }
     }
-    piece.text = turned(glyphs, piece.text);
+    if (right_to_left) {
+      piece.text = cut.in_reading_order();
+    } else if (auto spelled = cut.spelled_out_in_reading_order()) {
+      piece.text = std::move(*spelled);
+    }
   }
 }
 
@@ -170,8 +251,19 @@ float tj_gap_threshold(const FontFacts& facts) {
 
 bool is_blank(std::string_view text) { return kolvex::trim_white_space(text).empty(); }
 
-TjPieces split_tj(const OperationList& list, const Operand& array, const FontFacts& facts, float font_size,
-                  float char_spacing, float word_spacing, bool skip,
+bool ItemBudget::charge(std::uint64_t text_bytes) {
+  if (exhausted) return false;
+  const std::uint64_t cost = text_bytes > UINT64_MAX - item_record_bytes ? UINT64_MAX : text_bytes + item_record_bytes;
+  if (cost > max_bytes - bytes) {
+    exhausted = true;
+    return false;
+  }
+  bytes += cost;
+  return true;
+}
+
+TjPieces split_tj(const PageRun& run, const OperationList& list, const Operand& array, const FontFacts& facts,
+                  float font_size, float char_spacing, float word_spacing, bool skip,
                   const std::function<std::optional<std::string>(std::string_view)>& decode) {
   TjPieces out;
   const float g = tj_gap_threshold(facts);
@@ -185,6 +277,7 @@ TjPieces split_tj(const OperationList& list, const Operand& array, const FontFac
     if (item.number(n)) {
       const float d = n / -1000.0F * font_size;
       if (n < -4 * g && !skip && !buffer.empty()) {
+        if (!run.charge_item(buffer.size())) return out;
         out.pieces.push_back({std::move(buffer), s, out.position, first, i});
         buffer.clear();
         out.position += d;
@@ -203,7 +296,8 @@ TjPieces split_tj(const OperationList& list, const Operand& array, const FontFac
         if (auto text = decode(bytes)) buffer += *text;
     }
   }
-  if (!skip && !is_blank(buffer)) out.pieces.push_back({std::move(buffer), s, out.position, first, array.count});
+  if (!skip && !is_blank(buffer) && run.charge_item(buffer.size()))
+    out.pieces.push_back({std::move(buffer), s, out.position, first, array.count});
   return out;
 }
 

@@ -56,6 +56,23 @@ struct FormBudget {
   bool exhausted = false;
 };
 
+// What one item costs beyond its text, about the size of its record, as
+// the other readers charge their model: a million one-letter pieces of a
+// TJ array do not pass as a megabyte.
+inline constexpr std::uint64_t item_record_bytes = 64;
+
+// What a document's items may cost, kept by the page driver over its pages
+// and shared by their forms: each item its text and item_record_bytes.
+struct ItemBudget {
+  std::uint64_t max_bytes = UINT64_MAX;
+  std::uint64_t bytes = 0;
+  // Set once an item would have passed max_bytes; nothing more is charged.
+  bool exhausted = false;
+
+  // False, and from then on, once the item would pass the limit.
+  bool charge(std::uint64_t text_bytes);
+};
+
 // A form as its runs use it, parsed and prepared once per page.
 struct PreparedForm {
   bool usable = false;
@@ -84,6 +101,13 @@ struct PageRun {
   std::uint64_t& bytes_counter;
   // The run's fonts prepared one by one, when the caller keeps them.
   PreparedFontCache* font_cache = nullptr;
+  // The document's item budget, when the caller keeps one.
+  ItemBudget* items = nullptr;
+
+  // Charges one item of that much text; false when it does not fit.
+  bool charge_item(std::uint64_t text_bytes) const { return items == nullptr || items->charge(text_bytes); }
+  // The item budget is spent: the run stops.
+  bool out_of_items() const { return items != nullptr && items->exhausted; }
 };
 
 // The text of one shown string in the selected font, or nothing.
@@ -115,8 +139,10 @@ struct TjPieces {
 
 // Cuts a TJ array into pieces at large gaps, with a space at word gaps. In
 // skip mode nothing is decoded and no piece is made; positions still add up.
-TjPieces split_tj(const OperationList& list, const Operand& array, const FontFacts& facts, float font_size,
-                  float char_spacing, float word_spacing, bool skip,
+// Each piece is charged to `run` as the item it becomes; past the budget
+// the array ends with the pieces that fit.
+TjPieces split_tj(const PageRun& run, const OperationList& list, const Operand& array, const FontFacts& facts,
+                  float font_size, float char_spacing, float word_spacing, bool skip,
                   const std::function<std::optional<std::string>(std::string_view)>& decode);
 
 // Turns right-to-left pieces of a TJ array cut by split_tj into reading

@@ -58,8 +58,10 @@ class Scanner {
       if (has_class(b, path_start_class) && is_path_operator(i)) increment(counts_.path_ops);
       if (b == 'T' && i + 1 < d_.size()) {
         const std::uint8_t next = d_[i + 1];
-        if (next == 'j' || next == 'J') text_operator(i);
+        if (next == 'j' || next == 'J') text_operator(i, 2, true);
         else if (next == 'f') font_operator(i);
+      } else if (b == '\'' || b == '"') {
+        text_operator(i, 1, false);
       }
       remember(i);
     }
@@ -148,15 +150,17 @@ class Scanner {
     return is_delimiter(b) || b == '(' || b == '/' || b == '<' || b == '[';
   }
 
-  void text_operator(std::size_t i) {
-    if (!operator_ends(i + 2) || i <= floor_) return;
+  // Tj and TJ (`length` 2, TJ's operand an array), ' and " (`length` 1,
+  // a string operand only).
+  void text_operator(std::size_t i, std::size_t length, bool array_operand) {
+    if (!operator_ends(i + length) || i <= floor_) return;
     // k is one past the next byte to look at, as in font_operator.
     std::size_t k = i;
     while (k > floor_ && is_delimiter(d_[k - 1])) --k;
     if (k == floor_) return;  // only delimiters down to the floor
     const std::size_t close = k - 1;
     const std::uint8_t c = d_[close];
-    if (c != ')' && c != '>' && c != ']') return;
+    if (c != ')' && c != '>' && !(c == ']' && array_operand)) return;
     increment(counts_.text_ops);
     if (close > floor_) collect_operand(close);
     floor_ = i;

@@ -15,7 +15,7 @@
 namespace morvath {
 
 struct ContentCounts {
-  // Tj and TJ with a string operand.
+  // Tj, TJ, ' and " with a string operand (an array for TJ).
   std::uint32_t text_ops = 0;
   // Always 0 from a raw scan; only the XObject walk counts images.
   std::uint32_t image_count = 0;
@@ -24,7 +24,7 @@ struct ContentCounts {
   std::uint32_t font_ops = 0;
 };
 
-// Byte values shown by Tj and TJ string operands.
+// Byte values shown by the string operands of the text operators.
 using ShownCodes = std::bitset<256>;
 // Font resource names selected by Tf, without the "/" and "#" escapes as stored.
 using FontNames = std::set<std::string, std::less<>>;

@@ -169,7 +169,12 @@ class DigitIndex {
 
  private:
   using Entry = std::tuple<std::int64_t, float, std::size_t>;
-  static std::int64_t bucket(double y) { return kolvex::saturating_cast<std::int64_t>(std::floor(y / 8)); }
+  // Clamped well inside the integer range, so that the search's reach of
+  // one bucket either side cannot overflow for a row at any height.
+  static std::int64_t bucket(double y) {
+    constexpr std::int64_t reach = std::int64_t{1} << 62;
+    return std::clamp(kolvex::saturating_cast<std::int64_t>(std::floor(y / 8)), -reach, reach);
+  }
   std::vector<Entry> entries_;
 };
 

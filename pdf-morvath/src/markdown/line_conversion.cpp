@@ -488,6 +488,7 @@ std::string convert_lines_to_markdown(LineConversionInput input, const MarkdownO
 
   std::uint32_t current_page = 0;
   for (std::size_t i = 0; i < analysis.lines.size(); ++i) {
+    if (out.size() > options.max_output_bytes) return std::move(out);
     const TextLine& line = analysis.lines[i];
     if (line.page != current_page) {
       if (current_page != 0) {
@@ -519,6 +520,7 @@ std::string convert_lines_to_markdown(LineConversionInput input, const MarkdownO
   flush(current_page);
   for (auto p = block_pages.upper_bound(current_page); p != block_pages.end(); ++p) flush(*p);
   converter.end_document();
+  if (out.size() > options.max_output_bytes) return std::move(out);
   return postprocess_markdown(out, options);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // What the Markdown assembly is told to write: the body size it should use
-// instead of measuring one, and its fourteen switches.
+// instead of measuring one, its fourteen switches, and the bytes it may
+// write.
 
+#include <cstdint>
 #include <optional>
 
 namespace morvath::markdown {
@@ -23,6 +25,9 @@ struct MarkdownOptions {
   bool emit_links = true;
   bool emit_page_markers = false;
   bool remove_headers_footers = true;
+  // Past this many bytes the assembly stops, the text left as far as it
+  // came and unfinished: the caller turns it into ResourceLimit.
+  std::uint64_t max_output_bytes = UINT64_MAX;
 };
 
 }  // namespace morvath::markdown

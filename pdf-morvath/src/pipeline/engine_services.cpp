@@ -1,5 +1,7 @@
 #include "pipeline/engine_services.h"
 
+#include <algorithm>
+
 #include "content/extract_document.h"
 #include "extract/layout/column_bounds.h"
 #include "extract/layout/running_items.h"
@@ -40,7 +42,8 @@ kolvex::Expected<ExtractionResult, PdfError> EngineServices::extract_document(
     return false;
   };
   return content::extract_document(document, decoders, filter, include_invisible_text, detectors,
-                                   {limits_.max_entry_bytes, limits_.max_document_bytes}, needs_other_pages);
+                                   {limits_.max_entry_bytes, limits_.max_document_bytes, limits_.max_output_bytes},
+                                   needs_other_pages);
 }
 
 std::vector<bool> EngineServices::mark_running_items(const std::vector<TextItem>& items, std::uint32_t pages) {
@@ -105,7 +108,9 @@ std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, c
     const tables::RectTableFindings& found = rect_tables_.detect(page_items, page_rects, page);
     return markdown::RectTableResult{found.tables, found.regions};
   };
-  return markdown::assemble_pdf_markdown(std::move(items), options, rects, segments, context, finder, detectors);
+  markdown::MarkdownOptions bounded = options;
+  bounded.max_output_bytes = std::min(options.max_output_bytes, limits_.max_output_bytes);
+  return markdown::assemble_pdf_markdown(std::move(items), bounded, rects, segments, context, finder, detectors);
 }
 
 }  // namespace morvath

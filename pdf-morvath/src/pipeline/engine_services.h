@@ -17,6 +17,8 @@ struct EngineLimits {
   std::uint64_t max_entry_bytes = 0;
   // Content bytes one document may interpret over all its pages and forms.
   std::uint64_t max_document_bytes = 0;
+  // The bytes the conversion may produce: its items, and its Markdown.
+  std::uint64_t max_output_bytes = UINT64_MAX;
 };
 
 class EngineServices final : public ClassifyOnlyServices {

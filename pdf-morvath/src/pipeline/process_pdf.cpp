@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "base/text/white_space.h"
 #include "document/classify.h"
@@ -30,6 +31,12 @@ bool wants_invisible_text(const Extraction& first, const PdfOptions& options) {
   if (!first) return true;
   const std::string sample = extraction_sample(first->items, options.page_filter);
   return kolvex::is_blank(sample) || symbol_heavy_text(sample);
+}
+
+// A limit of the work the document may cost ends it whatever its kind; a
+// retry would only pay it again.
+bool hit_limit(const Extraction& extraction) {
+  return !extraction && std::holds_alternative<pdf_errors::ResourceLimit>(extraction.error());
 }
 
 void read_structure(const reader::QpdfDocument& document, MarkdownContext& context) {
@@ -84,6 +91,7 @@ kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document,
   Extraction extraction = [&] {
     const DocumentDecoders decoders = services.load_document_fonts(document);
     Extraction first = services.extract_document(document, decoders, options.page_filter, false);
+    if (hit_limit(first)) return first;
     const bool retry = state.pdf_type == PdfType::Mixed
                            ? wants_invisible_text(first, options)
                            // An OCRed scan: its only text is invisible.
@@ -94,7 +102,7 @@ kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document,
     if (state.pdf_type == PdfType::TextBased && !second) return first;
     return second;
   }();
-  if (!extraction && state.pdf_type == PdfType::TextBased) return kolvex::unexpected(std::move(extraction).error());
+  if (!extraction && (state.pdf_type == PdfType::TextBased || hit_limit(extraction))) return kolvex::unexpected(std::move(extraction).error());
 
   MarkdownContext context;
   read_structure(document, context);

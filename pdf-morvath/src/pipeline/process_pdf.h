@@ -19,7 +19,8 @@ struct PipelineLimits {
   std::uint64_t max_decoded_bytes = 0;
 };
 
-// Fails only when the extraction of a text document fails. `page_count` is
+// Fails when the extraction of a text document fails, or when the extraction
+// of any document passes a limit (ResourceLimit). `page_count` is
 // the caller's, copied into the result.
 kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document, std::uint32_t page_count,
                                                   PdfOptions options, std::chrono::steady_clock::time_point start,

@@ -2,7 +2,10 @@
 // long they take is measured in bench/bench_pdf_hostile.cpp.
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "content/page_interpreter.h"
+#include "pipeline/engine_services.h"
 #include "reader/load_for_test.h"
 #include "support/content_pdf.h"
 
@@ -50,6 +53,49 @@ TEST(HostileContent, OneStreamListedManyTimes) {
   const PageInterpretation page = interpret(testing::repeated_stream_pdf(1024, 100'000), 16 << 20);
   EXPECT_TRUE(page.content.items.empty());
   EXPECT_TRUE(page.paths.all_re_boxes.empty());
+}
+
+// Every item is charged its text and a record's worth: a page's own pieces
+// and its forms' stop where the budget ends, and the document's extraction
+// ends in ResourceLimit.
+TEST(HostileContent, ItemsStopAtTheItemBudget) {
+  const std::string cut = testing::cut_tj_array_pdf(2000);
+  const std::string forms = testing::big_form_drawn_pdf(1000, 50, true);
+  struct Case {
+    const char* name;
+    const std::string* pdf;
+    std::uint64_t item_bytes;  // each item's text
+    std::size_t items;         // within an unbounded budget
+  } cases[] = {{"a cut TJ array", &cut, 1, 2000}, {"a form drawn often", &forms, 1000, 50}};
+  for (const Case& c : cases) {
+    const reader::QpdfDocument document = testing::load_for_test(*c.pdf);
+    const DocumentDecoders decoders;
+    FontProgramStyleCache styles;
+    std::uint64_t bytes = 0;
+    ItemBudget unbounded;
+    auto all = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes, nullptr,
+                                      &unbounded);
+    ASSERT_TRUE(all) << c.name;
+    EXPECT_EQ(all->content.items.size(), c.items) << c.name;
+    EXPECT_FALSE(unbounded.exhausted) << c.name;
+
+    const std::uint64_t ten_items = 10 * (c.item_bytes + item_record_bytes);
+    ItemBudget ten;
+    ten.max_bytes = ten_items;
+    auto some = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes, nullptr,
+                                       &ten);
+    ASSERT_TRUE(some) << c.name;
+    EXPECT_EQ(some->content.items.size(), 10u) << c.name;
+    EXPECT_TRUE(ten.exhausted) << c.name;
+
+    EngineServices services({default_max_entry_bytes, default_max_entry_bytes, ten_items});
+    const auto extracted = services.extract_document(document, services.load_document_fonts(document), std::nullopt,
+                                                     false);
+    ASSERT_FALSE(extracted) << c.name;
+    const auto* limit = std::get_if<pdf_errors::ResourceLimit>(&extracted.error());
+    ASSERT_NE(limit, nullptr) << c.name;
+    EXPECT_EQ(limit->limit, "max_output_bytes") << c.name;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,18 @@ using Glyphs = std::vector<std::string>;
 const std::string alef = "\u0627", beh = "\u0628", teh = "\u062A", lam = "\u0644", meem = "\u0645";
 const std::string lam_alef = lam + alef;  // one ligature glyph, its letters in reading order
 
+// The glyphs run together, each marked where it starts.
+std::string read(const Glyphs& drawn) {
+  std::string text;
+  GlyphStarts starts;
+  for (const std::string& glyph : drawn) {
+    text += glyph;
+    starts.resize(text.size());
+    if (!glyph.empty()) starts.set(text.size() - glyph.size());
+  }
+  return reading_order(text, starts);
+}
+
 TEST(ReadingOrder, GlyphsTurnedRound) {
   struct Case {
     const char* name;
@@ -36,9 +48,24 @@ TEST(ReadingOrder, GlyphsTurnedRound) {
       {"a Latin phrase stays whole", {beh, " ", "N", "e", "w", " ", "Y", "o", "r", "k", " ", alef},
        alef + " New York " + beh},
       {"Hebrew", {"\u05D1", "\u05D0"}, "\u05D0\u05D1"},
+      {"a glyph that reads as nothing", {beh, "", "1", "", alef}, alef + "1" + beh},
       {"nothing", {}, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(reading_order(c.drawn), c.read) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(read(c.drawn), c.read) << c.name;
+}
+
+TEST(ReadingOrder, GlyphStartsAcrossWords) {
+  GlyphStarts starts(300);
+  for (const std::size_t at : {0, 63, 64, 200}) starts.set(at);
+  EXPECT_EQ(starts.next(0), 0u);
+  EXPECT_EQ(starts.next(1), 63u);
+  EXPECT_EQ(starts.next(65), 200u);
+  EXPECT_EQ(starts.next(201), 300u);
+  EXPECT_EQ(starts.previous(300), 200u);
+  EXPECT_EQ(starts.previous(200), 64u);
+  EXPECT_EQ(starts.previous(64), 63u);
+  EXPECT_EQ(starts.previous(63), 0u);
+  EXPECT_EQ(starts.previous(0), 0u);
 }
 
 TEST(ReadingOrder, WhichTextIsTurned) {
@@ -48,7 +75,9 @@ TEST(ReadingOrder, WhichTextIsTurned) {
   EXPECT_FALSE(reads_right_to_left("123"));
   // Presentation forms are put in order by the decoded-text clean-up.
   EXPECT_FALSE(reads_right_to_left("\uFE8D\uFE91"));
-  EXPECT_EQ(characters_of("a" + beh), (Glyphs{"a", beh}));
+  const GlyphStarts starts = character_starts("a" + beh);
+  EXPECT_EQ(starts.size(), 3u);
+  EXPECT_TRUE(starts.test(0) && starts.test(1) && !starts.test(2));
 }
 
 std::string ref(int number) { return std::to_string(number) + " 0 R"; }
@@ -70,6 +99,34 @@ std::string arabic_pdf(const std::string& content) {
   for (int code = 1; code <= 32; ++code) widths += " 500";
   const int font = w.add("<</Type/Font/Subtype/TrueType/BaseFont/ABCDEF+Naskhface/FirstChar 1/LastChar 32/Widths[" +
                          widths + "]/ToUnicode " + ref(w.add_stream("", cmap)) + ">>");
+  const int stream = w.add_stream("", content);
+  const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                         "/Resources<</Font<</A " + ref(font) + ">>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+// The same page in a composite Identity-H font whose ToUnicode reads codes
+// 1 to 5 as `letters` (UTF-16BE hex each).
+std::string composite_arabic_pdf(const std::string& content, const std::vector<std::string>& letters) {
+  testing::PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  std::string chars;
+  for (std::size_t i = 0; i < letters.size(); ++i) chars += "<000" + std::to_string(i + 1) + "> <" + letters[i] + "> ";
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "/CMapName /Test def /CMapType 2 def\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n" +
+      std::to_string(letters.size()) + " beginbfchar " + chars +
+      "endbfchar\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+  const int descendant = w.add(
+      "<</Type/Font/Subtype/CIDFontType2/BaseFont/ABCDEF+Naskhface/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)"
+      "/Supplement 0>>/DW 500/W[1 [500 700 400 450 250]]/CIDToGIDMap/Identity>>");
+  const int font = w.add("<</Type/Font/Subtype/Type0/BaseFont/ABCDEF+Naskhface/Encoding/Identity-H/DescendantFonts[" +
+                         ref(descendant) + "]/ToUnicode " + ref(w.add_stream("", cmap)) + ">>");
   const int stream = w.add_stream("", content);
   const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
                          "/Resources<</Font<</A " + ref(font) + ">>>>>>");
@@ -105,6 +162,36 @@ TEST(ReadingOrder, ShownStringsComeOutInReadingOrder) {
        "BT /A 10 Tf 100 700 Td [<0302> -3000 <0504>] TJ ET", "[" + beh + teh + "][" + lam + meem + "]"},
   };
   for (const Case& c : cases) EXPECT_EQ(texts(arabic_pdf(c.content)), c.texts) << c.name;
+}
+
+// "al-khutut", drawn tah, waw, tah, the lam-khah ligature, alef, whose
+// ToUnicode map gives the ligature's two letters: they keep their order,
+// whether the other codes read as letters or as presentation forms.
+TEST(ReadingOrder, LigatureOfACompositeFont) {
+  const std::string word = alef + lam + "\u062E\u0637\u0648\u0637";
+  const std::vector<std::string> letters{"0627", "0644062E", "0637", "0648", "0020"};
+  const std::vector<std::string> forms{"FE8D", "0644062E", "FEC3", "FEEE", "0020"};
+  for (const std::string& content : {"BT /A 10 Tf 100 700 Td <00030004000300020001> Tj ET",
+                                     "BT /A 10 Tf 100 700 Td [<00030004> 10 <00030002> <0001>] TJ ET"}) {
+    EXPECT_EQ(texts(composite_arabic_pdf(content, letters)), "[" + word + "]") << content;
+    EXPECT_EQ(texts(composite_arabic_pdf(content, forms)), "[" + word + "]") << content;
+  }
+  // Two words: the gap code is a space between them, in their order.
+  EXPECT_EQ(texts(composite_arabic_pdf("BT /A 10 Tf 100 700 Td <0003000400030002000100050004000100030003> Tj ET",
+                                       forms)),
+            "[" + std::string("\u0637\u0637\u0627\u0648 ") + word + "]");
+}
+
+// Past the first few hundred codes each code's text is read once and kept.
+TEST(ReadingOrder, LongStringsComeOutWhole) {
+  std::string drawn, read;
+  for (int i = 0; i < 2000; ++i) {
+    drawn += "0206";
+    read += lam_alef + beh;
+  }
+  EXPECT_EQ(texts(arabic_pdf("BT /A 10 Tf 100 700 Td <" + drawn + "> Tj ET")), "[" + read + "]");
+  EXPECT_EQ(texts(arabic_pdf("BT /A 10 Tf 100 700 Td [<" + drawn + "> 10 <" + drawn + ">] TJ ET")),
+            "[" + read + read + "]");
 }
 
 }  // namespace

@@ -104,6 +104,14 @@ TEST(RawContentScan, OperatorsOperandsAndFloor) {
       {"f*x f *", 0, 1, 0, "", {}},
       {"xm mx re\n", 0, 1, 0, "", {}},
       {"(a m b) Tj", 1, 1, 0, "abm", {}},
+      // ' and " show a string too; an array is not theirs.
+      {"(Hello) '", 1, 0, 0, "Helo", {}},
+      {"0 0 <4142>\"", 1, 0, 0, "AB", {}},
+      {"(A)'(B)\"", 2, 0, 0, "AB", {}},
+      {"(A) ' [(B)] '", 1, 0, 0, "A", {}},
+      {"12 ' /F1 \"", 0, 0, 0, "", {}},
+      {"(don't) Tj", 1, 0, 0, "'dnot", {}},
+      {"(its' b) Tj", 1, 0, 0, "'bist", {}},
   };
   for (const auto& c : cases) {
     const Scan s = scan(c.content);

@@ -186,6 +186,17 @@ TEST(RuleMarks, NaNGeometryMatchesNothingAndDoesNotTrap) {
   EXPECT_FALSE(m.under[1]);
 }
 
+TEST(RuleMarks, StruckRowsAtTheEndsOfTheHeightRangeFindTheirDigits) {
+  // Beyond 8 * 2^63 the row's height bucket sits at the end of the integer
+  // range; the digit search reaches a bucket past it either side.
+  for (const float y : {1e20f, -1e20f, 1e30f, -1e30f}) {
+    const std::vector<TextItem> items{word("Word", 100, y, 30), word("1", 131, y, 3.6f, 6)};
+    const Marks m = run(items, {stroke(100, y, 135, y)});
+    EXPECT_TRUE(m.strike[0]) << y;
+    EXPECT_TRUE(m.strike[1]) << y;
+  }
+}
+
 TEST(RuleMarks, IsBulletMarker) {
   for (const char* yes : {"*", " - ", "\u2022", "\u25A1", "\u2043"}) EXPECT_TRUE(is_bullet_marker(yes)) << yes;
   for (const char* no : {"", "--", "\u2022 item", "o", "\u2219"}) EXPECT_FALSE(is_bullet_marker(no)) << no;

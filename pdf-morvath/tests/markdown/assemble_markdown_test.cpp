@@ -40,6 +40,22 @@ std::string assemble(std::vector<TextItem> items, const MarkdownOptions& options
 
 bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
+// Past its byte limit the assembly stops, its text left longer than the
+// limit for the caller to refuse.
+TEST(AssembleMarkdown, StopsPastItsByteLimit) {
+  std::vector<TextItem> items;
+  for (int i = 0; i < 200; ++i)
+    items.push_back(md_item("Line " + std::to_string(i) + " of a long page of prose.", 60, 780 - 3.5f * i, 300));
+  const std::string whole = assemble(items);
+  ASSERT_GT(whole.size(), 4000u);
+  MarkdownOptions bounded = driver_options();
+  bounded.max_output_bytes = 1000;
+  const std::string part = assemble(items, bounded);
+  EXPECT_GT(part.size(), 1000u);
+  EXPECT_LT(part.size(), 1200u);
+  EXPECT_EQ(whole.compare(0, 1000, part, 0, 1000), 0);
+}
+
 TEST(AssembleMarkdown, NothingToWrite) {
   EXPECT_EQ(assemble({}, driver_options(), {}, {{0, 0, 10, 10, 1}}), "");
   EXPECT_EQ(assemble({link(1), link(2)}), "");

@@ -80,6 +80,7 @@ TEST(ProcessPdf, ExtractionRetries) {
       {PageKind::Text, PageKind::Scan, PageKind::Text, PageKind::Text, PageKind::Text, PageKind::Scan});
   const std::string ocred = morvath::testing::page_kinds_pdf(std::vector<PageKind>(3, PageKind::OcredScan));
   const morvath::PdfError failure = morvath::pdf_errors::Parse{"broken content"};
+  const morvath::PdfError limit = morvath::pdf_errors::ResourceLimit{"max_total_bytes", "too much content"};
   struct Case {
     const char* name;
     const std::string* pdf;
@@ -100,6 +101,14 @@ TEST(ProcessPdf, ExtractionRetries) {
       {"mixed: first fails, second used", &mixed, {kolvex::unexpected(failure), extracted(prose(6))}, {false, true},
        true, true},
       {"text: failure is the answer", &ocred, {kolvex::unexpected(failure)}, {false}, false, false},
+      // A limit is not a missing text layer: no retry, and no call for OCR.
+      {"mixed: a limit is the answer", &mixed, {kolvex::unexpected(limit)}, {false}, false, false},
+      {"mixed: a limit in the retry is the answer",
+       &mixed,
+       {extracted({text_item(symbols, 1)}), kolvex::unexpected(limit)},
+       {false, true},
+       false,
+       false},
       // An OCRed scan classifies as text; its words are all invisible.
       {"text: only an invisible layer", &ocred, {extracted({}), extracted(prose(3))}, {false, true}, true, true},
   };
@@ -111,7 +120,7 @@ TEST(ProcessPdf, ExtractionRetries) {
     EXPECT_EQ(services.font_passes, 1) << c.name;
     ASSERT_EQ(r.has_value(), c.ok) << c.name;
     if (!r) {
-      EXPECT_EQ(r.error(), failure) << c.name;
+      EXPECT_EQ(r.error(), c.answers.back().error()) << c.name;
       continue;
     }
     EXPECT_EQ(r->markdown_text.has_value(), c.markdown) << c.name;

@@ -124,4 +124,57 @@ std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t page
   return w.finish(catalog);
 }
 
+std::string one_long_string_pdf(std::size_t n, const std::string& unicode_hex) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Test def /CMapType 2 def\n"
+      "1 begincodespacerange <00> <FF> endcodespacerange\n1 beginbfchar <41> <" +
+      unicode_hex + "> endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n";
+  const int font = w.add("<</Type/Font/Subtype/TrueType/BaseFont/Testface/FirstChar 65/LastChar 65/Widths[500]"
+                         "/ToUnicode " + ref(w.add_stream("", cmap)) + ">>");
+  const int stream =
+      w.add_stream("/Filter/FlateDecode", deflate("BT /A 10 Tf 72 700 Td (" + std::string(n, 'A') + ") Tj ET"));
+  const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                         "/Resources<</Font<</A " + ref(font) + ">>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+std::string form_on_every_page_pdf(std::size_t lines, std::size_t draws, std::size_t pages) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  std::string form = "BT /F1 10 Tf\n";
+  for (std::size_t i = 0; i < lines; ++i)
+    form += "1 0 0 1 72 " + std::to_string(760 - 7 * static_cast<int>(i % 100)) + " Tm (Sentence " +
+            std::to_string(i) + " of a form that every page draws again and again, word after word.) Tj\n";
+  form += "ET";
+  const int form_id = w.add_stream("/Type/XObject/Subtype/Form/BBox[0 0 1000 1000]/Resources<</Font<</F1 " + ref(font) +
+                                       ">>>>/Filter/FlateDecode",
+                                   deflate(form));
+  std::string content;
+  for (std::size_t i = 0; i < draws; ++i)
+    content += "q 1 0 0 1 " + std::to_string(i % 50) + " -" + std::to_string(i % 30) + " cm /X Do Q\n";
+  const int stream = w.add_stream("/Filter/FlateDecode", deflate(content));
+  std::string kids;
+  for (std::size_t i = 0; i < pages; ++i) {
+    const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                           "/Resources<</Font<</F1 " + ref(font) + ">>/XObject<</X " + ref(form_id) + ">>>>>>");
+    kids += ref(page) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) + ">>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+std::string cut_tj_array_pdf(std::size_t strings) {
+  ContentPdf pdf;
+  const std::string content = "BT /F1 10 Tf 72 700 Td [" + repeat("(a)-9999", strings) + "] TJ ET";
+  return pdf.finish("", "", ref(pdf.add_stream_with("/Filter/FlateDecode", deflate(content))));
+}
+
 }  // namespace morvath::testing

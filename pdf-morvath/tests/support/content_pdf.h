@@ -27,6 +27,7 @@ class ContentPdf {
   void set_form(int number, const std::string& content, const std::string& resources, const std::string& extra = "");
   int add_image();
   int add_stream(const std::string& content) { return writer_.add_stream("", content); }
+  int add_stream_with(const std::string& dict, const std::string& data) { return writer_.add_stream(dict, data); }
 
   // The file; `xobjects` is the body of the page's XObject dictionary,
   // `contents` the page's /Contents value (empty: one stream of `content`).
@@ -65,5 +66,15 @@ std::string big_form_drawn_pdf(std::size_t form_bytes, std::size_t draws, bool o
 // `pages` pages whose /Contents is the same Flate-compressed stream of
 // `stream_bytes`: blank padding, then a short string shown in F1.
 std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t pages);
+
+// One Tj of `n` bytes A in a font whose ToUnicode reads A as the UTF-16BE
+// hex `unicode_hex` ("05D0": Hebrew alef), in a Flate-compressed stream.
+std::string one_long_string_pdf(std::size_t n, const std::string& unicode_hex);
+// One TJ array of `strings` one-letter strings in F1, each followed by a
+// gap that cuts the array there, in a Flate-compressed stream.
+std::string cut_tj_array_pdf(std::size_t strings);
+// `pages` pages sharing one Flate-compressed stream that draws, `draws`
+// times, a form showing `lines` distinct lines of prose in F1.
+std::string form_on_every_page_pdf(std::size_t lines, std::size_t draws, std::size_t pages);
 
 }  // namespace morvath::testing
