@@ -1,9 +1,11 @@
 #pragma once
-// Float helpers shared by every area: conversions that never hit undefined
-// behaviour, and a total order that std::sort can rely on with NaN present.
+// Number helpers shared by every area: conversions and counts that never hit
+// undefined behaviour or wrap, and a total order that std::sort can rely on
+// with NaN present.
 
 #include <cmath>
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -24,6 +26,19 @@ constexpr Int saturating_cast(Float v) {
   if (x <= static_cast<long double>(lo)) return lo;
   if (x >= static_cast<long double>(hi)) return hi;
   return static_cast<Int>(x);
+}
+
+// Unsigned sum and product that stop at the type's maximum instead of
+// wrapping: budgets and counters compare the result against a limit.
+template <std::unsigned_integral Int>
+constexpr Int saturating_add(Int a, Int b) {
+  constexpr Int hi = std::numeric_limits<Int>::max();
+  return a > hi - b ? hi : a + b;
+}
+template <std::unsigned_integral Int>
+constexpr Int saturating_mul(Int a, Int b) {
+  constexpr Int hi = std::numeric_limits<Int>::max();
+  return b != 0 && a > hi / b ? hi : a * b;
 }
 
 // A double as a float; values past the float range become infinite rather

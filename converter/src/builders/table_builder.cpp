@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/numeric.h"
 #include "conversion_limits.h"
 #include "model/inlines.h"
 
@@ -133,9 +134,7 @@ Result<void> place_table_cell(TableBuilder& builder, std::vector<Block> content,
   // Charged with the requested spans before anything is registered, so a
   // hostile span never allocates.
   const std::uint64_t cost = cs * rs - 1;  // at most (2^32-1)^2 - 1: no overflow
-  builder.expansion = builder.expansion > std::numeric_limits<std::uint64_t>::max() - cost
-                          ? std::numeric_limits<std::uint64_t>::max()
-                          : builder.expansion + cost;
+  builder.expansion = kolvex::saturating_add(builder.expansion, cost);
   if (builder.expansion > limits::max_expansion) {
     return unexpected(
         ConvertError::resource_limit(limits::name::max_expansion, "table span expansion exceeds the content budget"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/text/white_space.h"
 #include "model/inlines.h"
 
 namespace converter {
@@ -19,11 +20,6 @@ constexpr std::uint64_t max_count = 0xFFFFFFFFu;
 
 std::array<std::uint8_t, 5> values_of(const CssProps& p) { return {p.bold, p.italic, p.strike, p.code, p.hidden}; }
 
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 // Calls f with each white-space separated token of a class attribute.
 template <class F>
 void for_each_class_token(std::string_view class_value, F&& f) {
@@ -32,7 +28,7 @@ void for_each_class_token(std::string_view class_value, F&& f) {
   while (true) {
     const std::size_t before = pos;
     const bool at_end = pos >= class_value.size();
-    const bool space = !at_end && is_unicode_space(next_utf8_char(class_value, pos));
+    const bool space = !at_end && kolvex::is_white_space(next_utf8_char(class_value, pos));
     if (at_end || space) {
       if (before > token_start) f(class_value.substr(token_start, before - token_start));
       if (at_end) return;

@@ -14,6 +14,7 @@
 #include "math/mathml.h"
 #include "builders/table_builder.h"
 #include "base/text/utf8.h"
+#include "base/text/white_space.h"
 #include "containers/xml/xml_query.h"
 
 namespace converter {
@@ -46,11 +47,6 @@ HtmlContext sub_context(const HtmlContext& parent) {
 [[gnu::noinline]] void flush_inlines(HtmlContext& context) { html_flush_inlines(context); }
 [[gnu::noinline]] void push_anchors(HtmlContext& context, const XmlNode& element) {
   html_push_anchors(context, element);
-}
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 char32_t last_char(std::string_view text) {
@@ -830,7 +826,7 @@ bool html_run_ends_in_space(const std::vector<Inline>& inlines, bool at_block_st
     const Inline& in = (*run)[--i];
     if (const auto* t = std::get_if<Text>(&in)) {
       if (t->text.empty()) continue;
-      return is_unicode_space(last_char(t->text));
+      return kolvex::is_white_space(last_char(t->text));
     }
     if (const auto* l = std::get_if<Link>(&in)) {
       if (inlines_blank(l->content)) continue;

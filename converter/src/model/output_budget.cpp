@@ -1,16 +1,14 @@
 #include "model/output_budget.h"
 
-#include <limits>
 #include <string>
 
+#include "base/numeric.h"
 #include "conversion_limits.h"
 
 namespace converter {
 namespace {
 
-std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
+using kolvex::saturating_add;
 
 // The inlines' own charges; the contents of their links are left for the
 // caller in `links`.
@@ -18,7 +16,7 @@ std::uint64_t inlines_output_bytes(const std::vector<Inline>& inlines,
                                    std::vector<const std::vector<Inline>*>& links) {
   std::uint64_t total = 0;
   for (const Inline& in : inlines) {
-    total = sat_add(total, inline_output_bytes(in));
+    total = saturating_add(total, inline_output_bytes(in));
     if (const auto* link = std::get_if<Link>(&in)) links.push_back(&link->content);
   }
   return total;
@@ -55,7 +53,7 @@ std::uint64_t inline_output_bytes(const Inline& in) {
     case 6: own = std::get<Math>(in).latex.size(); break;
     default: break;
   }
-  return sat_add(own, output_item_bytes);
+  return saturating_add(own, output_item_bytes);
 }
 
 // Iterative: the blocks of a part may nest as deep as its XML.
@@ -68,37 +66,37 @@ std::uint64_t blocks_output_bytes(const std::vector<Block>& blocks) {
     while (!links.empty()) {
       const std::vector<Inline>* run = links.back();
       links.pop_back();
-      total = sat_add(total, inlines_output_bytes(*run, links));
+      total = saturating_add(total, inlines_output_bytes(*run, links));
     }
   };
   while (!pending.empty()) {
     const std::vector<Block>& list = *pending.back();
     pending.pop_back();
     for (const Block& block : list) {
-      total = sat_add(total, output_item_bytes);
+      total = saturating_add(total, output_item_bytes);
       if (const auto* h = std::get_if<Heading>(&block)) {
-        if (h->anchor) total = sat_add(total, h->anchor->size());
+        if (h->anchor) total = saturating_add(total, h->anchor->size());
         inlines(h->content);
       } else if (const auto* p = std::get_if<Paragraph>(&block)) {
         inlines(p->content);
       } else if (const auto* l = std::get_if<List>(&block)) {
         for (const ListItem& item : l->items) {
-          total = sat_add(total, sat_add(output_item_bytes, item.label ? item.label->size() : 0));
+          total = saturating_add(total, saturating_add(output_item_bytes, item.label ? item.label->size() : 0));
           pending.push_back(&item.blocks);
         }
       } else if (const auto* t = std::get_if<Table>(&block)) {
         for (const TableRow& row : t->rows) {
           for (const TableCell& cell : row) {
-            total = sat_add(total, output_item_bytes);
+            total = saturating_add(total, output_item_bytes);
             if (!cell.covered) pending.push_back(&cell.content);
           }
         }
       } else if (const auto* q = std::get_if<Quote>(&block)) {
         pending.push_back(&q->blocks);
       } else if (const auto* c = std::get_if<Code>(&block)) {
-        total = sat_add(total, c->text.size());
+        total = saturating_add(total, c->text.size());
       } else if (const auto* m = std::get_if<DisplayMath>(&block)) {
-        total = sat_add(total, m->latex.size());
+        total = saturating_add(total, m->latex.size());
       }
     }
   }

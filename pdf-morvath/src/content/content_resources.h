@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/expected.h"
+#include "base/numeric.h"
 #include "content/content_geometry.h"
 #include "document/pdf_error.h"
 #include "fonts/font_descriptor_style.h"
@@ -142,7 +143,7 @@ kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(cons
 
 // Saturating addition for the byte counter.
 inline void add_bytes(std::uint64_t& counter, std::uint64_t more) {
-  counter = more > UINT64_MAX - counter ? UINT64_MAX : counter + more;
+  counter = kolvex::saturating_add(counter, more);
 }
 
 }  // namespace morvath::content

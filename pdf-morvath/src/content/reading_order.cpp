@@ -7,18 +7,12 @@
 #include <cstdint>
 
 #include "base/text/char_class.h"
+#include "base/text/script.h"
 #include "base/text/utf8.h"
 
 namespace morvath::content {
 
 namespace {
-
-bool is_right_to_left(char32_t c) {
-  return (c >= 0x0590 && c <= 0x085F) || (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
-         (c >= 0xFE70 && c <= 0xFEFF);
-}
-
-bool is_presentation_form(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE); }
 
 enum class Direction : std::uint8_t { Neutral, LeftToRight, RightToLeft };
 
@@ -29,7 +23,7 @@ Direction direction_of(std::string_view glyph) {
   std::size_t pos = 0;
   const char32_t c = kolvex::next_utf8_char(glyph, pos);
   if (kolvex::is_numeric(c)) return Direction::LeftToRight;
-  if (is_right_to_left(c)) return Direction::RightToLeft;
+  if (kolvex::is_right_to_left(c)) return Direction::RightToLeft;
   if (kolvex::is_alphabetic(c)) return Direction::LeftToRight;
   return Direction::Neutral;
 }
@@ -42,8 +36,8 @@ bool reads_right_to_left(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const char32_t c = kolvex::next_utf8_char(text, pos);
-    if (is_presentation_form(c)) return false;
-    if (is_right_to_left(c)) {
+    if (kolvex::is_arabic_presentation_form(c)) return false;
+    if (kolvex::is_right_to_left(c)) {
       ++right;
     } else if (kolvex::is_alphabetic(c)) {
       ++other;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/numeric.h"
 #include "document/cid_font_mappable.h"
 #include "document/raw_content_scan.h"
 
@@ -39,10 +40,7 @@ class IdSet {
   std::unordered_set<std::uint64_t> ids_;
 };
 
-void add_to(std::uint32_t& total, std::uint32_t more) {
-  total = more > std::numeric_limits<std::uint32_t>::max() - total ? std::numeric_limits<std::uint32_t>::max()
-                                                                  : total + more;
-}
+void add_to(std::uint32_t& total, std::uint32_t more) { total = kolvex::saturating_add(total, more); }
 
 void add_counts(ContentCounts& total, const ContentCounts& more) {
   add_to(total.text_ops, more.text_ops);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/numeric.h"
+#include "base/text/script.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/pass_float.h"
@@ -57,7 +58,7 @@ bool any_byte_in(std::string_view text, unsigned char lowest, unsigned char high
 // bytes at E1 or above; a byte that is no character decodes to U+FFFD,
 // which is not wide.
 bool has_wide_east_asian(std::string_view text) {
-  return any_byte_in(text, 0xE1, 0xFF) && any_char(text, passes::is_wide_east_asian);
+  return any_byte_in(text, 0xE1, 0xFF) && any_char(text, kolvex::is_wide_east_asian);
 }
 
 // Right-to-left characters lead with D6 to E0 (U+0590 to U+08FF) or EF
@@ -89,9 +90,9 @@ bool reads_right_to_left(const std::vector<TextItem>& items, const ItemRow& row)
     const std::string_view text = items[i].text;
     for (std::size_t pos = 0; pos < text.size();) {
       const char32_t c = kolvex::next_utf8_char(text, pos);
-      if (passes::is_right_to_left(c))
+      if (kolvex::is_right_to_left(c))
         ++rtl;
-      else if (passes::is_letter(c) && !passes::is_wide_east_asian(c))
+      else if (passes::is_letter(c) && !kolvex::is_wide_east_asian(c))
         ++other;
     }
   }

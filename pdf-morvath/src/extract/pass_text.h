@@ -14,10 +14,9 @@ bool is_uppercase_letter(char32_t c);
 bool is_digit(char32_t c);
 // A digit, or Nd, Nl or No from U+00B2 on.
 bool is_number_char(char32_t c);
-bool is_wide_east_asian(char32_t c);
-// Narrower than wide East Asian: no Hangul.
+// A set of its own, narrower than kolvex::is_wide_east_asian: Hangul, which
+// is written with spaces between words, stays out.
 bool is_cjk(char32_t c);
-bool is_right_to_left(char32_t c);
 bool is_math_char(char32_t c);
 bool is_closing_punctuation(char32_t c);
 

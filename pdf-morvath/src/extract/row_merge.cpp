@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/numeric.h"
+#include "base/text/script.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/pass_float.h"
@@ -157,7 +158,7 @@ std::optional<LetterSpacing> analyse_letter_spacing(const std::vector<TextItem>&
       has_cjk = has_cjk || cjk;
       const bool letter = passes::is_letter(c);
       if ((letter || passes::is_number_char(c)) && !cjk) other_script = true;
-      if (letter && !passes::is_uppercase_letter(c) && !passes::is_wide_east_asian(c)) lowercase = true;
+      if (letter && !passes::is_uppercase_letter(c) && !kolvex::is_wide_east_asian(c)) lowercase = true;
     }
   }
   const bool cjk_only = has_cjk && !other_script;

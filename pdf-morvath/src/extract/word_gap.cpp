@@ -4,17 +4,12 @@
 #include <string_view>
 
 #include "base/numeric.h"
+#include "base/text/script.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 
 namespace morvath {
 namespace {
-
-bool is_cjk(char32_t c) {
-  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0x3040 && c <= 0x309F) ||
-         (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0x4E00 && c <= 0x9FFF) ||
-         (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
-}
 
 char32_t first_char(std::string_view s) {
   std::size_t pos = 0;
@@ -33,7 +28,9 @@ float estimate_word_gap_ratio(const std::vector<TextItem>& items) {
     const TextItem& cur = items[i];
     const std::string_view a = kolvex::trim_white_space(prev.text);
     const std::string_view b = kolvex::trim_white_space(cur.text);
-    if (a.empty() || b.empty() || is_cjk(last_char(a)) || is_cjk(first_char(b))) continue;
+    if (a.empty() || b.empty() || kolvex::is_wide_east_asian(last_char(a)) ||
+        kolvex::is_wide_east_asian(first_char(b)))
+      continue;
     if (!(prev.width > 0 && prev.font_size > 0)) continue;
     const float gap = cur.x >= prev.x ? cur.x - (prev.x + prev.width) : prev.x - (cur.x + cur.width);
     const float ratio = gap / prev.font_size;

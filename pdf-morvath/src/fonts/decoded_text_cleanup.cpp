@@ -8,6 +8,7 @@
 
 #include "base/text/char_class.h"
 #include "base/text/normalize.h"
+#include "base/text/script.h"
 #include "base/text/utf8.h"
 
 namespace morvath {
@@ -32,8 +33,6 @@ std::string without_controls(std::string_view text) {
   return out;
 }
 
-bool is_arabic_presentation_form(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE); }
-
 bool has_arabic_presentation_form(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -42,7 +41,7 @@ bool has_arabic_presentation_form(std::string_view text) {
       ++pos;
       continue;
     }
-    if (is_arabic_presentation_form(kolvex::next_utf8_char(text, pos))) return true;
+    if (kolvex::is_arabic_presentation_form(kolvex::next_utf8_char(text, pos))) return true;
   }
   return false;
 }

@@ -1,7 +1,6 @@
 #include "fonts/fallback_decoding.h"
 
-#include <limits>
-
+#include "base/numeric.h"
 #include "base/text/utf8.h"
 #include "fonts/byte_reading.h"
 #include "fonts/plausibility_score.h"
@@ -196,9 +195,7 @@ std::optional<std::string> decode_with_fallbacks(const FontDecoder& decoder, kol
   const std::string secondary =
       secondary_read ? std::move(*secondary_read) : decode_with_map(*decoder.secondary, bytes);
   FallbackDecision& record = record_it->second;
-  record.bytes_seen = n > std::numeric_limits<std::uint64_t>::max() - record.bytes_seen
-                          ? std::numeric_limits<std::uint64_t>::max()
-                          : record.bytes_seen + n;
+  record.bytes_seen = kolvex::saturating_add<std::uint64_t>(record.bytes_seen, n);
 
   const std::string* pick = &primary;
   switch (record.choice) {

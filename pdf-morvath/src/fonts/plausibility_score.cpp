@@ -17,6 +17,8 @@ bool is_function_word(std::string_view w) {
   return std::find(words.begin(), words.end(), w) != words.end();
 }
 
+// Letters for the score only, a set of its own: kana and ideographs with
+// Extension A, but no punctuation, Hangul or full-width forms.
 bool is_cjk_letter(char32_t c) {
   return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
          (c >= 0xF900 && c <= 0xFAFF);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text/char_class.h"
+#include "base/text/script.h"
 #include "markdown/text_scan.h"
 
 namespace morvath::markdown {
@@ -41,7 +42,7 @@ bool items_joined(const TextItem& prev, const TextItem& cur, float gap_ratio) {
   if (prev.width > 0) {
     const float gap = cur.x >= prev.x ? cur.x - (prev.x + prev.width) : prev.x - (cur.x + cur.width);
     if (gap > 3 * s || gap < -s) return false;
-    const bool cjk = (a && is_cjk_char(*a)) || (b && is_cjk_char(*b));
+    const bool cjk = (a && kolvex::is_wide_east_asian(*a)) || (b && kolvex::is_wide_east_asian(*b));
     if (gap >= 0 && !cjk && gap < 0.01f * s && has_c0_c2_font_prefix(prev.font))
       return count_words(prev_text) >= 3;
     if (!one_missing && ((is_digit_or(a, U",.") && is_digit_or(b, U"%.")) ||
@@ -65,7 +66,7 @@ bool items_joined(const TextItem& prev, const TextItem& cur, float gap_ratio) {
   const float e = 0.45f * s;
   const float gap = cur.x - (prev.x + static_cast<float>(kolvex::count_code_points(prev_text)) * e);
   if (gap > 6 * e) return false;
-  if ((a && is_cjk_char(*a)) || (b && is_cjk_char(*b))) return gap < 0.8f * e;
+  if ((a && kolvex::is_wide_east_asian(*a)) || (b && kolvex::is_wide_east_asian(*b))) return gap < 0.8f * e;
   if (one_missing || !kolvex::is_alphabetic(*a) || !kolvex::is_alphabetic(*b)) return gap < 0.5f * e;
   const bool a_upper = kolvex::is_uppercase(*a);
   const bool b_upper = kolvex::is_uppercase(*b);
@@ -95,12 +96,6 @@ void close_markers(std::string& out, Style& open, const Style& keep) {
 }
 
 }  // namespace
-
-bool is_cjk_char(char32_t c) {
-  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
-         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF);
-}
 
 bool has_c0_c2_font_prefix(std::string_view font) { return font.starts_with("C2_") || font.starts_with("C0_"); }
 

@@ -17,8 +17,6 @@ std::string render_line_inline(const TextLine& line, bool emit_bold, bool emit_i
 // written for the line before `cur`.
 bool needs_space_between(const TextItem& prev, const TextItem& cur, std::string_view text_so_far, float gap_ratio);
 
-bool is_cjk_char(char32_t c);
-
 // Font names of this prefix mark items that touch their neighbour word.
 bool has_c0_c2_font_prefix(std::string_view font);
 

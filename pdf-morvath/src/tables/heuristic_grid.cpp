@@ -9,6 +9,7 @@
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
+#include "base/text/script.h"
 #include "tables/acceptance_tests.h"
 #include "tables/column_zones.h"
 #include "tables/dot_leaders.h"
@@ -235,26 +236,15 @@ std::size_t start_row(const std::vector<std::vector<std::string>>& cells, std::s
   return 0;
 }
 
-bool in_ranges(char32_t c, std::initializer_list<std::pair<char32_t, char32_t>> ranges) {
-  for (const auto& [a, b] : ranges)
-    if (c >= a && c <= b) return true;
-  return false;
-}
-
 bool right_to_left_cell(const std::vector<const TextItem*>& items) {
   std::size_t rtl = 0;
   std::size_t other = 0;
   for (const TextItem* item : items)
     for (const char32_t c : to_code_points(item->text)) {
-      if (in_ranges(c, {{0x0590, 0x05FF}, {0x0600, 0x06FF}, {0x0700, 0x074F}, {0x0750, 0x077F}, {0x0780, 0x07FF},
-                        {0x0800, 0x083F}, {0x0840, 0x085F}, {0x08A0, 0x08FF}, {0xFB1D, 0xFB4F}, {0xFB50, 0xFDFF},
-                        {0xFE70, 0xFEFF}})) {
+      if (kolvex::is_right_to_left(c)) {
         ++rtl;
       } else if (kolvex::is_ascii_letter(c) ||
-                 (c >= 0xAA && kolvex::is_alphabetic(c) &&
-                  !in_ranges(c, {{0x1100, 0x11FF}, {0x3000, 0x303F}, {0x3040, 0x309F}, {0x30A0, 0x30FF},
-                                 {0x3130, 0x318F}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7AF}, {0xF900, 0xFAFF},
-                                 {0xFF00, 0xFFEF}}))) {
+                 (c >= 0xAA && kolvex::is_alphabetic(c) && !kolvex::is_wide_east_asian(c))) {
         ++other;
       }
     }

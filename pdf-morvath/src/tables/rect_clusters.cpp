@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/numeric.h"
+
 namespace morvath {
 namespace {
 
@@ -164,14 +166,8 @@ Category category_of(const Span& s) {
   return Category::Huge;
 }
 
-std::size_t saturating_mul(std::size_t a, std::size_t b) {
-  if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return std::numeric_limits<std::size_t>::max();
-  return a * b;
-}
-
-std::size_t saturating_add(std::size_t a, std::size_t b) {
-  return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
-}
+using kolvex::saturating_add;
+using kolvex::saturating_mul;
 
 std::size_t cell_count(const Span& s) {
   return saturating_mul(static_cast<std::size_t>(s.cols() + 1), static_cast<std::size_t>(s.rows() + 1));

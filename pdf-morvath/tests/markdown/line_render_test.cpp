@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/text/script.h"
 #include "markdown/line_render.h"
 #include "markdown_lines.h"
 
@@ -93,9 +94,9 @@ TEST(LineRender, NeedsSpaceVetoes) {
 }
 
 TEST(LineRender, CharacterClassesAndFontPrefix) {
-  EXPECT_TRUE(is_cjk_char(U'\u4E2D'));
-  EXPECT_TRUE(is_cjk_char(U'\uAC00'));
-  EXPECT_FALSE(is_cjk_char(U'a'));
+  EXPECT_TRUE(kolvex::is_wide_east_asian(U'\u4E2D'));
+  EXPECT_TRUE(kolvex::is_wide_east_asian(U'\uAC00'));
+  EXPECT_FALSE(kolvex::is_wide_east_asian(U'a'));
   EXPECT_TRUE(has_c0_c2_font_prefix("C2_0"));
   EXPECT_TRUE(has_c0_c2_font_prefix("C0_x"));
   EXPECT_FALSE(has_c0_c2_font_prefix("C1_0"));

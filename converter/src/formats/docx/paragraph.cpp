@@ -1,8 +1,8 @@
 #include "formats/docx/paragraph.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "base/numeric.h"
 #include "formats/docx/names.h"
 #include "model/inlines.h"
 #include "formats/docx/inlines.h"
@@ -12,10 +12,6 @@
 
 namespace converter {
 namespace {
-
-std::uint64_t saturating_increment(std::uint64_t v) {
-  return v == std::numeric_limits<std::uint64_t>::max() ? v : v + 1;
-}
 
 ListStyle list_style(std::uint8_t code) { return static_cast<ListStyle>(code); }
 
@@ -91,7 +87,7 @@ struct NumberedEntry {
         counters.started[l] = true;
         counters.restart[l] = false;
       } else {
-        counters.values[l] = saturating_increment(counters.values[l]);
+        counters.values[l] = kolvex::saturating_add(counters.values[l], std::uint64_t{1});
       }
       for (std::size_t k = l + 1; k < numbering_level_count; ++k) {
         const auto& r = def->levels[k].restart;

@@ -2,18 +2,16 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <system_error>
 
+#include "base/numeric.h"
 #include "formats/odf/names.h"
 #include "formats/odf/xml_helpers.h"
 
 namespace converter {
 namespace {
 
-std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
+using kolvex::saturating_add;
 
 // Optional sign, digits with optional fraction and exponent, all of the text.
 std::optional<double> parse_double(std::string_view text) {
@@ -179,7 +177,7 @@ std::uint64_t inlines_text_bytes(const std::vector<Inline>& inlines) {
     if (const auto* t = std::get_if<Text>(&in)) {
       bytes = t->text.size();
     } else if (const auto* l = std::get_if<Link>(&in)) {
-      bytes = sat_add(l->target.value.size(), inlines_text_bytes(l->content));
+      bytes = saturating_add(l->target.value.size(), inlines_text_bytes(l->content));
     } else if (const auto* i = std::get_if<Image>(&in)) {
       bytes = i->alt.size();
     } else if (const auto* b = std::get_if<Bookmark>(&in)) {
@@ -193,7 +191,7 @@ std::uint64_t inlines_text_bytes(const std::vector<Inline>& inlines) {
     } else if (std::holds_alternative<Checkbox>(in)) {
       bytes = 3;
     }
-    total = sat_add(total, bytes);
+    total = saturating_add(total, bytes);
   }
   return total;
 }
@@ -207,11 +205,11 @@ std::uint64_t blocks_text_bytes(const std::vector<Block>& blocks) {
     } else if (const auto* p = std::get_if<Paragraph>(&block)) {
       bytes = inlines_text_bytes(p->content);
     } else if (const auto* l = std::get_if<List>(&block)) {
-      for (const ListItem& item : l->items) bytes = sat_add(bytes, blocks_text_bytes(item.blocks));
+      for (const ListItem& item : l->items) bytes = saturating_add(bytes, blocks_text_bytes(item.blocks));
     } else if (const auto* t = std::get_if<Table>(&block)) {
       for (const TableRow& row : t->rows) {
         for (const TableCell& cell : row) {
-          if (!cell.covered) bytes = sat_add(bytes, blocks_text_bytes(cell.content));
+          if (!cell.covered) bytes = saturating_add(bytes, blocks_text_bytes(cell.content));
         }
       }
     } else if (const auto* q = std::get_if<Quote>(&block)) {
@@ -221,7 +219,7 @@ std::uint64_t blocks_text_bytes(const std::vector<Block>& blocks) {
     } else if (const auto* d = std::get_if<DisplayMath>(&block)) {
       bytes = d->latex.size();
     }
-    total = sat_add(total, bytes);
+    total = saturating_add(total, bytes);
   }
   return total;
 }

@@ -1,10 +1,10 @@
 #include "formats/odf/lists.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <utility>
 
+#include "base/numeric.h"
 #include "formats/odf/list_styles.h"
 #include "formats/odf/names.h"
 #include "formats/odf/xml_helpers.h"
@@ -20,9 +20,7 @@ namespace {
 
 constexpr std::uint64_t max_start = 4294967295u;
 
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
+using kolvex::saturating_add;
 
 std::optional<std::uint64_t> start_value(const XmlNode& element) {
   const auto text = odf_attr(element, odf_ns::text, "start-value");
@@ -162,7 +160,7 @@ struct ListWalk {
 [[gnu::noinline]] Result<void> nested_list(ListWalk& walk, const XmlNode& child, OdfContext& context) {
   flush_block_style(walk.grouper, walk.content);
   const std::string* style = walk.style_name ? &*walk.style_name : nullptr;
-  return odf_list_into(child, context, saturating_add(walk.level, 1), style, walk.numbers, walk.content);
+  return odf_list_into(child, context, saturating_add(walk.level, std::uint64_t{1}), style, walk.numbers, walk.content);
 }
 
 [[gnu::noinline]] Result<void> item_child(ListWalk& walk, const XmlNode& child, OdfContext& context) {
@@ -228,7 +226,7 @@ std::optional<std::string> odf_heading_number(const XmlNode& heading, std::uint8
   if (auto v = start_value(heading)) {
     value = *v;
   } else if (counters.set[index] && !restart) {
-    value = saturating_add(counters.value[index], 1);
+    value = saturating_add(counters.value[index], std::uint64_t{1});
   }
   counters.value[index] = value;
   counters.set[index] = true;

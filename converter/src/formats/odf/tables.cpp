@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/numeric.h"
 #include "conversion_limits.h"
 #include "formats/odf/bodies.h"
 #include "formats/odf/cell_values.h"
@@ -17,10 +18,8 @@
 namespace converter {
 namespace {
 
-constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
-
-std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) { return a > u64_max - b ? u64_max : a + b; }
-std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) { return b != 0 && a > u64_max / b ? u64_max : a * b; }
+using kolvex::saturating_add;
+using kolvex::saturating_mul;
 
 // Repeat and span attributes: bad values, and 0, read as 1.
 std::uint64_t repeat_attr(const XmlNode& node, std::string_view name) {
@@ -43,7 +42,7 @@ void reserve_rows(TableBuilder& builder, std::uint64_t n) {
 }
 
 Result<void> add_repeat_cells(OdfTableState& state, std::uint64_t n) {
-  state.repeat_cells = sat_add(state.repeat_cells, n);
+  state.repeat_cells = saturating_add(state.repeat_cells, n);
   if (state.repeat_cells > limits::max_expansion) {
     return unexpected(ConvertError::resource_limit(limits::name::max_expansion,
                                                    "table repeat expansion exceeds the content budget"));
@@ -95,7 +94,7 @@ void add_controls(const XmlNode& cell, const OdfTableState& state, OutputBudget&
     const auto hit = state.checkboxes.find(std::string(*id));
     if (hit == state.checkboxes.end()) continue;
     std::uint64_t bytes = 0;
-    for (const Inline& in : hit->second) bytes = sat_add(bytes, inline_output_bytes(in));
+    for (const Inline& in : hit->second) bytes = saturating_add(bytes, inline_output_bytes(in));
     if (!budget.add(bytes, "form controls")) return;
     auto* last = blocks.empty() ? nullptr : std::get_if<Paragraph>(&blocks.back());
     if (last) {
@@ -173,7 +172,7 @@ Result<void> place_row(OdfTableState& state, std::vector<CellEntry>& entries, st
                        bool last_copy) {
   start_table_row(state.builder);
   state.builder.rows.back().reserve(static_cast<std::size_t>(positions));
-  state.row_count = sat_add(state.row_count, 1);
+  state.row_count = saturating_add(state.row_count, std::uint64_t{1});
   std::uint64_t pending = 0;
   for (CellEntry& entry : entries) {
     if (entry.covered) {
@@ -181,10 +180,10 @@ Result<void> place_row(OdfTableState& state, std::vector<CellEntry>& entries, st
       TRY(add_repeat_cells(state, entry.repeat));
       for (std::uint64_t i = 0; i < entry.repeat; ++i) push_table_cell(state.builder);
     } else if (entry.plain()) {
-      pending = sat_add(pending, entry.repeat);
+      pending = saturating_add(pending, entry.repeat);
     } else {
       TRY(flush_empty_cells(state, pending));
-      TRY(add_repeat_cells(state, sat_mul(entry.repeat, entry.col_span)));
+      TRY(add_repeat_cells(state, saturating_mul<std::uint64_t>(entry.repeat, entry.col_span)));
       for (std::uint64_t i = 0; i < entry.repeat; ++i) {
         // The last placement of the last row takes the blocks themselves.
         std::vector<Block> content = last_copy && i + 1 == entry.repeat ? std::move(entry.blocks) : entry.blocks;
@@ -340,7 +339,7 @@ namespace {
   reserve_rows(state.builder, state.pending_empty_rows);
   for (std::uint64_t i = 0; i < state.pending_empty_rows; ++i) {
     start_table_row(state.builder);
-    state.row_count = sat_add(state.row_count, 1);
+    state.row_count = saturating_add(state.row_count, std::uint64_t{1});
   }
   state.pending_empty_rows = 0;
   return {};
@@ -353,9 +352,9 @@ namespace {
   std::uint64_t copied_text = 0;
   for (const CellEntry& entry : entries) {
     if (entry.covered) continue;
-    const std::uint64_t copies = sat_mul(entry.repeat, row_repeat);
-    copied_text = sat_add(copied_text, sat_mul(copies - 1, entry.text_bytes));
-    state.repeat_text_bytes = sat_add(state.repeat_text_bytes, sat_mul(copies - 1, entry.text_bytes));
+    const std::uint64_t copies = saturating_mul(entry.repeat, row_repeat);
+    copied_text = saturating_add(copied_text, saturating_mul(copies - 1, entry.text_bytes));
+    state.repeat_text_bytes = saturating_add(state.repeat_text_bytes, saturating_mul(copies - 1, entry.text_bytes));
     if (state.repeat_text_bytes > limits::max_expansion_text_bytes) {
       return unexpected(ConvertError::resource_limit(limits::name::max_expansion_text_bytes,
                                                      "table repeat expansion duplicates more text than the budget"));
@@ -367,19 +366,21 @@ namespace {
   std::uint64_t pending = 0;
   for (const CellEntry& entry : entries) {
     if (entry.plain()) {
-      pending = sat_add(pending, entry.repeat);
+      pending = saturating_add(pending, entry.repeat);
       continue;
     }
-    const std::uint64_t cells = entry.covered ? entry.repeat : sat_mul(entry.repeat, entry.col_span);
-    per_row = sat_add(per_row, sat_add(pending, cells));
+    const std::uint64_t cells =
+        entry.covered ? entry.repeat : saturating_mul<std::uint64_t>(entry.repeat, entry.col_span);
+    per_row = saturating_add(per_row, saturating_add(pending, cells));
     pending = 0;
   }
-  if (sat_add(state.repeat_cells, sat_mul(per_row, row_repeat)) > limits::max_expansion) {
-    return add_repeat_cells(state, sat_mul(per_row, row_repeat));
+  if (saturating_add(state.repeat_cells, saturating_mul(per_row, row_repeat)) > limits::max_expansion) {
+    return add_repeat_cells(state, saturating_mul(per_row, row_repeat));
   }
   // The budgets above are the table's; the conversion's output bounds the
   // copies of all its tables together.
-  TRY(budget.charge(sat_add(copied_text, sat_mul(sat_mul(per_row, row_repeat), output_item_bytes)), "table cells"));
+  TRY(budget.charge(saturating_add(copied_text, saturating_mul(saturating_mul(per_row, row_repeat), output_item_bytes)),
+                    "table cells"));
   reserve_rows(state.builder, row_repeat);
   for (std::uint64_t r = 0; r < row_repeat; ++r) TRY(place_row(state, entries, per_row, r + 1 == row_repeat));
   return {};
@@ -390,7 +391,7 @@ namespace {
 Result<void> odf_table_cells(const XmlNode& row, OdfContext& context, OdfTableState& state,
                              std::uint64_t row_repeat) {
   if (row_is_empty(row)) {
-    state.pending_empty_rows = sat_add(state.pending_empty_rows, row_repeat);
+    state.pending_empty_rows = saturating_add(state.pending_empty_rows, row_repeat);
     return {};
   }
   std::vector<CellEntry> entries;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
+#include "base/numeric.h"
 #include "render/markdown/chars.h"
 #include "render/markdown/escape.h"
 #include "render/markdown/inlines.h"
@@ -15,10 +15,6 @@ namespace converter {
 namespace md {
 
 namespace {
-
-constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > u64_max - b ? u64_max : a + b; }
 
 // Drops the region [from, end) of out when it is blank after trimming, else
 // trims it in place.
@@ -106,7 +102,7 @@ void list_marker(const List& list, const ListItem& item, std::size_t k, RenderSt
     marker += ' ';
     return;
   }
-  const std::uint64_t n = saturating_add(list.start, k);
+  const std::uint64_t n = kolvex::saturating_add(list.start, k);
   switch (list.style) {
     case ListStyle::Bullet:
       marker += "- ";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/numeric.h"
 #include "conversion_limits.h"
 #include "render/markdown/blocks.h"
 #include "render/markdown/chars.h"
@@ -31,10 +32,6 @@ struct RowTexts {
   std::size_t size = 0;
   std::size_t keep_end = 0;
 };
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
 
 [[gnu::noinline]] void flatten_heading(const Heading& h, RenderState& st, PieceSink& sink) {
   const auto mark = sink.begin();
@@ -74,7 +71,7 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     } else if (list.style == ListStyle::Bullet) {
       buf += "\u2022 ";
     } else {
-      append_list_marker_label(buf, list.style, saturating_add(list.start, k));
+      append_list_marker_label(buf, list.style, kolvex::saturating_add(list.start, k));
       buf += ' ';
     }
     PieceSink inner{buf, " "};

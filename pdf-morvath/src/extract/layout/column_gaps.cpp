@@ -7,6 +7,7 @@
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
+#include "base/text/script.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 
@@ -19,12 +20,6 @@ float effective_width(const TextItem& item) {
 }
 
 float centre(const TextItem& item) { return item.x + effective_width(item) * 0.5f; }
-
-bool is_cjk(char32_t c) {
-  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
-         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF);
-}
 
 struct RunCounts {
   std::uint64_t letters = 0;
@@ -50,7 +45,7 @@ RunCounts count_item(const TextItem& item) {
     if (!space && !in_word) ++n.words;
     in_word = !space;
     if (kolvex::is_alphabetic(c)) ++n.letters;
-    if (is_cjk(c)) ++n.cjk;
+    if (kolvex::is_wide_east_asian(c)) ++n.cjk;
   }
   return n;
 }

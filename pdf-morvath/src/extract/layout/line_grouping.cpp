@@ -12,6 +12,7 @@
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
+#include "base/text/script.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/layout/packed_keys.h"
@@ -19,18 +20,6 @@
 
 namespace morvath {
 namespace {
-
-bool is_rtl(char32_t c) {
-  return (c >= 0x0590 && c <= 0x085F) || (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
-         (c >= 0xFE70 && c <= 0xFEFF);
-}
-
-// Hangul, CJK, kana and full-width forms lean neither way.
-bool is_direction_neutral(char32_t c) {
-  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
-         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF);
-}
 
 struct WordsAndLetters {
   std::uint32_t words = 0;
@@ -243,9 +232,10 @@ void DirectionCounts::add(const TextItem& item) {
       continue;
     }
     const char32_t c = kolvex::next_utf8_char(s, pos);
-    if (is_rtl(c)) {
+    // Hangul, CJK, kana and full-width forms lean neither way.
+    if (kolvex::is_right_to_left(c)) {
       ++rtl;
-    } else if (kolvex::is_alphabetic(c) && !is_direction_neutral(c)) {
+    } else if (kolvex::is_alphabetic(c) && !kolvex::is_wide_east_asian(c)) {
       ++ltr;
     }
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/numeric.h"
 #include "builders/header_rows.h"
 #include "builders/table_builder.h"
 #include "conversion_limits.h"
@@ -248,9 +249,7 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
 
   // Charged before anything is listed: an oversized sheet allocates nothing.
   const std::uint64_t slots = row_count * col_count;  // each below 2^32
-  grid_slots = slots > std::numeric_limits<std::uint64_t>::max() - grid_slots
-                   ? std::numeric_limits<std::uint64_t>::max()
-                   : grid_slots + slots;
+  grid_slots = kolvex::saturating_add(grid_slots, slots);
   if (grid_slots > limits::max_grid_slots) {
     return unexpected(ConvertError::resource_limit(
         limits::name::max_grid_slots, "workbook extent covers " + std::to_string(grid_slots) + " grid positions"));
