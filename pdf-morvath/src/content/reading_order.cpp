@@ -49,7 +49,7 @@ bool reads_right_to_left(std::string_view text) {
 bool has_presentation_form(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size())
-    if (is_presentation_form(kolvex::next_utf8_char(text, pos))) return true;
+    if (kolvex::is_arabic_presentation_form(kolvex::next_utf8_char(text, pos))) return true;
   return false;
 }
 
