@@ -37,8 +37,7 @@ count_words() {
   python3 -c '
 import importlib.machinery, importlib.util, sys
 loader = importlib.machinery.SourceFileLoader("word_share", sys.argv[1])
-spec = importlib.util.spec_from_loader("word_share", loader)
-ws = importlib.util.module_from_spec(spec)
+ws = importlib.util.module_from_spec(importlib.util.spec_from_loader("word_share", loader))
 loader.exec_module(ws)
 print(len(ws.words(sys.stdin.buffer.read().decode("utf-8", errors="replace"))))
 ' "$here/word-share"

@@ -30,7 +30,7 @@ ByteVec make_document() {
   static const char* const words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
                                       "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "labore"};
   DocBuilder b;
-  converter::testing::DocStyleSpec heading;
+  converter::testing::DocStyleLayout heading;
   heading.istd = 1;
   heading.sti = 1;
   heading.name = u"heading 1";

@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> strings;
   for (int k = 0; k < 1000; ++k) strings.push_back("item " + std::to_string(k) + " of the catalogue");
-  test_support::XlsxSpec spec;
-  spec.shared_strings = test_support::shared_strings_part(strings);
-  spec.styles = test_support::styles_part({{164, "yyyy-mm-dd"}, {165, "0.00%"}, {166, "m/d/yy h:mm"},
-                                           {167, "\"<\"@\">\""}},
-                                          {0, 4, 164, 165, 11, 166, 12, 167});
-  spec.sheets = {{"First", sheet_xml(rows, 1), {}, {}}, {"Second", sheet_xml(rows, 2), {}, {}}};
-  const auto bytes = test_support::build_xlsx(spec);
+  test_support::XlsxLayout layout;
+  layout.shared_strings = test_support::shared_strings_part(strings);
+  layout.styles =
+      test_support::styles_part({{164, "yyyy-mm-dd"}, {165, "0.00%"}, {166, "m/d/yy h:mm"}, {167, "\"<\"@\">\""}},
+                                {0, 4, 164, 165, 11, 166, 12, 167});
+  layout.sheets = {{"First", sheet_xml(rows, 1), {}, {}}, {"Second", sheet_xml(rows, 2), {}, {}}};
+  const auto bytes = test_support::build_xlsx(layout);
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return out ? 0 : 1;

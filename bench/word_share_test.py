@@ -10,8 +10,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 _loader = importlib.machinery.SourceFileLoader("word_share", os.path.join(HERE, "word-share"))
-_spec = importlib.util.spec_from_loader("word_share", _loader)
-ws = importlib.util.module_from_spec(_spec)
+ws = importlib.util.module_from_spec(importlib.util.spec_from_loader("word_share", _loader))
 _loader.exec_module(ws)
 
 

@@ -10,8 +10,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR=true
 
+# The test command passes ON: there a warning fails the build. The start
+# command builds for users, whose newer compiler may warn about more.
 configure_release_build() {
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVEX_WERROR="${1:-OFF}" >/dev/null
 }
 
 # One clang tree serves the sanitizer tests and the fuzz targets: ASan and
@@ -19,7 +21,7 @@ configure_release_build() {
 configure_instrumented_build() {
   CC=clang-14 CXX=clang++-14 cmake -S . -B build/instrumented -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-    -DKOLVEX_SANITIZE=ON -DKOLVEX_FUZZ=ON -DKOLVEX_BENCH=OFF >/dev/null
+    -DKOLVEX_SANITIZE=ON -DKOLVEX_FUZZ=ON -DKOLVEX_BENCH=OFF -DKOLVEX_WERROR=ON >/dev/null
 }
 
 list_fuzz_targets() {

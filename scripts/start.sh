@@ -14,10 +14,12 @@ bash scripts/install-deps.sh
 source scripts/build-env.sh
 
 # Configured once; later the build itself re-runs CMake when a CMake file changed.
-# A folder configured from another checkout, or half configured, is done afresh.
+# A folder configured from another checkout, or half configured, is done afresh;
+# so is one the test command configured to fail on warnings.
 configured_here() {
   [ -f "$build/build.ninja" ] && [ -f "$build/CMakeCache.txt" ] &&
-    grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"
+    grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt" &&
+    grep -qxF "KOLVEX_WERROR:BOOL=OFF" "$build/CMakeCache.txt"
 }
 if ! configured_here; then
   echo "== configuring ($build)"

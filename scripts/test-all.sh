@@ -69,7 +69,7 @@ else
 fi
 
 step "normal build"
-configure_release_build
+configure_release_build ON
 cmake --build build/release -j "$jobs"
 
 step "normal build's tests"

@@ -127,7 +127,7 @@ TEST(Dispatch, WorkbookContainerChoice) {
 }
 
 TEST(Dispatch, CorruptWorkbookEntriesKeepTheirError) {
-  test_support::ZipEntrySpec bad;
+  test_support::ZipEntryLayout bad;
   bad.name = "xl/workbook.xml";
   bad.data = "<workbook/>";
   bad.crc = 0x12345678;

@@ -241,17 +241,18 @@ TEST(OutputBudget, ReadersChargeTheCallersBudget) {
 // A chart or diagram drawn twice is placed twice, and each placement is
 // charged.
 TEST(OutputBudget, RelatedPartsAreChargedAtEveryReference) {
-  test_support::DocxSpec spec;
-  spec.document_rels = test_support::relationship("rIdD", "diagramData", "diagrams/data1.xml");
-  spec.parts = {{"word/diagrams/data1.xml",
-                 "<dgm:dataModel xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\" "
-                 "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dgm:ptLst><dgm:pt><dgm:t><a:p>"
-                 "<a:r><a:t>" + std::string(1000, 'd') + "</a:t></a:r></a:p></dgm:t></dgm:pt></dgm:ptLst></dgm:dataModel>"}};
+  test_support::DocxLayout layout;
+  layout.document_rels = test_support::relationship("rIdD", "diagramData", "diagrams/data1.xml");
+  layout.parts = {{"word/diagrams/data1.xml",
+                   "<dgm:dataModel xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\" "
+                   "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dgm:ptLst><dgm:pt><dgm:t><a:p>"
+                   "<a:r><a:t>" +
+                       std::string(1000, 'd') + "</a:t></a:r></a:p></dgm:t></dgm:pt></dgm:ptLst></dgm:dataModel>"}};
   const std::string drawing =
       "<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><dgm:relIds r:dm=\"rIdD\"/></a:graphicData>"
       "</a:graphic></wp:inline></w:drawing></w:r></w:p>";
-  spec.body = repeated(drawing, 2);
-  const Bytes bytes = test_support::build_docx(spec);
+  layout.body = repeated(drawing, 2);
+  const Bytes bytes = test_support::build_docx(layout);
   const ByteView view(bytes.data(), bytes.size());
   OutputBudget budget(OutputBudget::unlimited);
   const auto doc = read_docx(view, budget);

@@ -37,7 +37,7 @@ void place(ByteVec& word, ByteVec& table, std::uint32_t fib_offset, const ByteVe
   append(table, bytes);
 }
 
-ByteVec level_bytes(const DocLevelSpec& level) {
+ByteVec level_bytes(const DocLevelLayout& level) {
   ByteVec out(28, 0);
   set_u32(out, 0, level.start);
   out[4] = level.nfc;
@@ -169,9 +169,9 @@ void DocBuilder::add_papx_run(std::uint32_t fc_start, std::uint32_t fc_end, std:
   papx_.push_back({fc_start, fc_end, istd, grpprl});
 }
 
-void DocBuilder::add_style(const DocStyleSpec& style) { styles_.push_back(style); }
-void DocBuilder::add_list(const DocListSpec& list) { lists_.push_back(list); }
-void DocBuilder::add_lfo(const DocLfoSpec& lfo) { lfos_.push_back(lfo); }
+void DocBuilder::add_style(const DocStyleLayout& style) { styles_.push_back(style); }
+void DocBuilder::add_list(const DocListLayout& list) { lists_.push_back(list); }
+void DocBuilder::add_lfo(const DocLfoLayout& lfo) { lfos_.push_back(lfo); }
 
 void DocBuilder::layout(ByteVec& word, ByteVec& table) const {
   word.assign(doc_text_start, 0);
@@ -198,7 +198,7 @@ void DocBuilder::layout(ByteVec& word, ByteVec& table) const {
     set_u16(stshi, 2, 10);
     append(stsh, stshi);
     for (std::uint16_t istd = 0; istd < cstd; ++istd) {
-      auto it = std::find_if(styles_.begin(), styles_.end(), [&](const DocStyleSpec& s) { return s.istd == istd; });
+      auto it = std::find_if(styles_.begin(), styles_.end(), [&](const DocStyleLayout& s) { return s.istd == istd; });
       if (it == styles_.end()) {
         put_u16(stsh, 0);
         continue;
@@ -242,11 +242,11 @@ void DocBuilder::layout(ByteVec& word, ByteVec& table) const {
     ByteVec plc;
     std::uint32_t cp = 0;
     put_u32(plc, 0);
-    for (const PieceSpec& p : pieces_) {
+    for (const Piece& p : pieces_) {
       cp += p.cp_count;
       put_u32(plc, cp);
     }
-    for (const PieceSpec& p : pieces_) {
+    for (const Piece& p : pieces_) {
       put_u16(plc, 0);
       put_u32(plc, p.compressed ? ((p.fc * 2) | 0x40000000u) : p.fc);
       put_u16(plc, p.prm);
@@ -303,29 +303,29 @@ void DocBuilder::layout(ByteVec& word, ByteVec& table) const {
   if (!lists_.empty()) {
     ByteVec lst;
     put_u16(lst, static_cast<std::uint16_t>(lists_.size()));
-    for (const DocListSpec& l : lists_) {
+    for (const DocListLayout& l : lists_) {
       ByteVec lstf(28, 0);
       set_u32(lstf, 0, static_cast<std::uint32_t>(l.lsid));
       lstf[26] = l.levels.size() == 1 ? 1 : 0;
       append(lst, lstf);
     }
     place(word, table, 738, lst);
-    for (const DocListSpec& l : lists_) {
-      for (const DocLevelSpec& level : l.levels) append(table, level_bytes(level));
+    for (const DocListLayout& l : lists_) {
+      for (const DocLevelLayout& level : l.levels) append(table, level_bytes(level));
     }
   }
   if (!lfos_.empty()) {
     ByteVec lfo;
     put_u32(lfo, static_cast<std::uint32_t>(lfos_.size()));
-    for (const DocLfoSpec& l : lfos_) {
+    for (const DocLfoLayout& l : lfos_) {
       ByteVec rec(16, 0);
       set_u32(rec, 0, static_cast<std::uint32_t>(l.lsid));
       rec[12] = static_cast<std::uint8_t>(l.levels.size());
       append(lfo, rec);
     }
-    for (const DocLfoSpec& l : lfos_) {
+    for (const DocLfoLayout& l : lfos_) {
       put_u32(lfo, 0xFFFFFFFFu);
-      for (const DocLfoLevelSpec& lv : l.levels) {
+      for (const DocLfoLevelLayout& lv : l.levels) {
         put_u32(lfo, lv.start_at);
         lfo.push_back(static_cast<std::uint8_t>((lv.ilvl & 0x0F) | (lv.start ? 0x10 : 0) | (lv.formatting ? 0x20 : 0)));
         lfo.insert(lfo.end(), 3, 0);

@@ -24,7 +24,7 @@ ByteVec sprm_u16(std::uint16_t code, std::uint16_t operand);
 ByteVec sprm_u32(std::uint16_t code, std::uint32_t operand);
 ByteVec concat(std::initializer_list<ByteVec> parts);
 
-struct DocStyleSpec {
+struct DocStyleLayout {
   std::uint16_t istd = 0;
   std::uint16_t sti = 0x0FFE;  // user style
   bool paragraph = true;
@@ -34,7 +34,7 @@ struct DocStyleSpec {
   ByteVec chpx;
 };
 
-struct DocLevelSpec {
+struct DocLevelLayout {
   std::uint32_t start = 1;
   std::uint8_t nfc = 0;  // 0 decimal, 23 bullet, 255 none
   std::uint8_t flags = 0;  // 0x04 legal, 0x08 no restart
@@ -43,21 +43,21 @@ struct DocLevelSpec {
   std::u16string text;
 };
 
-struct DocListSpec {
+struct DocListLayout {
   std::int32_t lsid = 1;
-  std::vector<DocLevelSpec> levels;  // 1 (simple list) or 9
+  std::vector<DocLevelLayout> levels;  // 1 (simple list) or 9
 };
 
-struct DocLfoLevelSpec {
+struct DocLfoLevelLayout {
   std::uint32_t start_at = 0;
   std::uint8_t ilvl = 0;
   bool start = false;
-  std::optional<DocLevelSpec> formatting;
+  std::optional<DocLevelLayout> formatting;
 };
 
-struct DocLfoSpec {
+struct DocLfoLayout {
   std::int32_t lsid = 1;
-  std::vector<DocLfoLevelSpec> levels;
+  std::vector<DocLfoLevelLayout> levels;
 };
 
 class DocBuilder {
@@ -89,9 +89,9 @@ class DocBuilder {
   void add_chpx_run(std::uint32_t fc_start, std::uint32_t fc_end, const ByteVec& grpprl);
   void add_papx_run(std::uint32_t fc_start, std::uint32_t fc_end, std::uint16_t istd, const ByteVec& grpprl);
 
-  void add_style(const DocStyleSpec& style);
-  void add_list(const DocListSpec& list);
-  void add_lfo(const DocLfoSpec& lfo);
+  void add_style(const DocStyleLayout& style);
+  void add_list(const DocListLayout& list);
+  void add_lfo(const DocLfoLayout& lfo);
 
   // Note tables: reference CPs and text CPs (n + 1 of them).
   std::vector<std::uint32_t> footnote_refs, footnote_texts, endnote_refs, endnote_texts;
@@ -110,7 +110,7 @@ class DocBuilder {
     std::uint16_t istd;
     ByteVec grpprl;
   };
-  struct PieceSpec {
+  struct Piece {
     std::uint32_t cp_count, fc;
     bool compressed;
     std::uint16_t prm;
@@ -118,12 +118,12 @@ class DocBuilder {
   void layout(ByteVec& word, ByteVec& table) const;
 
   ByteVec text_;  // bytes after the FIB
-  std::vector<PieceSpec> pieces_;
+  std::vector<Piece> pieces_;
   std::vector<ByteVec> prcs_;
   std::vector<Run> chpx_, papx_;
-  std::vector<DocStyleSpec> styles_;
-  std::vector<DocListSpec> lists_;
-  std::vector<DocLfoSpec> lfos_;
+  std::vector<DocStyleLayout> styles_;
+  std::vector<DocListLayout> lists_;
+  std::vector<DocLfoLayout> lfos_;
   ByteVec raw_clx_;
   bool has_raw_clx_ = false;
 };

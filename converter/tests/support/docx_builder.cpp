@@ -68,7 +68,7 @@ std::string package_rels(std::string_view main_part) {
   return rels_part(relationship("rId1", "officeDocument", main_part));
 }
 
-std::vector<std::uint8_t> build_docx(const DocxSpec& spec) {
+std::vector<std::uint8_t> build_docx(const DocxLayout& layout) {
   ZipWriter zip;
   // Stored entries keep the many small test packages quick to build; the
   // committed fixtures cover deflated parts.
@@ -77,30 +77,31 @@ std::vector<std::uint8_t> build_docx(const DocxSpec& spec) {
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>",
           deflate);
-  if (spec.package_rels) {
-    zip.add("_rels/.rels", package_rels("/" + spec.main_path), deflate);
+  if (layout.package_rels) {
+    zip.add("_rels/.rels", package_rels("/" + layout.main_path), deflate);
   }
-  std::string doc_rels = spec.document_rels;
-  if (spec.styles) {
+  std::string doc_rels = layout.document_rels;
+  if (layout.styles) {
     doc_rels += relationship("rIdStyles", "styles", "styles.xml");
-    zip.add("word/styles.xml", docx_part("styles", *spec.styles), deflate);
+    zip.add("word/styles.xml", docx_part("styles", *layout.styles), deflate);
   }
-  if (spec.numbering) {
+  if (layout.numbering) {
     doc_rels += relationship("rIdNumbering", "numbering", "numbering.xml");
-    zip.add("word/numbering.xml", docx_part("numbering", *spec.numbering), deflate);
+    zip.add("word/numbering.xml", docx_part("numbering", *layout.numbering), deflate);
   }
-  if (spec.footnotes) {
+  if (layout.footnotes) {
     doc_rels += relationship("rIdFootnotes", "footnotes", "footnotes.xml");
-    zip.add("word/footnotes.xml", docx_part("footnotes", *spec.footnotes), deflate);
-    if (!spec.footnote_rels.empty()) zip.add("word/_rels/footnotes.xml.rels", rels_part(spec.footnote_rels), deflate);
+    zip.add("word/footnotes.xml", docx_part("footnotes", *layout.footnotes), deflate);
+    if (!layout.footnote_rels.empty())
+      zip.add("word/_rels/footnotes.xml.rels", rels_part(layout.footnote_rels), deflate);
   }
-  if (spec.endnotes) {
+  if (layout.endnotes) {
     doc_rels += relationship("rIdEndnotes", "endnotes", "endnotes.xml");
-    zip.add("word/endnotes.xml", docx_part("endnotes", *spec.endnotes), deflate);
+    zip.add("word/endnotes.xml", docx_part("endnotes", *layout.endnotes), deflate);
   }
-  zip.add(rels_path(spec.main_path), rels_part(doc_rels), deflate);
-  zip.add(spec.main_path, docx_part("document", "<w:body>" + spec.body + "</w:body>"), deflate);
-  for (const auto& [name, data] : spec.parts) zip.add(name, data, deflate);
+  zip.add(rels_path(layout.main_path), rels_part(doc_rels), deflate);
+  zip.add(layout.main_path, docx_part("document", "<w:body>" + layout.body + "</w:body>"), deflate);
+  for (const auto& [name, data] : layout.parts) zip.add(name, data, deflate);
   return zip.finish();
 }
 

@@ -16,7 +16,7 @@ namespace test_support {
 // v, o, wps and wpg.
 extern const char* const docx_namespaces;
 
-struct DocxSpec {
+struct DocxLayout {
   std::string body;                      // content of w:body
   std::optional<std::string> styles;     // content of w:styles
   std::optional<std::string> numbering;  // content of w:numbering
@@ -29,7 +29,7 @@ struct DocxSpec {
   bool package_rels = true;  // write _rels/.rels naming the main part
 };
 
-std::vector<std::uint8_t> build_docx(const DocxSpec& spec);
+std::vector<std::uint8_t> build_docx(const DocxLayout& layout);
 
 // A whole part: XML declaration, then the root element with the namespace
 // declarations around the content.

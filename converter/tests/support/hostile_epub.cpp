@@ -44,7 +44,7 @@ ZipWriter book_start() {
 
 // Chapters OEBPS/text/ch<N>.xhtml, one manifest item and itemref each.
 ZipBytes book_of_chapters(const std::vector<std::string>& chapters, std::string_view extra_manifest = "",
-                          std::vector<ZipEntrySpec> extra_parts = {}) {
+                          std::vector<ZipEntryLayout> extra_parts = {}) {
   std::string manifest(extra_manifest), spine;
   ZipWriter zip = book_start();
   for (std::size_t i = 0; i < chapters.size(); ++i) {
@@ -55,7 +55,7 @@ ZipBytes book_of_chapters(const std::vector<std::string>& chapters, std::string_
   zip.add("OEBPS/content.opf", package_document(manifest, spine));
   for (std::size_t i = 0; i < chapters.size(); ++i)
     zip.add("OEBPS/text/ch" + std::to_string(i + 1) + ".xhtml", chapters[i]);
-  for (ZipEntrySpec& part : extra_parts) zip.add(std::move(part));
+  for (ZipEntryLayout& part : extra_parts) zip.add(std::move(part));
   return zip.finish();
 }
 

@@ -40,10 +40,10 @@ Bytes xlsx_with_format(const std::string& code, std::size_t cells) {
     data += "<row r=\"" + row + "\"><c r=\"A" + row + "\" s=\"1\"><v>" + std::to_string(i * 7 + 0.5) +
             "</v></c></row>";
   }
-  XlsxSpec spec;
-  spec.sheets.push_back(XlsxSheetSpec{"S", worksheet_part(data), "", ""});
-  spec.styles = styles_part({{164, code}}, {0, 164});
-  return build_xlsx(spec);
+  XlsxLayout layout;
+  layout.sheets.push_back(XlsxSheetLayout{"S", worksheet_part(data), "", ""});
+  layout.styles = styles_part({{164, code}}, {0, 164});
+  return build_xlsx(layout);
 }
 
 // BIFF8 records: a u16 type and a u16 size.
@@ -278,11 +278,11 @@ std::vector<std::uint8_t> make_xlsx_long_text_format(std::size_t placeholders, s
     data += "<row r=\"" + row + "\"><c r=\"A" + row + "\"><v>" + row + "</v></c><c r=\"B" + row +
             "\" s=\"1\" t=\"s\"><v>0</v></c></row>";
   }
-  XlsxSpec spec;
-  spec.sheets.push_back(XlsxSheetSpec{"S", worksheet_part(data), "", ""});
-  spec.shared_strings = shared_strings_part({""});
-  spec.styles = styles_part({{164, std::string(placeholders, '@')}}, {0, 164});
-  return build_xlsx(spec);
+  XlsxLayout layout;
+  layout.sheets.push_back(XlsxSheetLayout{"S", worksheet_part(data), "", ""});
+  layout.shared_strings = shared_strings_part({""});
+  layout.styles = styles_part({{164, std::string(placeholders, '@')}}, {0, 164});
+  return build_xlsx(layout);
 }
 
 std::vector<std::uint8_t> make_xlsx_many_general_keywords(std::size_t repeats) {

@@ -33,27 +33,27 @@ std::string docx_chain(std::size_t n, const char* type, const char* prefix, cons
 }  // namespace
 
 ZipBytes make_docx_style_chain(std::size_t n) {
-  DocxSpec spec;
-  spec.styles = docx_chain(n, "paragraph", "S", "<w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr>");
-  spec.numbering =
+  DocxLayout layout;
+  layout.styles = docx_chain(n, "paragraph", "S", "<w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr>");
+  layout.numbering =
       "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
       "<w:lvlText w:val=\"%1.\"/><w:pStyle w:val=\"Elsewhere\"/></w:lvl></w:abstractNum>"
       "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>";
-  spec.body.reserve(n * 90);
-  for (std::size_t i = 0; i < n; ++i) spec.body += para("p" + number(i), "<w:pStyle w:val=\"S" + number(i) + "\"/>");
-  return build_docx(spec);
+  layout.body.reserve(n * 90);
+  for (std::size_t i = 0; i < n; ++i) layout.body += para("p" + number(i), "<w:pStyle w:val=\"S" + number(i) + "\"/>");
+  return build_docx(layout);
 }
 
 ZipBytes make_docx_run_style_chain(std::size_t n) {
-  DocxSpec spec;
-  spec.styles = docx_chain(n, "character", "C", "");
-  spec.body.reserve(n * 80 + 16);
-  spec.body += "<w:p>";
+  DocxLayout layout;
+  layout.styles = docx_chain(n, "character", "C", "");
+  layout.body.reserve(n * 80 + 16);
+  layout.body += "<w:p>";
   for (std::size_t i = 0; i < n; ++i) {
-    spec.body += run("r" + number(i) + " ", "<w:rStyle w:val=\"C" + number(i) + "\"/>");
+    layout.body += run("r" + number(i) + " ", "<w:rStyle w:val=\"C" + number(i) + "\"/>");
   }
-  spec.body += "</w:p>";
-  return build_docx(spec);
+  layout.body += "</w:p>";
+  return build_docx(layout);
 }
 
 ZipBytes make_odf_style_chain(std::size_t n) {

@@ -58,56 +58,57 @@ std::string styles_part(const std::vector<std::pair<std::uint32_t, std::string>>
   return out;
 }
 
-std::vector<std::uint8_t> build_xlsx(const XlsxSpec& spec) {
+std::vector<std::uint8_t> build_xlsx(const XlsxLayout& layout) {
   ZipWriter zip;
   zip.add("[Content_Types].xml",
           "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
           "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>",
-          spec.deflate);
-  zip.add("_rels/.rels",
-          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"" +
-              std::string(office_rels_ns) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
-          spec.deflate);
+          layout.deflate);
+  zip.add(
+      "_rels/.rels",
+      "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"" +
+          std::string(office_rels_ns) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
+      layout.deflate);
 
-  std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + spec.main_ns +
-                         "\" xmlns:r=\"" + spec.rels_ns + "\">";
-  if (!spec.workbook_pr.empty()) workbook += "<workbookPr " + spec.workbook_pr + "/>";
+  std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + layout.main_ns +
+                         "\" xmlns:r=\"" + layout.rels_ns + "\">";
+  if (!layout.workbook_pr.empty()) workbook += "<workbookPr " + layout.workbook_pr + "/>";
   workbook += "<sheets>";
   std::string rels =
       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-  for (std::size_t k = 0; k < spec.sheets.size(); ++k) {
-    const XlsxSheetSpec& sheet = spec.sheets[k];
+  for (std::size_t k = 0; k < layout.sheets.size(); ++k) {
+    const XlsxSheetLayout& sheet = layout.sheets[k];
     const std::string n = std::to_string(k + 1);
     workbook += "<sheet name=\"" + xml_escape(sheet.name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"";
     if (!sheet.state.empty()) workbook += " state=\"" + sheet.state + "\"";
     workbook += "/>";
     rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + std::string(office_rels_ns) +
             "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
-    zip.add("xl/worksheets/sheet" + n + ".xml", sheet.part_xml, spec.deflate);
+    zip.add("xl/worksheets/sheet" + n + ".xml", sheet.part_xml, layout.deflate);
     if (!sheet.rels.empty()) {
       zip.add("xl/worksheets/_rels/sheet" + n + ".xml.rels",
               "<?xml version=\"1.0\"?><Relationships "
               "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
                   sheet.rels + "</Relationships>",
-              spec.deflate);
+              layout.deflate);
     }
   }
   workbook += "</sheets></workbook>";
-  if (spec.shared_strings) {
+  if (layout.shared_strings) {
     rels += "<Relationship Id=\"rIdS\" Type=\"" + std::string(office_rels_ns) +
             "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    zip.add("xl/sharedStrings.xml", *spec.shared_strings, spec.deflate);
+    zip.add("xl/sharedStrings.xml", *layout.shared_strings, layout.deflate);
   }
-  if (spec.styles) {
+  if (layout.styles) {
     rels += "<Relationship Id=\"rIdT\" Type=\"" + std::string(office_rels_ns) + "/styles\" Target=\"styles.xml\"/>";
-    zip.add("xl/styles.xml", *spec.styles, spec.deflate);
+    zip.add("xl/styles.xml", *layout.styles, layout.deflate);
   }
-  rels += spec.workbook_extra_rels;
+  rels += layout.workbook_extra_rels;
   rels += "</Relationships>";
-  zip.add("xl/workbook.xml", workbook, spec.deflate);
-  zip.add("xl/_rels/workbook.xml.rels", rels, spec.deflate);
-  for (const auto& [name, data] : spec.parts) zip.add(name, data, spec.deflate);
+  zip.add("xl/workbook.xml", workbook, layout.deflate);
+  zip.add("xl/_rels/workbook.xml.rels", rels, layout.deflate);
+  for (const auto& [name, data] : layout.parts) zip.add(name, data, layout.deflate);
   return zip.finish();
 }
 

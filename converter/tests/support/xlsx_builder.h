@@ -16,15 +16,15 @@ inline constexpr std::string_view spreadsheetml_ns = "http://schemas.openxmlform
 inline constexpr std::string_view office_rels_ns =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-struct XlsxSheetSpec {
+struct XlsxSheetLayout {
   std::string name;
   std::string part_xml;  // the whole worksheet part (see worksheet_part)
   std::string state;     // the sheet's state attribute, none when empty
   std::string rels;      // Relationship elements of the sheet part, none when empty
 };
 
-struct XlsxSpec {
-  std::vector<XlsxSheetSpec> sheets;      // xl/worksheets/sheet1.xml …, rId1 …
+struct XlsxLayout {
+  std::vector<XlsxSheetLayout> sheets;        // xl/worksheets/sheet1.xml …, rId1 …
   std::optional<std::string> shared_strings;  // the whole part
   std::optional<std::string> styles;          // the whole part
   std::string workbook_pr;                // attributes of workbookPr, none when empty
@@ -35,7 +35,7 @@ struct XlsxSpec {
   bool deflate = true;
 };
 
-std::vector<std::uint8_t> build_xlsx(const XlsxSpec& spec);
+std::vector<std::uint8_t> build_xlsx(const XlsxLayout& layout);
 
 // A worksheet part with that sheetData content and the further children
 // (cols before, mergeCells after, as given).

@@ -28,7 +28,7 @@ std::uint32_t clamp32(std::uint64_t v, bool zip64) {
   return (zip64 || v >= 0xFFFFFFFFu) ? 0xFFFFFFFFu : static_cast<std::uint32_t>(v);
 }
 
-void write_central(ZipBytes& central, const ZipEntrySpec& e, std::uint16_t flags, std::uint16_t method,
+void write_central(ZipBytes& central, const ZipEntryLayout& e, std::uint16_t flags, std::uint16_t method,
                    std::uint32_t crc, std::uint64_t usize, std::uint64_t csize, std::uint64_t offset, bool zip64) {
   Fields z64;  // ZIP64 extra field
   if (zip64) z64.u16(0x0001).u16(24).u64(usize).u64(csize).u64(offset);
@@ -61,7 +61,7 @@ ZipBytes deflate_raw(std::string_view data, int level) {
   return out;
 }
 
-ZipEntrySpec zero_entry(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared) {
+ZipEntryLayout zero_entry(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared) {
   z_stream zs{};
   if (deflateInit2(&zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK) throw std::runtime_error("deflateInit2");
   static const std::vector<Bytef> zeros(1 << 20, 0);
@@ -87,7 +87,7 @@ ZipEntrySpec zero_entry(std::string name, std::uint64_t size, std::optional<std:
     if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("deflate");
   } while (true);
   deflateEnd(&zs);
-  ZipEntrySpec s;
+  ZipEntryLayout s;
   s.name = std::move(name);
   s.raw_data = std::move(out);
   s.crc = crc;
@@ -95,16 +95,16 @@ ZipEntrySpec zero_entry(std::string name, std::uint64_t size, std::optional<std:
   return s;
 }
 
-ZipEntrySpec zip_entry(std::string name, std::string data, bool deflate) {
-  ZipEntrySpec s;
+ZipEntryLayout zip_entry(std::string name, std::string data, bool deflate) {
+  ZipEntryLayout s;
   s.name = std::move(name);
   s.data = std::move(data);
   s.deflate = deflate;
   return s;
 }
 
-ZipEntrySpec zip_alias(std::string name, std::size_t entry) {
-  ZipEntrySpec s;
+ZipEntryLayout zip_alias(std::string name, std::size_t entry) {
+  ZipEntryLayout s;
   s.name = std::move(name);
   s.same_data_as = entry;
   return s;
@@ -115,8 +115,8 @@ ZipWriter& ZipWriter::add(std::string name, std::string_view data, bool deflate)
   return *this;
 }
 
-ZipWriter& ZipWriter::add(ZipEntrySpec spec) {
-  entries_.push_back(std::move(spec));
+ZipWriter& ZipWriter::add(ZipEntryLayout entry) {
+  entries_.push_back(std::move(entry));
   return *this;
 }
 

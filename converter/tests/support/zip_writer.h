@@ -18,13 +18,13 @@ using ZipBytes = std::vector<std::uint8_t>;
 // Raw Deflate (no zlib header) of the data.
 ZipBytes deflate_raw(std::string_view data, int level = 6);
 
-struct ZipEntrySpec;
+struct ZipEntryLayout;
 
 // An entry of `size` zero bytes, deflated without building the data (for
 // decompression limits and bombs). `declared` overrides the size written.
-ZipEntrySpec zero_entry(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared = std::nullopt);
+ZipEntryLayout zero_entry(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared = std::nullopt);
 
-struct ZipEntrySpec {
+struct ZipEntryLayout {
   std::string name;
   std::string data;          // the uncompressed content
   bool deflate = true;       // compress with Deflate (method 8), else store
@@ -41,16 +41,16 @@ struct ZipEntrySpec {
   std::optional<std::size_t> same_data_as;
 };
 
-// A plain entry spec, to be adjusted field by field.
-ZipEntrySpec zip_entry(std::string name, std::string data, bool deflate = true);
+// A plain entry, to be adjusted field by field.
+ZipEntryLayout zip_entry(std::string name, std::string data, bool deflate = true);
 
 // Another name for the data of the entry at that index.
-ZipEntrySpec zip_alias(std::string name, std::size_t entry);
+ZipEntryLayout zip_alias(std::string name, std::size_t entry);
 
 class ZipWriter {
  public:
   ZipWriter& add(std::string name, std::string_view data, bool deflate = true);
-  ZipWriter& add(ZipEntrySpec spec);
+  ZipWriter& add(ZipEntryLayout entry);
   // Writes ZIP64 end records (and ZIP64 extra fields) even when not needed.
   ZipWriter& force_zip64(bool on = true) {
     zip64_ = on;
@@ -70,7 +70,7 @@ class ZipWriter {
   std::string finish_string() const;
 
  private:
-  std::vector<ZipEntrySpec> entries_;
+  std::vector<ZipEntryLayout> entries_;
   bool zip64_ = false;
   std::string prefix_;
   std::string comment_;

@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t r = 0; r < rows && !in.done(); ++r) {
       morvath::structure::StructRow row(in.byte() % 6);
       for (auto& cell : row) {
-        const std::uint8_t spec = in.byte();
-        cell.is_header = spec & 1;
-        for (std::size_t k = 0; k < static_cast<std::size_t>(spec >> 6); ++k)
+        const std::uint8_t cell_shape = in.byte();
+        cell.is_header = cell_shape & 1;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(cell_shape >> 6); ++k)
           cell.refs.push_back({in.byte() % 32, 1u + (in.byte() & 1)});
       }
       table.rows.push_back(std::move(row));

@@ -171,7 +171,8 @@ TEST(PageFontEncodings, TablesAndGlyphIdCheck) {
   };
   for (const auto& c : cases) {
     DocumentDecoders decoders;
-    if (c.decoder_entry) decoders.emplace(6u, FontDecoder{map_of(c.decoder_entry->first, c.decoder_entry->second)});
+    if (c.decoder_entry)
+      decoders.emplace(6u, FontDecoder{map_of(c.decoder_entry->first, c.decoder_entry->second), {}, {}});
     const FontSet fonts{{"F1", objects.object(1)}, {"G", objects.object(c.font)}};
     const auto r = load_page_font_encodings(fonts, decoders);
     EXPECT_EQ(r.font_check_failed, c.failed) << c.name;

@@ -19,10 +19,10 @@ const std::string symbols = "%&@!^~+=<>%&@!^~+=<>%&@!^~+=<>%&@!^~+=<>%&@!^~+=<>%
 struct Given {
   PdfType type = PdfType::TextBased;
   std::uint32_t pages = 3;
-  std::string markdown;
-  std::vector<std::uint32_t> ocr;
-  std::set<std::uint32_t> font_check_failed;
-  std::vector<std::uint32_t> garbled;
+  std::string markdown{};
+  std::vector<std::uint32_t> ocr{};
+  std::set<std::uint32_t> font_check_failed{};
+  std::vector<std::uint32_t> garbled{};
   std::uint8_t mode = 2;
 };
 

@@ -25,12 +25,6 @@ const CellRows kStations{{"Station", "Line", "Opened"},
                          {"Quarry Road", "East", "1930"},
                          {"Saltmarsh", "East", "1948"}};
 
-std::vector<NormRect> norm(const std::vector<PdfRect>& rects) {
-  std::vector<NormRect> out;
-  for (const PdfRect& r : rects) out.push_back(normalise_rect(r));
-  return out;
-}
-
 // Every item a table names appears in it once.
 void expect_items_once(const DetectedTable& table) {
   const std::set<std::size_t> unique(table.item_indices.begin(), table.item_indices.end());

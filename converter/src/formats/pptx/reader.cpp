@@ -61,14 +61,14 @@ const XmlNode* first_child(const std::vector<XmlNode>& nodes, std::string_view n
 struct Presentation {
   Package& package;
   PptxPartCharges charges{limits::max_total_bytes};
-  AssetStore assets;
+  AssetStore assets{};
   PptxListStyle default_levels{};
-  AnchorMap anchors;
+  AnchorMap anchors{};
   std::uint64_t list_counter = 0;
-  std::map<std::string, std::unique_ptr<PptxLayout>, std::less<>> layouts;
-  std::map<std::string, std::unique_ptr<PptxMaster>, std::less<>> masters;
+  std::map<std::string, std::unique_ptr<PptxLayout>, std::less<>> layouts{};
+  std::map<std::string, std::unique_ptr<PptxMaster>, std::less<>> masters{};
   // The blocks of each notes part, read once however often it is named.
-  std::map<std::string, std::vector<Block>, std::less<>> notes;
+  std::map<std::string, std::vector<Block>, std::less<>> notes{};
 };
 
 Result<Relationships> charged_relationships(Presentation& pres, const std::string& part) {

@@ -20,10 +20,10 @@ TEST(PackageFuzzSeeds, Write) {
       "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
       "officeDocument' Target='word/document.xml'/>"
       "<Relationship Id='rId2' Type='x' Target='../%2e%2e/x#f' TargetMode='External'/></Relationships>";
-  test_support::ZipEntrySpec described = test_support::zip_entry(
+  test_support::ZipEntryLayout described = test_support::zip_entry(
       "word/styles.xml", "<w:styles xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'/>");
   described.data_descriptor = true;
-  test_support::ZipEntrySpec encrypted = test_support::zip_entry("secret", "x");
+  test_support::ZipEntryLayout encrypted = test_support::zip_entry("secret", "x");
   encrypted.flags = 1;
 
   const std::pair<const char*, test_support::ZipBytes> seeds[] = {

@@ -15,7 +15,7 @@ using converter::open_package;
 using converter::Package;
 using converter::read_entry;
 using test_support::ZipBytes;
-using test_support::ZipEntrySpec;
+using test_support::ZipEntryLayout;
 using test_support::ZipWriter;
 
 constexpr std::uint64_t entry_cap = converter::limits::max_entry_bytes;
@@ -46,7 +46,7 @@ ConvertError malformed(std::string part, std::string detail) {
   return converter::malformed_error(part, detail);
 }
 
-ZipEntrySpec zeros(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared = std::nullopt) {
+ZipEntryLayout zeros(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared = std::nullopt) {
   return test_support::zero_entry(std::move(name), size, declared);
 }
 
@@ -90,9 +90,9 @@ TEST(Package, NamesAndCache) {
 }
 
 TEST(Package, ArchiveForms) {
-  ZipEntrySpec described = test_support::zip_entry("d.xml", "<d>descriptor</d>");
+  ZipEntryLayout described = test_support::zip_entry("d.xml", "<d>descriptor</d>");
   described.data_descriptor = true;
-  ZipEntrySpec stored_described = described;
+  ZipEntryLayout stored_described = described;
   stored_described.name = "s.xml";
   stored_described.deflate = false;
   const std::vector<std::pair<const char*, ZipWriter>> forms = {
@@ -156,16 +156,16 @@ TEST(Package, EntryCountLimit) {
 }
 
 TEST(Package, UnreadableEntries) {
-  ZipEntrySpec encrypted = test_support::zip_entry("enc", "secret");
+  ZipEntryLayout encrypted = test_support::zip_entry("enc", "secret");
   encrypted.flags = 1;
-  ZipEntrySpec method12 = test_support::zip_entry("bzip", "x");
+  ZipEntryLayout method12 = test_support::zip_entry("bzip", "x");
   method12.method = 12;
-  ZipEntrySpec aes_field = test_support::zip_entry("aes", "x");
+  ZipEntryLayout aes_field = test_support::zip_entry("aes", "x");
   aes_field.extra = std::string("\x01\x99\x07\x00\x02\x00" "AE\x03\x08\x00", 11);
-  ZipEntrySpec aes_method = aes_field;
+  ZipEntryLayout aes_method = aes_field;
   aes_method.name = "aes99";
   aes_method.method = 99;
-  ZipEntrySpec encrypted_method12 = method12;
+  ZipEntryLayout encrypted_method12 = method12;
   encrypted_method12.name = "enc12";
   encrypted_method12.flags = 1;
   ZipBytes zip = ZipWriter()
@@ -196,18 +196,18 @@ TEST(Package, UnreadableEntries) {
 TEST(Package, CorruptEntries) {
   const std::string text(5000, 'z');
   const ZipBytes deflated = test_support::deflate_raw(text + "tail");
-  ZipEntrySpec bad_crc = test_support::zip_entry("crc", text);
+  ZipEntryLayout bad_crc = test_support::zip_entry("crc", text);
   bad_crc.crc = 0x12345678;
-  ZipEntrySpec bad_stored_crc = bad_crc;
+  ZipEntryLayout bad_stored_crc = bad_crc;
   bad_stored_crc.name = "stored-crc";
   bad_stored_crc.deflate = false;
-  ZipEntrySpec garbage = test_support::zip_entry("garbage.xml", text);
+  ZipEntryLayout garbage = test_support::zip_entry("garbage.xml", text);
   garbage.raw_data = ZipBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  ZipEntrySpec cut = test_support::zip_entry("cut.xml", text + "tail");
+  ZipEntryLayout cut = test_support::zip_entry("cut.xml", text + "tail");
   cut.raw_data = ZipBytes(deflated.begin(), deflated.begin() + static_cast<std::ptrdiff_t>(deflated.size() / 2));
-  ZipEntrySpec short_size = test_support::zip_entry("size", text);
+  ZipEntryLayout short_size = test_support::zip_entry("size", text);
   short_size.declared_size = 10;
-  ZipEntrySpec long_size = test_support::zip_entry("size2", text);
+  ZipEntryLayout long_size = test_support::zip_entry("size2", text);
   long_size.declared_size = text.size() + 1;
   ZipBytes zip = ZipWriter()
                      .add(bad_crc)
@@ -251,7 +251,7 @@ TEST(Package, CorruptEntries) {
 }
 
 TEST(Package, DataRunningPastTheBuffer) {
-  ZipEntrySpec e = test_support::zip_entry("a", "0123456789", false);
+  ZipEntryLayout e = test_support::zip_entry("a", "0123456789", false);
   ZipBytes zip = ZipWriter().add(e).finish();
   // Make the central record claim more compressed bytes than the file has.
   const std::size_t central = zip.size() - 22 - 46 - 1;
@@ -307,7 +307,7 @@ TEST(Package, XmlParts) {
 
 TEST(Package, DeclaredSizeOverTheCapFailsBeforeInflating) {
   // The data is not even Deflate: nothing may be read.
-  ZipEntrySpec e = test_support::zip_entry("bomb", "x");
+  ZipEntryLayout e = test_support::zip_entry("bomb", "x");
   e.raw_data = ZipBytes{0xFF, 0xFF};
   e.declared_size = entry_cap + 1;
   const ZipBytes zip = ZipWriter().add(e).finish();
@@ -386,7 +386,7 @@ TEST(Package, PackageBudget) {
 // the archive's buffer, with the same checks as a copy.
 TEST(Package, ParsedPartsAreChargedOnceAndLetGo) {
   const std::string part = "<a>" + std::string(500, 'x') + "</a>";
-  ZipEntrySpec bad_crc = test_support::zip_entry("bad.xml", part, false);
+  ZipEntryLayout bad_crc = test_support::zip_entry("bad.xml", part, false);
   bad_crc.crc = 0x12345678;
   const ZipBytes zip = ZipWriter()
                            .add("stored.xml", part, false)

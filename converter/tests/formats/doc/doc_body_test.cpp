@@ -8,7 +8,7 @@ namespace doc_test {
 namespace {
 
 using converter::testing::concat;
-using converter::testing::DocStyleSpec;
+using converter::testing::DocStyleLayout;
 using converter::testing::put_u16;
 using converter::testing::put_u32;
 using converter::testing::sprm;
@@ -78,7 +78,7 @@ TEST(DocBody, DeepFieldNestingStaysLinear) {
 TEST(DocBody, ParagraphKinds) {
   DocBuilder b;
   auto named = [](std::uint16_t istd, std::u16string name) {
-    DocStyleSpec s;
+    DocStyleLayout s;
     s.istd = istd;
     s.name = std::move(name);
     return s;

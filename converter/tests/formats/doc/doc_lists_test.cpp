@@ -10,10 +10,10 @@ namespace doc_test {
 namespace {
 
 using converter::testing::concat;
-using converter::testing::DocLevelSpec;
-using converter::testing::DocLfoLevelSpec;
-using converter::testing::DocLfoSpec;
-using converter::testing::DocListSpec;
+using converter::testing::DocLevelLayout;
+using converter::testing::DocLfoLayout;
+using converter::testing::DocLfoLevelLayout;
+using converter::testing::DocListLayout;
 using converter::testing::sprm;
 using converter::testing::sprm_u16;
 
@@ -28,11 +28,11 @@ std::string text_of(const DocListLevel& level) {
 
 // Nine levels, level k numbered in the given style with "k." style text
 // that shows every level above it ("<0>.<1>." for level 1).
-DocListSpec outline_list(std::int32_t lsid, std::uint8_t nfc = 0) {
-  DocListSpec list;
+DocListLayout outline_list(std::int32_t lsid, std::uint8_t nfc = 0) {
+  DocListLayout list;
   list.lsid = lsid;
   for (int k = 0; k < 9; ++k) {
-    DocLevelSpec level;
+    DocLevelLayout level;
     level.nfc = nfc;
     for (int j = 0; j <= k; ++j) {
       level.text += static_cast<char16_t>(j);
@@ -52,23 +52,23 @@ std::unordered_map<std::uint16_t, DocListOverride> overrides_of(const DocBuilder
 TEST(DocListTables, Levels) {
   DocBuilder b;
   set_text(b, u"x\r");
-  DocListSpec simple;
+  DocListLayout simple;
   simple.lsid = 7;
-  simple.levels.push_back(DocLevelSpec{1, 0, 0, 0, std::u16string(u"\x00.", 2)});
+  simple.levels.push_back(DocLevelLayout{1, 0, 0, 0, std::u16string(u"\x00.", 2)});
   b.add_list(simple);
-  DocListSpec mixed;
+  DocListLayout mixed;
   mixed.lsid = 8;
-  mixed.levels = {DocLevelSpec{3, 23, 0, 0, u"\xF0B7"}, DocLevelSpec{1, 255, 0, 0, u"zz"},
-                  DocLevelSpec{1, 5, 0x0C, 1, std::u16string(u"(\x01\x09\x85)", 5)}};
-  for (int k = 3; k < 9; ++k) mixed.levels.push_back(DocLevelSpec{});
+  mixed.levels = {DocLevelLayout{3, 23, 0, 0, u"\xF0B7"}, DocLevelLayout{1, 255, 0, 0, u"zz"},
+                  DocLevelLayout{1, 5, 0x0C, 1, std::u16string(u"(\x01\x09\x85)", 5)}};
+  for (int k = 3; k < 9; ++k) mixed.levels.push_back(DocLevelLayout{});
   b.add_list(mixed);
-  DocLfoSpec a;
+  DocLfoLayout a;
   a.lsid = 7;
-  DocLfoSpec c;
+  DocLfoLayout c;
   c.lsid = 8;
-  DocLfoSpec none;
+  DocLfoLayout none;
   none.lsid = 99;
-  none.levels.push_back(DocLfoLevelSpec{5, 2, true, std::nullopt});
+  none.levels.push_back(DocLfoLevelLayout{5, 2, true, std::nullopt});
   b.add_lfo(a);
   b.add_lfo(c);
   b.add_lfo(none);
@@ -182,12 +182,12 @@ TEST(DocListNumbering, Counters) {
 TEST(DocListParagraphs, ItemsAndLabels) {
   DocBuilder b;
   b.add_list(outline_list(11));
-  DocListSpec paren;
+  DocListLayout paren;
   paren.lsid = 12;
-  paren.levels.push_back(DocLevelSpec{1, 4, 0, 0, std::u16string(u"\x00)", 2)});
+  paren.levels.push_back(DocLevelLayout{1, 4, 0, 0, std::u16string(u"\x00)", 2)});
   b.add_list(paren);
-  b.add_lfo(DocLfoSpec{11, {}});
-  b.add_lfo(DocLfoSpec{12, {}});
+  b.add_lfo(DocLfoLayout{11, {}});
+  b.add_lfo(DocLfoLayout{12, {}});
   auto item = [](std::uint16_t ilfo, std::uint8_t ilvl) { return concat({sprm_u16(0x460B, ilfo), sprm(0x260A, {ilvl})}); };
   paragraphs(b, {{u"one", 0, item(1, 0)},
                  {u"two", 0, item(1, 0)},
@@ -209,13 +209,13 @@ TEST(DocListParagraphs, ItemsAndLabels) {
 TEST(DocListParagraphs, NumberedHeadings) {
   DocBuilder b;
   b.add_list(outline_list(21));
-  DocListSpec bullets;
+  DocListLayout bullets;
   bullets.lsid = 22;
-  bullets.levels.push_back(DocLevelSpec{1, 23, 0, 0, u"\xF0B7"});
+  bullets.levels.push_back(DocLevelLayout{1, 23, 0, 0, u"\xF0B7"});
   b.add_list(bullets);
-  b.add_lfo(DocLfoSpec{21, {}});
-  b.add_lfo(DocLfoSpec{22, {}});
-  converter::testing::DocStyleSpec h2;
+  b.add_lfo(DocLfoLayout{21, {}});
+  b.add_lfo(DocLfoLayout{22, {}});
+  converter::testing::DocStyleLayout h2;
   h2.istd = 2;
   h2.sti = 2;
   h2.name = u"heading 2";

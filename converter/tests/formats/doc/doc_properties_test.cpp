@@ -11,7 +11,7 @@ namespace doc_test {
 namespace {
 
 using converter::testing::concat;
-using converter::testing::DocStyleSpec;
+using converter::testing::DocStyleLayout;
 using converter::testing::put_u16;
 using converter::testing::sprm;
 using converter::testing::sprm_u16;
@@ -179,9 +179,9 @@ TEST(DocRuns, FormattingOfText) {
   EXPECT_EQ(describe(read_ok(b).blocks), "P(Hal b{f-boldx})");
 }
 
-DocStyleSpec style(std::uint16_t istd, std::uint16_t sti, std::uint16_t base, std::u16string name, ByteVec papx = {},
-                   ByteVec chpx = {}) {
-  DocStyleSpec s;
+DocStyleLayout style(std::uint16_t istd, std::uint16_t sti, std::uint16_t base, std::u16string name, ByteVec papx = {},
+                     ByteVec chpx = {}) {
+  DocStyleLayout s;
   s.istd = istd;
   s.sti = sti;
   s.base = base;

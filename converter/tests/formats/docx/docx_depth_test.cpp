@@ -37,9 +37,9 @@ TEST(DocxDepth, DeepNestingConvertsOnASmallStack) {
   };
   for (const Case& c : cases) {
     bool ok = false;
-    DocxSpec spec;
-    spec.body = c.body;
-    const auto bytes = test_support::build_docx(spec);
+    DocxLayout layout;
+    layout.body = c.body;
+    const auto bytes = test_support::build_docx(layout);
     converter::testing::run_with_stack(converter::testing::small_stack, [&] {
       const auto md = to_markdown_bytes(ByteView(bytes.data(), bytes.size()), DocumentFormat::Docx);
       ok = md.has_value() && md->find('x') != std::string::npos;

@@ -24,15 +24,16 @@ const Image& image_at(const Document& doc, std::size_t block, std::size_t index)
 }
 
 TEST(DocxDrawing, PicturesAreStoredOnceAndNamedByTheirPart) {
-  DocxSpec spec;
-  spec.document_rels = relationship("rId5", "image", "media/image1.png") + relationship("rId6", "image", "media/image1.png") +
-                       relationship("rId7", "image", "http://example.com/x.png", true) +
-                       relationship("rId8", "image", "media/missing.png");
-  spec.parts = {{"word/media/image1.png", "PNGDATA"}};
-  spec.body = "<w:p>" + inline_drawing("A\nlogo", blip("embed", "rId5")) + inline_drawing("", blip("embed", "rId6")) +
-              inline_drawing("Remote", blip("link", "rId7")) + inline_drawing("Logo", blip("embed", "rId99")) +
-              inline_drawing("", blip("embed", "rId8")) + inline_drawing("Gone", blip("embed", "rId8")) + "</w:p>";
-  const Document doc = read_ok(spec);
+  DocxLayout layout;
+  layout.document_rels = relationship("rId5", "image", "media/image1.png") +
+                         relationship("rId6", "image", "media/image1.png") +
+                         relationship("rId7", "image", "http://example.com/x.png", true) +
+                         relationship("rId8", "image", "media/missing.png");
+  layout.parts = {{"word/media/image1.png", "PNGDATA"}};
+  layout.body = "<w:p>" + inline_drawing("A\nlogo", blip("embed", "rId5")) + inline_drawing("", blip("embed", "rId6")) +
+                inline_drawing("Remote", blip("link", "rId7")) + inline_drawing("Logo", blip("embed", "rId99")) +
+                inline_drawing("", blip("embed", "rId8")) + inline_drawing("Gone", blip("embed", "rId8")) + "</w:p>";
+  const Document doc = read_ok(layout);
   ASSERT_EQ(doc.assets.size(), 1u);
   EXPECT_EQ(doc.assets[0].name, "word/media/image1.png");
   EXPECT_EQ(doc.assets[0].mime, "image/png");
@@ -48,13 +49,15 @@ TEST(DocxDrawing, PicturesAreStoredOnceAndNamedByTheirPart) {
 }
 
 TEST(DocxDrawing, VmlPicturesAndEmbeddedObjects) {
-  DocxSpec spec;
-  spec.document_rels = relationship("rId1", "image", "media/v.gif") + relationship("rId2", "oleObject", "embeddings/o.bin");
-  spec.parts = {{"word/media/v.gif", "GIF"}, {"word/embeddings/o.bin", "OLE"}};
-  spec.body = R"(<w:p><w:r><w:pict><v:shape><v:imagedata r:id="rId1"/></v:shape></w:pict></w:r>)"
-              R"(<w:r><w:object><v:shape><v:imagedata r:id="rId1"/></v:shape><o:OLEObject ProgID="Excel.Sheet.12" r:id="rId2"/></w:object></w:r>)"
-              R"(<w:r><w:object><o:OLEObject/></w:object></w:r></w:p>)";
-  const Document doc = read_ok(spec);
+  DocxLayout layout;
+  layout.document_rels =
+      relationship("rId1", "image", "media/v.gif") + relationship("rId2", "oleObject", "embeddings/o.bin");
+  layout.parts = {{"word/media/v.gif", "GIF"}, {"word/embeddings/o.bin", "OLE"}};
+  layout.body =
+      R"(<w:p><w:r><w:pict><v:shape><v:imagedata r:id="rId1"/></v:shape></w:pict></w:r>)"
+      R"(<w:r><w:object><v:shape><v:imagedata r:id="rId1"/></v:shape><o:OLEObject ProgID="Excel.Sheet.12" r:id="rId2"/></w:object></w:r>)"
+      R"(<w:r><w:object><o:OLEObject/></w:object></w:r></w:p>)";
+  const Document doc = read_ok(layout);
   ASSERT_EQ(doc.assets.size(), 2u);
   EXPECT_EQ(doc.assets[1].mime, "application/vnd.ms-ole-object");
   EXPECT_EQ(image_at(doc, 0, 0).src, ImageSource::from_asset(0));
@@ -85,11 +88,11 @@ std::string chart_part(std::string_view body) {
 }
 
 TEST(DocxDrawing, ChartsDiagramsAndBrokenParts) {
-  DocxSpec spec;
-  spec.document_rels = relationship("rIdC", "chart", "charts/chart1.xml") + relationship("rIdBad", "chart", "charts/bad.xml") +
-                       relationship("rIdD", "diagramData", "diagrams/data1.xml") +
-                       relationship("rIdP", "image", "media/p.png");
-  spec.parts = {
+  DocxLayout layout;
+  layout.document_rels =
+      relationship("rIdC", "chart", "charts/chart1.xml") + relationship("rIdBad", "chart", "charts/bad.xml") +
+      relationship("rIdD", "diagramData", "diagrams/data1.xml") + relationship("rIdP", "image", "media/p.png");
+  layout.parts = {
       {"word/charts/chart1.xml",
        chart_part("<c:plotArea><c:barChart><c:ser><c:tx><c:v>S</c:v></c:tx><c:cat><c:strLit><c:ptCount val=\"1\"/>"
                   "<c:pt idx=\"0\"><c:v>Q1</c:v></c:pt></c:strLit></c:cat><c:val><c:numLit><c:ptCount val=\"1\"/>"
@@ -102,11 +105,11 @@ TEST(DocxDrawing, ChartsDiagramsAndBrokenParts) {
        "<dgm:pt><dgm:t><a:p><a:r><a:t>Build</a:t></a:r></a:p></dgm:t></dgm:pt></dgm:ptLst></dgm:dataModel>"},
       {"word/media/p.png", "P"},
   };
-  spec.body = "<w:p>" + inline_drawing("chart", "<c:chart r:id=\"rIdC\"/>" + blip("embed", "rIdP")) + "</w:p>" +
-              "<w:p>" + inline_drawing("bad", "<c:chart r:id=\"rIdBad\"/>" + blip("embed", "rIdP")) + "</w:p>" +
-              "<w:p>" + inline_drawing("", "<c:chart/>" + blip("embed", "rIdP")) + "</w:p>" +
-              "<w:p>" + inline_drawing("", "<dgm:relIds r:dm=\"rIdD\" r:lo=\"x\"/>") + "</w:p>";
-  const Document doc = read_ok(spec);
+  layout.body = "<w:p>" + inline_drawing("chart", "<c:chart r:id=\"rIdC\"/>" + blip("embed", "rIdP")) + "</w:p>" +
+                "<w:p>" + inline_drawing("bad", "<c:chart r:id=\"rIdBad\"/>" + blip("embed", "rIdP")) + "</w:p>" +
+                "<w:p>" + inline_drawing("", "<c:chart/>" + blip("embed", "rIdP")) + "</w:p>" + "<w:p>" +
+                inline_drawing("", "<dgm:relIds r:dm=\"rIdD\" r:lo=\"x\"/>") + "</w:p>";
+  const Document doc = read_ok(layout);
   EXPECT_EQ(describe(doc.blocks), "T1[P()|P(S) / P(Q1)|P(7)] P() L*@1[P(Plan); P(Build)]");
   ASSERT_EQ(doc.assets.size(), 1u);  // only the chart without an id falls through to its picture
 }

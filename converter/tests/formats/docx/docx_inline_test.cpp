@@ -7,10 +7,10 @@ namespace {
 using namespace docx_test;
 
 // The inlines of a one-paragraph body, described one by one.
-std::string inlines_of(const std::string& paragraph_content, const DocxSpec& base = {}) {
-  DocxSpec spec = base;
-  spec.body = "<w:p>" + paragraph_content + "</w:p>";
-  const Document doc = read_ok(spec);
+std::string inlines_of(const std::string& paragraph_content, const DocxLayout& base = {}) {
+  DocxLayout layout = base;
+  layout.body = "<w:p>" + paragraph_content + "</w:p>";
+  const Document doc = read_ok(layout);
   std::string out;
   for (const Block& b : doc.blocks) {
     if (!out.empty()) out += " || ";
@@ -95,7 +95,7 @@ TEST(DocxInline, RunContent) {
 }
 
 TEST(DocxInline, HyperlinksAndFields) {
-  DocxSpec base;
+  DocxLayout base;
   base.document_rels = test_support::relationship("rIdL", "hyperlink", "https://example.com/a b", true) +
                        test_support::relationship("rIdI", "hyperlink", "../other.docx") +
                        test_support::relationship("rIdF", "hyperlink", "https://example.com/p#own", true);
@@ -186,9 +186,9 @@ TEST(DocxInline, ManyUnfinishedFieldsKeepEveryResult) {
   constexpr int n = 20000;
   for (int k = 0; k < n; ++k)
     content += R"(<w:r><w:fldChar w:fldCharType="begin"/><w:fldChar w:fldCharType="separate"/><w:t>a</w:t></w:r>)";
-  DocxSpec spec;
-  spec.body = "<w:p>" + content + "</w:p>";
-  const Document doc = read_ok(spec);
+  DocxLayout layout;
+  layout.body = "<w:p>" + content + "</w:p>";
+  const Document doc = read_ok(layout);
   ASSERT_EQ(doc.blocks.size(), 1u);
   const auto* p = std::get_if<Paragraph>(&doc.blocks[0]);
   ASSERT_NE(p, nullptr);
@@ -211,19 +211,21 @@ TEST(DocxInline, MathSplitsParagraphs) {
 }
 
 TEST(DocxWalker, ContainersAlternativesAndSkippedElements) {
-  DocxSpec spec;
-  spec.styles = R"(<w:style w:styleId="Q"><w:name w:val="Quote"/></w:style>)";
-  spec.numbering = R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+  DocxLayout layout;
+  layout.styles = R"(<w:style w:styleId="Q"><w:name w:val="Quote"/></w:style>)";
+  layout.numbering =
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
   const std::string item = para("i", R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)");
-  spec.body = item + "<w:customXml>" + item + "</w:customXml><w:sdt><w:sdtPr/></w:sdt>" + item +
-              R"(<mc:AlternateContent><mc:Choice Requires="wps w14"><w:p><w:r><w:t>a</w:t></w:r></w:p></mc:Choice>)"
-              R"(<mc:Choice Requires="w"><w:p><w:r><w:t>b</w:t></w:r></w:p></mc:Choice><mc:Fallback><w:p><w:r><w:t>c</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>)"
-              R"(<mc:AlternateContent><mc:Choice Requires="w14"/><mc:Fallback><w:p><w:r><w:t>d</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>)"
-              R"(<a:p><a:r><a:t>drawing text</a:t></a:r></a:p><w:bookmarkStart w:id="0" w:name="b"/><w:p/>)" +
-              R"(<w:p><w:r><w:t xml:space="preserve">  </w:t></w:r></w:p>)" +
-              R"(<w:p><w:pPr><w:pStyle w:val="Q"/></w:pPr><w:r><w:t>q1</w:t></w:r><m:oMathPara><m:oMath><m:r><m:t>z</m:t></m:r></m:oMath></m:oMathPara><w:r><w:t>q2</w:t></w:r></w:p>)" +
-              "<w:sectPr/>";
-  EXPECT_EQ(describe(read_ok(spec).blocks), "L*@1[P(i); P(i); P(i)] P(b) P(d) P(  ) Q[P(q1)] M(z) Q[P(q2)]");
+  layout.body =
+      item + "<w:customXml>" + item + "</w:customXml><w:sdt><w:sdtPr/></w:sdt>" + item +
+      R"(<mc:AlternateContent><mc:Choice Requires="wps w14"><w:p><w:r><w:t>a</w:t></w:r></w:p></mc:Choice>)"
+      R"(<mc:Choice Requires="w"><w:p><w:r><w:t>b</w:t></w:r></w:p></mc:Choice><mc:Fallback><w:p><w:r><w:t>c</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>)"
+      R"(<mc:AlternateContent><mc:Choice Requires="w14"/><mc:Fallback><w:p><w:r><w:t>d</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>)"
+      R"(<a:p><a:r><a:t>drawing text</a:t></a:r></a:p><w:bookmarkStart w:id="0" w:name="b"/><w:p/>)" +
+      R"(<w:p><w:r><w:t xml:space="preserve">  </w:t></w:r></w:p>)" +
+      R"(<w:p><w:pPr><w:pStyle w:val="Q"/></w:pPr><w:r><w:t>q1</w:t></w:r><m:oMathPara><m:oMath><m:r><m:t>z</m:t></m:r></m:oMath></m:oMathPara><w:r><w:t>q2</w:t></w:r></w:p>)" +
+      "<w:sectPr/>";
+  EXPECT_EQ(describe(read_ok(layout).blocks), "L*@1[P(i); P(i); P(i)] P(b) P(d) P(  ) Q[P(q1)] M(z) Q[P(q2)]");
 }
 
 }  // namespace

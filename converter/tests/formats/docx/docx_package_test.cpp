@@ -12,12 +12,12 @@ using test_support::relationship;
 Result<Document> parse_bytes(const std::vector<std::uint8_t>& bytes) { return read_docx(ByteView(bytes.data(), bytes.size())); }
 
 TEST(DocxPackage, MainPartFoundWithAndWithoutRelationships) {
-  DocxSpec no_rels;
+  DocxLayout no_rels;
   no_rels.package_rels = false;
   no_rels.body = para("found");
   EXPECT_EQ(describe(read_ok(no_rels).blocks), "P(found)");
 
-  DocxSpec root_part;
+  DocxLayout root_part;
   root_part.main_path = "doc.xml";
   root_part.document_rels = relationship("rIdL", "hyperlink", "http://a.example", true);
   root_part.body = R"(<w:p><w:hyperlink r:id="rIdL"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>)";
@@ -28,19 +28,23 @@ TEST(DocxPackage, MainPartFoundWithAndWithoutRelationships) {
 }
 
 TEST(DocxPackage, NotesAreCollectedWithTheirIds) {
-  DocxSpec spec;
-  spec.numbering = R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+  DocxLayout layout;
+  layout.numbering =
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
   const std::string item = R"(<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr>)";
-  spec.body = "<w:p>" + item + run("one") + R"(<w:r><w:footnoteReference w:id="1"/></w:r></w:p>)" + "<w:p>" + item + run("two") + "</w:p>";
-  spec.footnotes = R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
-                   R"(<w:footnote w:type="continuationSeparator" w:id="0"/>)"
-                   R"(<w:footnote w:id="1"><w:p>)" + item +
-                   run("three") + R"(<w:r><w:drawing><wp:inline><a:graphic><a:graphicData><a:blip r:embed="rIdPic"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p></w:footnote>)"
-                   R"(<w:footnote><w:p><w:r><w:t>no id</w:t></w:r></w:p></w:footnote>)";
-  spec.footnote_rels = relationship("rIdPic", "image", "media/n.png");
-  spec.endnotes = R"(<w:endnote w:id="1"><w:p><w:r><w:t>end</w:t></w:r></w:p></w:endnote>)";
-  spec.parts = {{"word/media/n.png", "N"}};
-  const Document doc = read_ok(spec);
+  layout.body = "<w:p>" + item + run("one") + R"(<w:r><w:footnoteReference w:id="1"/></w:r></w:p>)" + "<w:p>" + item +
+                run("two") + "</w:p>";
+  layout.footnotes =
+      R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
+      R"(<w:footnote w:type="continuationSeparator" w:id="0"/>)"
+      R"(<w:footnote w:id="1"><w:p>)" +
+      item + run("three") +
+      R"(<w:r><w:drawing><wp:inline><a:graphic><a:graphicData><a:blip r:embed="rIdPic"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p></w:footnote>)"
+      R"(<w:footnote><w:p><w:r><w:t>no id</w:t></w:r></w:p></w:footnote>)";
+  layout.footnote_rels = relationship("rIdPic", "image", "media/n.png");
+  layout.endnotes = R"(<w:endnote w:id="1"><w:p><w:r><w:t>end</w:t></w:r></w:p></w:endnote>)";
+  layout.parts = {{"word/media/n.png", "N"}};
+  const Document doc = read_ok(layout);
   ASSERT_EQ(doc.footnotes.size(), 2u);
   EXPECT_EQ(doc.footnotes[0].id, "fn1");
   EXPECT_FALSE(doc.footnotes[0].endnote);
@@ -127,12 +131,12 @@ TEST(DocxPackage, SyntaxErrorsNameTheMainPart) {
 }
 
 TEST(DocxPackage, DamagedOptionalPartsCountAsAbsent) {
-  DocxSpec spec;
-  spec.body = para("text", R"(<w:pStyle w:val="S"/>)");
-  spec.parts = {{"word/styles.xml", "<w:styles"}, {"word/numbering.xml", "garbage"}, {"word/footnotes.xml", "<x/>"}};
-  spec.document_rels = relationship("a", "styles", "styles.xml") + relationship("b", "numbering", "numbering.xml") +
-                       relationship("c", "footnotes", "footnotes.xml");
-  const Document doc = read_ok(spec);
+  DocxLayout layout;
+  layout.body = para("text", R"(<w:pStyle w:val="S"/>)");
+  layout.parts = {{"word/styles.xml", "<w:styles"}, {"word/numbering.xml", "garbage"}, {"word/footnotes.xml", "<x/>"}};
+  layout.document_rels = relationship("a", "styles", "styles.xml") + relationship("b", "numbering", "numbering.xml") +
+                         relationship("c", "footnotes", "footnotes.xml");
+  const Document doc = read_ok(layout);
   EXPECT_EQ(describe(doc.blocks), "P(text)");
   EXPECT_TRUE(doc.footnotes.empty());
 }

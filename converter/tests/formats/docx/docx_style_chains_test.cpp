@@ -24,7 +24,7 @@ constexpr int no_parent = -1;
 constexpr int missing_parent = -2;
 
 // One style of a random table; the answers it gives on its own.
-struct StyleSpec {
+struct RandomStyle {
   int based_on = no_parent;  // an index, or one of the two above
   int name = 0;              // 0 none, 1..10 "heading 0..9", 11 "Title", 12 "Quote", 13 "Source Code", 14 other
   int outline = -1;          // w:outlineLvl, none when negative
@@ -34,13 +34,13 @@ struct StyleSpec {
 
 std::string id_of(int i) { return "s" + std::to_string(i); }
 
-std::string style_xml(const std::vector<StyleSpec>& specs) {
+std::string style_xml(const std::vector<RandomStyle>& styles) {
   static const char* const names[] = {"",        "heading 0", "Heading 1", "heading 2", "heading 3",
                                       "heading 4", "heading 5", "heading 6", "heading 7", "heading 8",
                                       "heading 9", "Title",     "Quote",     "Source Code", "Body"};
   std::string xml;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const StyleSpec& s = specs[i];
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    const RandomStyle& s = styles[i];
     xml += "<w:style w:type=\"paragraph\" w:styleId=\"" + id_of(static_cast<int>(i)) + "\">";
     if (s.name != 0) xml += "<w:name w:val=\"" + std::string(names[s.name]) + "\"/>";
     if (s.based_on >= 0) xml += "<w:basedOn w:val=\"" + id_of(s.based_on) + "\"/>";
@@ -66,16 +66,16 @@ struct Walked {
   bool bold = false, italic = false, strike = false;
 };
 
-Walked walk(const std::vector<StyleSpec>& specs, int start) {
+Walked walk(const std::vector<RandomStyle>& styles, int start) {
   Walked w;
-  std::vector<bool> seen(specs.size());
-  for (int i = start; i >= 0; i = specs[i].based_on) {
+  std::vector<bool> seen(styles.size());
+  for (int i = start; i >= 0; i = styles[i].based_on) {
     if (seen[i]) {
       w.cycle_at = id_of(i);
       return w;
     }
     seen[i] = true;
-    const StyleSpec& s = specs[i];
+    const RandomStyle& s = styles[i];
     if (!w.heading.answered) {
       if (s.name >= 1 && s.name <= 10) {
         w.heading = {true, true, static_cast<std::uint8_t>(s.name - 1)};
@@ -95,8 +95,9 @@ Walked walk(const std::vector<StyleSpec>& specs, int start) {
   return w;
 }
 
-std::optional<std::uint64_t> walk_linked(const std::vector<StyleSpec>& specs, int start, const ConcreteNumbering& def) {
-  for (int i = start; i >= 0; i = specs[i].based_on) {
+std::optional<std::uint64_t> walk_linked(const std::vector<RandomStyle>& styles, int start,
+                                         const ConcreteNumbering& def) {
+  for (int i = start; i >= 0; i = styles[i].based_on) {
     for (std::size_t k = 0; k < numbering_level_count; ++k) {
       if (def.level_styles[k] == id_of(i)) return k;
     }
@@ -136,9 +137,9 @@ TEST(DocxStyleChains, AnswerAsAWalkOfEachChainInAnyOrder) {
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   for (int round = 0; round < 300; ++round) {
     const int n = 1 + pick(12);
-    std::vector<StyleSpec> specs(static_cast<std::size_t>(n));
+    std::vector<RandomStyle> styles(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-      StyleSpec& s = specs[static_cast<std::size_t>(i)];
+      RandomStyle& s = styles[static_cast<std::size_t>(i)];
       const int parent = pick(10);
       // Mostly toward lower indexes, so long acyclic chains are common.
       s.based_on = parent < 2 ? no_parent : parent == 2 ? missing_parent : parent < 8 && i > 0 ? pick(i) : pick(n);
@@ -149,24 +150,24 @@ TEST(DocxStyleChains, AnswerAsAWalkOfEachChainInAnyOrder) {
       s.italic = pick(3) == 0;
       s.strike = pick(4) == 0;
     }
-    const DocxStyleMap map = map_of(style_xml(specs));
+    const DocxStyleMap map = map_of(style_xml(styles));
     DocxStyleChains chains(map);
 
     std::vector<int> order(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
     std::shuffle(order.begin(), order.end(), rng);
     for (const int i : order) {
-      const Walked expected = walk(specs, i);
+      const Walked expected = walk(styles, i);
       const auto got = chains.resolve(id_of(i));
       ASSERT_EQ(answers(got), answers(expected)) << "round " << round << " style " << id_of(i) << "\n"
-                                                 << style_xml(specs);
+                                                 << style_xml(styles);
       if (!got) continue;
       for (int d = 0; d < 3; ++d) {
         ConcreteNumbering def;
         for (auto& level_style : def.level_styles) {
           if (pick(3) == 0) level_style = pick(6) == 0 ? "gone" : id_of(pick(n));
         }
-        EXPECT_EQ(chains.linked_level(id_of(i), def), walk_linked(specs, i, def))
+        EXPECT_EQ(chains.linked_level(id_of(i), def), walk_linked(styles, i, def))
             << "round " << round << " style " << id_of(i);
       }
     }
@@ -215,8 +216,8 @@ std::string convert(const test_support::ZipBytes& bytes) {
 // shallowest first: each style's answers do not depend on which was asked
 // before it.
 TEST(DocxStyleChains, ParagraphsAndRunsInheritThroughTheChain) {
-  test_support::DocxSpec spec;
-  spec.styles =
+  test_support::DocxLayout layout;
+  layout.styles =
       R"(<w:style w:styleId="Top"><w:name w:val="heading 3"/><w:rPr><w:b/></w:rPr></w:style>
          <w:style w:styleId="Mid"><w:name w:val="Mid"/><w:basedOn w:val="Top"/><w:rPr><w:i/></w:rPr></w:style>
          <w:style w:styleId="Flat"><w:basedOn w:val="Mid"/><w:pPr><w:outlineLvl w:val="9"/></w:pPr></w:style>
@@ -234,16 +235,16 @@ TEST(DocxStyleChains, ParagraphsAndRunsInheritThroughTheChain) {
       {"Deep", "> ~~*Deep*~~", "~~*Deep-run*~~"},
   };
   for (const bool deep_first : {true, false}) {
-    spec.body.clear();
+    layout.body.clear();
     std::string expected;
     for (std::size_t n = 0; n < std::size(styles); ++n) {
       const auto& s = styles[deep_first ? std::size(styles) - 1 - n : n];
       const std::string id = s.id;
-      spec.body += test_support::para(id, "<w:pStyle w:val=\"" + id + "\"/>");
-      spec.body += "<w:p>" + test_support::run(id + "-run", "<w:rStyle w:val=\"" + id + "\"/>") + "</w:p>";
+      layout.body += test_support::para(id, "<w:pStyle w:val=\"" + id + "\"/>");
+      layout.body += "<w:p>" + test_support::run(id + "-run", "<w:rStyle w:val=\"" + id + "\"/>") + "</w:p>";
       expected += std::string(n ? "\n" : "") + s.paragraph + "\n\n" + s.run + "\n";
     }
-    EXPECT_EQ(convert(test_support::build_docx(spec)), expected) << (deep_first ? "deep first" : "shallow first");
+    EXPECT_EQ(convert(test_support::build_docx(layout)), expected) << (deep_first ? "deep first" : "shallow first");
   }
 }
 

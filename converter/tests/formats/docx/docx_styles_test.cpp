@@ -50,8 +50,8 @@ std::string flags_of(const Document& doc) {
 }
 
 TEST(DocxStyles, TogglesFlipThroughStylesAndDirectFormattingWins) {
-  DocxSpec spec;
-  spec.styles = R"(<w:docDefaults><w:rPrDefault><w:rPr><w:i/></w:rPr></w:rPrDefault></w:docDefaults>
+  DocxLayout layout;
+  layout.styles = R"(<w:docDefaults><w:rPrDefault><w:rPr><w:i/></w:rPr></w:rPrDefault></w:docDefaults>
     <w:style w:styleId="PB"><w:rPr><w:b/></w:rPr></w:style>
     <w:style w:styleId="CB"><w:rPr><w:b/></w:rPr></w:style>
     <w:style w:styleId="PI"><w:rPr><w:i/></w:rPr></w:style>
@@ -59,13 +59,13 @@ TEST(DocxStyles, TogglesFlipThroughStylesAndDirectFormattingWins) {
     <w:style w:styleId="CIa"><w:basedOn w:val="CIb"/><w:rPr><w:i w:val="off"/></w:rPr></w:style>
     <w:style w:styleId="CIb"><w:rPr><w:i/></w:rPr></w:style>
     <w:style w:styleId="CS"><w:rPr><w:strike/></w:rPr></w:style>)";
-  spec.body = R"(<w:p><w:pPr><w:pStyle w:val="PB"/></w:pPr>)" + run("a", R"(<w:rStyle w:val="CB"/>)") +
-              run("b", R"(<w:rStyle w:val="CB"/><w:b/>)") + run("c", R"(<w:b w:val="false"/>)") + run("d") +
-              run("e", R"(<w:rStyle w:val="Nope"/>)") + "</w:p>" +
-              R"(<w:p><w:pPr><w:pStyle w:val="PI"/></w:pPr>)" + run("f") + run("g", R"(<w:rStyle w:val="CI2"/>)") +
-              "</w:p>" + R"(<w:p>)" + run("h", R"(<w:dstrike/>)") + run("i", R"(<w:strike w:val="0"/><w:dstrike/>)") +
-              run("j", R"(<w:rStyle w:val="CS"/><w:strike w:val="0"/>)") + run("k") + "</w:p>";
-  const Document doc = read_ok(spec);
+  layout.body = R"(<w:p><w:pPr><w:pStyle w:val="PB"/></w:pPr>)" + run("a", R"(<w:rStyle w:val="CB"/>)") +
+                run("b", R"(<w:rStyle w:val="CB"/><w:b/>)") + run("c", R"(<w:b w:val="false"/>)") + run("d") +
+                run("e", R"(<w:rStyle w:val="Nope"/>)") + "</w:p>" + R"(<w:p><w:pPr><w:pStyle w:val="PI"/></w:pPr>)" +
+                run("f") + run("g", R"(<w:rStyle w:val="CI2"/>)") + "</w:p>" + R"(<w:p>)" +
+                run("h", R"(<w:dstrike/>)") + run("i", R"(<w:strike w:val="0"/><w:dstrike/>)") +
+                run("j", R"(<w:rStyle w:val="CS"/><w:strike w:val="0"/>)") + run("k") + "</w:p>";
+  const Document doc = read_ok(layout);
   // Defaults italic; PB toggles bold; CB toggles it back; direct b wins;
   // PI toggles italic off against the default; CI2's chain switches italic
   // on twice (the "off" level counts for nothing), so it stays as PI gives.
@@ -90,24 +90,25 @@ TEST(DocxStyles, StyleCyclesFailNamingTheRepeatedStyle) {
        "A", false, "B"},
   };
   for (const Case& c : cases) {
-    DocxSpec spec;
-    spec.styles = c.styles;
-    spec.body = c.character ? "<w:p>" + run("x", std::string(R"(<w:rStyle w:val=")") + c.used + "\"/>") + "</w:p>"
-                            : para("x", std::string(R"(<w:pStyle w:val=")") + c.used + "\"/>");
-    const auto doc = read(spec);
+    DocxLayout layout;
+    layout.styles = c.styles;
+    layout.body = c.character ? "<w:p>" + run("x", std::string(R"(<w:rStyle w:val=")") + c.used + "\"/>") + "</w:p>"
+                              : para("x", std::string(R"(<w:pStyle w:val=")") + c.used + "\"/>");
+    const auto doc = read(layout);
     ASSERT_FALSE(doc.has_value()) << c.styles;
     EXPECT_EQ(doc.error(), ConvertError::malformed(std::nullopt, std::string("style inheritance cycle at ") + c.repeated));
   }
 }
 
 TEST(DocxStyles, DocumentDefaultsAndLastStyleDefinitionWin) {
-  DocxSpec spec;
-  spec.styles = R"(<w:docDefaults><w:rPrDefault><w:rPr><w:dstrike/><w:b w:val="0"/></w:rPr></w:rPrDefault></w:docDefaults>
+  DocxLayout layout;
+  layout.styles =
+      R"(<w:docDefaults><w:rPrDefault><w:rPr><w:dstrike/><w:b w:val="0"/></w:rPr></w:rPrDefault></w:docDefaults>
     <w:docDefaults><w:rPrDefault><w:rPr><w:i/></w:rPr></w:rPrDefault></w:docDefaults>
     <w:style w:styleId="S"><w:rPr><w:b/></w:rPr></w:style>
     <w:style w:styleId="S"><w:rPr><w:i/></w:rPr></w:style>)";
-  spec.body = para("x") + para("y", R"(<w:pStyle w:val="S"/>)");
-  EXPECT_EQ(flags_of(read_ok(spec)), "x:s y:is ");
+  layout.body = para("x") + para("y", R"(<w:pStyle w:val="S"/>)");
+  EXPECT_EQ(flags_of(read_ok(layout)), "x:s y:is ");
 }
 
 }  // namespace

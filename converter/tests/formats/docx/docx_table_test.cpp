@@ -70,13 +70,18 @@ TEST(DocxTable, DeclaredHeaderRows) {
 }
 
 TEST(DocxTable, CellsHoldBlocksAndListsCloseInside) {
-  DocxSpec spec;
-  spec.numbering = R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+  DocxLayout layout;
+  layout.numbering =
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
   const std::string item = para("i", R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)");
   const std::string inner = tbl(tr(tc("n")));
-  spec.body = item + tbl(tr("<w:tc>" + item + "</w:tc><w:tc>" + inner + "</w:tc><w:tc><w:p/></w:tc>") + tr(tc("x") + tc("y") + tc("z"))) + item +
-              tbl(tr("<w:sdt><w:sdtContent>" + tc("s") + "</w:sdtContent></w:sdt><w:customXml>" + tc("t") + "</w:customXml>"));
-  EXPECT_EQ(describe(read_ok(spec).blocks),
+  layout.body =
+      item +
+      tbl(tr("<w:tc>" + item + "</w:tc><w:tc>" + inner + "</w:tc><w:tc><w:p/></w:tc>") +
+          tr(tc("x") + tc("y") + tc("z"))) +
+      item +
+      tbl(tr("<w:sdt><w:sdtContent>" + tc("s") + "</w:sdtContent></w:sdt><w:customXml>" + tc("t") + "</w:customXml>"));
+  EXPECT_EQ(describe(read_ok(layout).blocks),
             "L*@1[P(i)] T0[L*@1[P(i)]|T0[P(n)]| / P(x)|P(y)|P(z)] L*@1[P(i)] T0[P(s)|P(t)]");
 }
 
@@ -97,9 +102,9 @@ TEST(DocxTable, HostileGridCountsHitTheExpansionBudget) {
   std::string rows;
   const std::string row = tr(tc("a"), R"(<w:gridBefore w:val="1000"/><w:gridAfter w:val="1000"/>)");
   for (int i = 0; i < 2100; ++i) rows += row;
-  DocxSpec spec;
-  spec.body = tbl(rows);
-  const auto doc = read(spec);
+  DocxLayout layout;
+  layout.body = tbl(rows);
+  const auto doc = read(layout);
   ASSERT_FALSE(doc.has_value());
   const auto* limit = doc.error().get_if<errors::ResourceLimit>();
   ASSERT_NE(limit, nullptr);
@@ -109,8 +114,8 @@ TEST(DocxTable, HostileGridCountsHitTheExpansionBudget) {
   std::string wide;
   const std::string wide_row = tr(tc("a", R"(<w:gridSpan w:val="1000"/><w:vMerge w:val="restart"/>)"));
   for (int i = 0; i < 4100; ++i) wide += wide_row;
-  spec.body = tbl(wide);
-  const auto doc2 = read(spec);
+  layout.body = tbl(wide);
+  const auto doc2 = read(layout);
   ASSERT_FALSE(doc2.has_value());
   EXPECT_EQ(doc2.error().kind(), ConvertError::Kind::ResourceLimit);
 }

@@ -19,38 +19,38 @@
 namespace docx_test {
 
 using namespace converter;
-using test_support::DocxSpec;
+using test_support::DocxLayout;
 using test_support::para;
 using test_support::run;
 
 // Every package a test builds also seeds the fuzz target.
-inline Result<Document> read(const DocxSpec& spec) {
-  const auto bytes = test_support::build_docx(spec);
+inline Result<Document> read(const DocxLayout& layout) {
+  const auto bytes = test_support::build_docx(layout);
   if (bytes.size() < 64 * 1024) {
     char name[32];
     std::snprintf(name, sizeof name, "built-%016zx", std::hash<std::string_view>{}(std::string_view(
                                                           reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     converter::testing::write_fuzz_seed("docx", name, bytes);
     // The same parts for the target that builds the package itself.
-    const std::string parts = test_support::docx_part("document", "<w:body>" + spec.body + "</w:body>") +
-                              '\0' + test_support::docx_part("styles", spec.styles.value_or("")) + '\0' +
-                              test_support::docx_part("numbering", spec.numbering.value_or("")) + '\0' +
-                              test_support::docx_part("footnotes", spec.footnotes.value_or(""));
+    const std::string parts = test_support::docx_part("document", "<w:body>" + layout.body + "</w:body>") + '\0' +
+                              test_support::docx_part("styles", layout.styles.value_or("")) + '\0' +
+                              test_support::docx_part("numbering", layout.numbering.value_or("")) + '\0' +
+                              test_support::docx_part("footnotes", layout.footnotes.value_or(""));
     converter::testing::write_fuzz_seed("docx_parts", name, parts);
   }
   return read_docx(ByteView(bytes.data(), bytes.size()));
 }
 
-inline Document read_ok(const DocxSpec& spec) {
-  auto doc = read(spec);
+inline Document read_ok(const DocxLayout& layout) {
+  auto doc = read(layout);
   EXPECT_TRUE(doc.has_value()) << (doc ? "" : doc.error().debug_string());
   return doc ? std::move(*doc) : Document{};
 }
 
 inline Document read_body(const std::string& body) {
-  DocxSpec spec;
-  spec.body = body;
-  return read_ok(spec);
+  DocxLayout layout;
+  layout.body = body;
+  return read_ok(layout);
 }
 
 inline std::string plain(const std::vector<Inline>& inlines) { return inlines_plain_text(inlines); }

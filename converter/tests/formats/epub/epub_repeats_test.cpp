@@ -26,7 +26,7 @@ struct Spine {
   std::vector<std::string> names;                           // its names, under OEBPS/, in spine order
   std::vector<std::pair<std::string, std::string>> others;  // chapters of their own, spliced in after `after`
   std::size_t after = 1;
-  std::vector<test_support::ZipEntrySpec> files;            // further entries
+  std::vector<test_support::ZipEntryLayout> files;  // further entries
 };
 
 // The book with one stored copy under every name, or a copy per name.

@@ -34,14 +34,14 @@ inline std::string chapter(std::string_view body, std::string_view head = "") {
 struct Book {
   std::string container = container_xml;
   std::string opf;
-  std::vector<test_support::ZipEntrySpec> parts;
+  std::vector<test_support::ZipEntryLayout> parts;
 
   Book& add(std::string name, std::string data) {
     parts.push_back(test_support::zip_entry(std::move(name), std::move(data)));
     return *this;
   }
-  Book& add(test_support::ZipEntrySpec spec) {
-    parts.push_back(std::move(spec));
+  Book& add(test_support::ZipEntryLayout entry) {
+    parts.push_back(std::move(entry));
     return *this;
   }
   test_support::ZipBytes build() const {

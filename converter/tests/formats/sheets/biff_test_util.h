@@ -35,6 +35,7 @@ inline void put_bytes(Bytes& b, std::string_view s) { b.insert(b.end(), s.begin(
 
 inline Bytes record(std::uint16_t type, const Bytes& payload) {
   Bytes out;
+  out.reserve(4 + payload.size());
   put16(out, type);
   put16(out, static_cast<std::uint32_t>(payload.size()));
   out.insert(out.end(), payload.begin(), payload.end());

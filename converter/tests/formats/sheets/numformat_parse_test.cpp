@@ -22,7 +22,7 @@ TEST(NumberFormatParse, ValidityOfCodes) {
       {"[]0", false},         {"[$€-407]#,##0.00", true}, {"[$-409]h:mm", true}, {"[>=100]0;[<0]-0;0.00", true},
       {"[>1]0;[<5]0;[=3]0", false}, {"[>1][<5]0", false}, {"[>abc]0", false},    {"[<= 1e3 ]0", true},
       {"[=inf]0", true},      {"?/", false},          {"0/", false},             {"0/5#", false},
-      {"5", false},           {"# ??/16", true},      {"0.00E+00", true},        {"0E+", false},
+      {"5", false},           {"# ?\?/16", true},     {"0.00E+00", true},        {"0E+", false},
       {"0.0E+0.0", false},    {"0E+0E+0", false},     {"0E", false},             {"ggg", false},
       {"b", false},           {"General", true},      {"\"x\"General", true},    {"General 0", false},
       {"\"open", false},      {"[Red", false},        {"0\\", false},            {"0_", false},
@@ -50,7 +50,7 @@ TEST(NumberFormatParse, NumberSectionFields) {
   const Case cases[] = {
       {"#,##0", 4, 0, 0, 0, 0, 0, true, false},   {"0,", 1, 0, 0, 0, 1, 0, false, false},
       {"#,##0,,", 4, 0, 0, 0, 2, 0, true, false}, {",0", 1, 0, 0, 0, 0, 0, false, false},
-      {"# ?/?", 1, 0, 1, 1, 0, 0, false, false},  {"# ??/16", 1, 0, 2, 0, 0, 0, false, false},
+      {"# ?/?", 1, 0, 1, 1, 0, 0, false, false},  {"# ?\?/16", 1, 0, 2, 0, 0, 0, false, false},
       {"0.00E+00", 1, 2, 0, 0, 0, 0, false, true}, {"0.0%%", 1, 1, 0, 0, 0, 2, false, false},
       {"?/?", 0, 0, 1, 1, 0, 0, false, false},
   };
@@ -67,7 +67,7 @@ TEST(NumberFormatParse, NumberSectionFields) {
     EXPECT_EQ(s.thousands, c.thousands) << c.code;
     EXPECT_EQ(s.scientific, c.scientific) << c.code;
   }
-  EXPECT_EQ(number_section(*numformat_parse("# ??/16")).fixed_denominator, 16u);
+  EXPECT_EQ(number_section(*numformat_parse("# ?\?/16")).fixed_denominator, 16u);
   EXPECT_FALSE(numformat_parse("# ?/99999999999999999999"));  // a denominator past u64
 }
 

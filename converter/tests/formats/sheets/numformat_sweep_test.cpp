@@ -41,7 +41,7 @@ TEST(NumberFormatSweep, EveryValueThroughEveryFormatGivesValidText) {
       {164, "#,##0.000,,;[Red]-#,##0.0;\"zero\";@"},
       {165, "0.00%%%"},
       {166, "[>=1000]#,##0,\"k\";[<0]\"neg \"0.0;0.00"},
-      {167, "# ???/???"},
+      {167, "# ??\?/???"},
       {168, "?/7"},
       {169, "##0.00E-0"},
       {170, "yyyy-mm-dd hh:mm:ss"},

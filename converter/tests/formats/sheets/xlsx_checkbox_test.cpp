@@ -30,10 +30,10 @@ std::string checkbox(const std::string& anchor, const std::string& checked = "",
 }
 
 Lines convert_with(const std::string& shapes, const std::string& rels) {
-  XlsxSpec spec;
-  spec.sheets = {XlsxSheetSpec{"S", worksheet_part("<row><c r=\"A1\"><v>1</v></c></row>"), {}, rels}};
-  spec.parts = {{"xl/drawings/vmlDrawing1.vml", vml_part(shapes)}};
-  auto doc = read(build_xlsx(spec));
+  XlsxLayout layout;
+  layout.sheets = {XlsxSheetLayout{"S", worksheet_part("<row><c r=\"A1\"><v>1</v></c></row>"), {}, rels}};
+  layout.parts = {{"xl/drawings/vmlDrawing1.vml", vml_part(shapes)}};
+  auto doc = read(build_xlsx(layout));
   EXPECT_TRUE(doc);
   return doc ? shape(*doc) : Lines{};
 }
@@ -79,20 +79,22 @@ TEST(XlsxCheckboxes, ShapesToCheckboxesInTheirCells) {
 }
 
 TEST(XlsxCheckboxes, ACheckboxAloneMakesATable) {
-  XlsxSpec spec;
-  spec.sheets = {XlsxSheetSpec{"S", worksheet_part(""), {}, rel("rId1", "../drawings/vmlDrawing1.vml")}};
-  spec.parts = {{"xl/drawings/vmlDrawing1.vml", vml_part(checkbox("0,0,1,0", "1", "only"))}};
-  auto doc = read(build_xlsx(spec));
+  XlsxLayout layout;
+  layout.sheets = {XlsxSheetLayout{"S", worksheet_part(""), {}, rel("rId1", "../drawings/vmlDrawing1.vml")}};
+  layout.parts = {{"xl/drawings/vmlDrawing1.vml", vml_part(checkbox("0,0,1,0", "1", "only"))}};
+  auto doc = read(build_xlsx(layout));
   ASSERT_TRUE(doc);
   EXPECT_EQ(shape(*doc), (Lines{"[x] only", "--"}));
 }
 
 TEST(XlsxCheckboxes, BrokenDrawingIsSkipped) {
-  XlsxSpec spec;
-  spec.sheets = {XlsxSheetSpec{"S", worksheet_part("<row><c><v>1</v></c></row>"), {},
-                               rel("rId1", "../drawings/vmlDrawing1.vml") + rel("rId2", "../drawings/none.vml")}};
-  spec.parts = {{"xl/drawings/vmlDrawing1.vml", "<xml><v:shape><br></xml>"}};
-  auto doc = read(build_xlsx(spec));
+  XlsxLayout layout;
+  layout.sheets = {XlsxSheetLayout{"S",
+                                   worksheet_part("<row><c><v>1</v></c></row>"),
+                                   {},
+                                   rel("rId1", "../drawings/vmlDrawing1.vml") + rel("rId2", "../drawings/none.vml")}};
+  layout.parts = {{"xl/drawings/vmlDrawing1.vml", "<xml><v:shape><br></xml>"}};
+  auto doc = read(build_xlsx(layout));
   ASSERT_TRUE(doc);
   EXPECT_EQ(shape(*doc), (Lines{"1", "--"}));
 }

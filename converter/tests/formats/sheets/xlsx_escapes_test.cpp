@@ -37,15 +37,15 @@ TEST(XlsxEscapes, DecodeEscapedCharacters) {
 }
 
 TEST(XlsxEscapes, CellStringsDecodeBeforeCleaning) {
-  XlsxSpec spec;
-  spec.shared_strings = shared_strings_part({"ABC_x000D_\nDEF", "lit_x005F_x0041_"});
-  spec.sheets = {XlsxSheetSpec{"S",
-                               worksheet_part("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>"
-                                              "<c t=\"inlineStr\"><is><r><t>a_x000A_</t></r><t>b</t></is></c>"
-                                              "<c t=\"str\"><f>A1</f><v>x_x0009_y</v></c></row>"),
-                               {},
-                               {}}};
-  auto doc = xlsx_test::read(build_xlsx(spec));
+  XlsxLayout layout;
+  layout.shared_strings = shared_strings_part({"ABC_x000D_\nDEF", "lit_x005F_x0041_"});
+  layout.sheets = {XlsxSheetLayout{"S",
+                                   worksheet_part("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>"
+                                                  "<c t=\"inlineStr\"><is><r><t>a_x000A_</t></r><t>b</t></is></c>"
+                                                  "<c t=\"str\"><f>A1</f><v>x_x0009_y</v></c></row>"),
+                                   {},
+                                   {}}};
+  auto doc = xlsx_test::read(build_xlsx(layout));
   ASSERT_TRUE(doc) << doc.error().debug_string();
   EXPECT_EQ(xlsx_test::shape(*doc), (Lines{"ABC DEF|lit_x0041_|a b|x\ty", "--"}));
 }

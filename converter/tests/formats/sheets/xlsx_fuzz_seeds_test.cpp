@@ -29,7 +29,7 @@ std::string numformat_seed(double value, bool date1904, std::string_view code) {
 TEST(XlsxFuzzSeeds, WriteSeeds) {
   const std::pair<double, const char*> codes[] = {
       {1234.5, "#,##0.00;[Red](#,##0.00)"}, {0.5, "0%"},          {12345, "##0.0E+0"},
-      {1.3, "# ??/16"},                      {1.25, "# ?/?"},       {45000.5, "m/d/yy h:mm"},
+      {1.3, "# ?\?/16"},                     {1.25, "# ?/?"},       {45000.5, "m/d/yy h:mm"},
       {1.5, "[h]:mm:ss"},                    {-5, "[<0]\"neg\"0;[>10]0;0"}, {3, "\"x\"General\" y\""},
       {0, "0;-0;;@"},                        {1e300, "0.00E+00"},  {59.5, "yyyy-mm-dd hh:mm:ss"},
       {1234567, "#,##0,,\"M\""},             {7, "[$€-407] #,##0.00_);(#,##0.00)"},
@@ -56,14 +56,14 @@ TEST(XlsxFuzzSeeds, WriteSeeds) {
   const std::string sheet_rels = "<Relationship Id=\"rId1\" Type=\"" + std::string(office_rels_ns) +
                                  "/vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>";
 
-  XlsxSpec spec;
-  spec.sheets = {XlsxSheetSpec{"One", sheet, {}, sheet_rels}, XlsxSheetSpec{"Two", sheet, "hidden", {}}};
-  spec.shared_strings = shared;
-  spec.styles = styles;
-  spec.workbook_pr = "date1904=\"1\"";
-  spec.parts = {{"xl/drawings/vmlDrawing1.vml", vml}};
-  spec.deflate = false;
-  write_fuzz_seed("xlsx", "workbook.xlsx", build_xlsx(spec));
+  XlsxLayout layout;
+  layout.sheets = {XlsxSheetLayout{"One", sheet, {}, sheet_rels}, XlsxSheetLayout{"Two", sheet, "hidden", {}}};
+  layout.shared_strings = shared;
+  layout.styles = styles;
+  layout.workbook_pr = "date1904=\"1\"";
+  layout.parts = {{"xl/drawings/vmlDrawing1.vml", vml}};
+  layout.deflate = false;
+  write_fuzz_seed("xlsx", "workbook.xlsx", build_xlsx(layout));
 
   const std::string workbook = "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" +
                                std::string(office_rels_ns) +

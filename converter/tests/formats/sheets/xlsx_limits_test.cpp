@@ -20,35 +20,36 @@ ConvertError error_of(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(XlsxLimits, GridPositionsCountOverTheWholeWorkbook) {
-  XlsxSpec spec;
+  XlsxLayout layout;
   const std::string corners = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2000\"><c r=\"ALL2000\"><v>2</v></c></row>";
-  for (const char* name : {"A", "B", "C"}) spec.sheets.push_back(XlsxSheetSpec{name, worksheet_part(corners), {}, {}});
-  EXPECT_EQ(error_of(build_xlsx(spec)),
+  for (const char* name : {"A", "B", "C"})
+    layout.sheets.push_back(XlsxSheetLayout{name, worksheet_part(corners), {}, {}});
+  EXPECT_EQ(error_of(build_xlsx(layout)),
             ConvertError::resource_limit("max_grid_slots", "workbook extent covers 6000000 grid positions"));
-  spec.sheets.pop_back();
-  auto two = read(build_xlsx(spec));
+  layout.sheets.pop_back();
+  auto two = read(build_xlsx(layout));
   ASSERT_TRUE(two);
   EXPECT_EQ(two->blocks.size(), 4u);
 }
 
 TEST(XlsxLimits, ASharedStringNamedByManyCellsIsChargedEachTime) {
-  XlsxSpec spec;
-  spec.shared_strings = shared_strings_part({std::string(1 << 20, 'x')});
+  XlsxLayout layout;
+  layout.shared_strings = shared_strings_part({std::string(1 << 20, 'x')});
   std::string rows;
   for (int r = 1; r <= 1000; ++r) rows += "<row><c t=\"s\"><v>0</v></c></row>";
-  spec.sheets = {XlsxSheetSpec{"S", worksheet_part(rows), {}, {}}};
-  EXPECT_EQ(error_of(build_xlsx(spec)),
+  layout.sheets = {XlsxSheetLayout{"S", worksheet_part(rows), {}, {}}};
+  EXPECT_EQ(error_of(build_xlsx(layout)),
             ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
 }
 
 TEST(XlsxLimits, AFormatRepeatingATextIsRefusedBeforeItIsBuilt) {
-  XlsxSpec spec;
-  spec.shared_strings = shared_strings_part({std::string(1 << 20, 'x')});
+  XlsxLayout layout;
+  layout.shared_strings = shared_strings_part({std::string(1 << 20, 'x')});
   std::string code;
   for (int k = 0; k < 600; ++k) code += "@";
-  spec.styles = styles_part({{164, code}}, {164});
-  spec.sheets = {XlsxSheetSpec{"S", worksheet_part("<row><c t=\"s\" s=\"0\"><v>0</v></c></row>"), {}, {}}};
-  EXPECT_EQ(error_of(build_xlsx(spec)),
+  layout.styles = styles_part({{164, code}}, {164});
+  layout.sheets = {XlsxSheetLayout{"S", worksheet_part("<row><c t=\"s\" s=\"0\"><v>0</v></c></row>"), {}, {}}};
+  EXPECT_EQ(error_of(build_xlsx(layout)),
             ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
 }
 
@@ -73,13 +74,13 @@ TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
 
 TEST(XlsxLimits, PercentSignsAndScalingCommasCostOnePassEach) {
   // Ten thousand percent signs: the value is infinite after a few, zero stays zero.
-  XlsxSpec spec;
-  spec.styles = styles_part({{164, "0" + std::string(10000, '%')}, {165, "0" + std::string(10000, ',')}}, {164, 165});
+  XlsxLayout layout;
+  layout.styles = styles_part({{164, "0" + std::string(10000, '%')}, {165, "0" + std::string(10000, ',')}}, {164, 165});
   std::string rows;
   for (int r = 0; r < 200; ++r) rows += "<row><c s=\"0\"><v>0.5</v></c><c s=\"1\"><v>7</v></c></row>";
   rows += "<row><c s=\"0\"><v>0</v></c></row>";
-  spec.sheets = {XlsxSheetSpec{"S", worksheet_part(rows), {}, {}}};
-  auto doc = read(build_xlsx(spec));
+  layout.sheets = {XlsxSheetLayout{"S", worksheet_part(rows), {}, {}}};
+  auto doc = read(build_xlsx(layout));
   ASSERT_TRUE(doc);
   const auto& table = std::get<converter::Table>(doc->blocks.at(0).variant());
   EXPECT_EQ(xlsx_test::cell_text(table.rows[0][0]), "0.5");

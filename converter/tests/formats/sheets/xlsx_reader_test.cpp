@@ -17,19 +17,19 @@ using xlsx_test::Lines;
 using xlsx_test::read;
 using xlsx_test::shape;
 
-XlsxSheetSpec sheet(std::string name, std::string data, std::string before = {}, std::string after = {}) {
-  return XlsxSheetSpec{std::move(name), worksheet_part(data, before, after), {}, {}};
+XlsxSheetLayout sheet(std::string name, std::string data, std::string before = {}, std::string after = {}) {
+  return XlsxSheetLayout{std::move(name), worksheet_part(data, before, after), {}, {}};
 }
 
-Lines convert(const XlsxSpec& spec) {
-  auto doc = read(build_xlsx(spec));
+Lines convert(const XlsxLayout& layout) {
+  auto doc = read(build_xlsx(layout));
   EXPECT_TRUE(doc) << (doc ? "" : doc.error().debug_string());
   if (!doc) return {};
   return shape(*doc);
 }
 
-std::string error_of(const XlsxSpec& spec) {
-  auto doc = read(build_xlsx(spec));
+std::string error_of(const XlsxLayout& layout) {
+  auto doc = read(build_xlsx(layout));
   return doc ? "no error" : doc.error().debug_string();
 }
 
@@ -38,14 +38,14 @@ const char* const two_cells = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x
 TEST(XlsxReader, HeadingsOnlyWhenTwoOrMoreSheetsAreListed) {
   struct Case {
     const char* what;
-    std::vector<XlsxSheetSpec> sheets;
+    std::vector<XlsxSheetLayout> sheets;
     Lines expected;
   };
-  XlsxSheetSpec hidden = sheet("Hidden", two_cells);
+  XlsxSheetLayout hidden = sheet("Hidden", two_cells);
   hidden.state = "hidden";
-  XlsxSheetSpec very_hidden = sheet("Very", two_cells);
+  XlsxSheetLayout very_hidden = sheet("Very", two_cells);
   very_hidden.state = "veryHidden";
-  XlsxSheetSpec odd_state = sheet("Odd", two_cells);
+  XlsxSheetLayout odd_state = sheet("Odd", two_cells);
   odd_state.state = "Hidden";
   const std::vector<Case> cases = {
       {"one sheet", {sheet("One", two_cells)}, {"x|1", "--"}},
@@ -56,21 +56,21 @@ TEST(XlsxReader, HeadingsOnlyWhenTwoOrMoreSheetsAreListed) {
       {"name cleaned", {sheet("A\tB\xC2\xAD", two_cells), sheet("C", "")}, {"## A B", "x|1", "--"}},
   };
   for (const Case& c : cases) {
-    XlsxSpec spec;
-    spec.sheets = c.sheets;
-    EXPECT_EQ(convert(spec), c.expected) << c.what;
+    XlsxLayout layout;
+    layout.sheets = c.sheets;
+    EXPECT_EQ(convert(layout), c.expected) << c.what;
   }
 }
 
 TEST(XlsxReader, CellsAndRowsWithoutReferencesFollowTheLastOne) {
-  XlsxSpec spec;
-  spec.sheets = {sheet("S",
-                       "<row><c><v>1</v></c><c><v>2</v></c></row>"
-                       "<row r=\"0\"><c r=\"C2\"><v>3</v></c><c><v>4</v></c></row>"
-                       "<row><c r=\"1A\"><v>9</v></c><c><v>5</v></c><c r=\"$A$1\"><v>9</v></c><c><v>6</v></c></row>"
-                       "<row r=\"5\"><c r=\"B7\"><v>7</v></c></row>"
-                       "<row r=\"1048577\"><c><v>9</v></c></row><row><c><v>8</v></c></row>")};
-  EXPECT_EQ(convert(spec), (Lines{"1|2||", "||3|4", "5|6||", "|||", "|||", "8|||", "|7||", "--"}));
+  XlsxLayout layout;
+  layout.sheets = {sheet("S",
+                         "<row><c><v>1</v></c><c><v>2</v></c></row>"
+                         "<row r=\"0\"><c r=\"C2\"><v>3</v></c><c><v>4</v></c></row>"
+                         "<row><c r=\"1A\"><v>9</v></c><c><v>5</v></c><c r=\"$A$1\"><v>9</v></c><c><v>6</v></c></row>"
+                         "<row r=\"5\"><c r=\"B7\"><v>7</v></c></row>"
+                         "<row r=\"1048577\"><c><v>9</v></c></row><row><c><v>8</v></c></row>")};
+  EXPECT_EQ(convert(layout), (Lines{"1|2||", "||3|4", "5|6||", "|||", "|||", "8|||", "|7||", "--"}));
 }
 
 TEST(XlsxReader, CellTextByType) {
@@ -114,24 +114,24 @@ TEST(XlsxReader, CellTextByType) {
       {"<c><v></v><v>7</v></c>", ""},
   };
   for (const Case& c : cases) {
-    XlsxSpec spec;
-    spec.shared_strings = shared_strings_part({"first", "second", "third"});
-    spec.styles = styles_part({{164, "\"[\"@\"]\""}}, {0, 4, 164, 22});
-    spec.sheets = {sheet("S", std::string("<row>") + c.cell + "<c t=\"inlineStr\"><is><t>end</t></is></c></row>")};
+    XlsxLayout layout;
+    layout.shared_strings = shared_strings_part({"first", "second", "third"});
+    layout.styles = styles_part({{164, "\"[\"@\"]\""}}, {0, 4, 164, 22});
+    layout.sheets = {sheet("S", std::string("<row>") + c.cell + "<c t=\"inlineStr\"><is><t>end</t></is></c></row>")};
     const std::string first = std::string(c.expected);
-    EXPECT_EQ(convert(spec), (Lines{first.empty() ? "end" : first + "|end", "--"})) << c.cell;
+    EXPECT_EQ(convert(layout), (Lines{first.empty() ? "end" : first + "|end", "--"})) << c.cell;
   }
 }
 
 TEST(XlsxReader, SharedStringsKeepRunsAndDropPhonetics) {
-  XlsxSpec spec;
-  spec.shared_strings = std::string("<sst xmlns=\"") + std::string(spreadsheetml_ns) +
-                        "\"><si><r><rPr/><t>Ab</t></r><r><t>c</t></r><rPh><t>x</t></rPh><phoneticPr/></si>"
-                        "<si><t>a\nb</t></si><si><r/></si><si><t> pad </t></si></sst>";
-  spec.sheets = {sheet("S",
-                       "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c>"
-                       "<c t=\"s\"><v>3</v></c></row>")};
-  EXPECT_EQ(convert(spec), (Lines{"Abc|a b|| pad ", "--"}));
+  XlsxLayout layout;
+  layout.shared_strings = std::string("<sst xmlns=\"") + std::string(spreadsheetml_ns) +
+                          "\"><si><r><rPr/><t>Ab</t></r><r><t>c</t></r><rPh><t>x</t></rPh><phoneticPr/></si>"
+                          "<si><t>a\nb</t></si><si><r/></si><si><t> pad </t></si></sst>";
+  layout.sheets = {sheet("S",
+                         "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c>"
+                         "<c t=\"s\"><v>3</v></c></row>")};
+  EXPECT_EQ(convert(layout), (Lines{"Abc|a b|| pad ", "--"}));
 }
 
 TEST(XlsxReader, DateSystemFromTheWorkbook) {
@@ -144,16 +144,16 @@ TEST(XlsxReader, DateSystemFromTheWorkbook) {
                         {"date1904=\"TRUE\"", "1900-01-01"},
                         {"", "1900-01-01"}};
   for (const Case& c : cases) {
-    XlsxSpec spec;
-    spec.workbook_pr = c.pr;
-    spec.styles = styles_part({}, {14});
-    spec.sheets = {sheet("S", "<row><c s=\"0\"><v>1</v></c></row>")};
-    EXPECT_EQ(convert(spec), (Lines{c.expected, "--"})) << c.pr;
+    XlsxLayout layout;
+    layout.workbook_pr = c.pr;
+    layout.styles = styles_part({}, {14});
+    layout.sheets = {sheet("S", "<row><c s=\"0\"><v>1</v></c></row>")};
+    EXPECT_EQ(convert(layout), (Lines{c.expected, "--"})) << c.pr;
   }
 }
 
 TEST(XlsxReader, MergesAndHiddenColumns) {
-  XlsxSpec spec;
+  XlsxLayout layout;
   std::string data;
   for (int r = 1; r <= 3; ++r) {
     data += "<row r=\"" + std::to_string(r) + "\">";
@@ -163,62 +163,62 @@ TEST(XlsxReader, MergesAndHiddenColumns) {
     }
     data += "</row>";
   }
-  spec.sheets = {sheet("S", data,
-                       "<cols><col min=\"4\" max=\"5\" hidden=\"1\"/><col min=\"6\" max=\"5\" hidden=\"1\"/>"
-                       "<col min=\"6\" max=\"6\" hidden=\"false\"/><col min=\"0\" max=\"1\" hidden=\"1\"/></cols>",
-                       "<mergeCells><mergeCell ref=\"B3:A1\"/><mergeCell ref=\"C1\"/><mergeCell ref=\" C2 : C3 \"/>"
-                       "<mergeCell ref=\"C1:$C$2\"/></mergeCells>")};
-  EXPECT_EQ(convert(spec), (Lines{"A1{2,3}|^|C1|F1", "^|^|C2{1,2}|F2", "^|^|^|F3", "--"}));
+  layout.sheets = {sheet("S", data,
+                         "<cols><col min=\"4\" max=\"5\" hidden=\"1\"/><col min=\"6\" max=\"5\" hidden=\"1\"/>"
+                         "<col min=\"6\" max=\"6\" hidden=\"false\"/><col min=\"0\" max=\"1\" hidden=\"1\"/></cols>",
+                         "<mergeCells><mergeCell ref=\"B3:A1\"/><mergeCell ref=\"C1\"/><mergeCell ref=\" C2 : C3 \"/>"
+                         "<mergeCell ref=\"C1:$C$2\"/></mergeCells>")};
+  EXPECT_EQ(convert(layout), (Lines{"A1{2,3}|^|C1|F1", "^|^|C2{1,2}|F2", "^|^|^|F3", "--"}));
 }
 
 TEST(XlsxReader, StrictNamespacesReadAlike) {
-  XlsxSpec spec;
-  spec.main_ns = "http://purl.oclc.org/ooxml/spreadsheetml/main";
-  spec.rels_ns = "http://purl.oclc.org/ooxml/officeDocument/relationships";
-  spec.sheets = {XlsxSheetSpec{"S",
-                               worksheet_part("<row><c><v>1.5</v></c></row>", {}, {},
-                                              "http://purl.oclc.org/ooxml/spreadsheetml/main"),
-                               {},
-                               {}}};
-  EXPECT_EQ(convert(spec), (Lines{"1.5", "--"}));
+  XlsxLayout layout;
+  layout.main_ns = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+  layout.rels_ns = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+  layout.sheets = {XlsxSheetLayout{
+      "S",
+      worksheet_part("<row><c><v>1.5</v></c></row>", {}, {}, "http://purl.oclc.org/ooxml/spreadsheetml/main"),
+      {},
+      {}}};
+  EXPECT_EQ(convert(layout), (Lines{"1.5", "--"}));
 
-  XlsxSpec foreign;
-  foreign.sheets = {XlsxSheetSpec{"S", worksheet_part("<row><c><v>1</v></c></row>", {}, {}, "urn:other"), {}, {}}};
+  XlsxLayout foreign;
+  foreign.sheets = {XlsxSheetLayout{"S", worksheet_part("<row><c><v>1</v></c></row>", {}, {}, "urn:other"), {}, {}}};
   EXPECT_EQ(error_of(foreign), "Malformed { part: None, detail: \"no sheet in the workbook could be read\" }");
 }
 
 TEST(XlsxReader, UnreadableSheets) {
   const std::string chart = "<chartsheet xmlns=\"" + std::string(spreadsheetml_ns) + "\"/>";
   {
-    XlsxSpec spec;
-    spec.sheets = {sheet("A", two_cells), XlsxSheetSpec{"Chart", chart, {}, {}}};
-    EXPECT_EQ(convert(spec), (Lines{"## A", "x|1", "--"}));
+    XlsxLayout layout;
+    layout.sheets = {sheet("A", two_cells), XlsxSheetLayout{"Chart", chart, {}, {}}};
+    EXPECT_EQ(convert(layout), (Lines{"## A", "x|1", "--"}));
   }
   {
-    XlsxSpec spec;
-    spec.sheets = {XlsxSheetSpec{"Chart", chart, {}, {}}, XlsxSheetSpec{"Bad", "<worksheet><oops>", {}, {}}};
-    EXPECT_EQ(error_of(spec), "Malformed { part: None, detail: \"no sheet in the workbook could be read\" }");
+    XlsxLayout layout;
+    layout.sheets = {XlsxSheetLayout{"Chart", chart, {}, {}}, XlsxSheetLayout{"Bad", "<worksheet><oops>", {}, {}}};
+    EXPECT_EQ(error_of(layout), "Malformed { part: None, detail: \"no sheet in the workbook could be read\" }");
   }
   {
     // A sheet whose relationship is missing is not listed at all.
-    XlsxSpec spec;
-    spec.sheets = {sheet("A", two_cells)};
-    spec.rels_ns = "urn:not-relationships";
-    EXPECT_EQ(convert(spec), (Lines{}));
+    XlsxLayout layout;
+    layout.sheets = {sheet("A", two_cells)};
+    layout.rels_ns = "urn:not-relationships";
+    EXPECT_EQ(convert(layout), (Lines{}));
   }
   {
-    XlsxSpec spec;
-    spec.main_ns = "urn:other";
-    spec.sheets = {sheet("A", two_cells)};
-    EXPECT_EQ(error_of(spec), "Malformed { part: None, detail: \"main part is not a workbook\" }");
+    XlsxLayout layout;
+    layout.main_ns = "urn:other";
+    layout.sheets = {sheet("A", two_cells)};
+    EXPECT_EQ(error_of(layout), "Malformed { part: None, detail: \"main part is not a workbook\" }");
   }
 }
 
 TEST(XlsxReader, MissingSheetPartsAreCounted) {
   // The workbook lists two sheets; the package holds only the first.
-  XlsxSpec spec;
-  spec.sheets = {sheet("A", two_cells), sheet("B", two_cells)};
-  auto bytes = build_xlsx(spec);
+  XlsxLayout layout;
+  layout.sheets = {sheet("A", two_cells), sheet("B", two_cells)};
+  auto bytes = build_xlsx(layout);
   ZipWriter zip;
   zip.add("_rels/.rels",
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"

@@ -15,8 +15,8 @@ using xlsx_test::shape;
 
 const std::string ws_open = "<worksheet xmlns=\"" + std::string(spreadsheetml_ns) + "\">";
 
-Lines convert(const XlsxSpec& spec) {
-  auto doc = read(build_xlsx(spec));
+Lines convert(const XlsxLayout& layout) {
+  auto doc = read(build_xlsx(layout));
   EXPECT_TRUE(doc) << (doc ? "" : doc.error().debug_string());
   return doc ? shape(*doc) : Lines{};
 }
@@ -53,9 +53,9 @@ TEST(XlsxStreamedRows, PartsInAnyOrderReadAsTheirTree) {
        {}},
   };
   for (const Case& c : cases) {
-    XlsxSpec spec;
-    spec.sheets = {XlsxSheetSpec{"S", c.part, {}, {}}};
-    EXPECT_EQ(convert(spec), c.expected) << c.what;
+    XlsxLayout layout;
+    layout.sheets = {XlsxSheetLayout{"S", c.part, {}, {}}};
+    EXPECT_EQ(convert(layout), c.expected) << c.what;
   }
 }
 
@@ -65,19 +65,19 @@ TEST(XlsxStreamedRows, RowsOfAPartNotReadChargeNothing) {
   // next sheet is read.
   std::string rows;
   for (int r = 1; r <= 600; ++r) rows += "<row><c t=\"s\"><v>0</v></c></row>";
-  XlsxSpec spec;
-  spec.shared_strings = shared_strings_part({std::string(1 << 20, 'x')});
-  spec.sheets = {XlsxSheetSpec{"Bad", ws_open + "<sheetData>" + rows + "</sheetData><oops", {}, {}},
-                 XlsxSheetSpec{"Good", worksheet_part("<row><c><v>5</v></c></row>"), {}, {}}};
-  EXPECT_EQ(convert(spec), (Lines{"## Good", "5", "--"}));
+  XlsxLayout layout;
+  layout.shared_strings = shared_strings_part({std::string(1 << 20, 'x')});
+  layout.sheets = {XlsxSheetLayout{"Bad", ws_open + "<sheetData>" + rows + "</sheetData><oops", {}, {}},
+                   XlsxSheetLayout{"Good", worksheet_part("<row><c><v>5</v></c></row>"), {}, {}}};
+  EXPECT_EQ(convert(layout), (Lines{"## Good", "5", "--"}));
 
   // Nor are the rows of a second worksheet element, which is never read.
-  spec.sheets[0].part_xml =
+  layout.sheets[0].part_xml =
       ws_open + "<sheetData/></worksheet>" + ws_open + "<sheetData>" + rows + "</sheetData></worksheet>";
-  EXPECT_EQ(convert(spec), (Lines{"## Good", "5", "--"}));
+  EXPECT_EQ(convert(layout), (Lines{"## Good", "5", "--"}));
 
-  spec.sheets[0].part_xml = worksheet_part(rows);
-  auto whole = read(build_xlsx(spec));
+  layout.sheets[0].part_xml = worksheet_part(rows);
+  auto whole = read(build_xlsx(layout));
   ASSERT_FALSE(whole);
   EXPECT_EQ(whole.error(),
             converter::ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
