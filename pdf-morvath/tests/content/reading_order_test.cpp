@@ -171,8 +171,8 @@ TEST(ReadingOrder, LigatureOfACompositeFont) {
   const std::string word = alef + lam + "\u062E\u0637\u0648\u0637";
   const std::vector<std::string> letters{"0627", "0644062E", "0637", "0648", "0020"};
   const std::vector<std::string> forms{"FE8D", "0644062E", "FEC3", "FEEE", "0020"};
-  for (const std::string& content : {"BT /A 10 Tf 100 700 Td <00030004000300020001> Tj ET",
-                                     "BT /A 10 Tf 100 700 Td [<00030004> 10 <00030002> <0001>] TJ ET"}) {
+  for (const char* content : {"BT /A 10 Tf 100 700 Td <00030004000300020001> Tj ET",
+                              "BT /A 10 Tf 100 700 Td [<00030004> 10 <00030002> <0001>] TJ ET"}) {
     EXPECT_EQ(texts(composite_arabic_pdf(content, letters)), "[" + word + "]") << content;
     EXPECT_EQ(texts(composite_arabic_pdf(content, forms)), "[" + word + "]") << content;
   }

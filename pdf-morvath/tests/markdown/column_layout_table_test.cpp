@@ -176,7 +176,9 @@ TEST(ColumnLayoutTable, RowCountBounds) {
     Group group(items);
     const std::vector<std::string> rows = group.run();
     ASSERT_EQ(rows.size(), c.table ? static_cast<std::size_t>(c.rows) : 0u) << c.rows;
-    if (c.table) EXPECT_EQ(rows[0], "a1 a2|b1 b2|c1 c2|d1 d2|e1 e2");
+    if (c.table) {
+      EXPECT_EQ(rows[0], "a1 a2|b1 b2|c1 c2|d1 d2|e1 e2");
+    }
   }
 }
 
@@ -197,7 +199,9 @@ TEST(ColumnLayoutTable, FootnoteMarkRowsFold) {
     const std::vector<std::string> rows = group.run();
     ASSERT_EQ(rows.size(), c.folded ? 8u : 9u) << c.below_row;
     EXPECT_EQ(rows[1], c.folded ? "Pear|11|Box 1|Yes*" : "Pear|11|Box 1|Yes");
-    if (!c.folded) EXPECT_EQ(rows[2], "|||*");
+    if (!c.folded) {
+      EXPECT_EQ(rows[2], "|||*");
+    }
   }
 }
 
