@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/cid_font_mappable.h"
+#include "fonts/cid_font_mappable.h"
 #include "document/raw_content_scan.h"
 
 namespace morvath {
