@@ -18,7 +18,7 @@
 #include "extract/text_item.h"
 #include "markdown/heuristic_table_pass.h"
 #include "markdown/page_block.h"
-#include "structure/struct_tables.h"
+#include "structure/struct_records.h"
 #include "tables/boxed/rect_region.h"
 #include "tables/tagged/struct_table_detect.h"
 

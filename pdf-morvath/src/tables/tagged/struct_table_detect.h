@@ -10,7 +10,7 @@
 
 #include "extract/detected_table.h"
 #include "extract/text_item.h"
-#include "structure/struct_tables.h"
+#include "structure/struct_records.h"
 
 namespace morvath::tables {
 
