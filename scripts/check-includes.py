@@ -39,7 +39,7 @@ ENGINE_LOWER = {
     "tables": {"extract", "structure"},
     "markdown": {"extract", "structure", "tables"},
 }
-ENGINE_FOLDERS = set(ENGINE_LOWER) | {"pipeline"}
+ENGINE_FOLDERS = set(ENGINE_LOWER) | {"pipeline", ""}
 # Folders whose files must not reach reader/ even through other headers.
 READER_FREE = ("extract", "tables", "markdown")
 
@@ -111,7 +111,9 @@ def allowed(src, dst):
         if not under(dst, "pdf-morvath/src"):
             return "the PDF engine builds on base/ alone"
         a, b = engine_folder(src), engine_folder(dst)
-        if a == b or a not in ENGINE_LOWER:
+        if a not in ENGINE_FOLDERS:
+            return f"{a}/ has no place on the engine's road yet: give it one in ENGINE_LOWER and ARCHITECTURE.md"
+        if a == b or a in ("", "pipeline"):
             return None  # pipeline/ and the entry header drive everything
         if b in ENGINE_LOWER[a]:
             return None
