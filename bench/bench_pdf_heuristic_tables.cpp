@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/layout_pages.h"
-#include "tables/detect_heuristic.h"
+#include "tables/text_aligned/detect_heuristic.h"
 
 namespace {
 

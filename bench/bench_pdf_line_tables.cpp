@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "markdown/chart_regions.h"
-#include "tables/chart_region_finder.h"
-#include "tables/line_tables.h"
+#include "tables/charts/chart_region_finder.h"
+#include "tables/ruled/line_tables.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "extract/page_content.h"
 #include "extract/text_item.h"
-#include "tables/bar_chart.h"
-#include "tables/rect_tables.h"
+#include "tables/boxed/bar_chart.h"
+#include "tables/boxed/rect_tables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/struct_table_detect.h"
-#include "tables/table_markdown.h"
+#include "tables/tagged/struct_table_detect.h"
+#include "tables/shared/table_markdown.h"
 
 namespace {
 

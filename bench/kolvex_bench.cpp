@@ -87,7 +87,7 @@ std::string classification_text(morvath::reader::QpdfDocument document, std::chr
   const auto pages = static_cast<std::uint32_t>(document.page_count());
   morvath::PdfOptions options;
   options.extraction_mode = 0;
-  morvath::ClassifyOnlyServices services;
+  morvath::EngineServices services({converter::limits::max_entry_bytes, 4 * converter::limits::max_total_bytes});
   const auto r = morvath::process_pdf(std::move(document), pages, std::move(options), start,
                                       {.max_decoded_bytes = converter::limits::max_entry_bytes}, services);
   if (!r) return "error\n";
@@ -375,7 +375,6 @@ int main(int argc, char** argv) {
       if (!end || *end || n < 1 || n > 1000000) return usage();
       repeat = static_cast<int>(n);
     } else if (arg == "--pdf-stage" && i + 1 < argc) {
-      // Later stages join as the engine grows.
       const std::string stage = argv[++i];
       if (stage != "load" && stage != "classify" && stage != "fonts" && stage != "extract" && stage != "layout")
         return usage();

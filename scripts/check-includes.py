@@ -3,7 +3,9 @@
 
 Reads every #include line of the sources (tests, fuzz targets and benchmarks
 are free to reach anything) and fails on a forbidden edge, naming the file,
-the line and the rule. Exit 0 when every edge is allowed.
+the line and the rule; for the PDF engine's passes it also follows includes
+through headers, so that reader/ cannot come in by way of another folder.
+Exit 0 when every edge is allowed.
 """
 import os
 import re
@@ -24,9 +26,33 @@ EXTERNAL = [
 ]
 
 
+# The PDF engine's folders and the folders each may include, down the road
+# from the reader to the pipeline that drives them all.
+ENGINE_LOWER = {
+    "reader": set(),
+    "fontfile": set(),
+    "extract": set(),
+    "structure": {"reader"},
+    "fonts": {"reader", "fontfile"},
+    "document": {"reader", "fonts"},
+    "content": {"reader", "fonts", "document", "structure", "extract"},
+    "tables": {"extract", "structure"},
+    "markdown": {"extract", "structure", "tables"},
+}
+ENGINE_FOLDERS = set(ENGINE_LOWER) | {"pipeline", ""}
+# Folders whose files must not reach reader/ even through other headers.
+READER_FREE = ("extract", "tables", "markdown")
+
+
 def under(path, *prefixes):
     return any(path == p or path.startswith(p if p.endswith("/") or p.endswith(".h") else p + "/")
                for p in prefixes)
+
+
+def engine_folder(path):
+    """The engine folder of a file under pdf-morvath/src/, or "" for the entry header."""
+    rest = path[len("pdf-morvath/src/"):]
+    return rest.split("/")[0] if "/" in rest else ""
 
 
 def converter_area(path):
@@ -84,13 +110,15 @@ def allowed(src, dst):
             return None
         if not under(dst, "pdf-morvath/src"):
             return "the PDF engine builds on base/ alone"
-        a = src[len("pdf-morvath/src/"):].split("/")[0]
-        b = dst[len("pdf-morvath/src/"):].split("/")[0]
-        if b == "reader" and a in ("extract", "tables", "markdown"):
-            return f"{a}/ never reaches reader/"
-        if b == "markdown" and a not in ("markdown", "pipeline"):
-            return "only pipeline/ reaches markdown/"
-        return None
+        a, b = engine_folder(src), engine_folder(dst)
+        if a not in ENGINE_FOLDERS:
+            return f"{a}/ has no place on the engine's road yet: give it one in ENGINE_LOWER and ARCHITECTURE.md"
+        if a == b or a in ("", "pipeline"):
+            return None  # pipeline/ and the entry header drive everything
+        if b in ENGINE_LOWER[a]:
+            return None
+        ok = ", ".join(sorted(ENGINE_LOWER[a] | {a, "base"}))
+        return f"{a}/ may include only {ok}: a folder reaches only down the road"
     if under(src, "wexlid/src"):
         return None if under(dst, "base", "wexlid/src") else "the kit builds on base/ alone"
     if under(src, "app/gui"):
@@ -125,27 +153,61 @@ def resolve(src, name):
     return None
 
 
-def main():
-    problems = []
-    pattern = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-    for src in sorted(sources()):
+PATTERN = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+_includes = {}
+
+
+def includes(src):
+    """(line, kind, name, resolved path or None) for each #include of src."""
+    if src not in _includes:
+        found = []
         with open(os.path.join(ROOT, src), encoding="utf-8", errors="replace") as fh:
             for n, line in enumerate(fh, 1):
-                m = pattern.match(line)
-                if not m:
-                    continue
-                kind, name = m.groups()
-                if kind == "<":
-                    for rx, home, why in EXTERNAL:
-                        if rx.search(name) and not under(src, home.rstrip("/")):
-                            problems.append(f"{src}:{n}: includes <{name}>: {why}")
-                    continue
-                dst = resolve(src, name)
-                if dst is None:
-                    continue  # generated at build time
-                why = allowed(src, dst)
-                if why:
-                    problems.append(f'{src}:{n}: includes "{name}" ({dst}): {why}')
+                m = PATTERN.match(line)
+                if m:
+                    kind, name = m.groups()
+                    found.append((n, kind, name, resolve(src, name) if kind == '"' else None))
+        _includes[src] = found
+    return _includes[src]
+
+
+def path_to_reader(start):
+    """The include chain from start to a file of the engine's reader/, or None."""
+    seen = {start}
+    queue = [(start, [start])]
+    while queue:
+        path, chain = queue.pop(0)
+        for _, _, _, dst in includes(path):
+            if dst is None or dst in seen:
+                continue
+            if under(dst, "pdf-morvath/src/reader"):
+                return chain + [dst]
+            seen.add(dst)
+            queue.append((dst, chain + [dst]))
+    return None
+
+
+def main():
+    problems = []
+    for src in sorted(sources()):
+        for n, kind, name, dst in includes(src):
+            if kind == "<":
+                for rx, home, why in EXTERNAL:
+                    if rx.search(name) and not under(src, home.rstrip("/")):
+                        problems.append(f"{src}:{n}: includes <{name}>: {why}")
+                continue
+            if dst is None:
+                continue  # generated at build time
+            why = allowed(src, dst)
+            if why:
+                problems.append(f'{src}:{n}: includes "{name}" ({dst}): {why}')
+            elif (under(src, "pdf-morvath/src") and engine_folder(src) in READER_FREE
+                  and engine_folder(dst) not in READER_FREE):
+                # Named once, where the chain leaves the passes' folders.
+                chain = path_to_reader(dst)
+                if chain:
+                    problems.append(f'{src}:{n}: includes "{name}", which reaches reader/ through '
+                                    f'{" -> ".join(chain)}: {engine_folder(src)}/ never reaches reader/')
     for p in problems:
         print("include rule broken: " + p)
     if problems:

@@ -5,7 +5,6 @@
 
 #include "document/load_with_repairs.h"       // IWYU pragma: export
 #include "document/pdf_error.h"               // IWYU pragma: export
-#include "pipeline/classify_only_services.h"  // IWYU pragma: export
 #include "pipeline/engine_services.h"        // IWYU pragma: export
 #include "pipeline/options.h"                 // IWYU pragma: export
 #include "pipeline/process_pdf.h"             // IWYU pragma: export

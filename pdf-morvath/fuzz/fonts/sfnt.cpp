@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "document/font_program_unicode.h"
+#include "fonts/font_program_unicode.h"
 #include "fonts/font_descriptor_style.h"
 #include "fonts/glyph_unicode_table.h"
 #include "fonts/sfnt/cmap.h"

@@ -1,7 +1,6 @@
 #include "document/classify.h"
 
 #include <algorithm>
-#include <variant>
 
 namespace morvath {
 
@@ -45,10 +44,10 @@ bool needs_ocr(const PageScan& scan, std::uint32_t min_text_ops) {
 }  // namespace
 
 Classification classify_document(const reader::QpdfDocument& document, const std::vector<std::uint32_t>& selected,
-                                 const PdfOptions& options, PageScanner& scanner) {
+                                 const ClassifyOptions& options, PageScanner& scanner) {
   Classification result;
   const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(document.page_count(), UINT32_MAX));
-  const bool quick = std::holds_alternative<page_selection::Quick>(options.page_selection);
+  const bool quick = options.quick;
   Tallies t;
   for (std::uint32_t p : selected) {
     if (p == 0 || p > n) continue;

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "document/classify_options.h"
 #include "document/page_scan.h"
-#include "pipeline/options.h"
 #include "reader/qpdf_document.h"
 
 namespace morvath {
@@ -28,6 +28,6 @@ bool is_scanned_page(const PageScan& scan);
 // `selected` are 1-based page numbers in order (select_pages); numbers
 // outside the document are skipped. Never fails.
 Classification classify_document(const reader::QpdfDocument& document, const std::vector<std::uint32_t>& selected,
-                                 const PdfOptions& options, PageScanner& scanner);
+                                 const ClassifyOptions& options, PageScanner& scanner);
 
 }  // namespace morvath

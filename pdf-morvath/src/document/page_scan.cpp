@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/numeric.h"
-#include "document/cid_font_mappable.h"
+#include "fonts/cid_font_mappable.h"
 #include "document/raw_content_scan.h"
 
 namespace morvath {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/text/utf8.h"
-#include "document/cid_font_mappable.h"
+#include "fonts/cid_font_mappable.h"
 #include "fonts/sfnt/cmap.h"
 #include "fonts/sfnt/font_file.h"
 #include "fonts/sfnt/font_tables.h"

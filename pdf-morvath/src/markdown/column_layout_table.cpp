@@ -15,8 +15,8 @@
 #include "extract/layout/page_layout.h"
 #include "extract/layout/running_items.h"
 #include "extract/layout/two_columns.h"
-#include "tables/key_value_list.h"
-#include "tables/table_markdown.h"
+#include "tables/shared/key_value_list.h"
+#include "tables/shared/table_markdown.h"
 
 namespace morvath::markdown {
 namespace {

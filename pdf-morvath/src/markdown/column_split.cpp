@@ -9,7 +9,7 @@
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/layout/running_items.h"
-#include "tables/rect_clusters.h"
+#include "tables/boxed/rect_clusters.h"
 
 namespace morvath::markdown {
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "markdown/chart_regions.h"
-#include "tables/detect_heuristic.h"
-#include "tables/prose_split.h"
-#include "tables/table_markdown.h"
+#include "tables/text_aligned/detect_heuristic.h"
+#include "tables/text_aligned/prose_split.h"
+#include "tables/shared/table_markdown.h"
 
 namespace morvath::markdown {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "extract/region_box.h"
-#include "structure/struct_tables.h"
+#include "structure/struct_records.h"
 
 namespace morvath {
 

@@ -6,7 +6,7 @@
 #include "markdown/chart_regions.h"
 #include "markdown/column_layout_table.h"
 #include "markdown/region_grid_table.h"
-#include "tables/table_markdown.h"
+#include "tables/shared/table_markdown.h"
 
 namespace morvath::markdown {
 namespace {

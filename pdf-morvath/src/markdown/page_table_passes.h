@@ -18,9 +18,9 @@
 #include "extract/text_item.h"
 #include "markdown/heuristic_table_pass.h"
 #include "markdown/page_block.h"
-#include "structure/struct_tables.h"
-#include "tables/rect_region.h"
-#include "tables/struct_table_detect.h"
+#include "structure/struct_records.h"
+#include "tables/boxed/rect_region.h"
+#include "tables/tagged/struct_table_detect.h"
 
 namespace morvath::markdown {
 

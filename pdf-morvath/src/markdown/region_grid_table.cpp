@@ -6,8 +6,8 @@
 
 #include "base/numeric.h"
 #include "base/text/white_space.h"
-#include "tables/cell_text.h"
-#include "tables/key_value_list.h"
+#include "tables/shared/cell_text.h"
+#include "tables/shared/key_value_list.h"
 
 namespace morvath::markdown {
 namespace {

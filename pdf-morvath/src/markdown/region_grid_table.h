@@ -10,7 +10,7 @@
 
 #include "extract/detected_table.h"
 #include "extract/text_item.h"
-#include "tables/rect_region.h"
+#include "tables/boxed/rect_region.h"
 
 namespace morvath::markdown {
 

@@ -9,7 +9,7 @@
 #include "base/text/char_class.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
-#include "tables/word_runs.h"
+#include "tables/shared/word_runs.h"
 
 namespace morvath::markdown {
 

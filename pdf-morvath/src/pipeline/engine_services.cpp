@@ -10,10 +10,10 @@
 #include "markdown/chart_regions.h"
 #include "markdown/column_split.h"
 #include "markdown/font_size_stats.h"
-#include "tables/chart_region_finder.h"
-#include "tables/detect_heuristic.h"
-#include "tables/line_tables.h"
-#include "tables/rect_tables.h"
+#include "tables/charts/chart_region_finder.h"
+#include "tables/text_aligned/detect_heuristic.h"
+#include "tables/ruled/line_tables.h"
+#include "tables/boxed/rect_tables.h"
 
 namespace morvath {
 

@@ -1,14 +1,14 @@
 #pragma once
-// The pipeline's services as far as the engine has them: the document's
-// font pass, the content extraction, the page-number marks, the column
-// bounds and split, the body size, the chart-text test and the Markdown
-// assembly. Table and chart detection answer as ClassifyOnlyServices does
-// until they land.
+// The engine's own answers to the pipeline's services: the document's font
+// pass, the content extraction, the page-number marks, the column bounds and
+// split, the body size, the chart regions and chart-text test, the table
+// detectors (the box detector's answers kept per input) and the Markdown
+// assembly.
 
 #include <cstdint>
 
-#include "pipeline/classify_only_services.h"
 #include "pipeline/rect_table_memo.h"
+#include "pipeline/services.h"
 
 namespace morvath {
 
@@ -21,7 +21,7 @@ struct EngineLimits {
   std::uint64_t max_output_bytes = UINT64_MAX;
 };
 
-class EngineServices final : public ClassifyOnlyServices {
+class EngineServices final : public PdfServices {
  public:
   explicit EngineServices(EngineLimits limits) : limits_(limits) {}
 

@@ -4,14 +4,8 @@
 
 namespace morvath {
 
-std::string_view pdf_type_name(PdfType type) {
-  switch (type) {
-    case PdfType::TextBased: return "TextBased";
-    case PdfType::Scanned: return "Scanned";
-    case PdfType::ImageBased: return "ImageBased";
-    case PdfType::Mixed: return "Mixed";
-  }
-  return "TextBased";
+ClassifyOptions classify_options(const PdfOptions& o) {
+  return {std::holds_alternative<page_selection::Quick>(o.page_selection), o.min_text_ops, o.min_text_page_share};
 }
 
 markdown::MarkdownOptions markdown_options(const PdfOptions& o) {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "document/classify_options.h"
 #include "markdown/markdown_options.h"
 
 namespace morvath {
@@ -35,11 +36,6 @@ struct Explicit {
 using PageSelection =
     std::variant<page_selection::Quick, page_selection::All, page_selection::Sample, page_selection::Explicit>;
 
-enum class PdfType : std::uint8_t { TextBased = 0, Scanned = 1, ImageBased = 2, Mixed = 3 };
-
-// The variant's name, as the front end's messages print it.
-std::string_view pdf_type_name(PdfType type);
-
 // Defaults are the values the converter's front end uses.
 struct PdfOptions {
   PageSelection page_selection = page_selection::Sample{8};
@@ -64,6 +60,9 @@ struct PdfOptions {
   // 0 classifies only; 1 also extracts; anything else assembles Markdown too.
   std::uint8_t extraction_mode = 2;
 };
+
+// The part of the options classification reads.
+ClassifyOptions classify_options(const PdfOptions& options);
 
 // The part of the options the Markdown assembly reads.
 markdown::MarkdownOptions markdown_options(const PdfOptions& options);

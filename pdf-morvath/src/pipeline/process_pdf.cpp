@@ -72,7 +72,7 @@ kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document,
 
   PageScanner scanner(document, limits.max_decoded_bytes);
   const std::vector<std::uint32_t> selected = select_pages(options.page_selection, tree_pages);
-  Classification c = classify_document(document, selected, options, scanner);
+  Classification c = classify_document(document, selected, classify_options(options), scanner);
 
   add_font_problem_pages(scanner, tree_pages, c.page_map, c.ocr_pages);
 

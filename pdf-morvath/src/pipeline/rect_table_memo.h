@@ -12,7 +12,7 @@
 
 #include "extract/page_content.h"
 #include "extract/text_item.h"
-#include "tables/rect_tables.h"
+#include "tables/boxed/rect_tables.h"
 
 namespace morvath {
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the document pipeline asks of the engine's later stages: fonts, text
-// extraction, layout, table detection and Markdown assembly. The pipeline
-// only orders and combines their answers; tests hand it fakes.
+// What the document pipeline asks of the engine's stages after
+// classification: fonts, text extraction, layout, table detection and
+// Markdown assembly. The pipeline only orders and combines their answers; it
+// takes them through this interface so that its tests can script them.
 
 #include <cstdint>
 #include <map>

@@ -1,36 +1,20 @@
 #pragma once
-// Products of the structure tree keyed by page number: the role of each
-// (page, marked-content id) pair and the tagged tables as rows of cells.
+// Builds the structure tree's products: the role index by marked-content id
+// and the tagged tables (their records are in struct_records.h).
 
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "reader/qpdf_document.h"
-#include "structure/struct_role.h"
+#include "structure/struct_records.h"
 #include "structure/structure_tree.h"
 
 namespace morvath::structure {
 
 // A page object's key (reader::object_key) to its 1-based page number.
 using PageNumberMap = std::unordered_map<std::uint64_t, std::uint32_t>;
-
-// Page number to marked-content id to role; only pages with entries.
-using McidRoleIndex = std::map<std::uint32_t, std::map<std::int64_t, StructRole>>;
-
-struct StructCell {
-  // (mcid, page number) pairs in tree order.
-  std::vector<std::pair<std::int64_t, std::uint32_t>> refs;
-  bool is_header = false;
-};
-
-using StructRow = std::vector<StructCell>;
-
-struct StructTable {
-  std::vector<StructRow> rows;
-};
 
 // The pages of the document's page tree that are indirect objects.
 PageNumberMap build_page_number_map(const reader::QpdfDocument& doc);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/options.h"
 #include "reader/load_for_test.h"
 #include "support/page_kinds_pdf.h"
 
@@ -29,7 +30,7 @@ std::string pages_pdf(const std::vector<Page>& kinds) { return morvath::testing:
 Classification classify(const QpdfDocument& doc, const PdfOptions& options) {
   morvath::PageScanner scanner(doc, cap);
   const auto selected = morvath::select_pages(options.page_selection, static_cast<std::uint32_t>(doc.page_count()));
-  return morvath::classify_document(doc, selected, options, scanner);
+  return morvath::classify_document(doc, selected, morvath::classify_options(options), scanner);
 }
 
 TEST(Classify, DecisionTable) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/cid_font_mappable.h"
+#include "fonts/cid_font_mappable.h"
 #include "reader/load_for_test.h"
 #include "support/pdf_writer.h"
 #include "support/sfnt_builder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/font_program_unicode.h"
+#include "fonts/font_program_unicode.h"
 #include "fonts/font_descriptor_style.h"
 #include "fonts/sfnt/reader_tables.h"
 #include "fonts/test_glyph_names.h"

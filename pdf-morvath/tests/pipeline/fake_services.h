@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/classify_only_services.h"
+#include "pipeline/services.h"
 
 namespace morvath::testing {
 

@@ -7,7 +7,7 @@
 
 #include "pipeline/rect_table_memo.h"
 #include "tables/rect_pages.h"
-#include "tables/rect_tables.h"
+#include "tables/boxed/rect_tables.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "extract/page_content.h"
 #include "extract/text_item.h"
-#include "heuristic_items.h"
+#include "tables/heuristic_items.h"
 
 namespace morvath::testing {
 
