@@ -112,6 +112,32 @@ FinishedPage finish_read_page(ReadPage read, const TableDetectors& detectors) {
   return done;
 }
 
+// The pages after `index` (in the filter) that draw the very same content
+// streams, by those streams' keys; built once, when a forecast needs it.
+class SharedContentPages {
+ public:
+  std::size_t after(const reader::QpdfDocument& document, std::size_t index,
+                    const std::optional<std::set<std::uint32_t>>& page_filter, const std::vector<std::uint64_t>& keys) {
+    if (!built_) {
+      for (std::size_t later = index + 1; later < document.page_count(); ++later) {
+        if (page_filter && !page_filter->contains(static_cast<std::uint32_t>(later + 1))) continue;
+        std::vector<std::uint64_t> content;
+        for (const reader::ObjectId id : document.page_content_ids(later)) content.push_back(reader::object_key(id));
+        if (!content.empty()) pages_[std::move(content)].push_back(later);
+      }
+      built_ = true;
+    }
+    const auto found = pages_.find(keys);
+    if (found == pages_.end()) return 0;
+    const std::vector<std::size_t>& at = found->second;
+    return static_cast<std::size_t>(at.end() - std::upper_bound(at.begin(), at.end(), index));
+  }
+
+ private:
+  bool built_ = false;
+  std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> pages_;
+};
+
 void add_page(ExtractionResult& result, FinishedPage done) {
   if (done.page.font_check_failed) result.font_check_pages.insert(done.number);
   if (done.word_gap_ratio) result.word_gap_ratios[done.number] = *done.word_gap_ratio;
@@ -155,6 +181,9 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   for (std::size_t index = count; index > 0 && last_number == 0; --index)
     if (!page_filter || page_filter->contains(static_cast<std::uint32_t>(index))) last_number = index;
   std::optional<ReadPage> last_page;
+  const std::size_t pages_in_filter = page_filter ? page_filter->size() : count;
+  std::size_t pages_read = 0;
+  SharedContentPages sharing;
   // Each page is finished on a second thread while the next one is read;
   // pages join the result in their order, so it is the same either way.
   std::optional<kolvex::BackgroundWorker> worker;
@@ -184,6 +213,20 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     if (!run) {
       if (!strict_pages || strict_pages->contains(number)) return kolvex::unexpected(std::move(run).error());
       continue;
+    }
+    // Each later page drawing the same streams will count their bytes
+    // again: a document whose pages will pass the budget so meets it now,
+    // not after reading them all.
+    ++pages_read;
+    if (!reuse.keys.empty() && reuse.bytes > 0) {
+      const std::size_t left = pages_in_filter > pages_read ? pages_in_filter - pages_read : 0;
+      const auto passes = [&](std::size_t pages) {
+        if (bytes > limits.max_document_bytes) return true;
+        return pages > (limits.max_document_bytes - bytes) / reuse.bytes;
+      };
+      if (passes(left) && passes(sharing.after(document, index, page_filter, reuse.keys)))
+        return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
+            "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
     }
     ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),
                   number};
