@@ -110,9 +110,12 @@ PdfObject PdfObject::get(std::string_view key) const {
                        [key](QPDFObjectHandle h) -> std::optional<QPDFObjectHandle> {
                          QPDFObjectHandle dict = key_source(h);
                          if (!dict.isDictionary()) return std::nullopt;
-                         QPDFObjectHandle value = dict.getKey("/" + std::string(key));
-                         if (value.isNull()) return std::nullopt;
-                         return value;
+                         // Asked first: QPDF answers a missing key with a
+                         // fresh null object, which costs far more than the
+                         // lookup on pages looking up many absent keys.
+                         const std::string name = "/" + std::string(key);
+                         if (!dict.hasKey(name)) return std::nullopt;
+                         return dict.getKey(name);
                        });
   if (!found) return {};
   return PdfObject(std::make_shared<const Impl>(Impl{impl_->qpdf, std::move(*found)}));

@@ -129,10 +129,9 @@ bool is_name(QPDFObjectHandle h, const char* name) { return h.isName() && h.getN
 // A key's value, or nothing when the key is missing, null or a reference to
 // an object that does not exist (QPDF resolves those to null).
 std::optional<QPDFObjectHandle> entry(QPDFObjectHandle dict, const char* key) {
-  if (!dict.isDictionary()) return std::nullopt;
-  QPDFObjectHandle value = dict.getKey(key);
-  if (value.isNull()) return std::nullopt;
-  return value;
+  // Asked first: QPDF answers a missing key with a fresh null object.
+  if (!dict.isDictionary() || !dict.hasKey(key)) return std::nullopt;
+  return dict.getKey(key);
 }
 
 std::vector<QPDFObjectHandle> walk_page_tree(QPDF& qpdf) {
