@@ -67,6 +67,11 @@ std::optional<ObjectId> PdfObject::id() const {
   });
 }
 
+std::uintptr_t PdfObject::identity() const {
+  return guarded(impl_, std::uintptr_t{0},
+                 [](QPDFObjectHandle h) { return reinterpret_cast<std::uintptr_t>(h.getObjectPtr()); });
+}
+
 std::optional<std::int64_t> PdfObject::integer() const {
   return guarded(impl_, std::optional<std::int64_t>(), [](QPDFObjectHandle h) -> std::optional<std::int64_t> {
     if (!h.isInteger()) return std::nullopt;

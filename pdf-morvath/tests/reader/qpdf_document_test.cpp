@@ -153,6 +153,32 @@ TEST(QpdfDocument, InheritedResourcesInAnyOrder) {
   }
 }
 
+// Pages inheriting one Resources dictionary written inside their parent
+// reach the very same object; equal dictionaries written twice are two.
+TEST(QpdfDocument, DirectObjectsKeepTheirIdentity) {
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3/Resources<</Font<</F1 6 0 R>>>>>>");
+  w.add("<</Type/Page/Parent 2 0 R>>");
+  w.add("<</Type/Page/Parent 2 0 R>>");
+  w.add("<</Type/Page/Parent 2 0 R/Resources<</Font<</F1 6 0 R>>>>>>");
+  w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  QpdfDocument doc = load_for_test(w.finish(catalog));
+  const auto first = doc.page_resources(0), second = doc.page_resources(1), own = doc.page_resources(2);
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  ASSERT_FALSE(own.empty());
+  EXPECT_FALSE(first[0].id());
+  EXPECT_NE(first[0].identity(), 0u);
+  EXPECT_EQ(first[0].identity(), second[0].identity());
+  EXPECT_NE(own[0].identity(), first[0].identity());
+  // The font, reached through either dictionary and by its id, is one object.
+  const auto font = first[0].get("Font").get("F1");
+  EXPECT_EQ(font.identity(), own[0].get("Font").get("F1").identity());
+  EXPECT_EQ(font.identity(), doc.object({6, 0}).identity());
+  EXPECT_EQ(morvath::reader::PdfObject().identity(), 0u);
+}
+
 TEST(QpdfDocument, FontsOwnThenInherited) {
   PdfWriter w;
   const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
