@@ -188,17 +188,35 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   // pages join the result in their order, so it is the same either way.
   std::optional<kolvex::BackgroundWorker> worker;
   if (count > 1 && std::thread::hardware_concurrency() != 1) worker.emplace();
-  // Pages still being finished, oldest first. The next page is read
-  // without waiting for them, up to a few: one page slow to finish (a big
-  // table, say) then costs no reading time.
+  // Pages still being finished, oldest first, in batches. The next page is
+  // read without waiting for them, up to a few batches: one page slow to
+  // finish (a big table, say) then costs no reading time.
   constexpr std::size_t most_pending = 4;
-  std::deque<std::future<FinishedPage>> pending;
+  std::deque<std::future<std::vector<FinishedPage>>> pending;
   const auto take_finished = [&](std::size_t keep) {
     while (pending.size() > keep ||
            (!pending.empty() && pending.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-      add_page(result, pending.front().get());
+      for (FinishedPage& done : pending.front().get()) add_page(result, std::move(done));
       pending.pop_front();
     }
+  };
+  // Small pages go to the worker a few dozen at a time: handing over each
+  // alone costs more than finishing it when a document has very many.
+  constexpr std::size_t batch_pages = 32;
+  constexpr std::size_t batch_items = 2000;
+  std::vector<ReadPage> batch;
+  std::size_t batch_weight = 0;
+  const auto hand_over = [&] {
+    if (batch.empty()) return;
+    take_finished(most_pending - 1);
+    pending.push_back(worker->run([&taking_turns, pages = std::move(batch)]() mutable {
+      std::vector<FinishedPage> done;
+      done.reserve(pages.size());
+      for (ReadPage& read : pages) done.push_back(finish_read_page(std::move(read), taking_turns));
+      return done;
+    }));
+    batch = {};
+    batch_weight = 0;
   };
   for (std::size_t index = 0; index < count; ++index) {
     const auto number = static_cast<std::uint32_t>(index + 1);
@@ -233,14 +251,15 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     if (worker && number == last_number) {
       last_page = std::move(read);
     } else if (worker) {
-      take_finished(most_pending - 1);
-      pending.push_back(worker->run([&taking_turns, read = std::move(read)]() mutable {
-        return finish_read_page(std::move(read), taking_turns);
-      }));
+      const PageInterpretation& run = read.run;
+      batch_weight += 1 + run.content.items.size() + run.paths.stroked_segments.size() + run.paths.line_segments.size();
+      batch.push_back(std::move(read));
+      if (batch.size() >= batch_pages || batch_weight >= batch_items) hand_over();
     } else {
       add_page(result, finish_read_page(std::move(read), detectors));
     }
   }
+  if (worker) hand_over();
   std::optional<FinishedPage> last;
   if (last_page) last = finish_read_page(std::move(*last_page), taking_turns);
   take_finished(0);
