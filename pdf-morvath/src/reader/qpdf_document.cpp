@@ -700,8 +700,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared(ObjectId id, st
   }
 }
 
-Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared_in_budget(ObjectId id,
-                                                                           std::uint64_t max_bytes) const {
+Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared_in_budget(ObjectId id, std::uint64_t max_bytes) const {
   if (!is_stream_number(id)) {
     return kolvex::unexpected(DecodeFailure::NotAStream);
   }
@@ -796,7 +795,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
 }
 
 Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint64_t max_bytes,
-                                                         std::uint64_t* inflated) const {
+                                                          std::uint64_t* inflated) const {
   const std::uint64_t key = object_key(id);
   if (const auto failed = known_failure(impl_->failures, key, nullptr, max_bytes)) return kolvex::unexpected(*failed);
   Bytes data;

@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <string>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -110,7 +110,8 @@ std::string shared_stream_pdf() {
   for (int p = 1; p <= 5; ++p)
     kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]" +
                       (p == 2 ? std::string("/Contents/Nothing") : "/Contents " + ref(content)) +
-                      "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) + " ";
+                      "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) +
+            " ";
   w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count 5>>");
   w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
   return w.finish(catalog);
