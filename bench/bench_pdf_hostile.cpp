@@ -345,6 +345,12 @@ void hundred_thousand_pages(benchmark::State& state) {
 }
 BENCHMARK(hundred_thousand_pages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// 100,000 pages in an object stream, each drawing its own content stream.
+void hundred_thousand_pages_of_their_own(benchmark::State& state) {
+  convert_document(state, morvath::testing::own_content_pages_pdf(100'000));
+}
+BENCHMARK(hundred_thousand_pages_of_their_own)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // One form drawn 10,000 times on each of 400 pages.
 void form_drawn_often_on_every_page(benchmark::State& state) {
   convert_document(state, morvath::testing::form_drawn_on_every_page_pdf(400, 10'000));

@@ -112,6 +112,32 @@ FinishedPage finish_read_page(ReadPage read, const TableDetectors& detectors) {
   return done;
 }
 
+// The pages after `index` (in the filter) that draw the very same content
+// streams, by those streams' keys; built once, when a forecast needs it.
+class SharedContentPages {
+ public:
+  std::size_t after(const reader::QpdfDocument& document, std::size_t index,
+                    const std::optional<std::set<std::uint32_t>>& page_filter, const std::vector<std::uint64_t>& keys) {
+    if (!built_) {
+      for (std::size_t later = index + 1; later < document.page_count(); ++later) {
+        if (page_filter && !page_filter->contains(static_cast<std::uint32_t>(later + 1))) continue;
+        std::vector<std::uint64_t> content;
+        for (const reader::ObjectId id : document.page_content_ids(later)) content.push_back(reader::object_key(id));
+        if (!content.empty()) pages_[std::move(content)].push_back(later);
+      }
+      built_ = true;
+    }
+    const auto found = pages_.find(keys);
+    if (found == pages_.end()) return 0;
+    const std::vector<std::size_t>& at = found->second;
+    return static_cast<std::size_t>(at.end() - std::upper_bound(at.begin(), at.end(), index));
+  }
+
+ private:
+  bool built_ = false;
+  std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> pages_;
+};
+
 void add_page(ExtractionResult& result, FinishedPage done) {
   if (done.page.font_check_failed) result.font_check_pages.insert(done.number);
   if (done.word_gap_ratio) result.word_gap_ratios[done.number] = *done.word_gap_ratio;
@@ -169,21 +195,42 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   for (std::size_t index = count; index > 0 && last_number == 0; --index)
     if (!page_filter || page_filter->contains(static_cast<std::uint32_t>(index))) last_number = index;
   std::optional<ReadPage> last_page;
+  const std::size_t pages_in_filter = page_filter ? page_filter->size() : count;
+  std::size_t pages_read = 0;
+  SharedContentPages sharing;
   // Each page is finished on a second thread while the next one is read;
   // pages join the result in their order, so it is the same either way.
   std::optional<kolvex::BackgroundWorker> worker;
   if (count > 1 && std::thread::hardware_concurrency() != 1) worker.emplace();
-  // Pages still being finished, oldest first. The next page is read
-  // without waiting for them, up to a few: one page slow to finish (a big
-  // table, say) then costs no reading time.
+  // Pages still being finished, oldest first, in batches. The next page is
+  // read without waiting for them, up to a few batches: one page slow to
+  // finish (a big table, say) then costs no reading time.
   constexpr std::size_t most_pending = 4;
-  std::deque<std::future<FinishedPage>> pending;
+  std::deque<std::future<std::vector<FinishedPage>>> pending;
   const auto take_finished = [&](std::size_t keep) {
     while (pending.size() > keep ||
            (!pending.empty() && pending.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-      add_page(result, pending.front().get());
+      for (FinishedPage& done : pending.front().get()) add_page(result, std::move(done));
       pending.pop_front();
     }
+  };
+  // Small pages go to the worker a few dozen at a time: handing over each
+  // alone costs more than finishing it when a document has very many.
+  constexpr std::size_t batch_pages = 32;
+  constexpr std::size_t batch_items = 2000;
+  std::vector<ReadPage> batch;
+  std::size_t batch_weight = 0;
+  const auto hand_over = [&] {
+    if (batch.empty()) return;
+    take_finished(most_pending - 1);
+    pending.push_back(worker->run([&taking_turns, pages = std::move(batch)]() mutable {
+      std::vector<FinishedPage> done;
+      done.reserve(pages.size());
+      for (ReadPage& read : pages) done.push_back(finish_read_page(std::move(read), taking_turns));
+      return done;
+    }));
+    batch = {};
+    batch_weight = 0;
   };
   for (std::size_t index = 0; index < count; ++index) {
     const auto number = static_cast<std::uint32_t>(index + 1);
@@ -201,20 +248,35 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
       if (!strict_pages || strict_pages->contains(number)) return kolvex::unexpected(std::move(run).error());
       continue;
     }
+    // Each later page drawing the same streams will count their bytes
+    // again: a document whose pages will pass the budget so meets it now,
+    // not after reading them all.
+    ++pages_read;
+    if (!reuse.keys.empty() && reuse.bytes > 0) {
+      const std::size_t left = pages_in_filter > pages_read ? pages_in_filter - pages_read : 0;
+      const auto passes = [&](std::size_t pages) {
+        if (bytes > limits.max_document_bytes) return true;
+        return pages > (limits.max_document_bytes - bytes) / reuse.bytes;
+      };
+      if (passes(left) && passes(sharing.after(document, index, page_filter, reuse.keys)))
+        return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
+            "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
+    }
     ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),
                   number};
     if (auto passed = charge_items(items, read.links, "the links of a page")) return kolvex::unexpected(*passed);
     if (worker && number == last_number) {
       last_page = std::move(read);
     } else if (worker) {
-      take_finished(most_pending - 1);
-      pending.push_back(worker->run([&taking_turns, read = std::move(read)]() mutable {
-        return finish_read_page(std::move(read), taking_turns);
-      }));
+      const PageInterpretation& run = read.run;
+      batch_weight += 1 + run.content.items.size() + run.paths.stroked_segments.size() + run.paths.line_segments.size();
+      batch.push_back(std::move(read));
+      if (batch.size() >= batch_pages || batch_weight >= batch_items) hand_over();
     } else {
       add_page(result, finish_read_page(std::move(read), detectors));
     }
   }
+  if (worker) hand_over();
   std::optional<FinishedPage> last;
   if (last_page) last = finish_read_page(std::move(*last_page), taking_turns);
   take_finished(0);

@@ -40,10 +40,11 @@ PageNumbers PageAttributeCache::numbers(const reader::PdfObject& node, std::stri
   return read;
 }
 
-PageNumbers get_inherited_page_attribute(const reader::PdfObject& page, std::string_view key,
-                                         PageAttributeCache& cache) {
-  reader::PdfObject node = page;
-  for (int links = 0;; ++links) {
+namespace {
+
+// The lookup from `node`, reached over `links` links.
+PageNumbers climb(reader::PdfObject node, std::string_view key, PageAttributeCache& cache, int links) {
+  for (;; ++links) {
     if (node.kind() != reader::ObjectKind::Dictionary) return nullptr;
     const reader::PdfObject value = node.get(key);
     if (value.kind() == reader::ObjectKind::Array) {
@@ -55,6 +56,29 @@ PageNumbers get_inherited_page_attribute(const reader::PdfObject& page, std::str
     if (!parent.id()) return nullptr;
     node = std::move(parent);
   }
+}
+
+}  // namespace
+
+PageNumbers PageAttributeCache::inherited(const reader::PdfObject& parent, reader::ObjectId id, std::string_view key) {
+  std::pair<std::uint64_t, std::string> slot{reader::object_key(id), std::string(key)};
+  if (const auto found = by_parent_.find(slot); found != by_parent_.end()) return found->second;
+  PageNumbers numbers = climb(parent, key, *this, 1);
+  by_parent_.emplace(std::move(slot), numbers);
+  return numbers;
+}
+
+PageNumbers get_inherited_page_attribute(const reader::PdfObject& page, std::string_view key,
+                                         PageAttributeCache& cache) {
+  if (page.kind() != reader::ObjectKind::Dictionary) return nullptr;
+  if (const reader::PdfObject value = page.get(key); value.kind() == reader::ObjectKind::Array) {
+    PageNumbers numbers = cache.numbers(page, key, value);
+    if (numbers->size() > 3) return numbers;
+  }
+  const reader::PdfObject parent = page.get("Parent");
+  const auto id = parent.id();
+  if (!id) return nullptr;
+  return cache.inherited(parent, *id, key);
 }
 
 std::optional<PageBox> find_page_box(const reader::QpdfDocument& doc, std::size_t page_index,

@@ -30,9 +30,13 @@ class PageAttributeCache {
  public:
   // The numbers of `value` as found under `key` in `node`.
   PageNumbers numbers(const reader::PdfObject& node, std::string_view key, const reader::PdfObject& value);
+  // What a page under `parent` (whose id is `id`) inherits under `key`,
+  // found once for all the pages under it.
+  PageNumbers inherited(const reader::PdfObject& parent, reader::ObjectId id, std::string_view key);
 
  private:
   std::map<std::pair<std::uint64_t, std::string>, PageNumbers, std::less<>> by_holder_;
+  std::map<std::pair<std::uint64_t, std::string>, PageNumbers, std::less<>> by_parent_;
 };
 
 // Looks `key` up in the page dictionary, then in its ancestors through at

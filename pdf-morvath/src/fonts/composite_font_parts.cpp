@@ -28,7 +28,7 @@ kolvex::SharedBytes decoded_stream(const reader::QpdfDocument& document, const P
   if (stream.kind() != ObjectKind::Stream) return nullptr;
   const auto id = stream.id();
   if (!id) return nullptr;
-  auto bytes = document.decode_shared(*id, max_decoded_bytes);
+  auto bytes = document.decode_shared_in_budget(*id, max_decoded_bytes);
   if (!bytes) return nullptr;
   return std::move(bytes).value();
 }

@@ -26,7 +26,7 @@ std::optional<std::string> direct_encoding_name(const reader::PdfObject& font);
 
 // A stream's decoded content, at most `max_decoded_bytes`, shared with the
 // document's kept data; null for anything that is not a stream or does not
-// decode.
+// decode. Fresh decodes count against the document's budget for font data.
 kolvex::SharedBytes decoded_stream(const reader::QpdfDocument& document, const reader::PdfObject& stream,
                                             std::uint64_t max_decoded_bytes);
 

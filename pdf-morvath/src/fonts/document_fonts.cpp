@@ -205,14 +205,16 @@ DocumentDecoders document_font_pass(const reader::QpdfDocument& document, std::u
   // A form's second walk cannot add a decoder, so forms are walked once per document.
   std::unordered_set<std::uint64_t> visited;
   // Pages sharing their resources dictionaries: the first of them did all
-  // that any could.
-  std::set<std::vector<std::uint64_t>> done;
+  // that any could. Inherited ones are often written inside their
+  // page-tree node, without an id of their own.
+  std::set<std::vector<std::uintptr_t>> done;
   for (std::size_t p = 0, n = document.page_count(); p < n; ++p) {
     const std::vector<PdfObject> page_resources = document.page_resources(p);
-    std::vector<std::uint64_t> ids;
+    std::vector<std::uintptr_t> objects;
     for (const PdfObject& resources : page_resources)
-      if (const auto id = resources.id()) ids.push_back(reader::object_key(*id));
-    if (!ids.empty() && ids.size() == page_resources.size() && !done.insert(std::move(ids)).second) continue;
+      if (const std::uintptr_t object = resources.identity()) objects.push_back(object);
+    if (!objects.empty() && objects.size() == page_resources.size() && !done.insert(std::move(objects)).second)
+      continue;
     FontSet fonts;
     for (const PdfObject& resources : page_resources) add_font_entries(resources.get("Font"), fonts);
     load_document_fonts(fonts, document, decoders, max_bytes);

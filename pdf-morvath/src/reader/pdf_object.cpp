@@ -67,6 +67,11 @@ std::optional<ObjectId> PdfObject::id() const {
   });
 }
 
+std::uintptr_t PdfObject::identity() const {
+  return guarded(impl_, std::uintptr_t{0},
+                 [](QPDFObjectHandle h) { return reinterpret_cast<std::uintptr_t>(h.getObjectPtr()); });
+}
+
 std::optional<std::int64_t> PdfObject::integer() const {
   return guarded(impl_, std::optional<std::int64_t>(), [](QPDFObjectHandle h) -> std::optional<std::int64_t> {
     if (!h.isInteger()) return std::nullopt;
@@ -110,9 +115,12 @@ PdfObject PdfObject::get(std::string_view key) const {
                        [key](QPDFObjectHandle h) -> std::optional<QPDFObjectHandle> {
                          QPDFObjectHandle dict = key_source(h);
                          if (!dict.isDictionary()) return std::nullopt;
-                         QPDFObjectHandle value = dict.getKey("/" + std::string(key));
-                         if (value.isNull()) return std::nullopt;
-                         return value;
+                         // Asked first: QPDF answers a missing key with a
+                         // fresh null object, which costs far more than the
+                         // lookup on pages looking up many absent keys.
+                         const std::string name = "/" + std::string(key);
+                         if (!dict.hasKey(name)) return std::nullopt;
+                         return dict.getKey(name);
                        });
   if (!found) return {};
   return PdfObject(std::make_shared<const Impl>(Impl{impl_->qpdf, std::move(*found)}));

@@ -44,6 +44,10 @@ class PdfObject {
   bool is_null() const { return kind() == ObjectKind::Null; }
   // The id when this handle is a reference (or came from one).
   std::optional<ObjectId> id() const;
+  // The same for every handle on one object, direct ones too (a Resources
+  // dictionary written inside its page-tree node), while the document
+  // lives; 0 for a handle on nothing.
+  std::uintptr_t identity() const;
   // An Integer object's value; a real number gives nothing.
   std::optional<std::int64_t> integer() const;
   // A Real object's value; an integer gives nothing.

@@ -129,10 +129,9 @@ bool is_name(QPDFObjectHandle h, const char* name) { return h.isName() && h.getN
 // A key's value, or nothing when the key is missing, null or a reference to
 // an object that does not exist (QPDF resolves those to null).
 std::optional<QPDFObjectHandle> entry(QPDFObjectHandle dict, const char* key) {
-  if (!dict.isDictionary()) return std::nullopt;
-  QPDFObjectHandle value = dict.getKey(key);
-  if (value.isNull()) return std::nullopt;
-  return value;
+  // Asked first: QPDF answers a missing key with a fresh null object.
+  if (!dict.isDictionary() || !dict.hasKey(key)) return std::nullopt;
+  return dict.getKey(key);
 }
 
 std::vector<QPDFObjectHandle> walk_page_tree(QPDF& qpdf) {
@@ -701,6 +700,25 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared(ObjectId id, st
   }
 }
 
+Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared_in_budget(ObjectId id, std::uint64_t max_bytes) const {
+  if (!is_stream_number(id)) {
+    return kolvex::unexpected(DecodeFailure::NotAStream);
+  }
+  const std::uint64_t key = object_key(id);
+  if (auto kept = kept_whole(impl_->decoded, key, max_bytes)) return std::move(*kept);
+  std::uint64_t inflated = 0;
+  auto fresh = decode_fresh(id, std::min(max_bytes, impl_->part_bytes_left), &inflated);
+  impl_->part_bytes_left -= std::min(impl_->part_bytes_left, inflated);
+  if (!fresh) return kolvex::unexpected(fresh.error());
+  try {
+    SharedBytes shared = std::make_shared<const Bytes>(std::move(*fresh));
+    impl_->decoded.keep(key, shared);
+    return shared;
+  } catch (...) {
+    return kolvex::unexpected(DecodeFailure::Failed);
+  }
+}
+
 Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_or_stored_shared(ObjectId id,
                                                                            std::uint64_t max_bytes) const {
   auto bytes = decode_shared(id, max_bytes);
@@ -736,7 +754,8 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
   Bytes& scratch = impl_->scratch;
   PartSink sink(cap, scratch, select);
   const auto failure = decode_with(*impl_->qpdf, id, sink, impl_->source.bytes.size());
-  impl_->part_bytes_left -= std::min(impl_->part_bytes_left, sink.size());
+  // Stopped past the cap, it inflated all of it.
+  impl_->part_bytes_left -= std::min(impl_->part_bytes_left, sink.over_cap() ? cap : sink.size());
   if (failure && cap == max_bytes) {
     try {
       impl_->part_failures.insert_or_assign(key, Failure{*failure, max_bytes, select});
@@ -775,12 +794,15 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_part(ObjectId id, std:
   return result;
 }
 
-Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint64_t max_bytes) const {
+Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint64_t max_bytes,
+                                                          std::uint64_t* inflated) const {
   const std::uint64_t key = object_key(id);
   if (const auto failed = known_failure(impl_->failures, key, nullptr, max_bytes)) return kolvex::unexpected(*failed);
   Bytes data;
   CappedBuffer sink(max_bytes, data);
-  if (const auto failure = decode_with(*impl_->qpdf, id, sink, impl_->source.bytes.size())) {
+  const auto failure = decode_with(*impl_->qpdf, id, sink, impl_->source.bytes.size());
+  if (inflated != nullptr) *inflated = sink.over_cap() ? max_bytes : sink.size();
+  if (failure) {
     try {
       impl_->failures.insert_or_assign(key, Failure{*failure, max_bytes, nullptr});
     } catch (...) {

@@ -123,6 +123,10 @@ class QpdfDocument {
   Expected<SharedBytes, DecodeFailure> decode_part_shared(ObjectId id, std::uint64_t max_bytes, PartSelector select,
                                                           bool stored_on_failure) const;
   static constexpr std::uint64_t max_document_part_bytes = std::uint64_t{1} << 30;
+  // decode_shared for font data read whole (embedded CMaps, CIDToGIDMap,
+  // Type 1 programs): what it inflates afresh counts against the same
+  // budget as decodes of parts, and past it the data is too large.
+  Expected<SharedBytes, DecodeFailure> decode_shared_in_budget(ObjectId id, std::uint64_t max_bytes) const;
 
   // The page's dictionary; null past the last page.
   PdfObject page(std::size_t page_index) const;
@@ -137,7 +141,9 @@ class QpdfDocument {
   struct Impl;
   explicit QpdfDocument(std::unique_ptr<Impl> impl);
   // Decodes through QPDF, the kept data not looked at.
-  Expected<Bytes, DecodeFailure> decode_fresh(ObjectId id, std::uint64_t max_bytes) const;
+  // `inflated`, when given, receives what the decode wrote, failed or not.
+  Expected<Bytes, DecodeFailure> decode_fresh(ObjectId id, std::uint64_t max_bytes,
+                                              std::uint64_t* inflated = nullptr) const;
   Expected<SharedBytes, DecodeFailure> decode_part(ObjectId id, std::uint64_t max_bytes, PartSelector select) const;
   std::unique_ptr<Impl> impl_;
 };

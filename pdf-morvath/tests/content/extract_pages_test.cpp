@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "content/extract_document.h"
@@ -92,6 +95,61 @@ TEST(ExtractPages, DocumentContentBudget) {
   const auto* limit = std::get_if<morvath::pdf_errors::ResourceLimit>(&r.error());
   ASSERT_NE(limit, nullptr);
   EXPECT_EQ(limit->limit, "max_total_bytes");
+}
+
+// Five pages drawing one stream of 100 bytes (101 with the separator),
+// but page 2, whose /Contents is neither a stream nor an array.
+std::string shared_stream_pdf() {
+  PdfWriter w;
+  const int catalog = w.reserve(), tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  std::string text = "BT /F1 12 Tf 72 700 Td (Shared) Tj ET";
+  text.append(100 - text.size(), ' ');
+  const int content = w.add_stream("", text);
+  std::string kids;
+  for (int p = 1; p <= 5; ++p)
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]" +
+                      (p == 2 ? std::string("/Contents/Nothing") : "/Contents " + ref(content)) +
+                      "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) +
+            " ";
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count 5>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+// The pages still to draw a stream already read count at once: a budget
+// they will pass ends the call after page 1, before page 2's own error.
+TEST(ExtractPages, BudgetForetoldByPagesSharingAStream) {
+  const auto doc = morvath::testing::load_for_test(shared_stream_pdf());
+  struct Case {
+    const char* name;
+    std::uint64_t budget;
+    std::optional<std::set<std::uint32_t>> filter;
+    bool over;  // else page 2's error, or success without page 2
+  };
+  const std::vector<Case> cases = {
+      {"four pages of 101 bytes past 400", 400, std::nullopt, true},
+      {"four pages within 404", 404, std::nullopt, false},
+      {"pages left out of the filter are not counted", 250, std::set<std::uint32_t>{1, 3}, false},
+      {"pages in the filter are", 250, std::set<std::uint32_t>{1, 3, 5}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = morvath::content::extract_pages(doc, {}, c.filter, false, std::nullopt, {}, {cap, c.budget});
+    if (!c.filter) {
+      ASSERT_FALSE(r);
+    }
+    if (c.over) {
+      ASSERT_FALSE(r);
+      const auto* limit = std::get_if<morvath::pdf_errors::ResourceLimit>(&r.error());
+      ASSERT_NE(limit, nullptr);
+      EXPECT_EQ(limit->limit, "max_total_bytes");
+    } else if (!r) {
+      EXPECT_TRUE(std::holds_alternative<morvath::pdf_errors::Parse>(r.error()));
+    } else {
+      EXPECT_EQ(texts(*r), (std::vector<std::string>{"Shared", "Shared"}));
+    }
+  }
 }
 
 TEST(ExtractDocument, OtherPagesFollowWhenAskedFor) {

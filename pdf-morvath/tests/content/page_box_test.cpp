@@ -147,6 +147,34 @@ TEST(PageBox, ASharedBoxIsReadOncePerCache) {
   EXPECT_EQ(*first, (std::vector<float>{0, 0, 612, 792}));
 }
 
+// What pages inherit is found once per parent: pages under two parents
+// of different boxes, and one with its own, share one cache.
+TEST(PageBox, EachParentAnswersForItsOwnPages) {
+  PdfWriter w;
+  const int catalog = w.reserve(), root = w.reserve(), left = w.reserve(), right = w.reserve();
+  const int pages[] = {w.reserve(), w.reserve(), w.reserve(), w.reserve(), w.reserve()};
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(root) + ">>");
+  w.set(root, "<</Type/Pages/Count 5/Kids[" + ref(left) + " " + ref(right) + "]/MediaBox[0 0 612 792]>>");
+  w.set(left, "<</Type/Pages/Parent " + ref(root) + "/Count 3/Kids[" + ref(pages[0]) + " " + ref(pages[1]) + " " +
+                  ref(pages[2]) + "]/CropBox[10 10 100 100]>>");
+  w.set(right, "<</Type/Pages/Parent " + ref(root) + "/Count 2/Kids[" + ref(pages[3]) + " " + ref(pages[4]) + "]>>");
+  w.set(pages[0], "<</Type/Page/Parent " + ref(left) + ">>");
+  w.set(pages[1], "<</Type/Page/Parent " + ref(left) + "/CropBox[1 2 3 4]>>");
+  w.set(pages[2], "<</Type/Page/Parent " + ref(left) + ">>");
+  for (const int p : {pages[3], pages[4]}) w.set(p, "<</Type/Page/Parent " + ref(right) + ">>");
+  const auto doc = load_for_test(w.finish(catalog));
+  PageAttributeCache cache;
+  const std::vector<float> crop[] = {{10, 10, 100, 100}, {1, 2, 3, 4}, {10, 10, 100, 100}, {}, {}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const PageNumbers found = get_inherited_page_attribute(doc.page(i), "CropBox", cache);
+    EXPECT_EQ(found ? *found : std::vector<float>{}, crop[i]);
+    const PageNumbers media = get_inherited_page_attribute(doc.page(i), "MediaBox", cache);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(*media, (std::vector<float>{0, 0, 612, 792}));
+  }
+}
+
 TEST(ArrayNumbers, IntegersAndRealsInOrderOthersSkipped) {
   PdfWriter w;
   const int catalog = w.add("<</Type/Catalog/Numbers[1 2.5 /n (s) true null -3 [4] <<>>]>>");

@@ -37,6 +37,8 @@ TEST(SharedWork, EachShapeConvertsOrMeetsItsLimit) {
       {"a font program too large to decode on every page", [] { return testing::font_bomb_pdf(8, 4 << 20); },
        {"Text of leaf 1", "Text of leaf 8"}, std::uint64_t{1} << 20},
       {"fonts whose cmaps cover all of Unicode", [] { return testing::wide_cmap_fonts_pdf(8); }, {}},
+      {"pages in an object stream, each drawing its own stream",
+       [] { return testing::own_content_pages_pdf(120); }, {"Text of leaf 1", "Text of leaf 120"}},
       {"one form drawn many times on every page", [] { return testing::form_drawn_on_every_page_pdf(3, 40); },
        {"x"}},
       {"one long stream on every page", [] { return testing::operators_on_every_page_pdf(20, 100'000); }, {},

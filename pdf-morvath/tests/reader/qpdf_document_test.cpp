@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,32 @@ TEST(QpdfDocument, InheritedResourcesInAnyOrder) {
   }
 }
 
+// Pages inheriting one Resources dictionary written inside their parent
+// reach the very same object; equal dictionaries written twice are two.
+TEST(QpdfDocument, DirectObjectsKeepTheirIdentity) {
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3/Resources<</Font<</F1 6 0 R>>>>>>");
+  w.add("<</Type/Page/Parent 2 0 R>>");
+  w.add("<</Type/Page/Parent 2 0 R>>");
+  w.add("<</Type/Page/Parent 2 0 R/Resources<</Font<</F1 6 0 R>>>>>>");
+  w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  QpdfDocument doc = load_for_test(w.finish(catalog));
+  const auto first = doc.page_resources(0), second = doc.page_resources(1), own = doc.page_resources(2);
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  ASSERT_FALSE(own.empty());
+  EXPECT_FALSE(first[0].id());
+  EXPECT_NE(first[0].identity(), 0u);
+  EXPECT_EQ(first[0].identity(), second[0].identity());
+  EXPECT_NE(own[0].identity(), first[0].identity());
+  // The font, reached through either dictionary and by its id, is one object.
+  const auto font = first[0].get("Font").get("F1");
+  EXPECT_EQ(font.identity(), own[0].get("Font").get("F1").identity());
+  EXPECT_EQ(font.identity(), doc.object({6, 0}).identity());
+  EXPECT_EQ(morvath::reader::PdfObject().identity(), 0u);
+}
+
 TEST(QpdfDocument, FontsOwnThenInherited) {
   PdfWriter w;
   const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
@@ -235,6 +264,63 @@ TEST(QpdfDocument, FailedDecodesAnswerAsFreshOnes) {
   QpdfDocument broken = load_for_test(w.finish(catalog));
   for (const std::uint64_t cap : {std::uint64_t{1} << 20, std::uint64_t{10}, std::uint64_t{1} << 30})
     EXPECT_EQ(broken.decode_shared({3, 0}, cap).error(), DecodeFailure::Failed) << cap;
+}
+
+// zlib data of `size` zero bytes, made a mebibyte at a time.
+std::string deflated_zeros(std::uint64_t size) {
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return {};
+  const std::vector<unsigned char> zeros(1 << 20, 0);
+  std::vector<unsigned char> buffer(1 << 16);
+  std::string out;
+  for (std::uint64_t left = size;;) {
+    const auto piece = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+    left -= piece;
+    z.next_in = const_cast<unsigned char*>(zeros.data());
+    z.avail_in = piece;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&z, flush);
+      out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+    if (left == 0) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// Font data read whole and program parts spend one budget over the
+// document, while other readers decode as before.
+TEST(QpdfDocument, FontDataSharesTheDocumentsPartBudget) {
+  PdfWriter w;
+  const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+  w.add("<</Type/Pages/Kids[]/Count 0>>");
+  const int big = w.add_stream("/Filter/FlateDecode", deflated_zeros(QpdfDocument::max_document_part_bytes));
+  const int small = w.add_stream("/Filter/FlateDecode", morvath::testing::deflate("begincmap endcmap"));
+  const int other = w.add_stream("/Filter/FlateDecode", morvath::testing::deflate("begincmap endcmap"));
+  QpdfDocument doc = load_for_test(w.finish(catalog));
+  auto first = doc.decode_shared_in_budget({static_cast<std::uint32_t>(small), 0}, 1 << 20);
+  ASSERT_TRUE(first);
+  EXPECT_EQ((*first)->size(), 17u);
+  // A part that keeps nothing, so the whole budget goes without memory.
+  struct Nothing final : QpdfDocument::PartCollector {
+    void write(kolvex::ByteView) override {}
+    std::optional<kolvex::Bytes> finish() override { return kolvex::Bytes(); }
+  };
+  const QpdfDocument::PartSelector nothing = [](kolvex::Bytes&, std::uint64_t) {
+    return std::unique_ptr<QpdfDocument::PartCollector>(std::make_unique<Nothing>());
+  };
+  // The whole budget, less the font data already read: too large.
+  EXPECT_EQ(
+      doc.decode_part_shared({static_cast<std::uint32_t>(big), 0}, std::uint64_t{2} << 30, nothing, false).error(),
+      DecodeFailure::TooLarge);
+  const ObjectId spent{static_cast<std::uint32_t>(other), 0};
+  EXPECT_EQ(doc.decode_shared_in_budget(spent, 1 << 20).error(), DecodeFailure::TooLarge);
+  // Kept data costs nothing more.
+  EXPECT_TRUE(doc.decode_shared_in_budget({static_cast<std::uint32_t>(small), 0}, 1 << 20));
+  EXPECT_TRUE(doc.decode_shared(spent, 1 << 20));
 }
 
 // Decoded data comes back byte for byte whatever its size: a few bytes,

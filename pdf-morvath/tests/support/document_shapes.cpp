@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -152,31 +153,26 @@ std::string wide_cmap_fonts_pdf(std::size_t fonts) {
   return pages_pdf(w, catalog, tree, {page}, "");
 }
 
-std::string many_pages_pdf(std::size_t pages) {
-  // Objects 1 to n go into one object stream; the pages' one content stream
-  // (n + 1), the object stream (n + 2) and the xref stream (n + 3) follow.
-  std::vector<std::string> bodies;
-  const std::size_t n = pages + 3;
-  const std::size_t content = n + 1, objstm = n + 2, xref = n + 3;
-  bodies.push_back("<</Type/Catalog/Pages 2 0 R>>");
-  std::string kids;
-  kids.reserve(pages * 10);
-  for (std::size_t p = 0; p < pages; ++p) kids += ref(static_cast<int>(p + 4)) + " ";
-  bodies.push_back("<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) +
-                   "/MediaBox[0 0 612 792]/Resources<</Font<</F1 3 0 R>>>>>>");
-  bodies.push_back("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
-  for (std::size_t p = 0; p < pages; ++p)
-    bodies.push_back("<</Type/Page/Parent 2 0 R/Contents " + ref(static_cast<int>(content)) + ">>");
+namespace {
+
+// Objects 1 to n (`bodies`) packed into one object stream; `streams` follow
+// as objects n + 1 on, then the object stream and the xref stream.
+std::string object_stream_pdf(const std::vector<std::string>& bodies, const std::vector<std::string>& streams) {
+  const std::size_t n = bodies.size();
+  const std::size_t objstm = n + streams.size() + 1, xref = objstm + 1;
   std::string header, objects;
   for (std::size_t i = 0; i < n; ++i) {
     header += std::to_string(i + 1) + " " + std::to_string(objects.size()) + " ";
     objects += bodies[i] + "\n";
   }
   std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-  const std::string text = "BT /F1 12 Tf 72 700 Td (The same text on every page) Tj ET";
-  const std::size_t content_offset = out.size();
-  out += std::to_string(content) + " 0 obj\n<</Length " + std::to_string(text.size()) + ">>\nstream\n" + text +
-         "\nendstream\nendobj\n";
+  std::vector<std::size_t> stream_offsets;
+  stream_offsets.reserve(streams.size());
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    stream_offsets.push_back(out.size());
+    out += std::to_string(n + 1 + i) + " 0 obj\n<</Length " + std::to_string(streams[i].size()) + ">>\nstream\n" +
+           streams[i] + "\nendstream\nendobj\n";
+  }
   const std::string data = deflate(header + objects);
   const std::size_t objstm_offset = out.size();
   out += std::to_string(objstm) + " 0 obj\n<</Type/ObjStm/N " + std::to_string(n) + "/First " +
@@ -192,7 +188,7 @@ std::string many_pages_pdf(std::size_t pages) {
   };
   row(0, 0, 65535);
   for (std::size_t i = 0; i < n; ++i) row(2, static_cast<std::uint32_t>(objstm), static_cast<std::uint32_t>(i));
-  row(1, static_cast<std::uint32_t>(content_offset), 0);
+  for (const std::size_t offset : stream_offsets) row(1, static_cast<std::uint32_t>(offset), 0);
   row(1, static_cast<std::uint32_t>(objstm_offset), 0);
   row(1, static_cast<std::uint32_t>(xref_offset), 0);
   const std::string xref_data = deflate(rows);
@@ -200,6 +196,37 @@ std::string many_pages_pdf(std::size_t pages) {
          "/W[1 4 4]/Root 1 0 R/Filter/FlateDecode/Length " + std::to_string(xref_data.size()) + ">>\nstream\n" +
          xref_data + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref_offset) + "\n%%EOF\n";
   return out;
+}
+
+// Catalog, page tree and font, then `pages` pages, the page p drawing the
+// stream `content(p)` (objects numbered from `pages` + 4).
+std::vector<std::string> page_objects(std::size_t pages, const std::function<std::size_t(std::size_t)>& content) {
+  std::vector<std::string> bodies;
+  bodies.reserve(pages + 3);
+  bodies.push_back("<</Type/Catalog/Pages 2 0 R>>");
+  std::string kids;
+  kids.reserve(pages * 10);
+  for (std::size_t p = 0; p < pages; ++p) kids += ref(static_cast<int>(p + 4)) + " ";
+  bodies.push_back("<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) +
+                   "/MediaBox[0 0 612 792]/Resources<</Font<</F1 3 0 R>>>>>>");
+  bodies.push_back("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  for (std::size_t p = 0; p < pages; ++p)
+    bodies.push_back("<</Type/Page/Parent 2 0 R/Contents " + ref(static_cast<int>(pages + 4 + content(p))) + ">>");
+  return bodies;
+}
+
+}  // namespace
+
+std::string many_pages_pdf(std::size_t pages) {
+  return object_stream_pdf(page_objects(pages, [](std::size_t) { return std::size_t{0}; }),
+                           {"BT /F1 12 Tf 72 700 Td (The same text on every page) Tj ET"});
+}
+
+std::string own_content_pages_pdf(std::size_t pages) {
+  std::vector<std::string> streams;
+  streams.reserve(pages);
+  for (std::size_t p = 1; p <= pages; ++p) streams.push_back(page_text(p));
+  return object_stream_pdf(page_objects(pages, [](std::size_t p) { return p; }), streams);
 }
 
 std::string form_drawn_on_every_page_pdf(std::size_t pages, std::size_t draws) {

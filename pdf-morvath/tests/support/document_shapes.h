@@ -33,6 +33,10 @@ std::string wide_cmap_fonts_pdf(std::size_t fonts);
 // packed into one object stream.
 std::string many_pages_pdf(std::size_t pages);
 
+// `pages` pages in one object stream, each drawing its own small content
+// stream that shows "Text of leaf N" in /F1.
+std::string own_content_pages_pdf(std::size_t pages);
+
 // `pages` pages sharing one content stream that draws one form `draws`
 // times; the form shows "x" in /F1.
 std::string form_drawn_on_every_page_pdf(std::size_t pages, std::size_t draws);
