@@ -93,7 +93,7 @@ std::span<const HostileCase> hostile_cases() {
       {"a 1 MB string form drawn 200 times", F::Pdf,
        [] { return bytes_of(morvath::testing::big_form_drawn_pdf(1'000'000, 200, true)); }, O::OutputLimit, 0.5},
       {"one Hebrew Tj of 100 MB", F::Pdf,
-       [] { return bytes_of(morvath::testing::one_long_string_pdf(100'000'000, "05D0")); }, O::OutputLimit, 5.0},
+       [] { return bytes_of(morvath::testing::one_long_string_pdf(100'000'000, "05D0")); }, O::OutputLimit, 1.0},
   };
   return cases;
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/text/char_class.h"
 #include "base/text/script.h"
@@ -28,20 +29,50 @@ Direction direction_of(std::string_view glyph) {
   return Direction::Neutral;
 }
 
+// Whether the bytes at pos are those of `last`, a character of at most
+// four bytes.
+bool repeats(std::string_view text, std::size_t pos, std::string_view last) {
+  if (text.size() - pos < last.size()) return false;
+  for (std::size_t i = 0; i < last.size(); ++i)
+    if (text[pos + i] != last[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool reads_right_to_left(std::string_view text) {
   std::size_t right = 0;
   std::size_t other = 0;
   std::size_t pos = 0;
+  // Long strings repeat a character: while the same bytes come again, the
+  // last well-formed character is counted again without reading it.
+  std::string_view last;
+  std::size_t* last_count = nullptr;
   while (pos < text.size()) {
+    if (!last.empty() && repeats(text, pos, last)) {
+      pos += last.size();
+      std::size_t times = 1;
+      // Bytes that repeat those just before them are crossed a block at a
+      // time; the block holds whole characters of any length.
+      constexpr std::size_t block = 4092;
+      while (text.size() - pos >= block && std::memcmp(text.data() + pos, text.data() + pos - last.size(), block) == 0) {
+        pos += block;
+        times += block / last.size();
+      }
+      if (last_count != nullptr) *last_count += times;
+      continue;
+    }
+    const std::size_t start = pos;
     const char32_t c = kolvex::next_utf8_char(text, pos);
     if (kolvex::is_arabic_presentation_form(c)) return false;
+    last_count = nullptr;
     if (kolvex::is_right_to_left(c)) {
-      ++right;
+      last_count = &right;
     } else if (kolvex::is_alphabetic(c)) {
-      ++other;
+      last_count = &other;
     }
+    if (last_count != nullptr) ++*last_count;
+    last = c == U'\uFFFD' ? std::string_view() : text.substr(start, pos - start);
   }
   return right > 0 && right > other;
 }

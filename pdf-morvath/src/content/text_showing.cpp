@@ -204,6 +204,9 @@ std::optional<std::string> decode_in_reading_order(const PageRun& run, const Pre
   auto text = decode_string(run, fonts, font, bytes);
   if (!text || !has_non_ascii(*text)) return text;
   if (reads_right_to_left(*text)) {
+    // Turning the text round keeps its size: text the item budget has no
+    // room for is dropped as it is, unturned.
+    if (!run.item_fits(text->size())) return text;
     GlyphCut cut(run, fonts, font, *text);
     cut.add_codes(bytes);
     return cut.in_reading_order();
@@ -251,14 +254,24 @@ float tj_gap_threshold(const FontFacts& facts) {
 
 bool is_blank(std::string_view text) { return kolvex::trim_white_space(text).empty(); }
 
+namespace {
+
+std::uint64_t item_cost(std::uint64_t text_bytes) {
+  return text_bytes > UINT64_MAX - item_record_bytes ? UINT64_MAX : text_bytes + item_record_bytes;
+}
+
+}  // namespace
+
+bool ItemBudget::fits(std::uint64_t text_bytes) const {
+  return !exhausted && item_cost(text_bytes) <= max_bytes - bytes;
+}
+
 bool ItemBudget::charge(std::uint64_t text_bytes) {
-  if (exhausted) return false;
-  const std::uint64_t cost = text_bytes > UINT64_MAX - item_record_bytes ? UINT64_MAX : text_bytes + item_record_bytes;
-  if (cost > max_bytes - bytes) {
+  if (!fits(text_bytes)) {
     exhausted = true;
     return false;
   }
-  bytes += cost;
+  bytes += item_cost(text_bytes);
   return true;
 }
 

@@ -71,6 +71,8 @@ struct ItemBudget {
 
   // False, and from then on, once the item would pass the limit.
   bool charge(std::uint64_t text_bytes);
+  // Whether an item of that much text would still be charged.
+  bool fits(std::uint64_t text_bytes) const;
 };
 
 // A form as its runs use it, parsed and prepared once per page.
@@ -106,6 +108,7 @@ struct PageRun {
 
   // Charges one item of that much text; false when it does not fit.
   bool charge_item(std::uint64_t text_bytes) const { return items == nullptr || items->charge(text_bytes); }
+  bool item_fits(std::uint64_t text_bytes) const { return items == nullptr || items->fits(text_bytes); }
   // The item budget is spent: the run stops.
   bool out_of_items() const { return items != nullptr && items->exhausted; }
 };

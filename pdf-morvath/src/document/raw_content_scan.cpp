@@ -16,6 +16,8 @@ constexpr std::uint8_t name_stop_class = 4;
 constexpr std::uint8_t path_letter_class = 8;
 // A path operator's letter, or the 'r' of "re".
 constexpr std::uint8_t path_start_class = 16;
+// The first byte of a text or font operator.
+constexpr std::uint8_t text_start_class = 32;
 
 constexpr std::array<std::uint8_t, 256> byte_classes = [] {
   std::array<std::uint8_t, 256> classes{};
@@ -25,6 +27,7 @@ constexpr std::array<std::uint8_t, 256> byte_classes = [] {
   for (const char c : std::string_view("BFSchlmsf"))
     classes[static_cast<std::uint8_t>(c)] |= path_letter_class | path_start_class;
   classes['r'] |= path_start_class;
+  for (const char c : std::string_view("T'\"")) classes[static_cast<std::uint8_t>(c)] |= text_start_class;
   return classes;
 }();
 
@@ -36,6 +39,8 @@ bool is_tail_byte(std::uint8_t b) { return has_class(b, delimiter_class | size_c
 // Where a backward search for a font name's "/" ends.
 bool is_name_stop(std::uint8_t b) { return has_class(b, name_stop_class); }
 bool is_path_letter(std::uint8_t b) { return has_class(b, path_letter_class); }
+// A byte of no class: the scan only steps over it.
+bool is_plain(std::uint8_t b) { return byte_classes[b] == 0; }
 
 int hex_value(std::uint8_t b) {
   if (b >= '0' && b <= '9') return b - '0';
@@ -55,6 +60,13 @@ class Scanner {
   ContentCounts run() {
     for (std::size_t i = 0; i < d_.size(); ++i) {
       const std::uint8_t b = d_[i];
+      if (is_plain(b)) {
+        // A run of such bytes only moves the operand tail past its end:
+        // long shown strings are crossed in one tight loop.
+        while (i + 1 < d_.size() && is_plain(d_[i + 1])) ++i;
+        tail_start_ = i + 1;
+        continue;
+      }
       if (has_class(b, path_start_class) && is_path_operator(i)) increment(counts_.path_ops);
       if (b == 'T' && i + 1 < d_.size()) {
         const std::uint8_t next = d_[i + 1];
@@ -169,15 +181,21 @@ class Scanner {
   void collect_operand(std::size_t close) {
     const std::uint8_t c = d_[close];
     if (c == ')') {
+      // The string's codes are gathered on the walk back to its opening
+      // parenthesis, and kept once that is found.
+      ShownCodes seen;
       int depth = 1;
       for (std::size_t k = close; k > floor_;) {
         --k;
         const std::uint8_t b = d_[k];
-        if ((b == '(' || b == ')') && counts_as_parenthesis(k)) depth += b == ')' ? 1 : -1;
-        if (depth == 0) {
-          add_literal(k + 1, close);
-          return;
+        if ((b == '(' || b == ')') && counts_as_parenthesis(k)) {
+          depth += b == ')' ? 1 : -1;
+          if (depth == 0) {
+            codes_ |= seen;
+            return;
+          }
         }
+        if (!is_delimiter(b)) seen.set(b);
       }
     } else if (c == '>') {
       const std::size_t open = find_back(close - 1, '<');

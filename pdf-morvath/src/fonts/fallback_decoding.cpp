@@ -1,5 +1,9 @@
 #include "fonts/fallback_decoding.h"
 
+#include <algorithm>
+#include <array>
+#include <bitset>
+
 #include "base/numeric.h"
 #include "base/text/utf8.h"
 #include "fonts/byte_reading.h"
@@ -79,11 +83,48 @@ std::optional<std::string> some_text(std::string text) {
   return text;
 }
 
+// `text` written `times` times, each copy after the first doubling what
+// is already there.
+void append_repeated(std::string& out, const std::string& text, std::size_t times) {
+  if (times == 0 || text.empty()) return;
+  const std::size_t start = out.size();
+  out += text;
+  for (std::size_t done = 1; done < times;) {
+    const std::size_t more = std::min(done, times - done);
+    out.append(out, start, more * text.size());
+    done += more;
+  }
+}
+
 std::optional<std::string> decode_one_byte_font(const FontDecoder& decoder, kolvex::ByteView bytes,
                                                 const CodeTable* table, bool windows_c1) {
   std::string out;
-  out.reserve(bytes.size());
-  for (std::uint8_t b : bytes) append_single_byte_code(out, decoder, table, windows_c1, b);
+  // A long string repeats few codes: each one is looked up once, and the
+  // text is sized once before it is written.
+  constexpr std::size_t long_string = 256;
+  if (bytes.size() < long_string) {
+    out.reserve(bytes.size());
+    for (std::uint8_t b : bytes) append_single_byte_code(out, decoder, table, windows_c1, b);
+    return some_text(std::move(out));
+  }
+  std::array<std::string, 256> texts;
+  std::bitset<256> known;
+  std::size_t size = 0;
+  for (std::uint8_t b : bytes) {
+    if (!known[b]) {
+      append_single_byte_code(texts[b], decoder, table, windows_c1, b);
+      known.set(b);
+    }
+    size += texts[b].size();
+  }
+  out.reserve(size);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::uint8_t b = bytes[i];
+    std::size_t run = 1;
+    while (i + run < bytes.size() && bytes[i + run] == b) ++run;
+    append_repeated(out, texts[b], run);
+    i += run;
+  }
   return some_text(std::move(out));
 }
 

@@ -48,13 +48,9 @@ bool is_math_symbols_font(std::optional<std::string_view> base_font) {
 
 // Symbol-font private-use codes, the TeX math-symbol font's codes, then C1.
 std::string finish(std::string text, bool math_symbols, bool windows_c1) {
-  // Private-use codes lead with EF, C1 controls with C2: one pass over
-  // short text settles that neither is there.
-  if (!math_symbols && std::none_of(text.begin(), text.end(), [](char ch) {
-        const auto b = static_cast<unsigned char>(ch);
-        return b == 0xEF || b == 0xC2;
-      }))
-    return text;
+  // Private-use codes lead with EF, C1 controls with C2: two searches for
+  // one byte settle that neither is there.
+  if (!math_symbols && text.find('\xEF') == std::string::npos && text.find('\xC2') == std::string::npos) return text;
   if (has_private_symbol_code(text)) {
     std::string out;
     out.reserve(text.size());

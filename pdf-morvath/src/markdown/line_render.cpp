@@ -22,6 +22,15 @@ bool is_digit_or(std::optional<char32_t> c, std::u32string_view others) {
   return c && (is_ascii_digit(*c) || others.find(*c) != std::u32string_view::npos);
 }
 
+// A gap of zero or more. Items drawn one after the other touch, but their
+// positions and widths come through the matrices in floating point, so a
+// touching pair may lie a hair apart either way; how far depends on where
+// the line starts, and that must not decide the pair.
+bool touching(const TextItem& prev, const TextItem& cur, float gap) {
+  const float reach = std::fabs(prev.x) + std::fabs(cur.x) + prev.width + cur.width;
+  return gap >= -1e-5f * reach;
+}
+
 // Whether two neighbouring items are parts of one word.
 bool items_joined(const TextItem& prev, const TextItem& cur, float gap_ratio) {
   const std::string_view prev_text = prev.text;
@@ -43,7 +52,7 @@ bool items_joined(const TextItem& prev, const TextItem& cur, float gap_ratio) {
     const float gap = cur.x >= prev.x ? cur.x - (prev.x + prev.width) : prev.x - (cur.x + cur.width);
     if (gap > 3 * s || gap < -s) return false;
     const bool cjk = (a && kolvex::is_wide_east_asian(*a)) || (b && kolvex::is_wide_east_asian(*b));
-    if (gap >= 0 && !cjk && gap < 0.01f * s && has_c0_c2_font_prefix(prev.font))
+    if (touching(prev, cur, gap) && !cjk && gap < 0.01f * s && has_c0_c2_font_prefix(prev.font))
       return count_words(prev_text) >= 3;
     if (!one_missing && ((is_digit_or(a, U",.") && is_digit_or(b, U"%.")) ||
                          ((*a == U'+' || *a == U'-') && is_ascii_digit(*b))))

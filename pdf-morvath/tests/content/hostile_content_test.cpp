@@ -98,5 +98,48 @@ TEST(HostileContent, ItemsStopAtTheItemBudget) {
   }
 }
 
+// Whether an item fits is what charging it would answer, without the charge.
+TEST(HostileContent, ItemBudgetFitsAsItCharges) {
+  const struct {
+    std::uint64_t max_bytes, spent, text;
+    bool exhausted;
+  } cases[] = {
+      {1000, 0, 1000 - item_record_bytes, false}, {1000, 0, 1001 - item_record_bytes, false},
+      {1000, 900, 36, false},  {1000, 900, 37, false},
+      {1000, 0, 0, true},      {UINT64_MAX, 0, UINT64_MAX, false},
+      {UINT64_MAX, 1, UINT64_MAX - item_record_bytes, false},
+  };
+  for (const auto& c : cases) {
+    ItemBudget asked{c.max_bytes, c.spent, c.exhausted};
+    ItemBudget charged = asked;
+    EXPECT_EQ(asked.fits(c.text), charged.charge(c.text)) << c.max_bytes << " " << c.spent << " " << c.text;
+    EXPECT_EQ(asked.bytes, c.spent);
+    EXPECT_EQ(asked.exhausted, c.exhausted);
+  }
+}
+
+// A right-to-left string the item budget has no room for ends the page's
+// items as any other would; with room it comes out whole.
+TEST(HostileContent, LongRightToLeftStringPastTheItemBudget) {
+  const reader::QpdfDocument document = testing::load_for_test(testing::one_long_string_pdf(1000, "05D0"));
+  EngineServices services({default_max_entry_bytes, default_max_entry_bytes});
+  const DocumentDecoders decoders = services.load_document_fonts(document);
+  FontProgramStyleCache styles;
+  std::uint64_t bytes = 0;
+  std::string alefs;
+  for (int i = 0; i < 1000; ++i) alefs += "\u05D0";
+  for (const std::uint64_t max_bytes : {std::uint64_t{2000} + item_record_bytes, std::uint64_t{1999} + item_record_bytes}) {
+    ItemBudget budget;
+    budget.max_bytes = max_bytes;
+    auto page = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes, nullptr,
+                                       &budget);
+    ASSERT_TRUE(page);
+    const bool room = max_bytes >= 2000 + item_record_bytes;
+    EXPECT_EQ(budget.exhausted, !room);
+    ASSERT_EQ(page->content.items.size(), room ? 1u : 0u);
+    if (room) EXPECT_TRUE(page->content.items[0].text == alefs);
+  }
+}
+
 }  // namespace
 }  // namespace morvath::content

@@ -75,6 +75,28 @@ TEST(ReadingOrder, WhichTextIsTurned) {
   EXPECT_FALSE(reads_right_to_left("123"));
   // Presentation forms are put in order by the decoded-text clean-up.
   EXPECT_FALSE(reads_right_to_left("\uFE8D\uFE91"));
+  // Long runs of one character count as every one of it does.
+  const auto times = [](const std::string& s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const struct {
+    std::string text;
+    bool right_to_left;
+  } runs[] = {
+      {times(alef, 10'000) + times("a", 9'999), true},
+      {times(alef, 10'000) + times("a", 10'000), false},
+      {times("a", 9'999) + times("\u05D0", 10'000), true},
+      {times(" ", 5000) + times(alef, 3) + times("1", 7000) + times("ab", 1), true},
+      {times(beh + "b", 5000), false},
+      {times(alef, 8000) + "\uFE8D", false},
+      {times("\xD7", 9000) + times(alef, 2), true},  // lone lead bytes read as U+FFFD, no letter
+      {times("\xD7", 9000) + times("a", 2) + alef, false},
+      {times(alef, 5000) + times("\U00010330", 4999), true},  // four-byte Gothic letters
+      {times(alef, 5000) + times("\U00010330", 5000), false},
+  };
+  for (const auto& c : runs) EXPECT_EQ(reads_right_to_left(c.text), c.right_to_left) << c.text.size();
   const GlyphStarts starts = character_starts("a" + beh);
   EXPECT_EQ(starts.size(), 3u);
   EXPECT_TRUE(starts.test(0) && starts.test(1) && !starts.test(2));

@@ -112,6 +112,11 @@ TEST(RawContentScan, OperatorsOperandsAndFloor) {
       {"12 ' /F1 \"", 0, 0, 0, "", {}},
       {"(don't) Tj", 1, 0, 0, "'dnot", {}},
       {"(its' b) Tj", 1, 0, 0, "'bist", {}},
+      // Runs of bytes the scan only steps over, then operators and operands.
+      {"(AAAA) Tj QQQ m", 1, 1, 0, "A", {}},
+      {"QQQm QQQ/F1 12 Tf", 0, 0, 1, "", {"F1"}},
+      {"(x(y)z) Tj QQ) Tj", 2, 0, 0, "()xyz", {}},
+      {"(QQQ(QQ) Tj", 1, 0, 0, "Q", {}},
   };
   for (const auto& c : cases) {
     const Scan s = scan(c.content);

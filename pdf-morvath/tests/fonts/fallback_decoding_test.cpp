@@ -45,6 +45,13 @@ UnicodeCMap two_byte_map(std::initializer_list<std::pair<const std::uint16_t, st
   return map;
 }
 
+// Runs of one code, each (code, length).
+kolvex::Bytes long_string(std::initializer_list<std::pair<int, std::size_t>> runs) {
+  kolvex::Bytes out;
+  for (const auto& [code, length] : runs) out.insert(out.end(), length, static_cast<std::uint8_t>(code));
+  return out;
+}
+
 // Codes 0x0000-0x00FF read as the characters of equal value.
 UnicodeCMap identity_map() {
   UnicodeCMap map;
@@ -167,7 +174,8 @@ TEST(DecodeWithFallbacks, OneBytePrimaryReadsEachByte) {
 // A one-byte font's string reads as its codes do one by one, whatever
 // source each code's text comes from: singles, ranges (hidden by a single
 // of the same code, even one holding U+FFFD), an empty single, the
-// tertiary map, the code table, Windows-1252 or Latin-1.
+// tertiary map, the code table, Windows-1252 or Latin-1; long strings,
+// with runs of one code, too.
 TEST(DecodeWithFallbacks, OneByteStringsReadAsTheirCodes) {
   UnicodeCMap primary = one_byte_map({{0x41, "p"}, {0x44, "\xEF\xBF\xBD"}, {0x50, "\xEF\xBF\xBD"}, {0x51, ""},
                                       {0x52, "ffi"}});
@@ -182,6 +190,8 @@ TEST(DecodeWithFallbacks, OneByteStringsReadAsTheirCodes) {
   const kolvex::Bytes strings[] = {
       bytes({0x41, 0x43, 0x44, 0x45}), bytes({0x4F, 0x50, 0x51, 0x52, 0x53}), bytes({0x60, 0x61, 0x62}),
       bytes({0x01, 0x02, 0x93, 0x81, 0xE9}), bytes({0x51}), bytes({0x02, 0x03}), bytes({0x44, 0x50, 0x60}),
+      long_string({{0x41, 1000}, {0x52, 1}, {0x41, 3}, {0x51, 500}, {0x93, 2}, {0x01, 257}, {0x44, 1}, {0x61, 1}}),
+      long_string({{0x02, 300}}), long_string({{0x51, 299}, {0x02, 1}}), long_string({{0x53, 1}, {0x52, 255}}),
   };
   for (const bool c1 : {true, false}) {
     for (const CodeTable* t : {static_cast<const CodeTable*>(&table), static_cast<const CodeTable*>(nullptr)}) {

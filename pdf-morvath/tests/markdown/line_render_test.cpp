@@ -66,6 +66,31 @@ TEST(LineRender, SpacesBetweenItems) {
   for (const Case& c : cases) EXPECT_EQ(plain(pair(c.a, c.b, c.gap)), c.expected) << c.a << '|' << c.b;
 }
 
+// Touching items in a C0_ or C2_ font, after a text of one or two words,
+// are separate words, also when the positions put them a rounding error
+// apart on either side; a real overlap still joins them.
+TEST(LineRender, TouchingItemsOfAWordFont) {
+  const ItemStyle word_font{.font = "C2_0"};
+  const struct {
+    const char* a;
+    float x, gap;
+    const char* expected;
+  } cases[] = {
+      {"one", 100, 0, "one two"},
+      {"one", 100, 1e-4f, "one two"},
+      {"one", 100, -1e-4f, "one two"},
+      {"one", 3000, -2e-3f, "one two"},
+      {"one", 100, -0.05f, "onetwo"},
+      {"one two three", 100, -1e-4f, "one two threetwo"},
+      {"\u0627\u0644\u062E\u0637\u0648\u0637", 100, -1e-4f, "\u0627\u0644\u062E\u0637\u0648\u0637 two"},
+  };
+  for (const auto& c : cases) {
+    TextItem first = md_item(c.a, c.x, 700, word_font);
+    TextItem second = md_item("two", first.x + first.width + c.gap, 700, word_font);
+    EXPECT_EQ(plain(md_line({first, second})), c.expected) << c.a << " at " << c.x << ", " << c.gap;
+  }
+}
+
 TEST(LineRender, RaisedSmallerMarkHangsOnItsWord) {
   TextItem word = md_item("word", 100, 700);
   TextItem mark = md_item("1", word.x + word.width + 4, 704, ItemStyle{.size = 6});

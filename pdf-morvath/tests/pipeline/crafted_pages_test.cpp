@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "pipeline/engine_services.h"
 #include "pipeline/process_pdf.h"
 #include "reader/load_for_test.h"
+#include "support/content_pdf.h"
 #include "support/crafted_pages_pdf.h"
+#include "support/pdf_writer.h"
 
 namespace morvath {
 namespace {
@@ -55,6 +58,51 @@ TEST(CraftedPages, BoxFieldNumbersBecomeOneTable) {
 TEST(CraftedPages, ManyLinesOnManyPages) {
   const std::string md = convert(testing::two_column_lines_pdf(3, 400));
   for (const char* line : {"left 0", "left 399", "right 0", "right 399"}) EXPECT_NE(md.find(line), std::string::npos) << line;
+}
+
+// Twelve lines of three Arabic words in a composite font named as Word names
+// them, each word shown where the one before it ended, under a matrix that
+// scales by three quarters; codes 1 to 11 are letters, code 5 the lam-khah
+// ligature.
+std::string touching_arabic_words_pdf() {
+  testing::PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Test def /CMapType 2 def\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n11 beginbfchar\n"
+      "<0001> <0627> <0002> <0646> <0003> <0648> <0004> <0639> <0005> <0644062E> <0006> <0637> <0007> <0644>"
+      " <0008> <0631> <0009> <0628> <000A> <064A> <000B> <0629>\n"
+      "endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n";
+  const int descendant = w.add(
+      "<</Type/Font/Subtype/CIDFontType2/BaseFont/ABCDEF+Sansface/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)"
+      "/Supplement 0>>/W[1 [280 520 460 480 900 620 300 380 540 560 420]]/CIDToGIDMap/Identity>>");
+  const int font = w.add("<</Type/Font/Subtype/Type0/BaseFont/ABCDEF+Sansface/Encoding/Identity-H/DescendantFonts[" +
+                         testing::ref(descendant) + "]/ToUnicode " + testing::ref(w.add_stream("", cmap)) + ">>");
+  // The words drawn from the left, each glyph of its word turned round.
+  std::string content = "0.75 0 0 0.75 0 0 cm\n";
+  for (int i = 0; i < 12; ++i) {
+    char at[64];
+    std::snprintf(at, sizeof at, "%.4f %.4f", 96 + 13.37 * i, 1000 - 26.6 * i);
+    content += std::string("BT /C2_0 16 Tf 1 0 0 1 ") + at +
+               " Tm <000B000A00090008000400070001> Tj <00060003000600050001> Tj <00040001000300020001> Tj ET\n";
+  }
+  const int stream = w.add_stream("", content);
+  const int page = w.add("<</Type/Page/Parent " + testing::ref(tree) + "/MediaBox[0 0 612 792]/Contents " +
+                         testing::ref(stream) + "/Resources<</Font<</C2_0 " + testing::ref(font) + ">>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + testing::ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + testing::ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+// Every line reads the same, with its two word gaps, wherever it starts.
+TEST(CraftedPages, TouchingArabicWordsReadTheSameOnEveryLine) {
+  const std::string md = convert(touching_arabic_words_pdf());
+  const std::string line = "\u0627\u0646\u0648\u0627\u0639 \u0627\u0644\u062E\u0637\u0648\u0637 "
+                           "\u0627\u0644\u0639\u0631\u0628\u064A\u0629";
+  std::size_t found = 0;
+  for (std::size_t at = md.find(line); at != std::string::npos; at = md.find(line, at + line.size())) ++found;
+  EXPECT_EQ(found, 12u) << md;
 }
 
 }  // namespace
