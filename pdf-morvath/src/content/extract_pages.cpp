@@ -45,13 +45,23 @@ PageContent finish_page(PageInterpretation run, std::uint32_t page) {
 }
 
 // The document's arrays grow page by page to megabytes: doubled onto huge
-// pages once large, since their fresh pages cost more than the moves.
+// pages once large, since their fresh pages cost more than the moves. Moving
+// an array holds it twice, so one that must grow is sized for what the pages
+// so far (`progress`, the share of the document read) foretell for the whole
+// document, at most four times what it needs: an array of like pages moves
+// only while small. Untouched capacity costs no memory.
 template <typename T>
-void append_all(std::vector<T>& to, std::vector<T>& from) {
+void append_all(std::vector<T>& to, std::vector<T>& from, double progress = 0) {
   if (from.empty()) return;
   if (to.capacity() - to.size() < from.size()) {
+    const std::size_t needed = to.size() + from.size();
+    std::size_t target = std::max(needed, 2 * to.capacity());
+    if (progress > 0 && progress < 1) {
+      const double foretold = static_cast<double>(needed) / progress * 1.05;
+      target = std::max(target, static_cast<std::size_t>(std::min(foretold, 4.0 * static_cast<double>(needed))));
+    }
     std::vector<T> bigger;
-    bigger.reserve(std::max(to.size() + from.size(), 2 * to.capacity()));
+    bigger.reserve(target);
     kolvex::advise_huge_pages(bigger.data(), bigger.capacity() * sizeof(T));
     std::move(to.begin(), to.end(), std::back_inserter(bigger));
     to.swap(bigger);
@@ -138,13 +148,14 @@ class SharedContentPages {
   std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> pages_;
 };
 
-void add_page(ExtractionResult& result, FinishedPage done) {
+void add_page(ExtractionResult& result, FinishedPage done, std::size_t page_count) {
   if (done.page.font_check_failed) result.font_check_pages.insert(done.number);
   if (done.word_gap_ratio) result.word_gap_ratios[done.number] = *done.word_gap_ratio;
-  append_all(result.items, done.page.items);
-  append_all(result.items, done.links);
-  append_all(result.rects, done.page.rects);
-  append_all(result.segments, done.page.segments);
+  const double progress = static_cast<double>(done.number) / static_cast<double>(std::max<std::size_t>(page_count, 1));
+  append_all(result.items, done.page.items, progress);
+  append_all(result.items, done.links, progress);
+  append_all(result.rects, done.page.rects, progress);
+  append_all(result.segments, done.page.segments, progress);
 }
 
 // Charges items made outside the page runs (links, form fields); the limit
@@ -210,7 +221,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   const auto take_finished = [&](std::size_t keep) {
     while (pending.size() > keep ||
            (!pending.empty() && pending.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-      for (FinishedPage& done : pending.front().get()) add_page(result, std::move(done));
+      for (FinishedPage& done : pending.front().get()) add_page(result, std::move(done), count);
       pending.pop_front();
     }
   };
@@ -273,14 +284,14 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
       batch.push_back(std::move(read));
       if (batch.size() >= batch_pages || batch_weight >= batch_items) hand_over();
     } else {
-      add_page(result, finish_read_page(std::move(read), detectors));
+      add_page(result, finish_read_page(std::move(read), detectors), count);
     }
   }
   if (worker) hand_over();
   std::optional<FinishedPage> last;
   if (last_page) last = finish_read_page(std::move(*last_page), taking_turns);
   take_finished(0);
-  if (last) add_page(result, std::move(*last));
+  if (last) add_page(result, std::move(*last), count);
   if (!page_filter || !page_filter->empty()) {
     std::vector<TextItem> fields =
         collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);

@@ -3,6 +3,7 @@
 // link or a form field. Page space: points, y growing upwards.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,7 +12,8 @@
 
 namespace morvath {
 
-// Where an item comes from; only a link carries a payload, its target URI.
+// Where an item comes from; only a link carries a payload, its target URI,
+// held apart: a document has millions of items and few links.
 class ItemKind {
  public:
   enum class Tag : std::uint8_t { Text, Image, Link, FormField };
@@ -22,6 +24,15 @@ class ItemKind {
   static ItemKind form_field() { return ItemKind(Tag::FormField, {}); }
 
   ItemKind() = default;
+  ItemKind(const ItemKind& other)
+      : tag_(other.tag_), uri_(other.uri_ ? std::make_unique<std::string>(*other.uri_) : nullptr) {}
+  ItemKind(ItemKind&&) noexcept = default;
+  ItemKind& operator=(const ItemKind& other) {
+    if (this != &other) *this = ItemKind(other);
+    return *this;
+  }
+  ItemKind& operator=(ItemKind&&) noexcept = default;
+  ~ItemKind() = default;
 
   Tag tag() const { return tag_; }
   bool is_text() const { return tag_ == Tag::Text; }
@@ -29,15 +40,19 @@ class ItemKind {
   bool is_link() const { return tag_ == Tag::Link; }
   bool is_form_field() const { return tag_ == Tag::FormField; }
   // Empty unless a link.
-  const std::string& uri() const { return uri_; }
+  const std::string& uri() const {
+    static const std::string none;
+    return uri_ ? *uri_ : none;
+  }
 
-  friend bool operator==(const ItemKind&, const ItemKind&) = default;
+  friend bool operator==(const ItemKind& a, const ItemKind& b) { return a.tag_ == b.tag_ && a.uri() == b.uri(); }
 
  private:
-  ItemKind(Tag tag, std::string uri) : tag_(tag), uri_(std::move(uri)) {}
+  ItemKind(Tag tag, std::string uri)
+      : tag_(tag), uri_(uri.empty() ? nullptr : std::make_unique<std::string>(std::move(uri))) {}
 
   Tag tag_ = Tag::Text;
-  std::string uri_;
+  std::unique_ptr<std::string> uri_;
 };
 
 struct TextItem {

@@ -274,6 +274,8 @@ std::string assemble_pdf_markdown(std::vector<TextItem> items, const MarkdownOpt
     run_page_table_passes(tables_input, detectors, state.consumed_items, state.table_blocks);
   }
   const TableEdgeText edge_text = table_edge_text(state);
+  // The page index is done with; the assembly below holds the lines.
+  std::map<std::uint32_t, std::vector<std::size_t>>().swap(state.items_by_page);
   join_continued_tables(state.table_blocks, edge_text.before, edge_text.after);
 
   // Document assembly.

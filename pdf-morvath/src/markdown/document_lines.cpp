@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/numeric.h"
@@ -42,6 +44,47 @@ std::vector<Band> chart_bands(const std::vector<RegionBox>& regions) {
   return merged;
 }
 
+// The items sorted by page, laid out page by page as one layout call would,
+// each page's lines then taking their items back into the page's stretch of
+// the one array: the document's items are held once, not once as input and
+// once more in the lines. Empty when the items are not sorted by page.
+std::optional<std::vector<TextLine>> layout_in_place(std::vector<TextItem>& items, const DocumentLayoutInput& in,
+                                                     const RunningItemTests& running) {
+  if (!std::is_sorted(items.begin(), items.end(),
+                      [](const TextItem& a, const TextItem& b) { return a.page < b.page; }))
+    return std::nullopt;
+  const auto pool = std::make_shared<std::vector<TextItem>>(std::move(items));
+  // A line holds one item or more: sized once, the array of lines is not
+  // held twice while it grows.
+  std::vector<TextLine> lines;
+  lines.reserve(pool->size());
+  for (std::size_t begin = 0; begin < pool->size();) {
+    const std::uint32_t page = (*pool)[begin].page;
+    std::size_t end = begin;
+    while (end < pool->size() && (*pool)[end].page == page) ++end;
+    std::vector<TextItem> page_items(pool->begin() + static_cast<std::ptrdiff_t>(begin),
+                                     pool->begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<TextLine> page_lines = layout_text_lines(std::move(page_items), in.word_gap_ratios, in.table_pages,
+                                                         in.chart_regions, in.image_boxes_by_page, false, running);
+    std::size_t held = 0;
+    for (const TextLine& line : page_lines) held += line.items.size();
+    // A layout that made more items than it was given keeps its own.
+    if (held <= end - begin) {
+      std::size_t at = begin;
+      for (TextLine& line : page_lines) {
+        const std::size_t first = at;
+        for (TextItem& item : line.items) (*pool)[at++] = std::move(item);
+        line.items = LineItems::slice(pool, first, at - first);
+      }
+      // Items the layout merged away leave empty places behind.
+      for (; at < end; ++at) (*pool)[at] = TextItem();
+    }
+    append(lines, std::move(page_lines));
+    begin = end;
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::size_t column_range_of(float x, const ColumnBounds& ranges) {
@@ -62,9 +105,11 @@ std::size_t column_range_of(float x, const ColumnBounds& ranges) {
 std::vector<TextLine> layout_document_lines(std::vector<TextItem> items, const DocumentLayoutInput& in) {
   // Page numbers in the margins steer no column choice.
   const RunningItemTests running = running_item_tests();
-  if (in.chart_split_by_page.empty() && in.column_ranges_by_page.empty())
+  if (in.chart_split_by_page.empty() && in.column_ranges_by_page.empty()) {
+    if (auto lines = layout_in_place(items, in, running)) return std::move(*lines);
     return layout_text_lines(std::move(items), in.word_gap_ratios, in.table_pages, in.chart_regions,
                              in.image_boxes_by_page, false, running);
+  }
 
   std::vector<TextItem> plain;
   std::map<std::uint32_t, std::vector<TextItem>> chart_pages, column_pages;

@@ -360,30 +360,27 @@ std::unordered_map<std::size_t, std::size_t> detect_headings(std::span<const Tex
                                                              const std::unordered_set<std::size_t>& skip_lines) {
   std::unordered_map<std::size_t, std::size_t> result;
 
+  // One pass: the statistics and the candidates, each line's facts read
+  // once and not kept.
   std::map<std::string, std::size_t> font_chars;
   std::map<std::int32_t, std::size_t> bucket_chars;
-  std::vector<LineFacts> facts(lines.size());
+  std::vector<Candidate> candidates;
+  std::size_t eligible = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const TextLine& line = lines[i];
     for (const TextItem& item : line.items)
       if (!item.is_bold) font_chars[item.font.str()] += trimmed_chars(item.text);
     if (line.items.empty()) continue;
-    facts[i] = {plain_text(line), bold_counts(line)};
-    const BoldCounts counts = facts[i].counts;
-    if (counts.all == 0 || 2 * counts.bold < counts.all)
-      bucket_chars[x_bucket_of(line)] += kolvex::count_code_points(facts[i].plain);
-  }
-  const auto body_font = heaviest(font_chars, [](const std::string& a, const std::string& b) { return a < b; });
-  const auto body_bucket = heaviest(bucket_chars, [](std::int32_t a, std::int32_t b) { return a < b; });
-
-  std::vector<Candidate> candidates;
-  std::size_t eligible = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (skip_lines.count(i) || lines[i].items.empty()) continue;
+    LineFacts facts{plain_text(line), bold_counts(line)};
+    if (facts.counts.all == 0 || 2 * facts.counts.bold < facts.counts.all)
+      bucket_chars[x_bucket_of(line)] += kolvex::count_code_points(facts.plain);
+    if (skip_lines.count(i)) continue;
     ++eligible;
-    if (auto c = make_candidate(lines[i], i, body_size, facts[i])) candidates.push_back(std::move(*c));
+    if (auto c = make_candidate(line, i, body_size, facts)) candidates.push_back(std::move(*c));
   }
   if (candidates.empty()) return result;
+  const auto body_font = heaviest(font_chars, [](const std::string& a, const std::string& b) { return a < b; });
+  const auto body_bucket = heaviest(bucket_chars, [](std::int32_t a, std::int32_t b) { return a < b; });
   const bool too_many = candidates.size() * 100 > eligible * 20;
   const std::size_t limit = std::max<std::size_t>(4, eligible / 5);
 

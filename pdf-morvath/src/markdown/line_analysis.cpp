@@ -72,12 +72,13 @@ void measure_body_size(const std::vector<TextLine>& lines, std::optional<float> 
 // Step 2: a large one- or two-letter line is the first letter of a
 // paragraph below it that starts in lower case. One that finds no such
 // paragraph is kept as it is: dropping it would lose a letter of the text.
+// The kept lines are compacted in place.
 std::vector<TextLine> merge_drop_caps(std::vector<TextLine> lines, float body_size) {
   struct Kept {
     bool starts_lower = false;
     bool opens_text = false;  // not empty and not starting in lower case
   };
-  std::vector<TextLine> kept;
+  std::span<TextLine> kept(lines.data(), 0);
   std::vector<Kept> facts;
   // Page to the kept lines that a capital may join, in order.
   std::map<std::uint32_t, std::set<std::size_t>> targets;
@@ -103,10 +104,13 @@ std::vector<TextLine> merge_drop_caps(std::vector<TextLine> lines, float body_si
       }
     }
     facts.push_back({starts_lower(t), !t.empty() && !starts_lower(t)});
-    kept.push_back(std::move(line));
+    TextLine& slot = lines[kept.size()];
+    if (&slot != &line) slot = std::move(line);
+    kept = std::span<TextLine>(lines.data(), kept.size() + 1);
     if (eligible(kept.size() - 1)) targets[kept.back().page].insert(kept.size() - 1);
   }
-  return kept;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept.size()), lines.end());
+  return lines;
 }
 
 // Sizes largest first, each at least 0.5 from every size kept before it.
@@ -139,10 +143,11 @@ void find_heading_sizes(LineAnalysis& a) {
   a.heading_size_count = std::min<std::size_t>(a.heading_sizes.size(), 4);
 }
 
-// Step 4: headings and bold titles set over two lines become one line.
+// Step 4: headings and bold titles set over two lines become one line. The
+// kept lines are compacted in place.
 std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, const LineAnalysis& a,
                                                const StructIndex* index) {
-  std::vector<TextLine> out;
+  std::size_t out = 0;
   const std::span<const float> sizes(a.heading_sizes.data(), a.heading_size_count);
   HeadingLevelFacts p_facts;
   std::size_t p_words = 0;
@@ -154,15 +159,19 @@ std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, cons
     c_facts.add(c.page, c.items, index);
     const std::string_view c_plain = trimmed_plain(c, buffer);
     const std::size_t c_words = count_words(c_plain);
-    if (out.empty()) {
-      out.push_back(std::move(c));
+    const auto keep = [&] {
+      if (&lines[out] != &c) lines[out] = std::move(c);
+      ++out;
       p_facts = c_facts;
       p_words = c_words;
-      p_all_bold = all_items_bold(out.back());
+      p_all_bold = all_items_bold(lines[out - 1]);
       p_text = std::string(c_plain);
+    };
+    if (out == 0) {
+      keep();
       continue;
     }
-    TextLine& p = out.back();
+    TextLine& p = lines[out - 1];
     const auto hc = c_facts.level(a.body_size, sizes);
     const auto hp = p_facts.level(a.body_size, sizes);
     const float size_c = c.items.empty() ? a.body_size : line_size(c);
@@ -180,11 +189,7 @@ std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, cons
       merge = p_end.empty() || (last != ':' && last != ';' && last != '!' && last != '.' && last != '?');
     }
     if (!merge) {
-      out.push_back(std::move(c));
-      p_facts = c_facts;
-      p_words = c_words;
-      p_all_bold = all_items_bold(out.back());
-      p_text = std::string(c_plain);
+      keep();
       continue;
     }
     const std::size_t first_new = p.items.size();
@@ -199,7 +204,8 @@ std::vector<TextLine> merge_continuation_lines(std::vector<TextLine> lines, cons
     p_text += ' ';
     p_text += c_plain;
   }
-  return out;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(out), lines.end());
+  return lines;
 }
 
 // Step 5.
@@ -255,8 +261,6 @@ BoldRun bold_run(const std::vector<TextLine>& lines, std::size_t i, float body_s
 std::vector<TextLine> merge_bold_heading_runs(std::vector<TextLine> lines, float body_size, float gap_limit) {
   // Built on the first run that needs it, over the lines as they came.
   std::optional<OverlapIndex> overlaps;
-  std::vector<TextLine> out;
-  out.reserve(lines.size());
   std::vector<bool> taken(lines.size(), false);
   std::string buffer;
   for (std::size_t i = 0; i < lines.size();) {
@@ -288,9 +292,15 @@ std::vector<TextLine> merge_bold_heading_runs(std::vector<TextLine> lines, float
     }
     i = run.last + 1;
   }
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (!taken[i]) out.push_back(std::move(lines[i]));
-  return out;
+  // Compacted in place.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (taken[i]) continue;
+    if (kept != i) lines[kept] = std::move(lines[i]);
+    ++kept;
+  }
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
+  return lines;
 }
 
 bool is_short_line_stop_word(std::string_view word) {

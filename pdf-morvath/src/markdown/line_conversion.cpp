@@ -467,7 +467,7 @@ std::string convert_lines_to_markdown(LineConversionInput input, const MarkdownO
   analysis_input.struct_index = input.struct_index;
   analysis_input.in_chart_region = &input.in_chart_region;
   analysis_input.keep_split_bold_titles = bold_title_merge_disabled();
-  const LineAnalysis analysis = analyse_lines(std::move(input.lines), analysis_input);
+  LineAnalysis analysis = analyse_lines(std::move(input.lines), analysis_input);
 
   std::set<std::uint32_t> block_pages;
   for (const auto& [page, blocks] : input.table_blocks) block_pages.insert(page);
@@ -520,6 +520,8 @@ std::string convert_lines_to_markdown(LineConversionInput input, const MarkdownO
   flush(current_page);
   for (auto p = block_pages.upper_bound(current_page); p != block_pages.end(); ++p) flush(*p);
   converter.end_document();
+  // The lines and their items are done with before the clean-up copies the text.
+  std::vector<TextLine>().swap(analysis.lines);
   if (out.size() > options.max_output_bytes) return std::move(out);
   return postprocess_markdown(out, options);
 }

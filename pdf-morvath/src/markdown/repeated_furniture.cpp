@@ -154,22 +154,39 @@ std::vector<TextLine> remove_repeated_headers_footers(std::vector<TextLine> line
 
   const auto in_band = [&](std::uint32_t page, float y) { return positions.at(page).in_band(y); };
 
+  // Only lines in a page's top or bottom band can repeat, so only their
+  // texts and the position groups that open there are kept: a few per page.
   // Position groups in first-appearance order, their lines ascending.
   std::map<std::pair<std::uint32_t, std::int32_t>, std::vector<std::size_t>> groups;
-  for (std::size_t i = 0; i < n; ++i) groups[{lines[i].page, y_bucket(lines[i].y)}].push_back(i);
+  std::map<std::pair<std::uint32_t, std::int32_t>, std::vector<std::size_t>> open_groups;
+  const auto keep_open_groups = [&] {
+    for (auto& [where, members] : open_groups) {
+      const TextLine& first = lines[members.front()];
+      if (in_band(first.page, first.y)) groups.emplace(where, std::move(members));
+    }
+    open_groups.clear();
+  };
+  // Lines sorted by page close their page's groups when the page ends.
+  const bool by_page = std::is_sorted(lines.begin(), lines.end(),
+                                      [](const TextLine& a, const TextLine& b) { return a.page < b.page; });
+  for (std::size_t i = 0; i < n; ++i) {
+    if (by_page && i > 0 && lines[i].page != lines[i - 1].page) keep_open_groups();
+    open_groups[{lines[i].page, y_bucket(lines[i].y)}].push_back(i);
+  }
+  keep_open_groups();
 
-  std::vector<std::string> plain(n);
-  std::vector<std::optional<std::string>> line_keys(n);
+  const auto plain = [&](std::size_t i) { return render_line_inline(lines[i], false, false, false); };
+  // Line index to its key, ascending.
+  std::vector<std::pair<std::size_t, std::string>> line_keys;
   std::unordered_map<std::string, KeyStats> line_stats;
   for (std::size_t i = 0; i < n; ++i) {
-    plain[i] = render_line_inline(lines[i], false, false, false);
     if (!in_band(lines[i].page, lines[i].y)) continue;
-    std::string key = normalize_repeat_text(plain[i]);
+    std::string key = normalize_repeat_text(plain(i));
     if (!usable_key(key)) continue;
     KeyStats& s = line_stats[key];
     s.pages.insert(lines[i].page);
     s.heights.push_back(lines[i].y);
-    line_keys[i] = std::move(key);
+    line_keys.emplace_back(i, std::move(key));
   }
 
   struct GroupKey {
@@ -182,11 +199,10 @@ std::vector<TextLine> remove_repeated_headers_footers(std::vector<TextLine> line
   for (const auto& [where, members] : groups) {
     if (members.size() < 2) continue;
     const TextLine& first = lines[members.front()];
-    if (!in_band(first.page, first.y)) continue;
     std::string text;
     for (std::size_t k = 0; k < members.size(); ++k) {
       if (k) text += ' ';
-      text += plain[members[k]];
+      text += plain(members[k]);
     }
     std::string key = normalize_repeat_text(text);
     if (!usable_key(key)) continue;
@@ -203,9 +219,9 @@ std::vector<TextLine> remove_repeated_headers_footers(std::vector<TextLine> line
 
   std::vector<bool> marked(n, false);
   std::unordered_map<std::string, std::uint32_t> kept_page;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!line_keys[i] || !accepted_lines.contains(*line_keys[i])) continue;
-    const auto [it, fresh] = kept_page.try_emplace(*line_keys[i], lines[i].page);
+  for (const auto& [i, key] : line_keys) {
+    if (!accepted_lines.contains(key)) continue;
+    const auto [it, fresh] = kept_page.try_emplace(key, lines[i].page);
     if (!fresh && lines[i].page > it->second) marked[i] = true;
   }
   std::unordered_map<std::string, std::uint32_t> kept_group_page;
@@ -221,18 +237,20 @@ std::vector<TextLine> remove_repeated_headers_footers(std::vector<TextLine> line
   }
   // A page number or short label on a removed line's baseline goes with it.
   for (const auto& [where, members] : groups) {
-    const TextLine& first = lines[members.front()];
-    if (!in_band(first.page, first.y)) continue;
     if (std::any_of(members.begin(), members.end(), [&](std::size_t i) { return marked[i]; }))
       for (const std::size_t i : members) marked[i] = true;
   }
   if (std::none_of(marked.begin(), marked.end(), [](bool m) { return m; })) return lines;
 
-  std::vector<TextLine> kept;
-  kept.reserve(n);
-  for (std::size_t i = 0; i < n; ++i)
-    if (!marked[i]) kept.push_back(std::move(lines[i]));
-  return kept;
+  // Compacted in place.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (marked[i]) continue;
+    if (kept != i) lines[kept] = std::move(lines[i]);
+    ++kept;
+  }
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
+  return lines;
 }
 
 }  // namespace morvath::markdown

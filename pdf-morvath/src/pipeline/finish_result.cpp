@@ -59,9 +59,6 @@ PdfResult finish_result(PipelineState state, std::optional<PreparedContent> cont
   std::optional<std::string> markdown;
   bool suspected_garbled = false;
   if (content) {
-    // The survey's copy of the text without running items is done with:
-    // the assembly below must not hold every item twice.
-    std::vector<TextItem>().swap(content->stripped);
     garbled_labels = std::move(content->garbled_labels);
     garbled_pages = std::move(content->garbled_pages);
     font_check_failed.assign(content->font_check_failed_pages.begin(), content->font_check_failed_pages.end());

@@ -13,15 +13,8 @@ StrippedItems strip_page_number_items(const std::vector<TextItem>& items, std::u
   out.removed = services.mark_running_items(items, page_count);
   // A service that answers for fewer items keeps the rest.
   out.removed.resize(items.size(), false);
-  // One copy of the kept items, sized once: these are most of the document.
-  out.kept.reserve(static_cast<std::size_t>(std::count(out.removed.begin(), out.removed.end(), false)));
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (out.removed[i]) {
-      out.pages.insert(items[i].page);
-    } else {
-      out.kept.push_back(items[i]);
-    }
-  }
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (out.removed[i]) out.pages.insert(items[i].page);
   return out;
 }
 

@@ -12,7 +12,6 @@
 namespace morvath {
 
 struct StrippedItems {
-  std::vector<TextItem> kept;
   // Pages that lost at least one item.
   std::set<std::uint32_t> pages;
   // One per input item, in input order; true for a removed one.

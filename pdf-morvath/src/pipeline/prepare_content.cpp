@@ -135,9 +135,6 @@ PreparedContent prepare_content(ExtractionResult extraction, PdfType pdf_type,
   }
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
   out.items = std::move(items);
-  // The kept items themselves, filtered in place: no second copy.
-  std::erase_if(stripped.kept, [&](const TextItem& item) { return !filter.contains(item.page); });
-  out.stripped = std::move(stripped.kept);
   for (const std::uint32_t p : stripped.pages)
     if (filter.contains(p)) out.page_number_pages.insert(p);
 

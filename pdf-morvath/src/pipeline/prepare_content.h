@@ -18,10 +18,8 @@ namespace morvath {
 struct PreparedContent {
   // Items of the filtered pages in extraction order, running items included.
   std::vector<TextItem> items;
-  // One per prepared item.
+  // One per prepared item; true for a running one.
   std::vector<bool> removal_flags;
-  // The prepared items without the running ones.
-  std::vector<TextItem> stripped;
   std::vector<PdfRect> rects;
   std::vector<LineSegment> segments;
   std::set<std::uint32_t> page_number_pages;

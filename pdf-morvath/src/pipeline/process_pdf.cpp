@@ -112,7 +112,7 @@ kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document,
   context.word_gap_ratios = extraction->word_gap_ratios;
   PreparedContent content = prepare_content(std::move(*extraction), state.pdf_type, state.ocr_pages, page_count,
                                             options.page_filter, services);
-  LayoutSurvey survey = survey_layout(content.items, content.stripped, content.rects, content.segments, services);
+  LayoutSurvey survey = survey_layout(content.items, content.removal_flags, content.rects, content.segments, services);
   return finish_result(std::move(state), std::move(content), std::move(survey), std::move(context), options,
                        services);
 }

@@ -59,7 +59,7 @@ float page_extent(const std::vector<TextItem>& items) {
 
 }  // namespace
 
-LayoutSurvey survey_layout(const std::vector<TextItem>& prepared, const std::vector<TextItem>& stripped,
+LayoutSurvey survey_layout(const std::vector<TextItem>& prepared, const std::vector<bool>& removal_flags,
                            const std::vector<PdfRect>& rects, const std::vector<LineSegment>& segments,
                            PdfServices& services) {
   LayoutSurvey out;
@@ -117,14 +117,16 @@ LayoutSurvey survey_layout(const std::vector<TextItem>& prepared, const std::vec
     }
   }
 
-  const auto stripped_by_page = by_page(stripped);
-  for (const auto& [page, _] : items_by_page) {
+  // Running items are read in place through their flags, not copied.
+  const auto running = [&](const TextItem* item) {
+    const auto i = static_cast<std::size_t>(item - prepared.data());
+    return i < removal_flags.size() && removal_flags[i];
+  };
+  for (const auto& [page, refs] : items_by_page) {
     std::vector<TextItem> page_items;
-    if (const auto* refs = find_in(stripped_by_page, page)) {
-      const std::vector<ChartRegion>& regions = regions_of(page);
-      for (const TextItem* item : *refs)
-        if (!services.item_in_chart_region(*item, regions)) page_items.push_back(*item);
-    }
+    const std::vector<ChartRegion>& regions = regions_of(page);
+    for (const TextItem* item : refs)
+      if (!running(item) && !services.item_in_chart_region(*item, regions)) page_items.push_back(*item);
     const bool has_table = std::binary_search(out.table_pages.begin(), out.table_pages.end(), page);
     if (services.detect_column_bounds(page_items, page, has_table).size() >= 2) out.multi_column_pages.push_back(page);
   }

@@ -15,7 +15,9 @@ struct LayoutSurvey {
   std::vector<std::uint32_t> multi_column_pages;
 };
 
-LayoutSurvey survey_layout(const std::vector<TextItem>& prepared, const std::vector<TextItem>& stripped,
+// An item flagged in `removal_flags` (a running one) stays out of the column
+// survey; flags missing at the end count as false.
+LayoutSurvey survey_layout(const std::vector<TextItem>& prepared, const std::vector<bool>& removal_flags,
                            const std::vector<PdfRect>& rects, const std::vector<LineSegment>& segments,
                            PdfServices& services);
 

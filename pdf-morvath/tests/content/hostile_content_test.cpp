@@ -137,7 +137,9 @@ TEST(HostileContent, LongRightToLeftStringPastTheItemBudget) {
     const bool room = max_bytes >= 2000 + item_record_bytes;
     EXPECT_EQ(budget.exhausted, !room);
     ASSERT_EQ(page->content.items.size(), room ? 1u : 0u);
-    if (room) EXPECT_TRUE(page->content.items[0].text == alefs);
+    if (room) {
+      EXPECT_TRUE(page->content.items[0].text == alefs);
+    }
   }
 }
 

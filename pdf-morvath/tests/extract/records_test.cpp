@@ -25,6 +25,21 @@ TEST(ItemKind, OnlyLinksCarryATarget) {
   EXPECT_EQ(copy.kind.uri(), "https://example.org/");
   EXPECT_EQ(copy.text, "here");
   EXPECT_FALSE(copy.mcid.has_value());
+
+  // A copy owns its target: assigning over the source leaves it alone.
+  ItemKind assigned = ItemKind::image();
+  assigned = link;
+  item.kind = ItemKind::text();
+  EXPECT_EQ(assigned, link);
+  EXPECT_EQ(copy.kind.uri(), "https://example.org/");
+  EXPECT_EQ(ItemKind::link(""), ItemKind::link(std::string()));
+  EXPECT_NE(ItemKind::link(""), ItemKind::text());
+}
+
+TEST(ItemKind, HoldsNoStringOfItsOwn) {
+  // Documents hold millions of items and few links: a kind is a tag and a
+  // pointer, not a string per item.
+  EXPECT_LE(sizeof(ItemKind), 2 * sizeof(void*));
 }
 
 TEST(PageContent, EmptyHasNoContentAndNoFlags) {

@@ -93,6 +93,25 @@ TEST(DocumentLines, PagesInOrderWhateverTheirLayout) {
             (std::vector<std::string>{"1:one", "2:two", "3:three"}));
 }
 
+TEST(DocumentLines, PagesSortedByPageHoldTheirItemsOnce) {
+  // Three pages of two rows each, in page order: the lines' items are
+  // stretches of one array, line after line and page after page, not a
+  // second copy beside the input.
+  std::vector<TextItem> items;
+  for (std::uint32_t page = 1; page <= 3; ++page)
+    for (int row = 0; row < 2; ++row)
+      items.push_back(md_item(std::to_string(page) + "." + std::to_string(row), 60,
+                              700 - 20.0f * static_cast<float>(row), 50, page));
+  const std::vector<TextLine> lines = layout_document_lines(items, Maps{}.input());
+  EXPECT_EQ(texts(lines), (std::vector<std::string>{"1:1.0", "1:1.1", "2:2.0", "2:2.1", "3:3.0", "3:3.1"}));
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    ASSERT_TRUE(lines[k].items.is_slice()) << k;
+    if (k > 0) {
+      EXPECT_EQ(lines[k].items.data(), lines[k - 1].items.data() + lines[k - 1].items.size()) << k;
+    }
+  }
+}
+
 TEST(DocumentLines, PageNumbersSteerNoColumnChoice) {
   // Two columns of 15 lines under the top of page 1 and its number at the
   // foot: counted, the number stretches the page so far that the columns

@@ -37,22 +37,18 @@ TEST(RectsInColumn, OverlapAndWidthRules) {
   EXPECT_EQ(morvath::rects_in_column({{150, 0, 10, 10, 1}}, 1, 100, NAN).size(), 1u);
 }
 
-TEST(StripPageNumberItems, DropsFlaggedItemsAndNamesTheirPages) {
+TEST(StripPageNumberItems, FlagsItemsAndNamesTheirPages) {
   FakeServices services;
   services.running = [](const TextItem& i) { return i.text == "7"; };
   const auto out = morvath::strip_page_number_items(
       {text_item("Body", 1), text_item("7", 2), text_item("More", 2), text_item("7", 3)}, 3, services);
-  ASSERT_EQ(out.kept.size(), 2u);
-  EXPECT_EQ(out.kept[0].text, "Body");
-  EXPECT_EQ(out.kept[1].text, "More");
   EXPECT_EQ(out.pages, (std::set<std::uint32_t>{2, 3}));
   EXPECT_EQ(out.removed, (std::vector<bool>{false, true, false, true}));
 
   services.running = [](const TextItem&) { return false; };
   const auto none = morvath::strip_page_number_items({text_item("a", 1), text_item("b", 1)}, 1, services);
-  EXPECT_EQ(none.kept.size(), 2u);
   EXPECT_TRUE(none.pages.empty());
-  EXPECT_EQ(none.removed.size(), 2u);
+  EXPECT_EQ(none.removed, (std::vector<bool>{false, false}));
 }
 
 TEST(PageLabels, AddAndMergeKeepEachTextOncePerPage) {

@@ -85,8 +85,7 @@ TEST(PrepareContent, FilterAndRunningItems) {
   const auto out = prepare(items, std::set<std::uint32_t>{2});
   ASSERT_EQ(out.items.size(), 2u);
   EXPECT_EQ(out.removal_flags, (std::vector<bool>{true, false}));
-  ASSERT_EQ(out.stripped.size(), 1u);
-  EXPECT_EQ(out.stripped[0].text, "Page two text here");
+  EXPECT_EQ(out.items[1].text, "Page two text here");
   EXPECT_EQ(out.page_number_pages, (std::set<std::uint32_t>{2}));
   EXPECT_EQ(out.rects.size(), 1u);
   EXPECT_EQ(out.segments.size(), 1u);

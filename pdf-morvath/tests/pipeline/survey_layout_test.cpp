@@ -39,7 +39,7 @@ TEST(SurveyLayout, KeyValueListsDoNotStopTheSearch) {
     services.heuristic_tables = [&](const auto&) {
       return c.heuristic_real ? std::vector<DetectedTable>{table(false)} : std::vector<DetectedTable>{};
     };
-    const auto survey = morvath::survey_layout(items, items, {}, {}, services);
+    const auto survey = morvath::survey_layout(items, {}, {}, {}, services);
     EXPECT_EQ(survey.table_pages, c.pages) << c.name;
   }
 }
@@ -56,7 +56,7 @@ TEST(SurveyLayout, ColumnsTakeItemsNearTheirEdges) {
     seen.push_back("|");
     return std::vector<DetectedTable>{};
   };
-  morvath::survey_layout(items, items, {}, {}, services);
+  morvath::survey_layout(items, {}, {}, {}, services);
   EXPECT_EQ(seen, (std::vector<std::string>{"in", "edge", "|", "|"}));
 }
 
@@ -65,7 +65,7 @@ TEST(SurveyLayout, ChartItemsAndRunningItems) {
   // gone from the column survey.
   const std::vector<TextItem> prepared = {text_item("chart label", 1, 10), text_item("header", 2, 10),
                                           text_item("body", 2, 10)};
-  const std::vector<TextItem> stripped = {prepared[0], prepared[2]};
+  const std::vector<bool> running = {false, true, false};
   FakeServices services;
   services.chart_regions = {{1, {{0, 0, 50, 50}}}};
   std::map<std::uint32_t, std::size_t> bounds_input;
@@ -78,7 +78,7 @@ TEST(SurveyLayout, ChartItemsAndRunningItems) {
     if (detector_items == 99) detector_items = column.size();
     return std::vector<DetectedTable>{};
   };
-  const auto survey = morvath::survey_layout(prepared, stripped, {}, {}, services);
+  const auto survey = morvath::survey_layout(prepared, running, {}, {}, services);
   EXPECT_EQ(detector_items, 0u);  // page 1: its item is in the chart
   EXPECT_EQ(bounds_input, (std::map<std::uint32_t, std::size_t>{{2, 1}}));
   EXPECT_EQ(survey.multi_column_pages, (std::vector<std::uint32_t>{1, 2}));
