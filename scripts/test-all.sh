@@ -14,7 +14,7 @@ source scripts/build-env.sh
 jobs=$(nproc)
 # Executions of each fuzz target after its seeds, from a fixed seed, so a
 # failure found here is found again on any machine (scripts/fuzz.sh explores).
-fuzz_runs="${KOLVEX_FUZZ_RUNS:-400}"
+fuzz_runs="${KOLVEX_FUZZ_RUNS:-2000}"
 
 passed=0
 failed=0
