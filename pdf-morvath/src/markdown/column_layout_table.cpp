@@ -269,14 +269,7 @@ void run_column_layout_table(const HeuristicPassContext& context, std::span<cons
                                                          std::move(item_indices));
   for (const std::size_t p : table.item_indices)
     if (const auto doc = document_index(context, p)) context.consumed_items->insert(*doc);
-  PageBlock block;
-  block.markdown = context.format_table ? context.format_table(table) : tables::format_table_markdown(table);
-  block.context = context.block_context;
-  const auto [y, x] = table_position(table);
-  block.y = y;
-  block.x = x;
-  block.bottom = table.row_positions.empty() ? y : table.row_positions.back();
-  (*context.table_blocks)[context.page].push_back(std::move(block));
+  append_block(context, table);
 }
 
 }  // namespace morvath::markdown

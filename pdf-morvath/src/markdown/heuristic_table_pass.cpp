@@ -23,17 +23,6 @@ bool page_has_table(const HeuristicPassContext& context) {
   return found != context.table_blocks->end() && !found->second.empty();
 }
 
-void append_block(const HeuristicPassContext& context, const DetectedTable& table) {
-  PageBlock block;
-  block.markdown = context.format_table ? context.format_table(table) : tables::format_table_markdown(table);
-  block.context = context.block_context;
-  const auto [y, x] = table_position(table);
-  block.y = y;
-  block.x = x;
-  block.bottom = table.row_positions.empty() ? y : table.row_positions.back();
-  (*context.table_blocks)[context.page].push_back(std::move(block));
-}
-
 std::vector<DetectedTable> detect(const HeuristicPassContext& context, std::span<const TextItem> items,
                                   bool small_font_only) {
   if (context.detect_tables)
@@ -117,6 +106,18 @@ PageItemsOutsideCharts items_outside_charts(std::span<const TextItem> whole_page
 }
 
 }  // namespace
+
+void append_block(const HeuristicPassContext& context, const DetectedTable& table) {
+  PageBlock block;
+  block.markdown = context.format_table ? context.format_table(table) : tables::format_table_markdown(table);
+  block.context = context.block_context;
+  const auto [y, x] = table_position(table);
+  block.y = y;
+  block.x = x;
+  block.bottom = table.row_positions.empty() ? y : table.row_positions.back();
+  (*context.table_blocks)[context.page].push_back(std::move(block));
+}
+
 
 void run_heuristic_table_pass(const HeuristicPassContext& context, const std::vector<TextItem>& items,
                               std::span<const std::size_t> positions) {

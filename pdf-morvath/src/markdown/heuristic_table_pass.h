@@ -62,6 +62,9 @@ struct RegionBand {
   float bottom = 0;
 };
 
+// Adds a found table to the page's blocks at its own position.
+void append_block(const HeuristicPassContext& context, const DetectedTable& table);
+
 // One run of the alignment-only detector over `items`, each with its
 // position in the group; fewer than 6 items do nothing.
 void run_heuristic_table_pass(const HeuristicPassContext& context, const std::vector<TextItem>& items,

@@ -388,6 +388,17 @@ bool is_stream_number(ObjectId id) {
 
 // A stream's whole decoded data kept earlier; too large when its decode
 // passed only under a larger cap.
+// Keeps a fresh decode whole for later callers; one that cannot be kept is a failed decode.
+Expected<SharedBytes, DecodeFailure> keep_whole(DecodedStreamCache& decoded, std::uint64_t key, Bytes&& fresh) {
+  try {
+    SharedBytes shared = std::make_shared<const Bytes>(std::move(fresh));
+    decoded.keep(key, shared);
+    return shared;
+  } catch (...) {
+    return kolvex::unexpected(DecodeFailure::Failed);
+  }
+}
+
 std::optional<Expected<SharedBytes, DecodeFailure>> kept_whole(const DecodedStreamCache& decoded, std::uint64_t key,
                                                                std::uint64_t max_bytes) {
   SharedBytes kept = decoded.find_shared(key);
@@ -691,13 +702,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared(ObjectId id, st
   if (auto kept = kept_whole(impl_->decoded, key, max_bytes)) return std::move(*kept);
   auto fresh = decode_fresh(id, max_bytes);
   if (!fresh) return kolvex::unexpected(fresh.error());
-  try {
-    SharedBytes shared = std::make_shared<const Bytes>(std::move(*fresh));
-    impl_->decoded.keep(key, shared);
-    return shared;
-  } catch (...) {
-    return kolvex::unexpected(DecodeFailure::Failed);
-  }
+  return keep_whole(impl_->decoded, key, std::move(*fresh));
 }
 
 Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared_in_budget(ObjectId id, std::uint64_t max_bytes) const {
@@ -710,13 +715,7 @@ Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_shared_in_budget(Objec
   auto fresh = decode_fresh(id, std::min(max_bytes, impl_->part_bytes_left), &inflated);
   impl_->part_bytes_left -= std::min(impl_->part_bytes_left, inflated);
   if (!fresh) return kolvex::unexpected(fresh.error());
-  try {
-    SharedBytes shared = std::make_shared<const Bytes>(std::move(*fresh));
-    impl_->decoded.keep(key, shared);
-    return shared;
-  } catch (...) {
-    return kolvex::unexpected(DecodeFailure::Failed);
-  }
+  return keep_whole(impl_->decoded, key, std::move(*fresh));
 }
 
 Expected<SharedBytes, DecodeFailure> QpdfDocument::decode_or_stored_shared(ObjectId id,
