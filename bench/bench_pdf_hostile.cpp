@@ -363,4 +363,11 @@ void million_operators_on_every_page(benchmark::State& state) {
 }
 BENCHMARK(million_operators_on_every_page)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// 1,000 pages each drawing a stream of its own of 900,000 operators: their
+// content passes the document's budget, which should end them early.
+void nine_hundred_thousand_operators_on_pages_of_their_own(benchmark::State& state) {
+  convert_document(state, morvath::testing::operators_on_pages_of_their_own_pdf(1'000, 900'000));
+}
+BENCHMARK(nine_hundred_thousand_operators_on_pages_of_their_own)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "base/background_worker.h"
 #include "base/fresh_memory.h"
+#include "content/content_resources.h"
 #include "content/form_fields.h"
 #include "content/link_annotations.h"
 #include "content/page_box.h"
@@ -148,6 +149,29 @@ class SharedContentPages {
   std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> pages_;
 };
 
+// The content bytes the pages after `index` (in the filter) will charge at
+// the least, their forms aside; counted only until the total passes `room`.
+std::uint64_t content_ahead(const reader::QpdfDocument& document, std::size_t index,
+                            const std::optional<std::set<std::uint32_t>>& page_filter, std::uint64_t max_entry_bytes,
+                            std::uint64_t room) {
+  std::uint64_t total = 0;
+  std::vector<reader::ObjectId> last_ids;
+  std::uint64_t last_charge = 0;
+  for (std::size_t later = index + 1; later < document.page_count() && total <= room; ++later) {
+    if (page_filter && !page_filter->contains(static_cast<std::uint32_t>(later + 1))) continue;
+    std::vector<reader::ObjectId> ids = document.page_content_ids(later);
+    // Runs of pages drawing the same streams are common: measured once.
+    if (ids.empty() || ids != last_ids) {
+      last_charge = 0;
+      // A page whose content fails to read charges nothing.
+      (void)page_content_bytes(document, later, max_entry_bytes, last_charge);
+      last_ids = std::move(ids);
+    }
+    add_bytes(total, last_charge);
+  }
+  return total;
+}
+
 void add_page(ExtractionResult& result, FinishedPage done, std::size_t page_count) {
   if (done.page.font_check_failed) result.font_check_pages.insert(done.number);
   if (done.word_gap_ratio) result.word_gap_ratios[done.number] = *done.word_gap_ratio;
@@ -209,6 +233,8 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   const std::size_t pages_in_filter = page_filter ? page_filter->size() : count;
   std::size_t pages_read = 0;
   SharedContentPages sharing;
+  bool looked_ahead = false;
+  const std::uint64_t heavy_page = std::max<std::uint64_t>(limits.max_document_bytes / 1024, 1);
   // Each page is finished on a second thread while the next one is read;
   // pages join the result in their order, so it is the same either way.
   std::optional<kolvex::BackgroundWorker> worker;
@@ -246,6 +272,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   for (std::size_t index = 0; index < count; ++index) {
     const auto number = static_cast<std::uint32_t>(index + 1);
     if (page_filter && !page_filter->contains(number)) continue;
+    const std::uint64_t bytes_before = bytes;
     auto run = interpret_page_content(document, index, decoders, styles, include_invisible_text,
                                       limits.max_entry_bytes, bytes, &reuse, &items);
     if (items.exhausted)
@@ -258,6 +285,16 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     if (!run) {
       if (!strict_pages || strict_pages->contains(number)) return kolvex::unexpected(std::move(run).error());
       continue;
+    }
+    // A heavy page, or much read already: the content still ahead is
+    // measured once, a decode being far cheaper than reading it, so a
+    // document whose pages will pass the budget meets it now.
+    if (!looked_ahead && (bytes - bytes_before >= heavy_page || bytes >= limits.max_document_bytes / 4)) {
+      looked_ahead = true;
+      const std::uint64_t room = limits.max_document_bytes - bytes;
+      if (content_ahead(document, index, page_filter, limits.max_entry_bytes, room) > room)
+        return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
+            "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
     }
     // Each later page drawing the same streams will count their bytes
     // again: a document whose pages will pass the budget so meets it now,

@@ -152,6 +152,60 @@ TEST(ExtractPages, BudgetForetoldByPagesSharingAStream) {
   }
 }
 
+// Five pages each drawing a stream of its own of 100 bytes (101 with the
+// separator), but page 2, whose /Contents is neither a stream nor an array.
+std::string own_streams_pdf() {
+  PdfWriter w;
+  const int catalog = w.reserve(), tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  std::string kids;
+  for (int p = 1; p <= 5; ++p) {
+    std::string text = "BT /F1 12 Tf 72 700 Td (Own " + std::to_string(p) + ") Tj ET";
+    text.append(100 - text.size(), ' ');
+    const std::string contents = p == 2 ? std::string("/Contents/Nothing") : "/Contents " + ref(w.add_stream("", text));
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]" + contents +
+                      "/Resources<</Font<</F1 " + ref(font) + ">>>>>>")) +
+            " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count 5>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+// The content of the pages still ahead counts before they are read: a
+// budget it will pass ends the call after page 1, before page 2's error.
+TEST(ExtractPages, BudgetForetoldByTheContentAhead) {
+  const auto doc = morvath::testing::load_for_test(own_streams_pdf());
+  struct Case {
+    const char* name;
+    std::uint64_t budget;
+    std::optional<std::set<std::uint32_t>> filter;
+    bool over;  // else page 2's error, or success without page 2
+  };
+  const std::vector<Case> cases = {
+      {"four streams of 101 bytes past 400", 400, std::nullopt, true},
+      {"four streams within 404", 404, std::nullopt, false},
+      {"pages left out of the filter are not counted", 250, std::set<std::uint32_t>{1, 3}, false},
+      {"pages in the filter are", 250, std::set<std::uint32_t>{1, 3, 5}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = morvath::content::extract_pages(doc, {}, c.filter, false, std::nullopt, {}, {cap, c.budget});
+    if (c.over) {
+      ASSERT_FALSE(r);
+      const auto* limit = std::get_if<morvath::pdf_errors::ResourceLimit>(&r.error());
+      ASSERT_NE(limit, nullptr);
+      EXPECT_EQ(limit->limit, "max_total_bytes");
+    } else if (!c.filter) {
+      ASSERT_FALSE(r);
+      EXPECT_TRUE(std::holds_alternative<morvath::pdf_errors::Parse>(r.error()));
+    } else {
+      ASSERT_TRUE(r);
+      EXPECT_EQ(texts(*r), (std::vector<std::string>{"Own 1", "Own 3"}));
+    }
+  }
+}
+
 TEST(ExtractDocument, OtherPagesFollowWhenAskedFor) {
   const auto doc = morvath::testing::load_for_test(pages_pdf(4, 3));
   const std::set<std::uint32_t> filter{2};

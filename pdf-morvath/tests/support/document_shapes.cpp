@@ -248,21 +248,46 @@ std::string form_drawn_on_every_page_pdf(std::size_t pages, std::size_t draws) {
   return pages_pdf(w, catalog, tree, kids, "");
 }
 
-std::string operators_on_every_page_pdf(std::size_t pages, std::size_t operators) {
-  PdfWriter w;
-  const int catalog = w.reserve();
-  const int tree = w.reserve();
-  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+namespace {
+
+// Ten strings, then `operators` text state operators.
+std::string lines_and_operators(std::size_t operators) {
   std::string content = "BT /F1 12 Tf 72 700 Td\n";
   for (int i = 0; i < 10; ++i) content += "(Shared line " + std::to_string(i) + ") Tj 0 -14 Td\n";
   content.reserve(operators * 5 + content.size() + 3);
   for (std::size_t i = 0; i < operators; ++i) content += "0 Tc\n";
   content += "ET\n";
-  const int stream = w.add_stream("/Filter/FlateDecode", deflate(content));
+  return content;
+}
+
+}  // namespace
+
+std::string operators_on_every_page_pdf(std::size_t pages, std::size_t operators) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int stream = w.add_stream("/Filter/FlateDecode", deflate(lines_and_operators(operators)));
   std::vector<int> kids;
   for (std::size_t p = 0; p < pages; ++p)
     kids.push_back(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
                          "/Resources<</Font<</F1 " + ref(font) + ">>>>>>"));
+  return pages_pdf(w, catalog, tree, kids, "");
+}
+
+std::string operators_on_pages_of_their_own_pdf(std::size_t pages, std::size_t operators) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  // Compressed once: the pages share no object, only the data.
+  const std::string packed = deflate(lines_and_operators(operators));
+  std::vector<int> kids;
+  for (std::size_t p = 0; p < pages; ++p) {
+    const int stream = w.add_stream("/Filter/FlateDecode", packed);
+    kids.push_back(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                         "/Resources<</Font<</F1 " + ref(font) + ">>>>>>"));
+  }
   return pages_pdf(w, catalog, tree, kids, "");
 }
 

@@ -45,4 +45,8 @@ std::string form_drawn_on_every_page_pdf(std::size_t pages, std::size_t draws);
 // text state operators.
 std::string operators_on_every_page_pdf(std::size_t pages, std::size_t operators);
 
+// `pages` pages each drawing a content stream of its own (the same data in
+// distinct objects) of ten strings and `operators` text state operators.
+std::string operators_on_pages_of_their_own_pdf(std::size_t pages, std::size_t operators);
+
 }  // namespace morvath::testing
