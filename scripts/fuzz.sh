@@ -59,8 +59,11 @@ explore() {
   ASAN_OPTIONS=detect_leaks=1 "$bin" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=0 \
     -artifact_prefix="$work/findings/" "$work/corpus" >"$work/log" 2>&1 || true
+  # Fork mode saves every input that fails, often many of one fault: the
+  # first few are kept.
   for f in "$work/findings"/*; do
     [ -f "$f" ] || continue
+    ((found < 5)) || break
     local kind sum target
     kind=$(basename "$f" | cut -d- -f1)
     sum=$(sha1sum "$f" | cut -c1-12)
