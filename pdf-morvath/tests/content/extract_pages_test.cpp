@@ -117,15 +117,16 @@ std::string shared_stream_pdf() {
   return w.finish(catalog);
 }
 
-// The pages still to draw a stream already read count at once: a budget
-// they will pass ends the call after page 1, before page 2's own error.
-TEST(ExtractPages, BudgetForetoldByPagesSharingAStream) {
-  const auto doc = morvath::testing::load_for_test(shared_stream_pdf());
+// Five pages of 101 bytes each (page 2 broken) under budgets that the
+// pages still ahead will or will not pass: past it, the call ends after
+// page 1 with the budget's error, before page 2's own; within it, page 2's
+// error, or with page 2 filtered out, the kept pages' text.
+void expect_budget_foretold(const morvath::reader::QpdfDocument& doc, const std::vector<std::string>& kept) {
   struct Case {
     const char* name;
     std::uint64_t budget;
     std::optional<std::set<std::uint32_t>> filter;
-    bool over;  // else page 2's error, or success without page 2
+    bool over;
   };
   const std::vector<Case> cases = {
       {"four pages of 101 bytes past 400", 400, std::nullopt, true},
@@ -136,20 +137,24 @@ TEST(ExtractPages, BudgetForetoldByPagesSharingAStream) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto r = morvath::content::extract_pages(doc, {}, c.filter, false, std::nullopt, {}, {cap, c.budget});
-    if (!c.filter) {
-      ASSERT_FALSE(r);
-    }
     if (c.over) {
       ASSERT_FALSE(r);
       const auto* limit = std::get_if<morvath::pdf_errors::ResourceLimit>(&r.error());
       ASSERT_NE(limit, nullptr);
       EXPECT_EQ(limit->limit, "max_total_bytes");
-    } else if (!r) {
+    } else if (!c.filter) {
+      ASSERT_FALSE(r);
       EXPECT_TRUE(std::holds_alternative<morvath::pdf_errors::Parse>(r.error()));
     } else {
-      EXPECT_EQ(texts(*r), (std::vector<std::string>{"Shared", "Shared"}));
+      ASSERT_TRUE(r);
+      EXPECT_EQ(texts(*r), kept);
     }
   }
+}
+
+// Pages still to draw a stream already read count at once.
+TEST(ExtractPages, BudgetForetoldByPagesSharingAStream) {
+  expect_budget_foretold(morvath::testing::load_for_test(shared_stream_pdf()), {"Shared", "Shared"});
 }
 
 // Five pages each drawing a stream of its own of 100 bytes (101 with the
@@ -172,38 +177,9 @@ std::string own_streams_pdf() {
   return w.finish(catalog);
 }
 
-// The content of the pages still ahead counts before they are read: a
-// budget it will pass ends the call after page 1, before page 2's error.
+// The content of the pages still ahead counts before they are read.
 TEST(ExtractPages, BudgetForetoldByTheContentAhead) {
-  const auto doc = morvath::testing::load_for_test(own_streams_pdf());
-  struct Case {
-    const char* name;
-    std::uint64_t budget;
-    std::optional<std::set<std::uint32_t>> filter;
-    bool over;  // else page 2's error, or success without page 2
-  };
-  const std::vector<Case> cases = {
-      {"four streams of 101 bytes past 400", 400, std::nullopt, true},
-      {"four streams within 404", 404, std::nullopt, false},
-      {"pages left out of the filter are not counted", 250, std::set<std::uint32_t>{1, 3}, false},
-      {"pages in the filter are", 250, std::set<std::uint32_t>{1, 3, 5}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto r = morvath::content::extract_pages(doc, {}, c.filter, false, std::nullopt, {}, {cap, c.budget});
-    if (c.over) {
-      ASSERT_FALSE(r);
-      const auto* limit = std::get_if<morvath::pdf_errors::ResourceLimit>(&r.error());
-      ASSERT_NE(limit, nullptr);
-      EXPECT_EQ(limit->limit, "max_total_bytes");
-    } else if (!c.filter) {
-      ASSERT_FALSE(r);
-      EXPECT_TRUE(std::holds_alternative<morvath::pdf_errors::Parse>(r.error()));
-    } else {
-      ASSERT_TRUE(r);
-      EXPECT_EQ(texts(*r), (std::vector<std::string>{"Own 1", "Own 3"}));
-    }
-  }
+  expect_budget_foretold(morvath::testing::load_for_test(own_streams_pdf()), {"Own 1", "Own 3"});
 }
 
 TEST(ExtractDocument, OtherPagesFollowWhenAskedFor) {
