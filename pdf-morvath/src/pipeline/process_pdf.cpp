@@ -61,6 +61,9 @@ class ContentForecast {
     const std::uint64_t heavy_page = std::max<std::uint64_t>(budget_ / 1024, 1);
     if (scanner.heaviest_page() < heavy_page && scanner.decoded() < budget_ / 4) return false;
     measured_ = true;
+    // No page charges more than its cap: a few pages cannot pass.
+    const std::uint64_t pages = page_filter_ ? page_filter_->size() : document_.page_count();
+    if (max_page_bytes_ == 0 || pages <= budget_ / max_page_bytes_) return false;
     passes_ = content::pages_content_at_least(document_, 0, page_filter_, max_page_bytes_, budget_) > budget_;
     return passes_;
   }
