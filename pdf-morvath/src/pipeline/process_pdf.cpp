@@ -1,6 +1,7 @@
 #include "pipeline/process_pdf.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -110,17 +111,17 @@ kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document,
 
   PageScanner scanner(document, limits.max_decoded_bytes);
   const std::vector<std::uint32_t> selected = select_pages(options.page_selection, tree_pages);
-  Classification c = classify_document(document, selected, classify_options(options), scanner);
-
-  // Only a document that is extracted meets the content budget.
-  const bool extracted =
-      options.extraction_mode != 0 && c.pdf_type != PdfType::Scanned && c.pdf_type != PdfType::ImageBased;
-  ContentForecast forecast(document, options.page_filter, extracted ? limits.max_document_bytes : 0,
-                           limits.max_decoded_bytes);
-  const auto over_budget = [&] { return forecast.passes(scanner); };
-  if (over_budget()) return kolvex::unexpected(content_over_budget());
-  add_font_problem_pages(scanner, tree_pages, c.page_map, c.ocr_pages, over_budget);
-  if (over_budget()) return kolvex::unexpected(content_over_budget());
+  // Only a document that is extracted meets the content budget: a mixed
+  // one is, and the classification's walk over its pages stops for it.
+  ContentForecast forecast(document, options.page_filter,
+                           options.extraction_mode != 0 ? limits.max_document_bytes : 0, limits.max_decoded_bytes);
+  const std::function<bool()> over_budget = [&] { return forecast.passes(scanner); };
+  Classification c = classify_document(document, selected, classify_options(options), scanner, over_budget);
+  const bool extracted = c.pdf_type != PdfType::Scanned && c.pdf_type != PdfType::ImageBased;
+  if (extracted && over_budget()) return kolvex::unexpected(content_over_budget());
+  add_font_problem_pages(scanner, tree_pages, c.page_map, c.ocr_pages,
+                         extracted ? over_budget : std::function<bool()>());
+  if (extracted && over_budget()) return kolvex::unexpected(content_over_budget());
 
   PipelineState state;
   state.pdf_type = c.pdf_type;
