@@ -270,8 +270,9 @@ void convert_whole(benchmark::State& state, const std::string& pdf) {
     QpdfDocument doc = load(pdf);
     const auto pages = static_cast<std::uint32_t>(doc.page_count());
     morvath::EngineServices services({cap, converter::limits::max_total_bytes});
-    const auto result = morvath::process_pdf(std::move(doc), pages, morvath::PdfOptions{},
-                                             std::chrono::steady_clock::now(), {.max_decoded_bytes = cap}, services);
+    const auto result = morvath::process_pdf(
+        std::move(doc), pages, morvath::PdfOptions{}, std::chrono::steady_clock::now(),
+        {.max_decoded_bytes = cap, .max_document_bytes = converter::limits::max_total_bytes}, services);
     markdown_bytes = result && result->markdown_text ? result->markdown_text->size() : 0;
   }
   state.counters["markdown_bytes"] = static_cast<double>(markdown_bytes);

@@ -91,9 +91,11 @@ Result<std::string> pdf_to_markdown(ByteView bytes) {
       std::min<std::size_t>(document->page_count(), std::numeric_limits<std::uint32_t>::max()));
   // The engine charges the budget as it goes, its items and its Markdown,
   // and stops past it.
-  morvath::EngineServices services({limits::max_entry_bytes, 4 * limits::max_total_bytes, output.limit()});
-  auto result = morvath::process_pdf(std::move(*document), pages, morvath::PdfOptions{}, start,
-                                     {.max_decoded_bytes = limits::max_entry_bytes}, services);
+  constexpr std::uint64_t max_document_bytes = 4 * limits::max_total_bytes;
+  morvath::EngineServices services({limits::max_entry_bytes, max_document_bytes, output.limit()});
+  auto result = morvath::process_pdf(
+      std::move(*document), pages, morvath::PdfOptions{}, start,
+      {.max_decoded_bytes = limits::max_entry_bytes, .max_document_bytes = max_document_bytes}, services);
   if (!result) return unexpected(convert_pdf_error(result.error()));
   if (result->markdown_text)
     if (auto charged = output.charge(result->markdown_text->size(), "PDF Markdown"); !charged)

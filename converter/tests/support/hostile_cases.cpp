@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/content_pdf.h"
+#include "support/document_shapes.h"
 
 namespace test_support {
 namespace {
@@ -94,6 +95,9 @@ std::span<const HostileCase> hostile_cases() {
        [] { return bytes_of(morvath::testing::big_form_drawn_pdf(1'000'000, 200, true)); }, O::OutputLimit, 0.5},
       {"one Hebrew Tj of 100 MB", F::Pdf,
        [] { return bytes_of(morvath::testing::one_long_string_pdf(100'000'000, "05D0")); }, O::OutputLimit, 1.0},
+      {"1k pages of 900k operators of their own", F::Pdf,
+       [] { return bytes_of(morvath::testing::operators_on_pages_of_their_own_pdf(1'000, 900'000)); },
+       O::InputLimit, 0.9},
   };
   return cases;
 }

@@ -113,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   morvath::PdfOptions options;
   options.page_selection = morvath::page_selection::All{};
   (void)morvath::process_pdf(std::move(*document), pages, std::move(options), std::chrono::steady_clock::now(),
-                             {.max_decoded_bytes = 1 << 20}, services);
+                             {.max_decoded_bytes = 1 << 20, .max_document_bytes = 4 << 20}, services);
   return 0;
 }

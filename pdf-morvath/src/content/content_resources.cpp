@@ -237,24 +237,35 @@ std::shared_ptr<const XObjectDirectory> shared_page_xobjects(const reader::QpdfD
   return directory;
 }
 
-kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
-                                                                            std::size_t page_index,
-                                                                            std::uint64_t max_bytes,
-                                                                            std::uint64_t& bytes_counter) {
+namespace {
+
+// The decoded pieces of a page's content, in order, each to be followed by
+// a line feed, and their total with those line feeds.
+struct ContentPieces {
+  std::unordered_map<std::uint64_t, kolvex::SharedBytes> decoded;
+  std::vector<const kolvex::Bytes*> pieces;
+  std::uint64_t total = 0;
+};
+
+// page_content_bytes up to the joining of the pieces.
+kolvex::Expected<std::optional<ContentPieces>, PdfError> gather_page_content(const reader::QpdfDocument& document,
+                                                                             std::size_t page_index,
+                                                                             std::uint64_t max_bytes,
+                                                                             std::uint64_t& bytes_counter) {
   const PdfObject contents = document.page(page_index).get("Contents");
   const std::vector<ObjectId> ids = document.page_content_ids(page_index);
   if (ids.empty()) {
     const bool blank = contents.is_null() || (contents.kind() == ObjectKind::Array && contents.item_count() == 0);
-    if (blank) return std::optional<kolvex::Bytes>(kolvex::Bytes());
+    if (blank) return std::optional<ContentPieces>(ContentPieces());
     return kolvex::unexpected(PdfError(pdf_errors::Parse{"the page's content is neither a stream nor an array of streams"}));
   }
   // A stream listed many times is decoded once. The pieces are joined once
   // their total is known, into one buffer: the decoded data stays shared
   // with the document, which may be asked for it again.
-  std::unordered_map<std::uint64_t, kolvex::SharedBytes> decoded;
-  std::vector<const kolvex::Bytes*> pieces;
-  pieces.reserve(ids.size());
-  std::uint64_t total = 0;
+  ContentPieces gathered;
+  std::unordered_map<std::uint64_t, kolvex::SharedBytes>& decoded = gathered.decoded;
+  gathered.pieces.reserve(ids.size());
+  std::uint64_t& total = gathered.total;
   for (const ObjectId id : ids) {
     const std::uint64_t room = max_bytes - total;
     auto known = decoded.find(reader::object_key(id));
@@ -264,7 +275,7 @@ kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(cons
         bytes = std::move(*d);
       } else if (d.error() == reader::DecodeFailure::TooLarge) {
         add_bytes(bytes_counter, total);
-        return std::optional<kolvex::Bytes>();
+        return std::optional<ContentPieces>();
       } else if (auto stored = document.stored_stream(id, room == UINT64_MAX ? room : room + 1)) {
         bytes = std::make_shared<const kolvex::Bytes>(std::move(*stored));
       } else {
@@ -275,19 +286,36 @@ kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(cons
     const kolvex::Bytes& bytes = *known->second;
     if (bytes.size() >= room) {
       add_bytes(bytes_counter, total);
-      return std::optional<kolvex::Bytes>();
+      return std::optional<ContentPieces>();
     }
-    pieces.push_back(&bytes);
+    gathered.pieces.push_back(&bytes);
     total += bytes.size() + 1;
   }
   add_bytes(bytes_counter, total);
+  return std::optional<ContentPieces>(std::move(gathered));
+}
+
+}  // namespace
+
+kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(const reader::QpdfDocument& document,
+                                                                            std::size_t page_index,
+                                                                            std::uint64_t max_bytes,
+                                                                            std::uint64_t& bytes_counter) {
+  auto gathered = gather_page_content(document, page_index, max_bytes, bytes_counter);
+  if (!gathered) return kolvex::unexpected(std::move(gathered).error());
+  if (!*gathered) return std::optional<kolvex::Bytes>();
   kolvex::Bytes content;
-  content.reserve(static_cast<std::size_t>(total));
-  for (const kolvex::Bytes* piece : pieces) {
+  content.reserve(static_cast<std::size_t>((*gathered)->total));
+  for (const kolvex::Bytes* piece : (*gathered)->pieces) {
     content.insert(content.end(), piece->begin(), piece->end());
     content.push_back('\n');
   }
   return std::optional<kolvex::Bytes>(std::move(content));
+}
+
+void count_page_content_bytes(const reader::QpdfDocument& document, std::size_t page_index, std::uint64_t max_bytes,
+                              std::uint64_t& bytes_counter) {
+  (void)gather_page_content(document, page_index, max_bytes, bytes_counter);
 }
 
 }  // namespace morvath::content

@@ -141,6 +141,11 @@ kolvex::Expected<std::optional<kolvex::Bytes>, PdfError> page_content_bytes(cons
                                                                             std::uint64_t max_bytes,
                                                                             std::uint64_t& bytes_counter);
 
+// What page_content_bytes adds to `bytes_counter`, without joining the
+// content: for measuring pages ahead of reading them.
+void count_page_content_bytes(const reader::QpdfDocument& document, std::size_t page_index, std::uint64_t max_bytes,
+                              std::uint64_t& bytes_counter);
+
 // Saturating addition for the byte counter.
 inline void add_bytes(std::uint64_t& counter, std::uint64_t more) {
   counter = kolvex::saturating_add(counter, more);

@@ -149,28 +149,30 @@ class SharedContentPages {
   std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> pages_;
 };
 
-// The content bytes the pages after `index` (in the filter) will charge at
-// the least, their forms aside; counted only until the total passes `room`.
-std::uint64_t content_ahead(const reader::QpdfDocument& document, std::size_t index,
-                            const std::optional<std::set<std::uint32_t>>& page_filter, std::uint64_t max_entry_bytes,
-                            std::uint64_t room) {
+}  // namespace
+
+std::uint64_t pages_content_at_least(const reader::QpdfDocument& document, std::size_t first,
+                                     const std::optional<std::set<std::uint32_t>>& page_filter,
+                                     std::uint64_t max_entry_bytes, std::uint64_t room) {
   std::uint64_t total = 0;
   std::vector<reader::ObjectId> last_ids;
   std::uint64_t last_charge = 0;
-  for (std::size_t later = index + 1; later < document.page_count() && total <= room; ++later) {
+  for (std::size_t later = first; later < document.page_count() && total <= room; ++later) {
     if (page_filter && !page_filter->contains(static_cast<std::uint32_t>(later + 1))) continue;
     std::vector<reader::ObjectId> ids = document.page_content_ids(later);
     // Runs of pages drawing the same streams are common: measured once.
     if (ids.empty() || ids != last_ids) {
       last_charge = 0;
       // A page whose content fails to read charges nothing.
-      (void)page_content_bytes(document, later, max_entry_bytes, last_charge);
+      count_page_content_bytes(document, later, max_entry_bytes, last_charge);
       last_ids = std::move(ids);
     }
     add_bytes(total, last_charge);
   }
   return total;
 }
+
+namespace {
 
 void add_page(ExtractionResult& result, FinishedPage done, std::size_t page_count) {
   if (done.page.font_check_failed) result.font_check_pages.insert(done.number);
@@ -292,7 +294,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     if (!looked_ahead && (bytes - bytes_before >= heavy_page || bytes >= limits.max_document_bytes / 4)) {
       looked_ahead = true;
       const std::uint64_t room = limits.max_document_bytes - bytes;
-      if (content_ahead(document, index, page_filter, limits.max_entry_bytes, room) > room)
+      if (pages_content_at_least(document, index + 1, page_filter, limits.max_entry_bytes, room) > room)
         return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
             "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
     }

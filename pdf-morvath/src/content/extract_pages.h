@@ -38,6 +38,13 @@ struct ExtractionLimits {
   std::uint64_t max_item_bytes = UINT64_MAX;
 };
 
+// The content bytes the pages from index `first` on (those in the filter)
+// will charge at the least, their forms aside; counted only until the total
+// passes `room`.
+std::uint64_t pages_content_at_least(const reader::QpdfDocument& document, std::size_t first,
+                                     const std::optional<std::set<std::uint32_t>>& page_filter,
+                                     std::uint64_t max_entry_bytes, std::uint64_t room);
+
 // Without `strict_pages` any page that fails ends the call with its error;
 // with it, only a page in it does, and others are left out.
 kolvex::Expected<ExtractionResult, PdfError> extract_pages(

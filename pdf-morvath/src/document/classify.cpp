@@ -44,7 +44,8 @@ bool needs_ocr(const PageScan& scan, std::uint32_t min_text_ops) {
 }  // namespace
 
 Classification classify_document(const reader::QpdfDocument& document, const std::vector<std::uint32_t>& selected,
-                                 const ClassifyOptions& options, PageScanner& scanner) {
+                                 const ClassifyOptions& options, PageScanner& scanner,
+                                 const std::function<bool()>& stop) {
   Classification result;
   const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(document.page_count(), UINT32_MAX));
   const bool quick = options.quick;
@@ -100,7 +101,10 @@ Classification classify_document(const reader::QpdfDocument& document, const std
   if (mixed_ocr) {
     for (std::uint32_t p = 1; p <= n; ++p) {
       auto found = result.page_map.find(p);
-      if (found == result.page_map.end()) found = result.page_map.emplace(p, scanner.scan(p - 1)).first;
+      if (found == result.page_map.end()) {
+        if (stop && stop()) break;
+        found = result.page_map.emplace(p, scanner.scan(p - 1)).first;
+      }
       if (needs_ocr(found->second, options.min_text_ops)) result.ocr_pages.push_back(p);
     }
   }

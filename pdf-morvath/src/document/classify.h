@@ -3,6 +3,7 @@
 // scans of the selected pages, with a confidence and the pages needing OCR.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -26,8 +27,11 @@ bool is_text_page(const PageScan& scan, std::uint32_t min_text_ops);
 bool is_scanned_page(const PageScan& scan);
 
 // `selected` are 1-based page numbers in order (select_pages); numbers
-// outside the document are skipped. Never fails.
+// outside the document are skipped. Never fails. A mixed document has every
+// page scanned for its OCR list, until `stop` (asked before each of those
+// scans) answers true: the list then ends there.
 Classification classify_document(const reader::QpdfDocument& document, const std::vector<std::uint32_t>& selected,
-                                 const ClassifyOptions& options, PageScanner& scanner);
+                                 const ClassifyOptions& options, PageScanner& scanner,
+                                 const std::function<bool()>& stop = {});
 
 }  // namespace morvath

@@ -106,8 +106,10 @@ struct PageScanner::Memo {
   std::unordered_map<std::uint64_t, XObjectTally> xobject_walks;
   std::unordered_map<std::uint64_t, XObjectTally> inline_xobject_walks;
   std::unordered_map<std::uint64_t, ImageTally> images;
-  // Bytes every scan of the document may still decode afresh.
+  // Bytes every scan of the document may still decode afresh, and what
+  // they decoded.
   std::uint64_t document_left = 0;
+  std::uint64_t decoded = 0;
 };
 
 namespace {
@@ -208,6 +210,9 @@ class PageWalk {
     if (id) memo_.images.insert_or_assign(reader::object_key(*id), ImageTally{saw_image, large_image, pixel_total});
   }
 
+  // The content this walk read, remembered streams and walks included.
+  std::uint64_t charged() const { return charged_; }
+
   ContentCounts counts;
   ShownCodes shown_codes;
   IdSet used_font_ids;
@@ -231,6 +236,7 @@ class PageWalk {
     if (!bytes) return tally;
     tally.charged = bytes->size();
     memo_.document_left -= std::min(memo_.document_left, tally.charged);
+    memo_.decoded = kolvex::saturating_add(memo_.decoded, tally.charged);
     tally.counts = count_content_operators(*bytes, tally.codes, tally.names);
     return tally;
   }
@@ -377,6 +383,8 @@ PageScanner::PageScanner(const reader::QpdfDocument& document, std::uint64_t max
 
 PageScanner::~PageScanner() = default;
 
+std::uint64_t PageScanner::decoded() const { return memo_->decoded; }
+
 bool PageScanner::cid_font_mappable(ObjectId font, const PdfObject& font_dict) {
   const std::uint64_t key = reader::object_key(font);
   if (auto found = mappable_.find(key); found != mappable_.end()) return found->second;
@@ -416,6 +424,8 @@ PageScan PageScanner::scan(std::size_t page_index) {
     walk.survey_fonts(referenced);
     walk.scan_xobjects(referenced);
   }
+
+  heaviest_page_ = std::max(heaviest_page_, walk.charged());
 
   // Only the page's own Resources count for image sizes.
   if (auto own = dictionary_entry(page, "Resources")) walk.survey_page_images(*own);

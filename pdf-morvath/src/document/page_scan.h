@@ -50,9 +50,15 @@ class PageScanner {
   // Memoized cid_font_is_mappable for a font dictionary with an id.
   bool cid_font_mappable(reader::ObjectId font, const reader::PdfObject& font_dict);
 
+  // The most content one scan read, its streams and forms, remembered
+  // ones included; and all the content the scans decoded afresh.
+  std::uint64_t heaviest_page() const { return heaviest_page_; }
+  std::uint64_t decoded() const;
+
  private:
   const reader::QpdfDocument& document_;
   std::uint64_t max_decoded_bytes_;
+  std::uint64_t heaviest_page_ = 0;
   std::unordered_map<std::uint64_t, bool> mappable_;
 
  public:

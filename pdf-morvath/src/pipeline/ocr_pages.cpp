@@ -10,13 +10,14 @@ namespace morvath {
 bool has_font_problem(const PageScan& scan) { return scan.unmapped_cid_font || scan.unmapped_type3_font; }
 
 void add_font_problem_pages(PageScanner& scanner, std::uint32_t page_count, std::map<std::uint32_t, PageScan>& page_map,
-                            std::vector<std::uint32_t>& ocr_pages) {
+                            std::vector<std::uint32_t>& ocr_pages, const std::function<bool()>& stop) {
   std::unordered_set<std::uint32_t> listed(ocr_pages.begin(), ocr_pages.end());
   for (const auto& [page, scan] : page_map)
     if (has_font_problem(scan) && listed.insert(page).second) ocr_pages.push_back(page);
   if (listed.size() < page_count) {
     for (std::uint32_t p = 1; p <= page_count && p != 0; ++p) {
       if (page_map.contains(p) || listed.contains(p)) continue;
+      if (stop && stop()) break;
       PageScan scan = scanner.scan(p - 1);
       if (!has_font_problem(scan)) continue;
       listed.insert(p);

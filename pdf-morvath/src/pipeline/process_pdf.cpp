@@ -1,12 +1,14 @@
 #include "pipeline/process_pdf.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
 
 #include "base/text/white_space.h"
+#include "content/extract_pages.h"
 #include "document/classify.h"
 #include "document/garbled_text.h"
 #include "pipeline/document_title.h"
@@ -38,6 +40,43 @@ bool wants_invisible_text(const Extraction& first, const PdfOptions& options) {
 bool hit_limit(const Extraction& extraction) {
   return !extraction && std::holds_alternative<pdf_errors::ResourceLimit>(extraction.error());
 }
+
+PdfError content_over_budget() {
+  return PdfError(pdf_errors::ResourceLimit{"max_total_bytes",
+                                            "the content of the document's pages and forms passes the limit"});
+}
+
+// Whether the pages the extraction will read hold more content than its
+// budget, which it would meet after reading them. Measured once the survey
+// has read a heavy page or much content, by the extraction's own yardsticks:
+// decoding the pages costs far less than surveying them, and a document
+// that passes then ends before the survey reads the rest.
+class ContentForecast {
+ public:
+  ContentForecast(const reader::QpdfDocument& document, const std::optional<std::set<std::uint32_t>>& page_filter,
+                  std::uint64_t budget, std::uint64_t max_page_bytes)
+      : document_(document), page_filter_(page_filter), budget_(budget), max_page_bytes_(max_page_bytes) {}
+
+  bool passes(const PageScanner& scanner) {
+    if (budget_ == 0 || measured_) return passes_;
+    const std::uint64_t heavy_page = std::max<std::uint64_t>(budget_ / 1024, 1);
+    if (scanner.heaviest_page() < heavy_page && scanner.decoded() < budget_ / 4) return false;
+    measured_ = true;
+    // No page charges more than its cap: a few pages cannot pass.
+    const std::uint64_t pages = page_filter_ ? page_filter_->size() : document_.page_count();
+    if (max_page_bytes_ == 0 || pages <= budget_ / max_page_bytes_) return false;
+    passes_ = content::pages_content_at_least(document_, 0, page_filter_, max_page_bytes_, budget_) > budget_;
+    return passes_;
+  }
+
+ private:
+  const reader::QpdfDocument& document_;
+  const std::optional<std::set<std::uint32_t>>& page_filter_;
+  std::uint64_t budget_;
+  std::uint64_t max_page_bytes_;
+  bool measured_ = false;
+  bool passes_ = false;
+};
 
 void read_structure(const reader::QpdfDocument& document, MarkdownContext& context) {
   const std::vector<structure::StructElem> elems = structure::read_structure_tree(document);
@@ -72,9 +111,17 @@ kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document,
 
   PageScanner scanner(document, limits.max_decoded_bytes);
   const std::vector<std::uint32_t> selected = select_pages(options.page_selection, tree_pages);
-  Classification c = classify_document(document, selected, classify_options(options), scanner);
-
-  add_font_problem_pages(scanner, tree_pages, c.page_map, c.ocr_pages);
+  // Only a document that is extracted meets the content budget: a mixed
+  // one is, and the classification's walk over its pages stops for it.
+  ContentForecast forecast(document, options.page_filter,
+                           options.extraction_mode != 0 ? limits.max_document_bytes : 0, limits.max_decoded_bytes);
+  const std::function<bool()> over_budget = [&] { return forecast.passes(scanner); };
+  Classification c = classify_document(document, selected, classify_options(options), scanner, over_budget);
+  const bool extracted = c.pdf_type != PdfType::Scanned && c.pdf_type != PdfType::ImageBased;
+  if (extracted && over_budget()) return kolvex::unexpected(content_over_budget());
+  add_font_problem_pages(scanner, tree_pages, c.page_map, c.ocr_pages,
+                         extracted ? over_budget : std::function<bool()>());
+  if (extracted && over_budget()) return kolvex::unexpected(content_over_budget());
 
   PipelineState state;
   state.pdf_type = c.pdf_type;

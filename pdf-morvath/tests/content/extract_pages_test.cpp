@@ -182,6 +182,34 @@ TEST(ExtractPages, BudgetForetoldByTheContentAhead) {
   expect_budget_foretold(morvath::testing::load_for_test(own_streams_pdf()), {"Own 1", "Own 3"});
 }
 
+// What the pages from one index on charge at the least, as the survey and
+// the extraction foretell it: page 2 of each document charges nothing.
+TEST(ExtractPages, ContentOfThePagesFromAnIndex) {
+  const auto own = morvath::testing::load_for_test(own_streams_pdf());
+  const auto shared = morvath::testing::load_for_test(shared_stream_pdf());
+  constexpr std::uint64_t all = UINT64_MAX;
+  struct Case {
+    const char* name;
+    const morvath::reader::QpdfDocument* doc;
+    std::size_t first;
+    std::optional<std::set<std::uint32_t>> filter;
+    std::uint64_t room;
+    std::uint64_t bytes;
+  };
+  const std::vector<Case> cases = {
+      {"every page", &own, 0, std::nullopt, all, 404},
+      {"from the third", &own, 2, std::nullopt, all, 303},
+      {"past the last", &own, 5, std::nullopt, all, 0},
+      {"the filter's pages only", &own, 0, std::set<std::uint32_t>{1, 3}, all, 202},
+      {"counted until past the room", &own, 0, std::nullopt, 150, 202},
+      {"a shared stream on each page", &shared, 0, std::nullopt, all, 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(morvath::content::pages_content_at_least(*c.doc, c.first, c.filter, cap, c.room), c.bytes);
+  }
+}
+
 TEST(ExtractDocument, OtherPagesFollowWhenAskedFor) {
   const auto doc = morvath::testing::load_for_test(pages_pdf(4, 3));
   const std::set<std::uint32_t> filter{2};

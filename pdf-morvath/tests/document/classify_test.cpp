@@ -78,6 +78,36 @@ TEST(Classify, DecisionTable) {
   }
 }
 
+// A mixed document's walk over the pages left out of the selection stops
+// once asked to, before the scan it was about to make.
+TEST(Classify, MixedWalkStopsWhenAsked) {
+  const QpdfDocument doc = load_for_test(pages_pdf({Page::Text, Page::Scan, Page::Scan, Page::Scan, Page::Scan}));
+  PdfOptions options;
+  options.page_selection = morvath::page_selection::Explicit{{1, 2}};
+  struct Case {
+    const char* name;
+    int scans_before_stop;  // -1: never stops
+    std::vector<std::uint32_t> ocr;
+  };
+  const std::vector<Case> cases = {
+      {"never asked to stop", -1, {2, 3, 4, 5}},
+      {"stops after one more page", 1, {2, 3}},
+      {"stops at once", 0, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    morvath::PageScanner scanner(doc, cap);
+    int asked = 0;
+    const auto selected = morvath::select_pages(options.page_selection, 5);
+    const Classification result =
+        morvath::classify_document(doc, selected, morvath::classify_options(options), scanner,
+                                   [&] { return c.scans_before_stop >= 0 && asked++ >= c.scans_before_stop; });
+    EXPECT_EQ(result.pdf_type, PdfType::Mixed);
+    EXPECT_EQ(result.ocr_pages, c.ocr);
+    EXPECT_EQ(result.page_map.size(), 2 + c.ocr.size() - 1);
+  }
+}
+
 TEST(Classify, ImagesRaiseTheTextThreshold) {
   morvath::PageScan page;
   page.text_ops = 5;

@@ -5,6 +5,7 @@
 #include "pipeline/document_title.h"
 #include "pipeline/fake_services.h"
 #include "reader/load_for_test.h"
+#include "support/document_shapes.h"
 #include "support/page_kinds_pdf.h"
 
 namespace {
@@ -23,11 +24,11 @@ using morvath::testing::text_item;
 constexpr std::uint64_t cap = std::uint64_t{1} << 27;
 
 kolvex::Expected<PdfResult, morvath::PdfError> run(const std::string& pdf, FakeServices& services,
-                                                   PdfOptions options = {}) {
+                                                   PdfOptions options = {}, std::uint64_t max_document_bytes = 0) {
   auto doc = morvath::testing::load_for_test(pdf);
   const auto pages = static_cast<std::uint32_t>(doc.page_count());
   return morvath::process_pdf(std::move(doc), pages, std::move(options), std::chrono::steady_clock::now(),
-                              {.max_decoded_bytes = cap}, services);
+                              {.max_decoded_bytes = cap, .max_document_bytes = max_document_bytes}, services);
 }
 
 ExtractionResult extracted(std::vector<morvath::TextItem> items) {
@@ -137,6 +138,54 @@ TEST(ProcessPdf, MixedSampleTakesOnlyFilteredPages) {
   options.page_filter = std::set<std::uint32_t>{3};
   ASSERT_TRUE(run(mixed, services, options));
   EXPECT_EQ(services.extract_calls, (std::vector<bool>{false, true}));
+}
+
+// The extraction, scripted here to succeed, would meet the budget on
+// pages whose content passes it: the survey meets it first, once it has
+// read a heavy page or much content, and the extraction is never asked.
+TEST(ProcessPdf, ContentPastTheBudgetEndsTheSurvey) {
+  // 20 pages of 100,307 bytes each (2,006,140 in all), 1100 of 307.
+  const std::string heavy = morvath::testing::operators_on_pages_of_their_own_pdf(20, 20'000);
+  const std::string light = morvath::testing::operators_on_pages_of_their_own_pdf(1100, 0);
+  PdfOptions classify_only;
+  classify_only.extraction_mode = 0;
+  PdfOptions five_pages;
+  five_pages.page_filter = std::set<std::uint32_t>{1, 2, 3, 4, 5};
+  struct Case {
+    const char* name;
+    const std::string* pdf;
+    std::uint64_t budget;
+    PdfOptions options;
+    bool over;
+  };
+  const std::vector<Case> cases = {
+      {"heavy pages past the budget", &heavy, 1 << 20, {}, true},
+      {"heavy pages within it", &heavy, 4 << 20, {}, false},
+      {"no budget", &heavy, 0, {}, false},
+      {"a document only classified is not extracted", &heavy, 1 << 20, classify_only, false},
+      {"pages left out of the filter are not counted", &heavy, 1 << 20, five_pages, false},
+      // Pages under a 1024th of the budget: what the survey decoded, past
+      // a quarter of it, has the content measured.
+      {"light pages past the budget", &light, 320'000, {}, true},
+      {"light pages within it", &light, 340'000, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServices services;
+    services.extractions = {extracted(prose(1))};
+    const auto r = run(*c.pdf, services, c.options, c.budget);
+    if (!c.over) {
+      ASSERT_TRUE(r);
+      EXPECT_EQ(services.extract_calls.size(), c.options.extraction_mode == 0 ? 0u : 1u);
+      continue;
+    }
+    ASSERT_FALSE(r);
+    const auto* limit = std::get_if<morvath::pdf_errors::ResourceLimit>(&r.error());
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->limit, "max_total_bytes");
+    EXPECT_TRUE(services.extract_calls.empty());
+    EXPECT_EQ(services.font_passes, 0);
+  }
 }
 
 TEST(DocumentTitle, InfoAndStringRules) {

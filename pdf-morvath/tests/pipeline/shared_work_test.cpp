@@ -43,6 +43,9 @@ TEST(SharedWork, EachShapeConvertsOrMeetsItsLimit) {
        {"x"}},
       {"one long stream on every page", [] { return testing::operators_on_every_page_pdf(20, 100'000); }, {},
        std::uint64_t{1} << 27, std::uint64_t{4} << 20},
+      {"pages each drawing a long stream of their own",
+       [] { return testing::operators_on_pages_of_their_own_pdf(20, 100'000); }, {}, std::uint64_t{1} << 27,
+       std::uint64_t{4} << 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,7 +53,8 @@ TEST(SharedWork, EachShapeConvertsOrMeetsItsLimit) {
     const auto pages = static_cast<std::uint32_t>(document.page_count());
     EngineServices services({c.max_entry_bytes, c.max_document_bytes});
     auto result = process_pdf(std::move(document), pages, PdfOptions{}, std::chrono::steady_clock::now(),
-                              {.max_decoded_bytes = c.max_entry_bytes}, services);
+                              {.max_decoded_bytes = c.max_entry_bytes, .max_document_bytes = c.max_document_bytes},
+                              services);
     if (c.max_document_bytes < std::uint64_t{1} << 31) {
       ASSERT_FALSE(result);
       const auto* limit = std::get_if<pdf_errors::ResourceLimit>(&result.error());
