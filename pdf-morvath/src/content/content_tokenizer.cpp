@@ -173,7 +173,7 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
   // Open arrays, and whether a string came since the last cut counted.
   std::size_t arrays = 0;
   bool string_in_array = false;
-  while (i < n && count <= limit && counts.tj_cuts <= limit) {
+  while (i < n && count <= limit) {
     const std::uint8_t b = data[i];
     if (is_white(b)) {
       i = skip_white(data, i);
@@ -237,7 +237,8 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
         while (i < n && is_digit(data[i])) ++i;
       }
       ++counts.operands;
-      if (b == '-' && string_in_array) {
+      // Past the limit the count is settled: the operators alone are read on.
+      if (b == '-' && string_in_array && counts.tj_cuts <= limit) {
         double value = 0;
         std::from_chars(reinterpret_cast<const char*>(data.data()) + start,
                         reinterpret_cast<const char*>(data.data()) + i, value);

@@ -110,8 +110,8 @@ struct ContentCounts {
   std::uint64_t tj_cuts = 0;
 };
 
-// The pre-scan, stopping once past `limit` operators or `limit` TJ cuts.
-// Linear in the data; allocates nothing.
+// The pre-scan, stopping once past `limit` operators; TJ cuts are counted
+// until they pass `limit`. Linear in the data; allocates nothing.
 ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit = max_content_operators);
 std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit = max_content_operators);
 

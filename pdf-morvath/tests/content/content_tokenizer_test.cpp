@@ -80,6 +80,9 @@ TEST(ContentPrescan, RefusesPastTheItemsOfAPage) {
   EXPECT_EQ(ok.operations.size(), 1U);
   const std::string more = "[" + repeat("(a)-9999", max_page_items + 1) + "] TJ";
   EXPECT_EQ(tokenize_content(kolvex::as_bytes(more)).kind, TokenizeOutcome::Kind::TooManyItems);
+  // Past both limits the operator limit rules: the page is one without content.
+  EXPECT_EQ(tokenize_content(kolvex::as_bytes(more + repeat(" n", max_content_operators))).kind,
+            TokenizeOutcome::Kind::TooManyOperators);
   // Elements that cut nothing are no items.
   const std::string kerned = "[" + repeat("(a)-9", max_page_items + 1) + "] TJ";
   EXPECT_EQ(tokenize_content(kolvex::as_bytes(kerned)).kind, TokenizeOutcome::Kind::Operations);
