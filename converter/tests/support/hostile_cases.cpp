@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/content_pdf.h"
+#include "support/document_shapes.h"
 
 namespace test_support {
 namespace {
@@ -94,6 +95,8 @@ std::span<const HostileCase> hostile_cases() {
        [] { return bytes_of(morvath::testing::big_form_drawn_pdf(1'000'000, 200, true)); }, O::OutputLimit, 0.5},
       {"one Hebrew Tj of 100 MB", F::Pdf,
        [] { return bytes_of(morvath::testing::one_long_string_pdf(100'000'000, "05D0")); }, O::OutputLimit, 1.0},
+      {"one form drawn 10k times on each of 400 pages", F::Pdf,
+       [] { return bytes_of(morvath::testing::form_drawn_on_every_page_pdf(400, 10'000)); }, O::Converts, 1.3},
   };
   return cases;
 }
