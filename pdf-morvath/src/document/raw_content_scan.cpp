@@ -63,7 +63,15 @@ class Scanner {
       const std::uint8_t b = d_[i];
       if (is_plain(b)) {
         // A run of such bytes only moves the operand tail past its end:
-        // long shown strings are crossed in one tight loop.
+        // long shown strings are crossed in one tight loop, a run of one
+        // byte eight at a time.
+        if (i + 1 < d_.size() && d_[i + 1] == b) {
+          const std::uint64_t repeated = b * std::uint64_t{0x0101010101010101U};
+          for (std::uint64_t word = 0; i + 9 <= d_.size(); i += 8) {
+            std::memcpy(&word, d_.data() + i + 1, 8);
+            if (word != repeated) break;
+          }
+        }
         while (i + 1 < d_.size() && is_plain(d_[i + 1])) ++i;
         tail_start_ = i + 1;
         continue;
