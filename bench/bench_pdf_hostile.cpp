@@ -208,7 +208,8 @@ void long_right_to_left_string(benchmark::State& state) {
 BENCHMARK(long_right_to_left_string)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One TJ array of 11 million elements cut at every gap: the extraction must
-// stop at the file's output budget with ResourceLimit.
+// stop with ResourceLimit before the array is parsed, since the page may
+// hold no more than a million items.
 void cut_tj_array(benchmark::State& state) {
   const std::string pdf = morvath::testing::cut_tj_array_pdf(5'500'000);
   state.counters["file_bytes"] = static_cast<double>(pdf.size());

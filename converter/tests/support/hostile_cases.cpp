@@ -98,6 +98,8 @@ std::span<const HostileCase> hostile_cases() {
       {"1k pages of 900k operators of their own", F::Pdf,
        [] { return bytes_of(morvath::testing::operators_on_pages_of_their_own_pdf(1'000, 900'000)); },
        O::InputLimit, 0.9},
+      {"one form drawn 10k times on each of 400 pages", F::Pdf,
+       [] { return bytes_of(morvath::testing::form_drawn_on_every_page_pdf(400, 10'000)); }, O::Converts, 1.3},
   };
   return cases;
 }

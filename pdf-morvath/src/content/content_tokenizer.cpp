@@ -170,6 +170,9 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
   std::uint64_t& count = counts.operators;
   std::size_t no_image_end_from = npos;
   StringStops string_stops;
+  // Open arrays, and whether a string came since the last cut counted.
+  std::size_t arrays = 0;
+  bool string_in_array = false;
   while (i < n && count <= limit) {
     const std::uint8_t b = data[i];
     if (is_white(b)) {
@@ -196,11 +199,13 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
       ++counts.operands;
       counts.text_bytes += i - start;
       counts.literal_bytes += i - start;
+      string_in_array = arrays > 0;
     } else if (b == '<') {
       ++counts.operands;
       if (i + 1 < n && data[i + 1] == '<') {
         i += 2;
       } else {
+        string_in_array = arrays > 0;
         const std::size_t start = i;
         ++i;
         while (i < n && data[i] != '>') ++i;
@@ -212,6 +217,10 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
       i += (i + 1 < n && data[i + 1] == '>') ? 2 : 1;
     } else if (b == '[') {
       ++counts.operands;
+      ++arrays;
+      ++i;
+    } else if (b == ']') {
+      if (arrays > 0) --arrays;
       ++i;
     } else if (b == '/') {
       const std::size_t start = i;
@@ -220,6 +229,7 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
       ++counts.operands;
       counts.text_bytes += i - start;
     } else if (b == '+' || b == '-' || b == '.' || is_digit(b)) {
+      const std::size_t start = i;
       if (b == '+' || b == '-') ++i;
       while (i < n && is_digit(data[i])) ++i;
       if (i < n && data[i] == '.') {
@@ -227,6 +237,16 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
         while (i < n && is_digit(data[i])) ++i;
       }
       ++counts.operands;
+      // Past the limit the count is settled: the operators alone are read on.
+      if (b == '-' && string_in_array && counts.tj_cuts <= limit) {
+        double value = 0;
+        std::from_chars(reinterpret_cast<const char*>(data.data()) + start,
+                        reinterpret_cast<const char*>(data.data()) + i, value);
+        if (value < least_tj_cut) {
+          ++counts.tj_cuts;
+          string_in_array = false;
+        }
+      }
     } else if (is_keyword_byte(b)) {
       std::size_t j = i;
       while (j < n && is_keyword_byte(data[j])) ++j;
@@ -238,6 +258,9 @@ ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit) {
       }
       ++count;
       counts.text_bytes += word.size();
+      // An operator ends any array the parse had open.
+      arrays = 0;
+      string_in_array = false;
       if (word == "BI" && j < n && is_white(data[j])) {
         const std::size_t start = j + 1;
         const std::size_t end = find_inline_image_end(data, start, false, no_image_end_from);
@@ -710,13 +733,18 @@ TokenizeOutcome tokenize(kolvex::ByteView data, kolvex::Bytes* source, Operation
     return outcome;
   }
   // Each operator the limit counts is a byte set off from the next one by
-  // another byte: data up to twice the limit cannot pass it, and the
-  // pre-scan would only size the list, which grows as it must instead.
+  // another byte, and each TJ cut takes more: data up to twice the limit
+  // cannot pass either, and the pre-scan would only size the list, which
+  // grows as it must instead.
   ContentCounts counts;
   if (data.size() > 2 * max_content_operators) {
     counts = scan_content(data);
     if (counts.operators > max_content_operators) {
       outcome.kind = TokenizeOutcome::Kind::TooManyOperators;
+      return outcome;
+    }
+    if (counts.tj_cuts > max_page_items) {
+      outcome.kind = TokenizeOutcome::Kind::TooManyItems;
       return outcome;
     }
   }

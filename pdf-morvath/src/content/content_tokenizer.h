@@ -16,6 +16,12 @@
 namespace morvath::content {
 
 inline constexpr std::uint64_t max_content_operators = 1'000'000;
+// The items one page may hold, its forms' included: as many as operators,
+// since a single TJ array cut at every gap would otherwise make millions.
+inline constexpr std::uint64_t max_page_items = max_content_operators;
+// The gap below which a TJ number may cut its array into two items: the
+// cut needs four times the word gap, which is never under 80.
+inline constexpr float least_tj_cut = -320.0F;
 
 enum class OperandKind : std::uint8_t { Null, Boolean, Integer, Real, Name, String, Array, Dictionary };
 
@@ -99,10 +105,13 @@ struct ContentCounts {
   std::uint64_t text_bytes = 0;
   // The part of text_bytes in literal strings.
   std::uint64_t literal_bytes = 0;
+  // Numbers below least_tj_cut that follow a string in an array: the most
+  // items the stream's TJ arrays may be cut into beyond one each.
+  std::uint64_t tj_cuts = 0;
 };
 
-// The pre-scan, stopping once past `limit` operators. Linear in the data;
-// allocates nothing.
+// The pre-scan, stopping once past `limit` operators; TJ cuts are counted
+// until they pass `limit`. Linear in the data; allocates nothing.
 ContentCounts scan_content(kolvex::ByteView data, std::uint64_t limit = max_content_operators);
 std::uint64_t count_operators(kolvex::ByteView data, std::uint64_t limit = max_content_operators);
 
@@ -112,7 +121,9 @@ OperationList parse_content(kolvex::ByteView data);
 OperationList parse_content(kolvex::ByteView data, const ContentCounts& sizes);
 
 struct TokenizeOutcome {
-  enum class Kind : std::uint8_t { Operations, TooManyOperators, Failed };
+  // TooManyItems: the TJ arrays may be cut into more than max_page_items
+  // items; refused before the parse, whose operands would be the bulk.
+  enum class Kind : std::uint8_t { Operations, TooManyOperators, TooManyItems, Failed };
   Kind kind = Kind::Operations;
   OperationList operations;
   // Why the stream failed. Our parser does not reject streams, so this stays

@@ -277,6 +277,10 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     const std::uint64_t bytes_before = bytes;
     auto run = interpret_page_content(document, index, decoders, styles, include_invisible_text,
                                       limits.max_entry_bytes, bytes, &reuse, &items);
+    if (items.exhausted && items.page_full)
+      return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
+          "max_output_bytes", "page " + std::to_string(number) + " holds more text items than the limit of " +
+                                  std::to_string(items.max_page_items)}));
     if (items.exhausted)
       return kolvex::unexpected(items_over("the text items of page " + std::to_string(number)));
     // Every page may draw the same huge stream: the document's work is
@@ -334,6 +338,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   if (!page_filter || !page_filter->empty()) {
     std::vector<TextItem> fields =
         collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);
+    items.start_page();
     if (auto passed = charge_items(items, fields, "the form fields")) return kolvex::unexpected(*passed);
     append_all(result.items, fields);
   }

@@ -34,6 +34,7 @@ std::shared_ptr<const PreparedForm> prepare_form(const PageRun& run, reader::Obj
   }
   form->content_bytes = bytes.size();
   TokenizeOutcome outcome = tokenize_content(std::move(bytes));
+  if (outcome.kind == TokenizeOutcome::Kind::TooManyItems && run.items != nullptr) run.items->refuse_page();
   if (outcome.kind != TokenizeOutcome::Kind::Operations) return form;
   form->operations = std::move(outcome.operations);
   const PdfObject resources = stream.get("Resources");

@@ -424,6 +424,7 @@ PageInterpretation interpret_operations(const reader::QpdfDocument& document, st
                                         FontProgramStyleCache& style_cache, bool include_invisible_text,
                                         std::uint64_t max_entry_bytes, std::uint64_t& bytes_counter,
                                         PageContentReuse* reuse = nullptr, ItemBudget* items = nullptr) {
+  if (items != nullptr) items->start_page();
   const std::shared_ptr<const PreparedFonts> fonts =
       page_fonts(document, page_index, decoders, style_cache, max_entry_bytes, reuse);
   const std::shared_ptr<const XObjectDirectory> xobjects =
@@ -446,10 +447,12 @@ PageInterpretation interpret_operations(const reader::QpdfDocument& document, st
   return out;
 }
 
-// Nothing when the page has too many operators. The list is built in the
-// storage of `spent` (a list nobody holds any more), when given.
+// Nothing when the page has too many operators, or may make too many items
+// (`too_many_items` then set). The list is built in the storage of `spent`
+// (a list nobody holds any more), when given.
 std::shared_ptr<OperationList> tokenize_page(std::string_view content,
-                                             std::shared_ptr<OperationList> spent = nullptr) {
+                                             std::shared_ptr<OperationList> spent = nullptr,
+                                             bool* too_many_items = nullptr) {
   // Most pages hold no comment: no copy of their content then.
   std::string stripped;
   if (content.find('%') != std::string_view::npos) {
@@ -460,6 +463,7 @@ std::shared_ptr<OperationList> tokenize_page(std::string_view content,
   if (spent && spent.use_count() == 1) storage = std::move(*spent);
   spent.reset();
   TokenizeOutcome outcome = tokenize_content(kolvex::as_bytes(content), std::move(storage));
+  if (too_many_items != nullptr) *too_many_items = outcome.kind == TokenizeOutcome::Kind::TooManyItems;
   if (outcome.kind != TokenizeOutcome::Kind::Operations) return nullptr;
   return std::make_shared<OperationList>(std::move(outcome.operations));
 }
@@ -512,6 +516,7 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
   auto content = page_content_bytes(document, page_index, max_entry_bytes, bytes_counter);
   if (!content) return kolvex::unexpected(std::move(content.error()));
   std::shared_ptr<OperationList> operations;
+  bool too_many_items = false;
   // Past the byte cap: as a page past the operator limit.
   if (*content) {
     const kolvex::Bytes& bytes = **content;
@@ -522,7 +527,13 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
       spent = std::move(reuse->operations);
     }
     operations = tokenize_page(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                               std::move(spent));
+                               std::move(spent), &too_many_items);
+  }
+  // With a budget such a page ends the document; without one it is a page
+  // without content, as one past the operator limit.
+  if (too_many_items && items != nullptr) {
+    items->refuse_page();
+    return PageInterpretation{};
   }
   if (reuse != nullptr) {
     reuse->keys = std::move(keys);

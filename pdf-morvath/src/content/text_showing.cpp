@@ -257,21 +257,23 @@ bool is_blank(std::string_view text) { return kolvex::trim_white_space(text).emp
 namespace {
 
 std::uint64_t item_cost(std::uint64_t text_bytes) {
-  return text_bytes > UINT64_MAX - item_record_bytes ? UINT64_MAX : text_bytes + item_record_bytes;
+  return text_bytes > UINT64_MAX - item_extra_bytes ? UINT64_MAX : text_bytes + item_extra_bytes;
 }
 
 }  // namespace
 
 bool ItemBudget::fits(std::uint64_t text_bytes) const {
-  return !exhausted && item_cost(text_bytes) <= max_bytes - bytes;
+  return !exhausted && page_items < max_page_items && item_cost(text_bytes) <= max_bytes - bytes;
 }
 
 bool ItemBudget::charge(std::uint64_t text_bytes) {
   if (!fits(text_bytes)) {
+    if (!exhausted) page_full = page_items >= max_page_items;
     exhausted = true;
     return false;
   }
   bytes += item_cost(text_bytes);
+  ++page_items;
   return true;
 }
 

@@ -56,23 +56,37 @@ struct FormBudget {
   bool exhausted = false;
 };
 
-// What one item costs beyond its text, about the size of its record, as
-// the other readers charge their model: a million one-letter pieces of a
-// TJ array do not pass as a megabyte.
-inline constexpr std::uint64_t item_record_bytes = 64;
+// What one item costs beyond its text: a separator's worth, about what the
+// Markdown spends on it, so that the items pass the output budget near
+// where the Markdown would, and a million one-letter pieces of a TJ array
+// do not pass as a megabyte.
+inline constexpr std::uint64_t item_extra_bytes = 4;
 
 // What a document's items may cost, kept by the page driver over its pages
-// and shared by their forms: each item its text and item_record_bytes.
+// and shared by their forms: each item its text and item_extra_bytes, and
+// no page more than max_page_items items.
 struct ItemBudget {
   std::uint64_t max_bytes = UINT64_MAX;
   std::uint64_t bytes = 0;
-  // Set once an item would have passed max_bytes; nothing more is charged.
+  // Set once an item would have passed a limit; nothing more is charged.
   bool exhausted = false;
+  // The limit passed was the page's count of items.
+  bool page_full = false;
+  std::uint64_t max_page_items = content::max_page_items;
+  // The items of the page being read, its forms' included.
+  std::uint64_t page_items = 0;
 
-  // False, and from then on, once the item would pass the limit.
+  // The next items charged are a new page's.
+  void start_page() { page_items = 0; }
+  // False, and from then on, once the item would pass a limit.
   bool charge(std::uint64_t text_bytes);
   // Whether an item of that much text would still be charged.
   bool fits(std::uint64_t text_bytes) const;
+  // A page's content would make more items than a page may hold.
+  void refuse_page() {
+    exhausted = true;
+    page_full = true;
+  }
 };
 
 // A form as its runs use it, parsed and prepared once per page.

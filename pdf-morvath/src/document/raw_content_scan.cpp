@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace morvath {
@@ -62,7 +63,15 @@ class Scanner {
       const std::uint8_t b = d_[i];
       if (is_plain(b)) {
         // A run of such bytes only moves the operand tail past its end:
-        // long shown strings are crossed in one tight loop.
+        // long shown strings are crossed in one tight loop, a run of one
+        // byte eight at a time.
+        if (i + 1 < d_.size() && d_[i + 1] == b) {
+          const std::uint64_t repeated = b * std::uint64_t{0x0101010101010101U};
+          for (std::uint64_t word = 0; i + 9 <= d_.size(); i += 8) {
+            std::memcpy(&word, d_.data() + i + 1, 8);
+            if (word != repeated) break;
+          }
+        }
         while (i + 1 < d_.size() && is_plain(d_[i + 1])) ++i;
         tail_start_ = i + 1;
         continue;
@@ -76,6 +85,15 @@ class Scanner {
         text_operator(i, 1, false);
       }
       remember(i);
+      // The rest of a run of white space and number bytes starts no
+      // operator and only moves the last name stop: numbers of TJ arrays
+      // are crossed in one tight loop.
+      if (is_tail_byte(b)) {
+        while (i + 1 < d_.size() && is_tail_byte(d_[i + 1])) {
+          ++i;
+          if (is_name_stop(d_[i])) last_stop_ = i;
+        }
+      }
     }
     return counts_;
   }
@@ -145,13 +163,12 @@ class Scanner {
     }
   }
 
-  // The nearest byte equal to target in [floor_, from], or none.
+  // The nearest byte equal to target in [floor_, from], or none. A TJ
+  // array may be megabytes long: the library's search crosses it.
   std::size_t find_back(std::size_t from, std::uint8_t target) const {
-    for (std::size_t k = from + 1; k > floor_;) {
-      --k;
-      if (d_[k] == target) return k;
-    }
-    return none;
+    if (from < floor_ || from >= d_.size()) return none;
+    const void* hit = memrchr(d_.data() + floor_, target, from - floor_ + 1);
+    return hit == nullptr ? none : static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - d_.data());
   }
 
   // An operator may end where the next operand starts without a space
@@ -196,6 +213,14 @@ class Scanner {
           }
         }
         if (!is_delimiter(b)) seen.set(b);
+        // A long run of one plain byte adds nothing more: eight at a time.
+        if (is_plain(b) && k > floor_ && d_[k - 1] == b) {
+          const std::uint64_t repeated = b * std::uint64_t{0x0101010101010101U};
+          for (std::uint64_t word = 0; k >= floor_ + 8; k -= 8) {
+            std::memcpy(&word, d_.data() + k - 8, 8);
+            if (word != repeated) break;
+          }
+        }
       }
     } else if (c == '>') {
       const std::size_t open = find_back(close - 1, '<');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstring>
 
 #include "base/numeric.h"
 #include "base/text/utf8.h"
@@ -96,6 +97,22 @@ void append_repeated(std::string& out, const std::string& text, std::size_t time
   }
 }
 
+// How many bytes from `i` on equal bytes[i]; a long run is measured eight
+// bytes at a time.
+std::size_t same_byte_run(kolvex::ByteView bytes, std::size_t i) {
+  const std::uint8_t b = bytes[i];
+  std::size_t end = i + 1;
+  if (end < bytes.size() && bytes[end] == b) {
+    const std::uint64_t repeated = b * std::uint64_t{0x0101010101010101U};
+    for (std::uint64_t word = 0; end + 8 <= bytes.size(); end += 8) {
+      std::memcpy(&word, bytes.data() + end, 8);
+      if (word != repeated) break;
+    }
+  }
+  while (end < bytes.size() && bytes[end] == b) ++end;
+  return end - i;
+}
+
 std::optional<std::string> decode_one_byte_font(const FontDecoder& decoder, kolvex::ByteView bytes,
                                                 const CodeTable* table, bool windows_c1) {
   std::string out;
@@ -110,18 +127,20 @@ std::optional<std::string> decode_one_byte_font(const FontDecoder& decoder, kolv
   std::array<std::string, 256> texts;
   std::bitset<256> known;
   std::size_t size = 0;
-  for (std::uint8_t b : bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::uint8_t b = bytes[i];
+    const std::size_t run = same_byte_run(bytes, i);
     if (!known[b]) {
       append_single_byte_code(texts[b], decoder, table, windows_c1, b);
       known.set(b);
     }
-    size += texts[b].size();
+    size += texts[b].size() * run;
+    i += run;
   }
   out.reserve(size);
   for (std::size_t i = 0; i < bytes.size();) {
     const std::uint8_t b = bytes[i];
-    std::size_t run = 1;
-    while (i + run < bytes.size() && bytes[i + run] == b) ++run;
+    const std::size_t run = same_byte_run(bytes, i);
     append_repeated(out, texts[b], run);
     i += run;
   }

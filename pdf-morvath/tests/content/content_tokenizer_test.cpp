@@ -52,6 +52,42 @@ TEST(ContentPrescan, RefusesPastOneMillionOperators) {
             TokenizeOutcome::Kind::Operations);
 }
 
+// A TJ number may cut its array only below the least cut and after a
+// string since the last cut: those are counted, not every element.
+TEST(ContentPrescan, CountsTheCutsTjArraysMayMake) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::uint64_t expected;
+  } cases[] = {
+      {"gaps after strings", "[(a)-9999(b)-321<63>-400] TJ", 3},
+      {"kerning is no cut", "[(a)-320(b)-100(c)120(d)] TJ", 0},
+      {"a gap without a string before it", "[-9999 -9999(a)-9999 -9999] TJ", 1},
+      {"real numbers", "[(a)-320.5(b)-319.9] TJ", 1},
+      {"outside arrays", "(a) -9999 Tj", 0},
+      {"an operator ends the array", "[(a) Tj -9999] TJ", 0},
+      {"strings in parentheses stay strings", "[(a [-9999] b)-5] TJ", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scan_content(kolvex::as_bytes(c.content)).tj_cuts, c.expected) << c.name;
+}
+
+// One TJ array cut into more items than a page may hold is refused before
+// its operands are built; one cut exactly that often is parsed.
+TEST(ContentPrescan, RefusesPastTheItemsOfAPage) {
+  const std::string exactly = "[" + repeat("(a)-9999", max_page_items) + "] TJ";
+  const TokenizeOutcome ok = tokenize_content(kolvex::as_bytes(exactly));
+  ASSERT_EQ(ok.kind, TokenizeOutcome::Kind::Operations);
+  EXPECT_EQ(ok.operations.size(), 1U);
+  const std::string more = "[" + repeat("(a)-9999", max_page_items + 1) + "] TJ";
+  EXPECT_EQ(tokenize_content(kolvex::as_bytes(more)).kind, TokenizeOutcome::Kind::TooManyItems);
+  // Past both limits the operator limit rules: the page is one without content.
+  EXPECT_EQ(tokenize_content(kolvex::as_bytes(more + repeat(" n", max_content_operators))).kind,
+            TokenizeOutcome::Kind::TooManyOperators);
+  // Elements that cut nothing are no items.
+  const std::string kerned = "[" + repeat("(a)-9", max_page_items + 1) + "] TJ";
+  EXPECT_EQ(tokenize_content(kolvex::as_bytes(kerned)).kind, TokenizeOutcome::Kind::Operations);
+}
+
 // Data up to twice the limit skips the pre-scan: the densest operators
 // there are still within the limit, and one byte more is counted again.
 TEST(ContentPrescan, OperatorLimitAtTwiceItsBytes) {

@@ -2,12 +2,14 @@
 // long they take is measured in bench/bench_pdf_hostile.cpp.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <variant>
 
 #include "content/page_interpreter.h"
 #include "pipeline/engine_services.h"
 #include "reader/load_for_test.h"
 #include "support/content_pdf.h"
+#include "support/crafted_pages_pdf.h"
 
 namespace morvath::content {
 namespace {
@@ -55,7 +57,7 @@ TEST(HostileContent, OneStreamListedManyTimes) {
   EXPECT_TRUE(page.paths.all_re_boxes.empty());
 }
 
-// Every item is charged its text and a record's worth: a page's own pieces
+// Every item is charged its text and a separator's worth: a page's own pieces
 // and its forms' stop where the budget ends, and the document's extraction
 // ends in ResourceLimit.
 TEST(HostileContent, ItemsStopAtTheItemBudget) {
@@ -79,7 +81,7 @@ TEST(HostileContent, ItemsStopAtTheItemBudget) {
     EXPECT_EQ(all->content.items.size(), c.items) << c.name;
     EXPECT_FALSE(unbounded.exhausted) << c.name;
 
-    const std::uint64_t ten_items = 10 * (c.item_bytes + item_record_bytes);
+    const std::uint64_t ten_items = 10 * (c.item_bytes + item_extra_bytes);
     ItemBudget ten;
     ten.max_bytes = ten_items;
     auto some = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes, nullptr,
@@ -98,16 +100,91 @@ TEST(HostileContent, ItemsStopAtTheItemBudget) {
   }
 }
 
+// A page holds at most max_page_items items, its forms' included: past
+// them the page stops and the budget says the page was full. Each page
+// counts afresh.
+TEST(HostileContent, ItemsStopAtTheLimitOfAPage) {
+  const std::string cut = testing::cut_tj_array_pdf(2000);
+  const std::string forms = testing::big_form_drawn_pdf(1000, 50, true);
+  for (const auto& [name, pdf, items] : {std::tuple{"a cut TJ array", &cut, 2000}, {"a form drawn often", &forms, 50}}) {
+    const reader::QpdfDocument document = testing::load_for_test(*pdf);
+    const DocumentDecoders decoders;
+    FontProgramStyleCache styles;
+    std::uint64_t bytes = 0;
+    ItemBudget ten;
+    ten.max_page_items = 10;
+    auto some = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes, nullptr,
+                                       &ten);
+    ASSERT_TRUE(some) << name;
+    EXPECT_EQ(some->content.items.size(), 10u) << name;
+    EXPECT_TRUE(ten.exhausted) << name;
+    EXPECT_TRUE(ten.page_full) << name;
+
+    ItemBudget exact;
+    exact.max_page_items = items;
+    for (int page = 0; page < 2; ++page) {
+      auto all = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes, nullptr,
+                                        &exact);
+      ASSERT_TRUE(all) << name;
+      EXPECT_EQ(all->content.items.size(), static_cast<std::size_t>(items)) << name;
+      EXPECT_FALSE(exact.exhausted) << name;
+    }
+  }
+}
+
+// A TJ array cut more often than a page may hold items ends the document's
+// extraction in ResourceLimit; read without a budget the page is one
+// without content, as a page past the operator limit.
+TEST(HostileContent, ArrayCutPastThePageItemsEndsTheDocument) {
+  const reader::QpdfDocument document = testing::load_for_test(testing::cut_tj_array_pdf(max_page_items + 1));
+  EngineServices services({default_max_entry_bytes, default_max_entry_bytes});
+  const auto extracted =
+      services.extract_document(document, services.load_document_fonts(document), std::nullopt, false);
+  ASSERT_FALSE(extracted);
+  const auto* limit = std::get_if<pdf_errors::ResourceLimit>(&extracted.error());
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->limit, "max_output_bytes");
+  EXPECT_NE(limit->detail.find("page 1 "), std::string::npos) << limit->detail;
+
+  const DocumentDecoders decoders;
+  FontProgramStyleCache styles;
+  std::uint64_t bytes = 0;
+  auto page = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->content.items.empty());
+}
+
+// Many short lines cost their text and a separator's worth each: a budget
+// of just that holds them all, one byte less ends in ResourceLimit.
+TEST(HostileContent, ShortItemsCostTheirTextAndASeparator) {
+  const reader::QpdfDocument document = testing::load_for_test(testing::two_column_lines_pdf(3, 200));
+  EngineServices unbounded({default_max_entry_bytes, default_max_entry_bytes});
+  const auto all = unbounded.extract_document(document, unbounded.load_document_fonts(document), std::nullopt, false);
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->items.size(), 1200u);
+  std::uint64_t cost = 0;
+  for (const TextItem& item : all->items) cost += item.text.size() + item_extra_bytes;
+  for (const std::uint64_t max_bytes : {cost, cost - 1}) {
+    EngineServices services({default_max_entry_bytes, default_max_entry_bytes, max_bytes});
+    const auto extracted =
+        services.extract_document(document, services.load_document_fonts(document), std::nullopt, false);
+    EXPECT_EQ(extracted.has_value(), max_bytes == cost) << max_bytes;
+    if (!extracted) {
+      EXPECT_EQ(std::get<pdf_errors::ResourceLimit>(extracted.error()).limit, "max_output_bytes");
+    }
+  }
+}
+
 // Whether an item fits is what charging it would answer, without the charge.
 TEST(HostileContent, ItemBudgetFitsAsItCharges) {
   const struct {
     std::uint64_t max_bytes, spent, text;
     bool exhausted;
   } cases[] = {
-      {1000, 0, 1000 - item_record_bytes, false}, {1000, 0, 1001 - item_record_bytes, false},
-      {1000, 900, 36, false},  {1000, 900, 37, false},
+      {1000, 0, 1000 - item_extra_bytes, false}, {1000, 0, 1001 - item_extra_bytes, false},
+      {1000, 900, 100 - item_extra_bytes, false},  {1000, 900, 101 - item_extra_bytes, false},
       {1000, 0, 0, true},      {UINT64_MAX, 0, UINT64_MAX, false},
-      {UINT64_MAX, 1, UINT64_MAX - item_record_bytes, false},
+      {UINT64_MAX, 1, UINT64_MAX - item_extra_bytes, false},
   };
   for (const auto& c : cases) {
     ItemBudget asked{c.max_bytes, c.spent, c.exhausted};
@@ -128,13 +205,13 @@ TEST(HostileContent, LongRightToLeftStringPastTheItemBudget) {
   std::uint64_t bytes = 0;
   std::string alefs;
   for (int i = 0; i < 1000; ++i) alefs += "\u05D0";
-  for (const std::uint64_t max_bytes : {std::uint64_t{2000} + item_record_bytes, std::uint64_t{1999} + item_record_bytes}) {
+  for (const std::uint64_t max_bytes : {std::uint64_t{2000} + item_extra_bytes, std::uint64_t{1999} + item_extra_bytes}) {
     ItemBudget budget;
     budget.max_bytes = max_bytes;
     auto page = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes, nullptr,
                                        &budget);
     ASSERT_TRUE(page);
-    const bool room = max_bytes >= 2000 + item_record_bytes;
+    const bool room = max_bytes >= 2000 + item_extra_bytes;
     EXPECT_EQ(budget.exhausted, !room);
     ASSERT_EQ(page->content.items.size(), room ? 1u : 0u);
     if (room) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvath {
@@ -200,6 +201,31 @@ TEST(RawContentScan, IgnoredFontOperatorsDoNotSearchAgain) {
     EXPECT_EQ(s.counts.text_ops, 1u);
     EXPECT_EQ(s.names, FontNames{"F1"});
   });
+}
+
+// Runs of one byte in strings, and of numbers and white space in arrays,
+// are crossed in bulk: long runs count as short ones do.
+TEST(RawContentScan, LongRunsCountAsShortOnes) {
+  const auto repeat = [](const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::vector<std::pair<std::string, std::string>> parts = {
+      {"(", "A"}, {"B", "A"}, {") Tj", ""},                      // a long string of one letter
+      {"(x", "\\\\"}, {") Tj", ""},                           // backslashes, an even number of them
+      {"(", "x"}, {"(", "y"}, {")", "z"}, {") Tj", ""},          // nested parentheses
+      {"[(a)-", "9"}, {"(b)", " -12 "}, {"<63>] TJ /F1 ", "1"}, {" Tf", ""},  // numbers in an array
+  };
+  for (const std::size_t times : {std::size_t{1}, std::size_t{3}, std::size_t{1001}}) {
+    std::string content;
+    for (const auto& [fixed, run] : parts) content += fixed + repeat(run, times);
+    const Scan got = scan(content);
+    EXPECT_EQ(got.counts.text_ops, 4u) << times;
+    EXPECT_EQ(got.counts.font_ops, 1u) << times;
+    EXPECT_EQ(got.codes, "()AB\\abcxyz") << times;
+    EXPECT_EQ(got.names, FontNames{"F1"}) << times;
+  }
 }
 
 TEST(RawContentScan, LongOperandTailsStayLinear) {
