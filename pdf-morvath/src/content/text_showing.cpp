@@ -254,13 +254,10 @@ float tj_gap_threshold(const FontFacts& facts) {
 
 bool is_blank(std::string_view text) { return kolvex::trim_white_space(text).empty(); }
 
-namespace {
-
 std::uint64_t item_cost(std::uint64_t text_bytes) {
-  return text_bytes > UINT64_MAX - item_extra_bytes ? UINT64_MAX : text_bytes + item_extra_bytes;
+  if (text_bytes > UINT64_MAX - item_extra_bytes) return UINT64_MAX;
+  return std::max(text_bytes + item_extra_bytes, item_min_bytes);
 }
-
-}  // namespace
 
 bool ItemBudget::fits(std::uint64_t text_bytes) const {
   return !exhausted && page_items < max_page_items && item_cost(text_bytes) <= max_bytes - bytes;

@@ -61,9 +61,16 @@ struct FormBudget {
 // where the Markdown would, and a million one-letter pieces of a TJ array
 // do not pass as a megabyte.
 inline constexpr std::uint64_t item_extra_bytes = 4;
+// What an item costs at the least, however short its text: each is a
+// record of about a hundred bytes until the document is assembled, so the
+// budget bounds how many a document holds.
+inline constexpr std::uint64_t item_min_bytes = 16;
+
+// What an item of that much text is charged.
+std::uint64_t item_cost(std::uint64_t text_bytes);
 
 // What a document's items may cost, kept by the page driver over its pages
-// and shared by their forms: each item its text and item_extra_bytes, and
+// and shared by their forms: each item its item_cost, and
 // no page more than max_page_items items.
 struct ItemBudget {
   std::uint64_t max_bytes = UINT64_MAX;

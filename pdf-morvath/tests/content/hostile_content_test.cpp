@@ -81,7 +81,7 @@ TEST(HostileContent, ItemsStopAtTheItemBudget) {
     EXPECT_EQ(all->content.items.size(), c.items) << c.name;
     EXPECT_FALSE(unbounded.exhausted) << c.name;
 
-    const std::uint64_t ten_items = 10 * (c.item_bytes + item_extra_bytes);
+    const std::uint64_t ten_items = 10 * item_cost(c.item_bytes);
     ItemBudget ten;
     ten.max_bytes = ten_items;
     auto some = interpret_page_content(document, 0, decoders, styles, false, default_max_entry_bytes, bytes, nullptr,
@@ -156,21 +156,39 @@ TEST(HostileContent, ArrayCutPastThePageItemsEndsTheDocument) {
 
 // Many short lines cost their text and a separator's worth each: a budget
 // of just that holds them all, one byte less ends in ResourceLimit.
-TEST(HostileContent, ShortItemsCostTheirTextAndASeparator) {
-  const reader::QpdfDocument document = testing::load_for_test(testing::two_column_lines_pdf(3, 200));
-  EngineServices unbounded({default_max_entry_bytes, default_max_entry_bytes});
-  const auto all = unbounded.extract_document(document, unbounded.load_document_fonts(document), std::nullopt, false);
-  ASSERT_TRUE(all);
-  ASSERT_EQ(all->items.size(), 1200u);
-  std::uint64_t cost = 0;
-  for (const TextItem& item : all->items) cost += item.text.size() + item_extra_bytes;
-  for (const std::uint64_t max_bytes : {cost, cost - 1}) {
-    EngineServices services({default_max_entry_bytes, default_max_entry_bytes, max_bytes});
-    const auto extracted =
-        services.extract_document(document, services.load_document_fonts(document), std::nullopt, false);
-    EXPECT_EQ(extracted.has_value(), max_bytes == cost) << max_bytes;
-    if (!extracted) {
-      EXPECT_EQ(std::get<pdf_errors::ResourceLimit>(extracted.error()).limit, "max_output_bytes");
+// Lines cost their text and a separator, so a document whose Markdown fits
+// converts; short lines and one-letter pieces cost a record's floor, so
+// their number stays bounded.
+TEST(HostileContent, ItemsCostTheirTextAndASeparatorOverAFloor) {
+  const struct {
+    const char* name;
+    std::string pdf;
+    bool floor_counts;  // every item costs item_min_bytes
+  } cases[] = {{"sentences", testing::form_on_every_page_pdf(300, 1, 1), false},
+               {"short lines", testing::two_column_lines_pdf(3, 200), true},
+               {"one-letter pieces", testing::cut_tj_array_pdf(300), true}};
+  for (const auto& c : cases) {
+    const reader::QpdfDocument document = testing::load_for_test(c.pdf);
+    EngineServices unbounded({default_max_entry_bytes, default_max_entry_bytes});
+    const auto all = unbounded.extract_document(document, unbounded.load_document_fonts(document), std::nullopt, false);
+    ASSERT_TRUE(all) << c.name;
+    ASSERT_GE(all->items.size(), 300u) << c.name;
+    std::uint64_t cost = 0;
+    std::uint64_t text_and_separators = 0;
+    for (const TextItem& item : all->items) {
+      cost += item_cost(item.text.size());
+      text_and_separators += item.text.size() + item_extra_bytes;
+    }
+    EXPECT_EQ(cost == item_min_bytes * all->items.size(), c.floor_counts) << c.name;
+    EXPECT_EQ(cost == text_and_separators, !c.floor_counts) << c.name;
+    for (const std::uint64_t max_bytes : {cost, cost - 1}) {
+      EngineServices services({default_max_entry_bytes, default_max_entry_bytes, max_bytes});
+      const auto extracted =
+          services.extract_document(document, services.load_document_fonts(document), std::nullopt, false);
+      EXPECT_EQ(extracted.has_value(), max_bytes == cost) << c.name << " " << max_bytes;
+      if (!extracted) {
+        EXPECT_EQ(std::get<pdf_errors::ResourceLimit>(extracted.error()).limit, "max_output_bytes") << c.name;
+      }
     }
   }
 }
