@@ -235,6 +235,8 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   const std::size_t pages_in_filter = page_filter ? page_filter->size() : count;
   std::size_t pages_read = 0;
   SharedContentPages sharing;
+  std::vector<std::uint64_t> last_keys;
+  std::uint64_t last_item_bytes = 0;
   bool looked_ahead = false;
   const std::uint64_t heavy_page = std::max<std::uint64_t>(limits.max_document_bytes / 1024, 1);
   // Each page is finished on a second thread while the next one is read;
@@ -275,6 +277,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     const auto number = static_cast<std::uint32_t>(index + 1);
     if (page_filter && !page_filter->contains(number)) continue;
     const std::uint64_t bytes_before = bytes;
+    const std::uint64_t items_before = items.bytes;
     auto run = interpret_page_content(document, index, decoders, styles, include_invisible_text,
                                       limits.max_entry_bytes, bytes, &reuse, &items);
     if (items.exhausted && items.page_full)
@@ -316,6 +319,20 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
         return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
             "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
     }
+    // Two pages in a row that draw the same streams into the same items
+    // foretell the pages after them that draw those streams too: a document
+    // whose items will pass the budget so meets it now, not pages later with
+    // their items held.
+    const std::uint64_t page_item_bytes = items.bytes - items_before;
+    if (page_item_bytes > 0 && page_item_bytes == last_item_bytes && !reuse.keys.empty() && reuse.keys == last_keys) {
+      const std::size_t left = pages_in_filter > pages_read ? pages_in_filter - pages_read : 0;
+      const auto passes = [&](std::size_t pages) { return pages > (items.max_bytes - items.bytes) / page_item_bytes; };
+      if (passes(left) && passes(sharing.after(document, index, page_filter, reuse.keys)))
+        return kolvex::unexpected(items_over("the text items of the pages drawing the content of page " +
+                                             std::to_string(number)));
+    }
+    last_item_bytes = page_item_bytes;
+    if (reuse.keys != last_keys) last_keys = reuse.keys;
     ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),
                   number};
     if (auto passed = charge_items(items, read.links, "the links of a page")) return kolvex::unexpected(*passed);

@@ -193,6 +193,38 @@ TEST(HostileContent, ItemsCostTheirTextAndASeparatorOverAFloor) {
   }
 }
 
+// Pages drawing the same content into the same items foretell the rest: a
+// document whose items will pass the budget ends after two such pages, not
+// at the page where the budget is passed; one whose items fit converts.
+TEST(HostileContent, PagesDrawingTheSameItemsMeetTheBudgetEarly) {
+  const reader::QpdfDocument document = testing::load_for_test(testing::form_on_every_page_pdf(10, 1, 10));
+  EngineServices unbounded({default_max_entry_bytes, default_max_entry_bytes});
+  const auto all = unbounded.extract_document(document, unbounded.load_document_fonts(document), std::nullopt, false);
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->items.size(), 100u);
+  std::uint64_t cost = 0;
+  for (const TextItem& item : all->items) cost += item_cost(item.text.size());
+  const struct {
+    std::uint64_t max_bytes;
+    const char* detail;  // nullptr: converts
+  } cases[] = {{cost, nullptr},
+               {cost - 1, "the text items of the pages drawing the content of page 2 pass the limit of the output"},
+               {cost / 4, "the text items of the pages drawing the content of page 2 pass the limit of the output"},
+               {cost / 10 + 1, "the text items of page 2 pass the limit of the output"}};
+  for (const auto& c : cases) {
+    EngineServices services({default_max_entry_bytes, default_max_entry_bytes, c.max_bytes});
+    const auto extracted =
+        services.extract_document(document, services.load_document_fonts(document), std::nullopt, false);
+    ASSERT_EQ(extracted.has_value(), c.detail == nullptr) << c.max_bytes;
+    if (c.detail) {
+      const auto* limit = std::get_if<pdf_errors::ResourceLimit>(&extracted.error());
+      ASSERT_NE(limit, nullptr) << c.max_bytes;
+      EXPECT_EQ(limit->limit, "max_output_bytes");
+      EXPECT_EQ(limit->detail, c.detail) << c.max_bytes;
+    }
+  }
+}
+
 // Whether an item fits is what charging it would answer, without the charge.
 TEST(HostileContent, ItemBudgetFitsAsItCharges) {
   const struct {
