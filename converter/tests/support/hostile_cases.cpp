@@ -89,6 +89,8 @@ std::span<const HostileCase> hostile_cases() {
        0.3},
       {"one TJ array of 11M elements", F::Pdf, [] { return bytes_of(morvath::testing::cut_tj_array_pdf(5'500'000)); },
        O::OutputLimit, 1.2},
+      {"a TJ array of 990k pieces on each of 40 pages", F::Pdf,
+       [] { return bytes_of(morvath::testing::cut_tj_every_page_pdf(990'000, 40)); }, O::OutputLimit, 1.9},
       {"a 100-line form drawn 100 times on 120 pages", F::Pdf,
        [] { return bytes_of(morvath::testing::form_on_every_page_pdf(100, 100, 120)); }, O::OutputLimit, 0.8},
       {"a 1 MB string form drawn 200 times", F::Pdf,

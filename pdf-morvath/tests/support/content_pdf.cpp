@@ -104,13 +104,14 @@ std::string big_form_drawn_pdf(std::size_t form_bytes, std::size_t draws, bool o
   return pdf.finish(repeat("/X Do\n", draws), "/X " + ref(form));
 }
 
-std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t pages) {
+namespace {
+
+// `pages` pages whose /Contents is one Flate-compressed stream of `content`.
+std::string shared_stream_pages_pdf(const std::string& content, std::size_t pages) {
   PdfWriter w;
   const int catalog = w.reserve();
   const int tree = w.reserve();
   const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
-  const std::string text = "BT /F1 10 Tf 72 700 Td (a) Tj ET";
-  const std::string content = std::string(stream_bytes > text.size() ? stream_bytes - text.size() : 0, ' ') + text;
   const int stream = w.add_stream("/Filter/FlateDecode", deflate(content));
   std::string kids;
   kids.reserve(pages * 10);
@@ -122,6 +123,18 @@ std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t page
   w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) + ">>");
   w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
   return w.finish(catalog);
+}
+
+}  // namespace
+
+std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t pages) {
+  const std::string text = "BT /F1 10 Tf 72 700 Td (a) Tj ET";
+  return shared_stream_pages_pdf(
+      std::string(stream_bytes > text.size() ? stream_bytes - text.size() : 0, ' ') + text, pages);
+}
+
+std::string cut_tj_every_page_pdf(std::size_t strings, std::size_t pages) {
+  return shared_stream_pages_pdf("BT /F1 10 Tf 72 700 Td [" + repeat("(a)-9999", strings) + "] TJ ET", pages);
 }
 
 std::string one_long_string_pdf(std::size_t n, const std::string& unicode_hex) {

@@ -73,6 +73,8 @@ std::string one_long_string_pdf(std::size_t n, const std::string& unicode_hex);
 // One TJ array of `strings` one-letter strings in F1, each followed by a
 // gap that cuts the array there, in a Flate-compressed stream.
 std::string cut_tj_array_pdf(std::size_t strings);
+// `pages` pages sharing one such stream.
+std::string cut_tj_every_page_pdf(std::size_t strings, std::size_t pages);
 // `pages` pages sharing one Flate-compressed stream that draws, `draws`
 // times, a form showing `lines` distinct lines of prose in F1.
 std::string form_on_every_page_pdf(std::size_t lines, std::size_t draws, std::size_t pages);
