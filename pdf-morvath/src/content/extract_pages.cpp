@@ -256,6 +256,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   constexpr std::size_t batch_pages = 32;
   constexpr std::size_t batch_items = 2000;
   std::vector<ReadPage> batch;
+  if (worker) batch.reserve(batch_pages);
   std::size_t batch_weight = 0;
   const auto hand_over = [&] {
     if (batch.empty()) return;
@@ -267,6 +268,8 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
       return done;
     }));
     batch = {};
+    // Sized once: a batch grown page by page moves its pages several times.
+    batch.reserve(batch_pages);
     batch_weight = 0;
   };
   for (std::size_t index = 0; index < count; ++index) {
