@@ -1,5 +1,6 @@
 #include "markdown/line_tests.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -51,6 +52,14 @@ std::optional<std::size_t> lowered_prefix_length(std::string_view s, std::string
   std::size_t matched = 0;
   while (matched < prefix.size()) {
     if (pos >= s.size()) return std::nullopt;
+    // An ASCII character lowers to one byte, without a string of its own.
+    if (const auto byte = static_cast<unsigned char>(s[pos]); byte < 0x80) {
+      const char lowered = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : static_cast<char>(byte);
+      if (prefix[matched] != lowered) return std::nullopt;
+      ++pos;
+      ++matched;
+      continue;
+    }
     const std::size_t at = pos;
     kolvex::next_utf8_char(s, pos);
     const std::string lowered = kolvex::lower_case_full(s.substr(at, pos - at));
@@ -132,6 +141,25 @@ bool has_uncapitalised_content_word(std::string_view t) {
   bool any_content = false;
   bool all_capitalised = true;
   for_each_word(t, [&](std::string_view word) {
+    // Most words are ASCII: their letters are lowered in place, and only a
+    // word as short as a stop word need be compared.
+    if (std::all_of(word.begin(), word.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+      std::array<char, 8> lowered{};
+      std::size_t count = 0;
+      bool first_upper = false;
+      for (const char ch : word) {
+        if (!kolvex::is_ascii_letter(static_cast<unsigned char>(ch))) continue;
+        if (count == 0) first_upper = ch >= 'A' && ch <= 'Z';
+        if (count < lowered.size()) lowered[count] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        ++count;
+      }
+      if (count == 0) return true;
+      if (count <= lowered.size() && is_one_of(std::string_view(lowered.data(), count), title_case_stop_words))
+        return true;
+      any_content = true;
+      if (!first_upper) all_capitalised = false;
+      return true;
+    }
     std::string letters;
     bool first_upper = false;
     std::size_t pos = 0;
