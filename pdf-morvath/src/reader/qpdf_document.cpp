@@ -532,7 +532,13 @@ std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& si
       if (!inflate_stored(stream, dict, sink, hint, file_size)) {
         sink.restart();
         sink.expect(hint);
-        ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
+        if (!entry(dict, "/Filter")) {
+          // Stored as is: QPDF's filter check would only make null objects
+          // for the keys the stream lacks, on every page's content.
+          ok = stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, true);
+        } else {
+          ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
+        }
       }
       if (sink.over_cap()) {
         failure = DecodeFailure::TooLarge;
