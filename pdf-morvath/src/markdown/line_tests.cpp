@@ -223,8 +223,10 @@ bool ends_with_definitional_verb(std::string_view t) {
 
 bool is_caption_line(std::string_view text) {
   const std::string_view s = kolvex::trim_white_space(text);
+  if (s.empty()) return false;
+  // Most lines differ from every prefix in their first byte.
   for (std::string_view prefix : caption_prefixes)
-    if (s.starts_with(prefix)) return true;
+    if (s.front() == prefix.front() && s.starts_with(prefix)) return true;
   for (std::string_view prefix : {std::string_view("Figure "), std::string_view("Table ")})
     if (s.starts_with(prefix) && caption_number_follows(s.substr(prefix.size()))) return true;
   for (std::string_view prefix : {std::string_view("figure "), std::string_view("table ")})
