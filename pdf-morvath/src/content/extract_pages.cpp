@@ -247,12 +247,22 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   // read without waiting for them, up to a few batches: one page slow to
   // finish (a big table, say) then costs no reading time.
   constexpr std::size_t most_pending = 4;
-  std::deque<std::future<std::vector<FinishedPage>>> pending;
+  // A batch's finished pages, and its storage back for a later batch: a
+  // fresh block per batch is large enough to make the allocator sort all
+  // its small free blocks each time.
+  struct FinishedBatch {
+    std::vector<FinishedPage> pages;
+    std::vector<ReadPage> storage;
+  };
+  std::deque<std::future<FinishedBatch>> pending;
+  std::vector<std::vector<ReadPage>> spare_storage;
   const auto take_finished = [&](std::size_t keep) {
     while (pending.size() > keep ||
            (!pending.empty() && pending.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-      for (FinishedPage& done : pending.front().get()) add_page(result, std::move(done), count);
+      FinishedBatch finished = pending.front().get();
       pending.pop_front();
+      for (FinishedPage& done : finished.pages) add_page(result, std::move(done), count);
+      spare_storage.push_back(std::move(finished.storage));
     }
   };
   // Small pages go to the worker a few dozen at a time: handing over each
@@ -260,17 +270,26 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   constexpr std::size_t batch_pages = 32;
   constexpr std::size_t batch_items = 2000;
   std::vector<ReadPage> batch;
+  if (worker) batch.reserve(batch_pages);
   std::size_t batch_weight = 0;
   const auto hand_over = [&] {
     if (batch.empty()) return;
     take_finished(most_pending - 1);
     pending.push_back(worker->run([&taking_turns, pages = std::move(batch)]() mutable {
-      std::vector<FinishedPage> done;
-      done.reserve(pages.size());
-      for (ReadPage& read : pages) done.push_back(finish_read_page(std::move(read), taking_turns));
+      FinishedBatch done;
+      done.pages.reserve(pages.size());
+      for (ReadPage& read : pages) done.pages.push_back(finish_read_page(std::move(read), taking_turns));
+      pages.clear();
+      done.storage = std::move(pages);
       return done;
     }));
     batch = {};
+    if (!spare_storage.empty()) {
+      batch = std::move(spare_storage.back());
+      spare_storage.pop_back();
+    }
+    // Sized once: a batch grown page by page moves its pages several times.
+    batch.reserve(batch_pages);
     batch_weight = 0;
   };
   for (std::size_t index = 0; index < count; ++index) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "base/numeric.h"
 
@@ -68,24 +69,38 @@ PageNumbers PageAttributeCache::inherited(const reader::PdfObject& parent, reade
   return numbers;
 }
 
-PageNumbers get_inherited_page_attribute(const reader::PdfObject& page, std::string_view key,
-                                         PageAttributeCache& cache) {
-  if (page.kind() != reader::ObjectKind::Dictionary) return nullptr;
+namespace {
+
+// The lookup on a page dictionary; its /Parent is read once for all the
+// lookups of the page.
+PageNumbers own_or_inherited(const reader::PdfObject& page, std::string_view key, PageAttributeCache& cache,
+                             std::optional<reader::PdfObject>& parent) {
   if (const reader::PdfObject value = page.get(key); value.kind() == reader::ObjectKind::Array) {
     PageNumbers numbers = cache.numbers(page, key, value);
     if (numbers->size() > 3) return numbers;
   }
-  const reader::PdfObject parent = page.get("Parent");
-  const auto id = parent.id();
+  if (!parent) parent = page.get("Parent");
+  const auto id = parent->id();
   if (!id) return nullptr;
-  return cache.inherited(parent, *id, key);
+  return cache.inherited(*parent, *id, key);
+}
+
+}  // namespace
+
+PageNumbers get_inherited_page_attribute(const reader::PdfObject& page, std::string_view key,
+                                         PageAttributeCache& cache) {
+  if (page.kind() != reader::ObjectKind::Dictionary) return nullptr;
+  std::optional<reader::PdfObject> parent;
+  return own_or_inherited(page, key, cache, parent);
 }
 
 std::optional<PageBox> find_page_box(const reader::QpdfDocument& doc, std::size_t page_index,
                                      PageAttributeCache& cache) {
   const reader::PdfObject page = doc.page(page_index);
-  PageNumbers b = get_inherited_page_attribute(page, "CropBox", cache);
-  if (!b) b = get_inherited_page_attribute(page, "MediaBox", cache);
+  if (page.kind() != reader::ObjectKind::Dictionary) return std::nullopt;
+  std::optional<reader::PdfObject> parent;
+  PageNumbers b = own_or_inherited(page, "CropBox", cache, parent);
+  if (!b) b = own_or_inherited(page, "MediaBox", cache, parent);
   if (!b) return std::nullopt;
   const std::vector<float>& v = *b;
   return PageBox{std::fmin(v[0], v[2]), std::fmin(v[1], v[3]), std::fmax(v[0], v[2]), std::fmax(v[1], v[3])};

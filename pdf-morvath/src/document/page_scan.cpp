@@ -372,6 +372,17 @@ bool is_ascii_alnum(std::size_t byte) {
   return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
+// The codes of ASCII letters and digits, made once: every page counts them.
+const ShownCodes& ascii_alnum_codes() {
+  static const ShownCodes codes = [] {
+    ShownCodes c;
+    for (std::size_t byte = 0; byte < c.size(); ++byte)
+      if (is_ascii_alnum(byte)) c.set(byte);
+    return c;
+  }();
+  return codes;
+}
+
 }  // namespace
 
 PageScanner::PageScanner(const reader::QpdfDocument& document, std::uint64_t max_decoded_bytes)
@@ -436,9 +447,7 @@ PageScan PageScanner::scan(std::size_t page_index) {
   scan.font_ops = walk.counts.font_ops;
   scan.total_image_pixels = walk.pixel_total;
   scan.distinct_codes = static_cast<std::uint32_t>(walk.shown_codes.count());
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    if (walk.shown_codes.test(byte) && is_ascii_alnum(byte)) ++scan.alnum_codes;
-  }
+  scan.alnum_codes = static_cast<std::uint32_t>((walk.shown_codes & ascii_alnum_codes()).count());
   scan.has_images = walk.saw_image || scan.image_count > 0;
   scan.has_large_image = walk.large_image || scan.total_image_pixels >= 2'000'000;
   const std::uint64_t path_limit = std::uint64_t{200} * scan.text_ops;

@@ -1,5 +1,6 @@
 #include "markdown/line_tests.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -51,6 +52,14 @@ std::optional<std::size_t> lowered_prefix_length(std::string_view s, std::string
   std::size_t matched = 0;
   while (matched < prefix.size()) {
     if (pos >= s.size()) return std::nullopt;
+    // An ASCII character lowers to one byte, without a string of its own.
+    if (const auto byte = static_cast<unsigned char>(s[pos]); byte < 0x80) {
+      const char lowered = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : static_cast<char>(byte);
+      if (prefix[matched] != lowered) return std::nullopt;
+      ++pos;
+      ++matched;
+      continue;
+    }
     const std::size_t at = pos;
     kolvex::next_utf8_char(s, pos);
     const std::string lowered = kolvex::lower_case_full(s.substr(at, pos - at));
@@ -132,6 +141,25 @@ bool has_uncapitalised_content_word(std::string_view t) {
   bool any_content = false;
   bool all_capitalised = true;
   for_each_word(t, [&](std::string_view word) {
+    // Most words are ASCII: their letters are lowered in place, and only a
+    // word as short as a stop word need be compared.
+    if (std::all_of(word.begin(), word.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+      std::array<char, 8> lowered{};
+      std::size_t count = 0;
+      bool first_upper = false;
+      for (const char ch : word) {
+        if (!kolvex::is_ascii_letter(static_cast<unsigned char>(ch))) continue;
+        if (count == 0) first_upper = ch >= 'A' && ch <= 'Z';
+        if (count < lowered.size()) lowered[count] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        ++count;
+      }
+      if (count == 0) return true;
+      if (count <= lowered.size() && is_one_of(std::string_view(lowered.data(), count), title_case_stop_words))
+        return true;
+      any_content = true;
+      if (!first_upper) all_capitalised = false;
+      return true;
+    }
     std::string letters;
     bool first_upper = false;
     std::size_t pos = 0;
@@ -195,8 +223,10 @@ bool ends_with_definitional_verb(std::string_view t) {
 
 bool is_caption_line(std::string_view text) {
   const std::string_view s = kolvex::trim_white_space(text);
+  if (s.empty()) return false;
+  // Most lines differ from every prefix in their first byte.
   for (std::string_view prefix : caption_prefixes)
-    if (s.starts_with(prefix)) return true;
+    if (s.front() == prefix.front() && s.starts_with(prefix)) return true;
   for (std::string_view prefix : {std::string_view("Figure "), std::string_view("Table ")})
     if (s.starts_with(prefix) && caption_number_follows(s.substr(prefix.size()))) return true;
   for (std::string_view prefix : {std::string_view("figure "), std::string_view("table ")})

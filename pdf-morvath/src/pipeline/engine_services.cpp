@@ -70,12 +70,17 @@ bool EngineServices::item_in_chart_region(const TextItem& item, const std::vecto
 ChartRegions EngineServices::find_chart_regions(std::map<std::uint32_t, std::vector<TextItem>> items_by_page,
                                               const std::vector<PdfRect>& rects,
                                               const std::vector<LineSegment>& segments) {
+  // Charts are found from bars and axes: pages of text alone have none.
+  if (rects.empty() && segments.empty()) return {};
   return tables::find_document_chart_regions(items_by_page, rects, segments, markdown::items_outside_chart_regions);
 }
 
 std::vector<DetectedTable> EngineServices::detect_line_tables(const std::vector<TextItem>& items,
                                                             const std::vector<LineSegment>& segments,
                                                             std::uint32_t page, bool with_grids, bool with_rule_only) {
+  // Without rules there is nothing to find, and the page's text index is
+  // not worth building.
+  if (segments.empty()) return {};
   return tables::detect_line_tables(items, segments, page, with_grids, with_rule_only);
 }
 
@@ -100,7 +105,8 @@ std::string EngineServices::assemble_pdf_markdown(std::vector<TextItem> items, c
   };
   markdown::RuledTableDetectors detectors;
   detectors.line_tables = [](const std::vector<TextItem>& page_items, const std::vector<LineSegment>& page_segments,
-                             std::uint32_t page) {
+                             std::uint32_t page) -> std::vector<DetectedTable> {
+    if (page_segments.empty()) return {};
     return tables::detect_line_tables(page_items, page_segments, page, true, true);
   };
   detectors.rect_tables = [this](const std::vector<TextItem>& page_items, const std::vector<PdfRect>& page_rects,

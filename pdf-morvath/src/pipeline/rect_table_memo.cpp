@@ -30,6 +30,12 @@ bool same_item(const TextItem& a, const TextItem& b) {
 
 const tables::RectTableFindings& RectTableMemo::detect(std::span<const TextItem> items,
                                                        std::span<const PdfRect> rects, std::uint32_t page) {
+  // Without rectangles the detector finds nothing: a page of text alone
+  // keeps no copy of its items.
+  if (rects.empty()) {
+    last_ = {};
+    return last_;
+  }
   std::vector<Entry>& kept = entries_[page];
   for (const Entry& entry : kept) {
     if (same_all(rects, entry.rects, same_rect) && same_all(items, entry.items, same_item)) return entry.found;

@@ -147,12 +147,15 @@ std::vector<QPDFObjectHandle> walk_page_tree(QPDF& qpdf) {
     stack.pop_back();
     if (node.isIndirect() && !seen.insert(node_key(node.getObjGen())).second) continue;
     if (!node.isDictionary()) continue;
-    QPDFObjectHandle type = node.getKey("/Type");
-    QPDFObjectHandle kids = node.getKey("/Kids");
-    if (!is_name(type, "/Page") && kids.isArray()) {
+    // Through entry(): a page has no /Kids, and asking QPDF for a missing
+    // key costs a fresh null object, per page.
+    auto type = entry(node, "/Type");
+    const bool is_page = type && is_name(*type, "/Page");
+    auto kids = is_page ? std::nullopt : entry(node, "/Kids");
+    if (kids && kids->isArray()) {
       // Reversed onto the stack so the kids come off in document order.
-      for (int i = kids.getArrayNItems(); i-- > 0;) stack.push_back(kids.getArrayItem(i));
-    } else if (!is_name(type, "/Pages")) {
+      for (int i = kids->getArrayNItems(); i-- > 0;) stack.push_back(kids->getArrayItem(i));
+    } else if (!type || !is_name(*type, "/Pages")) {
       pages.push_back(node);
     }
   }
@@ -176,12 +179,20 @@ template <typename Stops>
 std::optional<QPDFObjectHandle> inherited_resources(QPDFObjectHandle page, InheritedMemo& memo, Stops stops) {
   std::optional<std::uint64_t> page_key;
   if (page.isIndirect()) page_key = node_key(page.getObjGen());
+  auto parent = entry(page, "/Parent");
+  // Pages share their parent: once it is known, the walk ends there,
+  // without the sets a longer walk needs.
+  if (parent && parent->isDictionary() && parent->isIndirect()) {
+    if (const auto known = memo.find(node_key(parent->getObjGen())); known != memo.end()) {
+      if (known->second.source && known->second.source == page_key) return std::nullopt;
+      return known->second.value;
+    }
+  }
   std::unordered_set<std::uint64_t> seen;
   if (page_key) seen.insert(*page_key);
   std::vector<std::uint64_t> path;
   Inherited found;
   bool cycle = false;
-  auto parent = entry(page, "/Parent");
   while (parent && parent->isDictionary()) {
     std::optional<std::uint64_t> key;
     if (parent->isIndirect()) {
@@ -521,7 +532,13 @@ std::optional<DecodeFailure> decode_with(QPDF& qpdf, ObjectId id, CappedSink& si
       if (!inflate_stored(stream, dict, sink, hint, file_size)) {
         sink.restart();
         sink.expect(hint);
-        ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
+        if (!entry(dict, "/Filter")) {
+          // Stored as is: QPDF's filter check would only make null objects
+          // for the keys the stream lacks, on every page's content.
+          ok = stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, true);
+        } else {
+          ok = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, true);
+        }
       }
       if (sink.over_cap()) {
         failure = DecodeFailure::TooLarge;

@@ -88,6 +88,19 @@ TEST(ExtractPages, FailingPagesAndFilters) {
   EXPECT_EQ(texts(*third), (std::vector<std::string>{"Page 3"}));
 }
 
+// More pages than the batches in flight hold, so batches reuse the storage
+// of finished ones: every page joins once, in order.
+TEST(ExtractPages, ManyBatchesJoinInPageOrder) {
+  constexpr int pages = 32 * 9 + 5;
+  const auto doc = morvath::testing::load_for_test(pages_pdf(pages, 0));
+  const auto r = morvath::content::extract_pages(doc, {}, std::nullopt, false, std::nullopt, {}, limits);
+  ASSERT_TRUE(r);
+  std::vector<std::string> expected;
+  for (int p = 1; p <= pages; ++p) expected.push_back("Page " + std::to_string(p));
+  EXPECT_EQ(texts(*r), expected);
+  for (std::size_t i = 0; i < r->items.size(); ++i) EXPECT_EQ(r->items[i].page, i + 1);
+}
+
 TEST(ExtractPages, DocumentContentBudget) {
   const auto doc = morvath::testing::load_for_test(pages_pdf(3, 0));
   const auto r = morvath::content::extract_pages(doc, {}, std::nullopt, false, std::nullopt, {}, {cap, 60});

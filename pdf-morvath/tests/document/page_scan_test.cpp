@@ -60,6 +60,12 @@ TEST(PageScan, ShownStringCodes) {
   EXPECT_EQ(s.distinct_codes, 4u);
   EXPECT_EQ(s.alnum_codes, 4u);
   EXPECT_FALSE(s.has_text_font);
+  // Letters and digits of ASCII only count as such, at either end of their ranges.
+  PdfWriter mixed;
+  const int codes = mixed.add_stream("", "BT (Az09Za/:@[`{\x80\xff\xc3\xa9) Tj ET");
+  const PageScan m = scan(one_page(mixed, "/Contents " + ref(codes)));
+  EXPECT_EQ(m.distinct_codes, 16u);
+  EXPECT_EQ(m.alnum_codes, 6u);
 }
 
 TEST(PageScan, FormsScannedOncePerPageAndFontsResolveThroughTheForm) {

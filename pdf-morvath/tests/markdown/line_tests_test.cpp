@@ -26,6 +26,8 @@ TEST(LineTests, CaptionLines) {
                                   {"Gráfico 1", true},
                                   {"SOURCE: IMF", true},
                                   {"  Source: IMF  ", true},
+                                  {"fIgUrE 7", true},
+                                  {"TABLE (b)", true},
                                   {"Image processing is hard", true},
                                   {"Figure: Revenue", false},
                                   {"Figure", false},
@@ -33,6 +35,9 @@ TEST(LineTests, CaptionLines) {
                                   {"Tables 3", false},
                                   {"NOTE: x", false},
                                   {"Sources: x", false},
+                                  {"Sourc\u00E9: x", false},
+                                  {"SOURCE", false},
+                                  {"\u00C9FIGURE 1", false},
                                   {"", false},
                               });
 }
@@ -94,6 +99,14 @@ TEST(LineTests, BodyText) {
                                        {"1.2 The value equals", false},
                                        {"3) the value equals", false},
                                        {"IV. The value equals", false},
+                                       // Stop words aside, capitalised words make a title.
+                                       {"The Value of the Sum Equals", false},
+                                       {"The Value of the sum Equals", true},
+                                       {"The INTO 42 Equals", false},
+                                       {"The Anomalousness Equals", false},
+                                       {"The \u00C9volution Equals", false},
+                                       {"The \u00E9volution Equals", true},
+                                       {"The Value o\u0301f Equals", false},
                                        {"", false},
                                    });
 }

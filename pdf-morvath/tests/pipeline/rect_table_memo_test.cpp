@@ -59,6 +59,11 @@ TEST(RectTableMemo, AnswersAsTheDetectorForEveryInput) {
       expect_same_findings(memo.detect(c.items, c.rects, c.page), expected);
     }
   }
+  // Nothing is found without boxes, even after a page's grid was kept.
+  const RectTableFindings& none = memo.detect(grid.items, {}, 1);
+  EXPECT_TRUE(none.tables.empty());
+  EXPECT_TRUE(none.regions.empty());
+  expect_same_findings(memo.detect(grid.items, grid.rects, 1), first);
 }
 
 // Items equal only when every field is, floats to the bit.

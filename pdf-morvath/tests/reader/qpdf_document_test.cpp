@@ -417,6 +417,34 @@ TEST(QpdfDocument, PlainFlateDecodesAsQpdfsFilter) {
   }
 }
 
+TEST(QpdfDocument, UnfilteredStreamsDecodeToTheirStoredBytes) {
+  const std::string data = "BT /F1 12 Tf (stored as is) Tj ET";
+  const char* const dictionaries[] = {
+      "",
+      "/Filter null",
+      "/Filter[]",
+      "/Filter 9 0 R",  // a missing object
+      "/DecodeParms null",
+      "/DecodeParms<</Predictor 1>>",
+      "/DecodeParms[<</Predictor 1>>]",
+  };
+  for (const char* dictionary : dictionaries) {
+    PdfWriter w;
+    const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+    w.add("<</Type/Pages/Kids[]/Count 0>>");
+    const int stream = w.add_stream(dictionary, data);
+    const std::string pdf = w.finish(catalog);
+    const ObjectId id{static_cast<std::uint32_t>(stream), 0};
+    const auto whole = load_for_test(pdf).decode_stream(id, data.size());
+    ASSERT_TRUE(whole) << dictionary;
+    EXPECT_EQ(std::string(whole->begin(), whole->end()), data) << dictionary;
+    // A fresh document: nothing kept from the decode above.
+    const auto capped = load_for_test(pdf).decode_stream(id, data.size() - 1);
+    ASSERT_FALSE(capped) << dictionary;
+    EXPECT_EQ(capped.error(), DecodeFailure::TooLarge) << dictionary;
+  }
+}
+
 TEST(QpdfDocument, BrokenFilterDataFailsToDecode) {
   PdfWriter w;
   const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
