@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "fonts/bcmap_fixture.h"
+#include "fonts/cid_cmap.h"
+#include "fonts/sfnt/font_file.h"
+#include "fonts/tounicode_cmap.h"
 #include "support/content_pdf.h"
 #include "support/fuzz_seed_test.h"
 #include "support/pdf_writer.h"
@@ -34,7 +37,7 @@ TEST(FontsFuzzSeeds, Sfnt) {
                                         {"maxp", maxp_table(4)},
                                         {"post", post_format2_names({".notdef", "A", "B.sc", "uni0041"})},
                                         {"OS/2", os2_bytes(0x21)}};
-  write_seeds("sfnt", {
+  const NamedSeeds seeds = {
                           {"format4.ttf", str(make_font_with_cmap({format4}))},
                           {"format0_and_4.ttf", str(make_font_with_cmap({format0, format4}))},
                           {"format12.ttf", str(make_font_with_cmap({format12}))},
@@ -53,7 +56,11 @@ TEST(FontsFuzzSeeds, Sfnt) {
                           {"otto.otf", str(make_otto({"A", "B", "f_i"}, {{"cmap", make_cmap({format4})}}))},
                           {"collection.ttc", str(make_collection({named, {{"cmap", make_cmap({format12})}}}))},
                           {"refused.ttf", str(make_sfnt(0x12345678, named))},
-                      });
+                      };
+  // Every program but the refused one is read, so the fuzzer starts inside the tables.
+  for (const auto& [name, bytes] : seeds)
+    EXPECT_EQ(sfnt::FontFile::parse(kolvex::as_bytes(bytes)).has_value(), name != "refused.ttf") << name;
+  write_seeds("sfnt", seeds);
 }
 
 TEST(FontsFuzzSeeds, CffName) {
@@ -89,8 +96,7 @@ TEST(FontsFuzzSeeds, ToUnicodeCmap) {
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo <</Registry (Adobe) "
       "/Ordering (UCS) /Supplement 0>> def /CMapName /Adobe-Identity-UCS def /CMapType 2 def\n";
   const std::string tail = "\nendcmap CMapName currentdict /CMap defineresource pop end end";
-  write_seeds("tounicode_cmap",
-              {
+  const NamedSeeds seeds = {
                   {"bfchar", head + "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
                                     "3 beginbfchar <0003> <0020> <0024> <0041> <0102> <00660069> endbfchar" + tail},
                   {"bfrange", head + "2 beginbfrange <0010> <0011> [<0061> <0062>] <0020> <0030> <0041> endbfrange" + tail},
@@ -101,18 +107,20 @@ TEST(FontsFuzzSeeds, ToUnicodeCmap) {
                   {"wide_range", head + "beginbfrange <0000> <FFFF> <0000> endbfrange" + tail},
                   {"usecmap", "/Adobe-Japan1-UCS2 usecmap beginbfchar <0041> <0061> endbfchar"},
                   {"malformed", head + "beginbfchar <0001> <zz> <0002> endbfchar beginbfrange <0002> <0001> "
-                                       "<00410042> endbfrange beginbfchar <9999> <0039>"},
+                                       "<00410042> endbfrange beginbfchar <9999> <0039> endbfchar beginbfchar <0005>"},
                   {"mixed_widths", "begincodespacerange <00> <80> <8140> <FFFF> endcodespacerange "
                                    "beginbfchar <41> <0041> <8140> <3000> endbfchar"},
-              });
+              };
+  for (const auto& [name, bytes] : seeds)
+    EXPECT_TRUE(parse_tounicode_cmap(kolvex::as_bytes(bytes), 1 << 20).has_value()) << name;
+  write_seeds("tounicode_cmap", seeds);
 }
 
 TEST(FontsFuzzSeeds, CidCmap) {
   const std::string head = "%!PS-Adobe-3.0 Resource-CMap\n/CIDInit /ProcSet findresource begin 12 dict begin "
                            "begincmap /CMapName /Test-H def /WMode 0 def\n";
   const std::string tail = "\nendcmap CMapName currentdict /CMap defineresource pop end end";
-  write_seeds("cid_cmap",
-              {
+  const NamedSeeds seeds = {
                   {"ranges", head + "1 begincodespacerange <8140> <FCFC> endcodespacerange\n"
                                     "2 begincidrange <8140> <817E> 633 <8180> <81AC> 696 endcidrange" + tail},
                   {"chars", head + "begincidchar <20> 1 <21> 2 <8140> 633 endcidchar" + tail},
@@ -121,7 +129,9 @@ TEST(FontsFuzzSeeds, CidCmap) {
                   {"identity", head + "begincidrange <0000> <FFFF> 0 endcidrange" + tail},
                   {"usecmap", "/UniJIS-UCS2-H usecmap begincidchar <7777> 1 endcidchar"},
                   {"bad_tokens", "begincidchar <20> x <21> 9 <22> endcidchar begincidrange <0002> <0001> 5 endcidrange"},
-              });
+              };
+  for (const auto& [name, bytes] : seeds) EXPECT_TRUE(parse_cid_cmap(kolvex::as_bytes(bytes)).has_value()) << name;
+  write_seeds("cid_cmap", seeds);
 }
 
 TEST(FontsFuzzSeeds, Bcmap) {
