@@ -26,7 +26,8 @@ TEST(FontsFuzzSeeds, Sfnt) {
   const CmapRecord format4{3, 1, cmap_format4({{0x41, 0x5A, -0x40, {}}, {0x61, 0x63, 0, {7, 8, 9}}, {0xFFFF, 0xFFFF, 1, {}}})};
   const CmapRecord format0{1, 0, cmap_format0({0, 1, 2, 3, 4, 5, 6, 7, 8, 9})};
   const CmapRecord format12{3, 10, cmap_groups(12, {{0x20, 0x7E, 1}, {0x1F600, 0x1F64F, 100}})};
-  const CmapRecord wide12{3, 10, cmap_groups(12, {{0, 0x10FFFF, 1}})};
+  // Wide, though not all of Unicode: that costs a tenth of a second a run.
+  const CmapRecord wide12{3, 10, cmap_groups(12, {{0, 0x3FFF, 1}, {0x10000, 0x10FFF, 0x10000}})};
   const CmapRecord format13{0, 6, cmap_groups(13, {{0x4E00, 0x9FFF, 3}})};
   const CmapRecord format6{3, 0, cmap_format6(0xF020, {1, 2, 3, 4})};
   const CmapRecord format10{0, 4, cmap_format10(0x10000, {5, 6})};
