@@ -12,7 +12,9 @@ TEST(ContentFuzzSeeds, ContentTokenizer) { write_seeds("content_tokenizer", cont
 
 TEST(ContentFuzzSeeds, PageContent) { write_seeds("page_content", content_stream_seeds()); }
 
-TEST(ContentFuzzSeeds, ExtractDocument) { write_seeds("extract_document", joined(small_document_seeds(), office_document_seeds())); }
+TEST(ContentFuzzSeeds, ExtractDocument) {
+  write_seeds("extract_document", joined(small_document_seeds(), office_document_seeds()));
+}
 
 TEST(ContentFuzzSeeds, FormFields) { write_seeds("form_fields", small_document_seeds()); }
 

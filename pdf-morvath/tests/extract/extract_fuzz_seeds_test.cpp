@@ -20,7 +20,8 @@ TEST(ExtractFuzzSeeds, NumbersReadBackAsWritten) {
   const float values[] = {0, 4, 72, 796, 800, 2.5f, -12, 1e30f, std::numeric_limits<float>::infinity()};
   SeedBytes out;
   for (float v : values) out.number(v, 4.0f, 200).flagged_number(v, 5.0f, -20);
-  out.number(std::numeric_limits<float>::quiet_NaN(), 3).flagged_number(std::numeric_limits<float>::quiet_NaN(), 6, -30);
+  out.number(std::numeric_limits<float>::quiet_NaN(), 3)
+      .flagged_number(std::numeric_limits<float>::quiet_NaN(), 6, -30);
   const std::string& bytes = out.str();
   fuzz::FuzzBytes in{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
   for (float v : values) {
@@ -39,9 +40,16 @@ TEST(ExtractFuzzSeeds, NumbersReadBackAsWritten) {
 class LayoutInput {
  public:
   LayoutInput& items(const std::vector<TextItem>& items) {
-    static const std::vector<std::string_view> texts = {
-        "12", "The words of a line", "more words in lowercase here", "\u2022", "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd",
-        "\u4e2d\u6587\u4e2d\u6587", "", " ", "Bold Heading", "x"};
+    static const std::vector<std::string_view> texts = {"12",
+                                                        "The words of a line",
+                                                        "more words in lowercase here",
+                                                        "\u2022",
+                                                        "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd",
+                                                        "\u4e2d\u6587\u4e2d\u6587",
+                                                        "",
+                                                        " ",
+                                                        "Bold Heading",
+                                                        "x"};
     unsigned n = 0;
     for (const TextItem& item : items) {
       const unsigned low = item.kind.is_image() ? 7 : n++ % 6;
@@ -105,10 +113,31 @@ TEST(ExtractFuzzSeeds, Layout) {
 // The running-item target's records: the page count, then items whose
 // words come from its list.
 std::string running_input(std::uint32_t total_pages, const std::vector<TextItem>& items) {
-  static const std::vector<std::string_view> words = {
-      "7",  "12",   "0042", "12345", "-",     "Page", "page", "of",      "OF",         "Chapter 3", "Annual report",
-      "$",  "1.2",  "3/10", " ",     "Total", "2019", "\xC2\xB2", "\xD9\xA1", "\xC3\x84rger", "\xE3\x80\x80\x39",
-      "", "\xFF", "Intro", "company of the year"};
+  static const std::vector<std::string_view> words = {"7",
+                                                      "12",
+                                                      "0042",
+                                                      "12345",
+                                                      "-",
+                                                      "Page",
+                                                      "page",
+                                                      "of",
+                                                      "OF",
+                                                      "Chapter 3",
+                                                      "Annual report",
+                                                      "$",
+                                                      "1.2",
+                                                      "3/10",
+                                                      " ",
+                                                      "Total",
+                                                      "2019",
+                                                      "\xC2\xB2",
+                                                      "\xD9\xA1",
+                                                      "\xC3\x84rger",
+                                                      "\xE3\x80\x80\x39",
+                                                      "",
+                                                      "\xFF",
+                                                      "Intro",
+                                                      "company of the year"};
   SeedBytes out;
   out.byte(total_pages);
   for (const TextItem& item : items) {

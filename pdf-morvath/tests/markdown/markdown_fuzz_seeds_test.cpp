@@ -29,11 +29,24 @@ class AssembleInput {
   AssembleInput(unsigned switches, unsigned page_count) { bytes_.byte(switches).byte(page_count); }
 
   AssembleInput& item(const TextItem& item, unsigned style = 0, std::optional<unsigned> mcid = std::nullopt) {
-    static const std::vector<std::string_view> texts = {
-        "12", "The words of a line in the running text", "Harbour Survey Annual Notes", "\u2022",
-        "1. A numbered item", "Figure 2: A caption", "https://example.org/a_(b)", "```",
-        "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", "\u4e2d\u6587\u4e2d\u6587", "", " ", "Bold Heading",
-        "Page 3 of 9", "3.3", "[Image: Im1]", "- ", "x"};
+    static const std::vector<std::string_view> texts = {"12",
+                                                        "The words of a line in the running text",
+                                                        "Harbour Survey Annual Notes",
+                                                        "\u2022",
+                                                        "1. A numbered item",
+                                                        "Figure 2: A caption",
+                                                        "https://example.org/a_(b)",
+                                                        "```",
+                                                        "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd",
+                                                        "\u4e2d\u6587\u4e2d\u6587",
+                                                        "",
+                                                        " ",
+                                                        "Bold Heading",
+                                                        "Page 3 of 9",
+                                                        "3.3",
+                                                        "[Image: Im1]",
+                                                        "- ",
+                                                        "x"};
     // op >> 3 picks the kind: 1 text, 0 an image, 13 a link, 17 a field;
     // from 16 on the op's low seven bits are the MCID.
     unsigned kind = item.kind.is_image() ? 0 : item.kind.is_form_field() ? 17 : item.kind.is_link() ? 13 : 1;
@@ -41,8 +54,8 @@ class AssembleInput {
     const unsigned op = kind << 3 | (mcid ? *mcid & 3 : 0);
     bytes_.byte(op).byte(item.page - 1);
     number(item.x).number(item.y).number(item.width).number(item.font_size);
-    bytes_.byte(pick(static_cast<unsigned>(closest_text(item.text, texts)), static_cast<unsigned>(texts.size()), style,
-                     0xE0));
+    bytes_.byte(
+        pick(static_cast<unsigned>(closest_text(item.text, texts)), static_cast<unsigned>(texts.size()), style, 0xE0));
     return *this;
   }
   AssembleInput& items(const std::vector<TextItem>& items) {
@@ -95,7 +108,8 @@ TEST(MarkdownFuzzSeeds, AssembleMarkdown) {
   structured.items(body);
   structured.item(text_item("\u2022", 72, 660, 1)).item(text_item("1. A numbered item", 84, 660, 1));
   structured.item(text_item("1. A numbered item", 72, 648, 1));
-  structured.item(text_item("```", 72, 620, 1), AssembleInput::Mono).item(text_item("x", 72, 608, 1), AssembleInput::Mono);
+  structured.item(text_item("```", 72, 620, 1), AssembleInput::Mono)
+      .item(text_item("x", 72, 608, 1), AssembleInput::Mono);
   structured.item(text_item("Figure 2: A caption", 72, 500, 1), AssembleInput::Italic);
   TextItem picture = text_item("[Image: Im1]", 72, 520, 1, 10, 200);
   picture.kind = ItemKind::image();
@@ -153,8 +167,29 @@ TEST(MarkdownFuzzSeeds, AssembleMarkdown) {
 class LinesInput {
  public:
   enum Word : unsigned {
-    Bullet, Step, Figure, Leader, Fence, DropT, DropRest, Scope, Roman, Contents, Url, Blank, Empty, Equation,
-    Results, Body, Dash, Twelve, Cjk, Minus, Invalid, Comma, Ab
+    Bullet,
+    Step,
+    Figure,
+    Leader,
+    Fence,
+    DropT,
+    DropRest,
+    Scope,
+    Roman,
+    Contents,
+    Url,
+    Blank,
+    Empty,
+    Equation,
+    Results,
+    Body,
+    Dash,
+    Twelve,
+    Cjk,
+    Minus,
+    Invalid,
+    Comma,
+    Ab
   };
   enum Font : unsigned { BodyFont, Head, Courier, Cid, Mono, NoFont };
   struct Piece {
@@ -221,17 +256,34 @@ TEST(MarkdownFuzzSeeds, MarkdownLines) {
       .line({{L::Roman, L::Head, 1}}, true, 700.0f)
       .line({{L::Body}, {L::Body}});
   L lists(all);
-  lists.line({{L::Bullet}}, false, 700.0f).line({{L::Bullet}}).line({{L::Step}}).line({{L::Step}, {L::Body}})
-      .line({{L::Dash}, {L::Body}}).line({{L::Equation}}).line({{L::Minus}});
+  lists.line({{L::Bullet}}, false, 700.0f)
+      .line({{L::Bullet}})
+      .line({{L::Step}})
+      .line({{L::Step}, {L::Body}})
+      .line({{L::Dash}, {L::Body}})
+      .line({{L::Equation}})
+      .line({{L::Minus}});
   L code(all);
-  code.line({{L::Fence, L::Courier}}, false, 700.0f).line({{L::Body, L::Mono}}).line({{L::Minus, L::Mono}})
-      .line({{L::Fence, L::Courier}}).line({{L::Body}});
+  code.line({{L::Fence, L::Courier}}, false, 700.0f)
+      .line({{L::Body, L::Mono}})
+      .line({{L::Minus, L::Mono}})
+      .line({{L::Fence, L::Courier}})
+      .line({{L::Body}});
   L contents(all);
-  contents.line({{L::Contents, L::Head, 1, true}}, false, 720.0f).line({{L::Leader}}).line({{L::Leader}})
-      .line({{L::Leader}}, true, 700.0f).line({{L::Figure, L::BodyFont, 0, false, true}}).line({{L::Url}});
+  contents.line({{L::Contents, L::Head, 1, true}}, false, 720.0f)
+      .line({{L::Leader}})
+      .line({{L::Leader}})
+      .line({{L::Leader}}, true, 700.0f)
+      .line({{L::Figure, L::BodyFont, 0, false, true}})
+      .line({{L::Url}});
   L blocks(1 | 8);
-  blocks.line({{L::Body}}, false, 700.0f).block(false, 0, 650, 72).block(true, 0, 600, 100).chart(60, 400, 300, 560)
-      .line({{L::Twelve}}, false, 500.0f, 120.0f).line({{L::Body}}, true, 700.0f).block(false, 1, 690, 72);
+  blocks.line({{L::Body}}, false, 700.0f)
+      .block(false, 0, 650, 72)
+      .block(true, 0, 600, 100)
+      .chart(60, 400, 300, 560)
+      .line({{L::Twelve}}, false, 500.0f, 120.0f)
+      .line({{L::Body}}, true, 700.0f)
+      .block(false, 1, 690, 72);
   L tagged(all | 128);
   tagged.line({{L::Results, L::Head, 1, false, false, std::pair{0u, 13u}}}, false, 720.0f)
       .line({{L::Body, L::BodyFont, 0, false, false, std::pair{1u, 19u}}})
@@ -260,16 +312,20 @@ TEST(MarkdownFuzzSeeds, MarkdownLines) {
 }
 
 TEST(MarkdownFuzzSeeds, MarkdownPostprocess) {
-  const auto with = [](unsigned flags, const std::string& text) { return std::string(1, static_cast<char>(flags)) + text; };
+  const auto with = [](unsigned flags, const std::string& text) {
+    return std::string(1, static_cast<char>(flags)) + text;
+  };
   write_seeds("markdown_postprocess",
               {
                   {"leaders", with(1, "# Contents\n\nIntroduction ........ 1\nMethods . . . . . . 12\n\n\n\nEnd\n")},
                   {"hyphens", with(2, "  well - known and self -  made words, a - b\n\ncon- tinued\n")},
                   {"page_numbers", with(4, "Text\n\n12\n\nPage 3 of 9\n\n- 4 -\n\nMore text\n")},
-                  {"urls", with(8, "See https://example.org/a_(b). and www.example.com, or <http://x.y>\n"
-                                   "[a](https://example.org) `http://in.code`\n")},
-                  {"everything", with(15, "\n\n  # Title  \n\n| a | b |\n| - | - |\n| 1 ........ | 2 |\n\n"
-                                          "```\ncode   \n```\n\n* item\n\n\n\n12\n \t\n")},
+                  {"urls", with(8,
+                                "See https://example.org/a_(b). and www.example.com, or <http://x.y>\n"
+                                "[a](https://example.org) `http://in.code`\n")},
+                  {"everything", with(15,
+                                      "\n\n  # Title  \n\n| a | b |\n| - | - |\n| 1 ........ | 2 |\n\n"
+                                      "```\ncode   \n```\n\n* item\n\n\n\n12\n \t\n")},
                   {"white_space", with(0, " \t\r\n\r\n\xC2\xA0 text \xE2\x80\x83\n\n\n")},
                   {"invalid_utf8", with(15, "\xFF\xFE text \xC3 \xE2\x80 https://a.example/\xC3\xA9\n")},
               });

@@ -12,8 +12,9 @@ namespace {
 
 TEST(ReaderFuzzSeeds, Inflater) {
   std::string prose;
-  for (int i = 0; i < 40; ++i) prose += "BT /F1 10 Tf 72 " + std::to_string(700 - i * 12) + " Td (Line " +
-                                       std::to_string(i) + " of the running text) Tj ET\n";
+  for (int i = 0; i < 40; ++i)
+    prose += "BT /F1 10 Tf 72 " + std::to_string(700 - i * 12) + " Td (Line " + std::to_string(i) +
+             " of the running text) Tj ET\n";
   std::string noise;
   std::uint32_t state = 12345;
   for (int i = 0; i < 3000; ++i) {

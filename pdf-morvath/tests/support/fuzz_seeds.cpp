@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "reader/qpdf_document.h"
 #include "support/content_pdf.h"
 #include "support/crafted_pages_pdf.h"
 #include "support/document_shapes.h"
 #include "support/page_kinds_pdf.h"
-#include "reader/qpdf_document.h"
 #include "support/pdf_writer.h"
 
 namespace morvath::testing {
@@ -94,7 +94,8 @@ std::size_t closest_text(std::string_view text, const std::vector<std::string_vi
   std::size_t best_score = SIZE_MAX;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (texts[i] == text) return i;
-    const std::size_t length_gap = texts[i].size() > text.size() ? texts[i].size() - text.size() : text.size() - texts[i].size();
+    const std::size_t length_gap =
+        texts[i].size() > text.size() ? texts[i].size() - text.size() : text.size() - texts[i].size();
     const std::size_t score = length_gap + (text_kind(texts[i]) == text_kind(text) ? 0 : 1000);
     if (score < best_score) {
       best_score = score;
@@ -128,15 +129,15 @@ std::string tagged_table_pdf() {
   const int tree = w.reserve();
   const int page = w.reserve();
   const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>");
-  const int content = w.add_stream(
-      "",
-      "/H1 <</MCID 0>> BDC BT /F1 18 Tf 72 720 Td (Harbour survey) Tj ET EMC\n"
-      "/P <</MCID 1>> BDC BT /F1 10 Tf 72 690 Td (The tides were read twice a day.) Tj ET EMC\n"
-      "/TD <</MCID 2>> BDC BT /F1 10 Tf 72 650 Td (Month) Tj ET EMC\n"
-      "/TD <</MCID 3>> BDC BT /F1 10 Tf 200 650 Td (Height) Tj ET EMC\n"
-      "/TD <</MCID 4>> BDC BT /F1 10 Tf 72 635 Td (May) Tj ET EMC\n"
-      "/TD <</MCID 5>> BDC BT /F1 10 Tf 200 635 Td (3.2) Tj ET EMC\n"
-      "/Artifact BMC BT /F1 8 Tf 300 40 Td (1) Tj ET EMC");
+  const int content =
+      w.add_stream("",
+                   "/H1 <</MCID 0>> BDC BT /F1 18 Tf 72 720 Td (Harbour survey) Tj ET EMC\n"
+                   "/P <</MCID 1>> BDC BT /F1 10 Tf 72 690 Td (The tides were read twice a day.) Tj ET EMC\n"
+                   "/TD <</MCID 2>> BDC BT /F1 10 Tf 72 650 Td (Month) Tj ET EMC\n"
+                   "/TD <</MCID 3>> BDC BT /F1 10 Tf 200 650 Td (Height) Tj ET EMC\n"
+                   "/TD <</MCID 4>> BDC BT /F1 10 Tf 72 635 Td (May) Tj ET EMC\n"
+                   "/TD <</MCID 5>> BDC BT /F1 10 Tf 200 635 Td (3.2) Tj ET EMC\n"
+                   "/Artifact BMC BT /F1 8 Tf 300 40 Td (1) Tj ET EMC");
   w.set(page, "<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/StructParents 0/Contents " + ref(content) +
                   "/Resources<</Font<</F1 " + ref(font) + ">>>>>>");
   w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
@@ -155,12 +156,13 @@ std::string tagged_table_pdf() {
   w.set(row1, "<</Type/StructElem/S/TR/P " + ref(table) + "/K[" + ref(c0) + " " + ref(c1) + "]>>");
   w.set(row2, "<</Type/StructElem/S/TR/P " + ref(table) + "/K[" + ref(c2) + " " + ref(c3) + "]>>");
   w.set(table, "<</Type/StructElem/S/Table/P " + ref(doc) + "/K[" + ref(row1) + " " + ref(row2) + "]>>");
-  w.set(doc, "<</Type/StructElem/S/Document/P " + ref(root) + "/K[" + ref(h1) + " " + ref(p) + " " + ref(table) + "]>>");
-  const int parents = w.add("[" + ref(h1) + " " + ref(p) + " " + ref(c0) + " " + ref(c1) + " " + ref(c2) + " " +
-                            ref(c3) + "]");
+  w.set(doc,
+        "<</Type/StructElem/S/Document/P " + ref(root) + "/K[" + ref(h1) + " " + ref(p) + " " + ref(table) + "]>>");
+  const int parents =
+      w.add("[" + ref(h1) + " " + ref(p) + " " + ref(c0) + " " + ref(c1) + " " + ref(c2) + " " + ref(c3) + "]");
   w.set(root, "<</Type/StructTreeRoot/K " + ref(doc) + "/ParentTree<</Nums[0 " + ref(parents) + "]>>>>");
-  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + "/MarkInfo<</Marked true>>/StructTreeRoot " + ref(root) +
-                     "/Lang(en)>>");
+  w.set(catalog,
+        "<</Type/Catalog/Pages " + ref(tree) + "/MarkInfo<</Marked true>>/StructTreeRoot " + ref(root) + "/Lang(en)>>");
   return w.finish(catalog);
 }
 
@@ -178,10 +180,11 @@ std::string form_fields_pdf() {
   const int name = w.add("<</Type/Annot/Subtype/Widget/T(name)/V(Ada Lovelace)/Rect[150 710 300 730]/P " + ref(page1) +
                          "/Parent " + ref(parent) + ">>");
   w.set(parent, "<</T(person)/FT/Tx/Kids[" + ref(name) + "]>>");
-  const int check = w.add("<</Type/Annot/Subtype/Widget/FT/Btn/T(agree)/V/Yes/AS/Yes/Rect[150 670 165 685]/P " +
-                          ref(page1) + ">>");
-  const int choice = w.add("<</Type/Annot/Subtype/Widget/FT/Ch/T(colour)/V(Blue)/Opt[(Red)(Blue)]/Rect[72 600 200 620]/P " +
-                           ref(page2) + ">>");
+  const int check =
+      w.add("<</Type/Annot/Subtype/Widget/FT/Btn/T(agree)/V/Yes/AS/Yes/Rect[150 670 165 685]/P " + ref(page1) + ">>");
+  const int choice =
+      w.add("<</Type/Annot/Subtype/Widget/FT/Ch/T(colour)/V(Blue)/Opt[(Red)(Blue)]/Rect[72 600 200 620]/P " +
+            ref(page2) + ">>");
   const int loop_a = w.reserve();
   const int loop_b = w.reserve();
   w.set(loop_a, "<</T(a)/FT/Tx/V(x)/Parent " + ref(loop_b) + "/Kids[" + ref(loop_b) + "]>>");
@@ -202,12 +205,16 @@ std::string form_fields_pdf() {
 // two-column paragraph, as a report's table page is.
 std::string text_table_pdf() {
   std::string content = "BT /F1 14 Tf 72 740 Td (Quarterly figures) Tj ET\n";
-  const char* rows[][3] = {{"Region", "2024", "2025"}, {"North", "1,200", "1,340"}, {"South", "980", "1,020"},
-                           {"East", "(560)", "610"},   {"Total", "2,740", "2,970"}};
+  const char* rows[][3] = {{"Region", "2024", "2025"},
+                           {"North", "1,200", "1,340"},
+                           {"South", "980", "1,020"},
+                           {"East", "(560)", "610"},
+                           {"Total", "2,740", "2,970"}};
   int y = 700;
   for (const auto& row : rows) {
     for (int c = 0; c < 3; ++c)
-      content += "BT /F1 10 Tf " + std::to_string(72 + c * 120) + " " + std::to_string(y) + " Td (" + row[c] + ") Tj ET\n";
+      content +=
+          "BT /F1 10 Tf " + std::to_string(72 + c * 120) + " " + std::to_string(y) + " Td (" + row[c] + ") Tj ET\n";
     y -= 16;
   }
   content += "0.5 w 72 694 m 400 694 l S\n";
@@ -275,35 +282,46 @@ NamedSeeds content_stream_seeds() {
     }
   }
   const NamedSeeds written = {
-      {"tj_arrays", "BT /F1 10 Tf 1 0 0 1 72 700 Tm [(Wo) 120 (rd) -250 (s) -3000 (far)] TJ\n"
-                    "/F2 9 Tf 2 Tz 1.5 Tc 0.5 Tw 3 Ts 110 Tz [<0041> 40 <00420043>] TJ\n"
-                    "0 -12 Td (next) ' 1 2 (spaced) \" T* 12 TL (line) ' ET"},
-      {"text_matrices", "BT /F1 12 Tf 0 1 -1 0 300 300 Tm (up) Tj -1 0 0 -1 400 400 Tm (down) Tj "
-                        "0.7 0.7 -0.7 0.7 100 100 Tm (slant) Tj 3 Tr (hidden) Tj 7 Tr (clip) Tj ET"},
-      {"rtl_and_wide", "BT /F1 10 Tf 500 700 Td <D7A9D79CD795D79D> Tj -40 0 Td <05D005D1> Tj "
-                       "/F2 10 Tf (\\(\\)\\n\\101\\0\\\n) Tj <4E2D 6587> Tj ET"},
-      {"marked", "/P <</MCID 0>> BDC BT /F1 10 Tf 72 700 Td (tagged) Tj ET EMC "
-                 "/Span <</ActualText (fi)>> BDC BT /F1 10 Tf (\\014) Tj ET EMC "
-                 "/Artifact <</Type/Pagination>> BDC BT /F1 8 Tf 300 30 Td (3) Tj ET EMC /OC /L1 BDC EMC EMC"},
-      {"forms_and_images", "q 1 0 0 1 20 20 cm /Fm Do Q q 100 0 0 50 72 400 cm /Im Do Q q 0.5 0 0 0.5 0 0 cm /Me Do Q "
-                           "/Missing Do q 1 0 0 1 5 5 cm /Fm Do /Fm Do Q"},
-      {"inline_image", "q 20 0 0 20 72 600 cm BI /W 4 /H 2 /CS /G /BPC 8 /F /AHx ID 00ff00ff00ff00ff> EI Q "
-                       "BI /W 2 /H 2 /IM true ID \xff\x01 EI BT /F1 9 Tf (after) Tj ET"},
-      {"rule_grid", "0 g 72 600 300 0.3 re f 72 620 300 0.3 re f 72 640 300 0.3 re f "
-                    "72 600 0.3 40 re f 222 600 0.3 40 re f 372 600 0.3 40 re f "
-                    "BT /F1 9 Tf 80 625 Td (Name) Tj 150 0 Td (Total) Tj ET "
-                    "BT /F1 9 Tf 80 605 Td (Ada) Tj 150 0 Td (12) Tj ET"},
-      {"boxes", "0.5 w 72 500 80 20 re S 152 500 80 20 re S 72 480 80 20 re S 152 480 80 20 re S "
-                "0.9 g 72 300 400 100 re f 1 0 0 RG 72 200 m 300 200 l 300 250 l h S "
-                "BT /F1 9 Tf 76 505 Td (Key) Tj 80 0 Td (Value) Tj ET"},
-      {"paths_and_clips", "q 0 0 612 792 re W n 1 w [3 2] 0 d 1 J 1 j 10 M 72 72 m 100 150 200 150 300 72 c "
-                          "400 72 500 100 v 520 200 550 220 y h B* Q q 100 100 50 50 re W* n "
-                          "BT /F1 10 Tf 110 110 Td (clipped) Tj ET Q 0.2 0.4 0.6 rg 0 0 0 1 k /CS0 cs 0.5 scn "
-                          "/GS1 gs sh /Sh1 d0 d1"},
-      {"underline_strike", "BT /F1 10 Tf 72 700 Td (under) Tj ET 72 698 25 0.5 re f "
-                           "BT /F1 10 Tf 72 680 Td (struck) Tj ET 72 683 30 0.5 re f"},
-      {"bad_tokens", "BT /F1 10 Tf [(a) (b) 1 2 [ nested ] ] TJ <<\x2F>> ) ] } { 1.2.3 -.5 +7 .e5 /# /a#20b "
-                     "(unterminated ET Q Q Q"},
+      {"tj_arrays",
+       "BT /F1 10 Tf 1 0 0 1 72 700 Tm [(Wo) 120 (rd) -250 (s) -3000 (far)] TJ\n"
+       "/F2 9 Tf 2 Tz 1.5 Tc 0.5 Tw 3 Ts 110 Tz [<0041> 40 <00420043>] TJ\n"
+       "0 -12 Td (next) ' 1 2 (spaced) \" T* 12 TL (line) ' ET"},
+      {"text_matrices",
+       "BT /F1 12 Tf 0 1 -1 0 300 300 Tm (up) Tj -1 0 0 -1 400 400 Tm (down) Tj "
+       "0.7 0.7 -0.7 0.7 100 100 Tm (slant) Tj 3 Tr (hidden) Tj 7 Tr (clip) Tj ET"},
+      {"rtl_and_wide",
+       "BT /F1 10 Tf 500 700 Td <D7A9D79CD795D79D> Tj -40 0 Td <05D005D1> Tj "
+       "/F2 10 Tf (\\(\\)\\n\\101\\0\\\n) Tj <4E2D 6587> Tj ET"},
+      {"marked",
+       "/P <</MCID 0>> BDC BT /F1 10 Tf 72 700 Td (tagged) Tj ET EMC "
+       "/Span <</ActualText (fi)>> BDC BT /F1 10 Tf (\\014) Tj ET EMC "
+       "/Artifact <</Type/Pagination>> BDC BT /F1 8 Tf 300 30 Td (3) Tj ET EMC /OC /L1 BDC EMC EMC"},
+      {"forms_and_images",
+       "q 1 0 0 1 20 20 cm /Fm Do Q q 100 0 0 50 72 400 cm /Im Do Q q 0.5 0 0 0.5 0 0 cm /Me Do Q "
+       "/Missing Do q 1 0 0 1 5 5 cm /Fm Do /Fm Do Q"},
+      {"inline_image",
+       "q 20 0 0 20 72 600 cm BI /W 4 /H 2 /CS /G /BPC 8 /F /AHx ID 00ff00ff00ff00ff> EI Q "
+       "BI /W 2 /H 2 /IM true ID \xff\x01 EI BT /F1 9 Tf (after) Tj ET"},
+      {"rule_grid",
+       "0 g 72 600 300 0.3 re f 72 620 300 0.3 re f 72 640 300 0.3 re f "
+       "72 600 0.3 40 re f 222 600 0.3 40 re f 372 600 0.3 40 re f "
+       "BT /F1 9 Tf 80 625 Td (Name) Tj 150 0 Td (Total) Tj ET "
+       "BT /F1 9 Tf 80 605 Td (Ada) Tj 150 0 Td (12) Tj ET"},
+      {"boxes",
+       "0.5 w 72 500 80 20 re S 152 500 80 20 re S 72 480 80 20 re S 152 480 80 20 re S "
+       "0.9 g 72 300 400 100 re f 1 0 0 RG 72 200 m 300 200 l 300 250 l h S "
+       "BT /F1 9 Tf 76 505 Td (Key) Tj 80 0 Td (Value) Tj ET"},
+      {"paths_and_clips",
+       "q 0 0 612 792 re W n 1 w [3 2] 0 d 1 J 1 j 10 M 72 72 m 100 150 200 150 300 72 c "
+       "400 72 500 100 v 520 200 550 220 y h B* Q q 100 100 50 50 re W* n "
+       "BT /F1 10 Tf 110 110 Td (clipped) Tj ET Q 0.2 0.4 0.6 rg 0 0 0 1 k /CS0 cs 0.5 scn "
+       "/GS1 gs sh /Sh1 d0 d1"},
+      {"underline_strike",
+       "BT /F1 10 Tf 72 700 Td (under) Tj ET 72 698 25 0.5 re f "
+       "BT /F1 10 Tf 72 680 Td (struck) Tj ET 72 683 30 0.5 re f"},
+      {"bad_tokens",
+       "BT /F1 10 Tf [(a) (b) 1 2 [ nested ] ] TJ <<\x2F>> ) ] } { 1.2.3 -.5 +7 .e5 /# /a#20b "
+       "(unterminated ET Q Q Q"},
       {"comments", "% a comment\rBT /F1 10 Tf % more\n(text % not a comment) Tj ET %% end"},
       {"compatibility", "BX /Unknown 1 2 3 sh EX q q q Q Q Q Q Q BT BT ET ET 1 0 0 1 0 0 cm"},
   };

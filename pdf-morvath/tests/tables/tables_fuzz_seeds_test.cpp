@@ -27,9 +27,9 @@ class RectInput {
     return *this;
   }
   RectInput& item(const TextItem& item) {
-    static const std::vector<std::string_view> texts = {"12", "3.50", "Total", "The words of a line", "", " ",
-                                                        "(a)", "1.", "kg", "Region", "runs on,",
-                                                        "\u05e9\u05dc\u05d5\u05dd"};
+    static const std::vector<std::string_view> texts = {"12", "3.50",   "Total",    "The words of a line",
+                                                        "",   " ",      "(a)",      "1.",
+                                                        "kg", "Region", "runs on,", "\u05e9\u05dc\u05d5\u05dd"};
     const auto t = static_cast<unsigned>(closest_text(item.text, texts));
     bytes_.byte((item.kind.is_image() ? (48 + t) : t) << 2 | (item.page == 2 ? 2 : 0));
     bytes_.number(item.x, 3).number(item.y, 3).number(item.width, 1).number(item.font_size, 0.1f);
@@ -61,20 +61,23 @@ TEST(TablesFuzzSeeds, RectTables) {
   for (TextItem& i : second.items) i.page = 2;
   two_pages.grid(boxed_grid(figures(4), 60, 700, {90, 60, 60}, 21)).grid(second);
   RectInput odd;
-  odd.rect({std::numeric_limits<float>::quiet_NaN(), 100, 50, 20, 1}).rect({100, 100, -50, -20, 1})
-      .rect({0, 0, std::numeric_limits<float>::infinity(), 20, 1}).item(word("12", 100, 100, 0));
-  write_seeds("rect_tables", {
-                                 {"grid", RectInput().grid(boxed_grid(figures(4), 60, 700, {120, 60, 60}, 21)).str()},
-                                 {"key_values", RectInput().grid(boxed_grid({{"Total", "12"}, {"Region", "kg"},
-                                                                             {"(a)", "runs on,"}}, 60, 700,
-                                                                            {150, 150}, 24)).str()},
-                                 {"wide_grid", RectInput().grid(boxed_grid(figures(6), 30, 750, {60, 60, 60, 60, 60, 60},
-                                                                           18)).str()},
-                                 {"repeated_boxes", repeated.str()},
-                                 {"two_pages", two_pages.str()},
-                                 {"picture_box", picture.str()},
-                                 {"odd_values", odd.str()},
-                             });
+  odd.rect({std::numeric_limits<float>::quiet_NaN(), 100, 50, 20, 1})
+      .rect({100, 100, -50, -20, 1})
+      .rect({0, 0, std::numeric_limits<float>::infinity(), 20, 1})
+      .item(word("12", 100, 100, 0));
+  write_seeds("rect_tables",
+              {
+                  {"grid", RectInput().grid(boxed_grid(figures(4), 60, 700, {120, 60, 60}, 21)).str()},
+                  {"key_values", RectInput()
+                                     .grid(boxed_grid({{"Total", "12"}, {"Region", "kg"}, {"(a)", "runs on,"}}, 60, 700,
+                                                      {150, 150}, 24))
+                                     .str()},
+                  {"wide_grid", RectInput().grid(boxed_grid(figures(6), 30, 750, {60, 60, 60, 60, 60, 60}, 18)).str()},
+                  {"repeated_boxes", repeated.str()},
+                  {"two_pages", two_pages.str()},
+                  {"picture_box", picture.str()},
+                  {"odd_values", odd.str()},
+              });
 }
 
 // The ruling-line target's input: the two switches, then segments and
@@ -92,9 +95,9 @@ class LineInput {
     return *this;
   }
   LineInput& item(const TextItem& item) {
-    static const std::vector<std::string_view> texts = {"12", "3.50", "Name", "Total:", "Table 3: Results", "____",
-                                                        "Signed:", "(", ")", "", " ", "a b c d e f", "Region",
-                                                        "2024 2025", "\u00e9t\u00e9", "x_1"};
+    static const std::vector<std::string_view> texts = {
+        "12", "3.50", "Name", "Total:",      "Table 3: Results", "____",      "Signed:",       "(",
+        ")",  "",     " ",    "a b c d e f", "Region",           "2024 2025", "\u00e9t\u00e9", "x_1"};
     const auto t = static_cast<unsigned>(closest_text(item.text, texts));
     bytes_.byte(t << 2 | (item.kind.is_image() ? 2 : 0) | (item.page == 2 ? 0x80 : 0));
     bytes_.number(item.x, 4).number(item.y, 4).number(item.width, 1);
@@ -105,7 +108,8 @@ class LineInput {
     return *this;
   }
   // Rules under every row and between the columns of a table.
-  LineInput& ruled(float left, float top, int rows, const std::vector<float>& widths, float pitch, std::uint32_t page = 1) {
+  LineInput& ruled(float left, float top, int rows, const std::vector<float>& widths, float pitch,
+                   std::uint32_t page = 1) {
     float right = left;
     for (float w : widths) right += w;
     for (int r = 0; r <= rows; ++r) segment({left, top - pitch * r, right, top - pitch * r, page});
@@ -126,7 +130,9 @@ TEST(TablesFuzzSeeds, LineTables) {
   const auto cells = grid_items({{"Name", "2024 2025", "Total:"}, {"Region", "12", "3.50"}, {"x_1", "12", "3.50"}},
                                 {64, 164, 264}, 686, 20);
   LineInput header_rules(true, false);
-  header_rules.segment({60, 700, 360, 700, 1}).segment({60, 680, 360, 680, 1}).segment({60, 640, 360, 640, 1})
+  header_rules.segment({60, 700, 360, 700, 1})
+      .segment({60, 680, 360, 680, 1})
+      .segment({60, 640, 360, 640, 1})
       .items(cells);
   LineInput signature(false, true);
   signature.items({word("Signed:", 60, 100), word("____", 120, 100), word("Table 3: Results", 60, 400)})
@@ -136,25 +142,28 @@ TEST(TablesFuzzSeeds, LineTables) {
   for (TextItem& i : second) i.page = 2;
   two_pages.ruled(60, 700, 3, {100, 100, 100}, 20).items(cells).ruled(60, 700, 3, {100, 100, 100}, 20, 2).items(second);
   LineInput odd(true, true);
-  odd.segment({std::numeric_limits<float>::quiet_NaN(), 10, 100, 10, 1}).segment({10, 10, 400, 300, 1})
-      .segment({0, 0, std::numeric_limits<float>::infinity(), 0, 1}).items({word("(", 10, 12), word(")", 90, 12)});
-  write_seeds("line_tables", {
-                                 {"full_grid", LineInput(true, false).ruled(60, 700, 3, {100, 100, 100}, 20).items(cells).str()},
-                                 {"header_rules", header_rules.str()},
-                                 {"rules_only", LineInput(false, true).ruled(60, 500, 4, {80, 80}, 16).str()},
-                                 {"signature", signature.str()},
-                                 {"two_pages", two_pages.str()},
-                                 {"odd_values", odd.str()},
-                             });
+  odd.segment({std::numeric_limits<float>::quiet_NaN(), 10, 100, 10, 1})
+      .segment({10, 10, 400, 300, 1})
+      .segment({0, 0, std::numeric_limits<float>::infinity(), 0, 1})
+      .items({word("(", 10, 12), word(")", 90, 12)});
+  write_seeds("line_tables",
+              {
+                  {"full_grid", LineInput(true, false).ruled(60, 700, 3, {100, 100, 100}, 20).items(cells).str()},
+                  {"header_rules", header_rules.str()},
+                  {"rules_only", LineInput(false, true).ruled(60, 500, 4, {80, 80}, 16).str()},
+                  {"signature", signature.str()},
+                  {"two_pages", two_pages.str()},
+                  {"odd_values", odd.str()},
+              });
 }
 
 // The alignment target's input: the body size, the small-only switch, the
 // page width, then items of its text list.
 std::string heuristic_input(float body, bool small_only, float width, const std::vector<TextItem>& items) {
-  static const std::vector<std::string_view> texts = {"12", "3.50", "1,200 3,400 (560) 12%", "Total:",
-                                                      "The words of a line", "con-", "$",
-                                                      "\u05e9\u05dc\u05d5\u05dd", "Item ........ 4", "", " ",
-                                                      "kg", "1.2 Scope of the work", "\u2014", "Region"};
+  static const std::vector<std::string_view> texts = {
+      "12",   "3.50", "1,200 3,400 (560) 12%",    "Total:",          "The words of a line",
+      "con-", "$",    "\u05e9\u05dc\u05d5\u05dd", "Item ........ 4", "",
+      " ",    "kg",   "1.2 Scope of the work",    "\u2014",          "Region"};
   SeedBytes out;
   out.number(body, 0.1f).byte(small_only).number(width, 4);
   for (const TextItem& item : items) {
@@ -166,9 +175,11 @@ std::string heuristic_input(float body, bool small_only, float width, const std:
 }
 
 TEST(TablesFuzzSeeds, HeuristicTables) {
-  const std::vector<std::vector<std::string>> money = {
-      {"Region", "Total:", "$"}, {"kg", "12", "3.50"}, {"Region", "1,200 3,400 (560) 12%", "12"},
-      {"kg", "3.50", "\u2014"}, {"Total:", "12", "3.50"}};
+  const std::vector<std::vector<std::string>> money = {{"Region", "Total:", "$"},
+                                                       {"kg", "12", "3.50"},
+                                                       {"Region", "1,200 3,400 (560) 12%", "12"},
+                                                       {"kg", "3.50", "\u2014"},
+                                                       {"Total:", "12", "3.50"}};
   std::vector<TextItem> prose;
   for (int r = 0; r < 6; ++r) prose.push_back(word("The words of a line", 72, 700 - 12.0f * r));
   std::vector<TextItem> contents;
@@ -180,24 +191,25 @@ TEST(TablesFuzzSeeds, HeuristicTables) {
   std::vector<TextItem> odd = grid_items(figures(3), {72, 150, 230}, 300, 12);
   odd.push_back(word("12", std::numeric_limits<float>::quiet_NaN(), 300));
   odd.push_back(word("12", 300, 300, std::numeric_limits<float>::infinity()));
-  write_seeds("heuristic_tables", {
-                                      {"money", heuristic_input(10, false, 612, grid_items(money, {72, 180, 300}, 700, 14))},
-                                      {"wide_columns", heuristic_input(10, false, 612,
-                                                                       grid_items(figures(8), {72, 200, 330, 460}, 700, 12))},
-                                      {"small_only", heuristic_input(10, true, 612, grid_items(money, {72, 150, 230}, 700, 12, 7))},
-                                      {"prose", heuristic_input(10, false, 612, prose)},
-                                      {"contents", heuristic_input(10, false, 612, contents)},
-                                      {"marked", heuristic_input(10, false, 612, struck)},
-                                      {"odd_values", heuristic_input(0, false, 0, odd)},
-                                  });
+  write_seeds(
+      "heuristic_tables",
+      {
+          {"money", heuristic_input(10, false, 612, grid_items(money, {72, 180, 300}, 700, 14))},
+          {"wide_columns", heuristic_input(10, false, 612, grid_items(figures(8), {72, 200, 330, 460}, 700, 12))},
+          {"small_only", heuristic_input(10, true, 612, grid_items(money, {72, 150, 230}, 700, 12, 7))},
+          {"prose", heuristic_input(10, false, 612, prose)},
+          {"contents", heuristic_input(10, false, 612, contents)},
+          {"marked", heuristic_input(10, false, 612, struck)},
+          {"odd_values", heuristic_input(0, false, 0, odd)},
+      });
 }
 
 // The chart target's records: items of its text list, bars and segments.
 class ChartInput {
  public:
   ChartInput& item(std::uint32_t page, float x, float y, float width, std::string_view text) {
-    static const std::vector<std::string_view> texts = {"10", "D1", "Figure 2: Rates",
-                                                        "lorem ipsum dolor sit amet consectetur", "", "-", "25%"};
+    static const std::vector<std::string_view> texts = {
+        "10", "D1", "Figure 2: Rates", "lorem ipsum dolor sit amet consectetur", "", "-", "25%"};
     bytes_.byte(static_cast<unsigned>(closest_text(text, texts)) << 2 | (page == 2 ? 0x80 : 0));
     bytes_.number(x, 3).number(y, 3).number(width, 2);
     return *this;
@@ -237,21 +249,26 @@ TEST(TablesFuzzSeeds, ChartRegions) {
     lines.segment(1, 60 + 24.0f * i, y, 84 + 24.0f * i, next);
     y = next;
   }
-  lines.segment(1, 60, 180, 60, 300).segment(1, 60, 180, 300, 180).item(1, 40, 180, 12, "25%").item(1, 40, 300, 12, "-");
+  lines.segment(1, 60, 180, 60, 300)
+      .segment(1, 60, 180, 300, 180)
+      .item(1, 40, 180, 12, "25%")
+      .item(1, 40, 300, 12, "-");
   ChartInput with_prose;
   with_prose.item(1, 60, 600, 300, "lorem ipsum dolor sit amet consectetur")
       .item(1, 60, 588, 300, "lorem ipsum dolor sit amet consectetur");
   for (int i = 0; i < 4; ++i) with_prose.bar(2, 90 + 30.0f * i, 300, 21, 30).item(2, 90 + 30.0f * i, 288, 12, "D1");
   ChartInput odd;
-  odd.bar(1, std::numeric_limits<float>::quiet_NaN(), 100, 20, 20).segment(1, 0, 0, std::numeric_limits<float>::infinity(), 0)
+  odd.bar(1, std::numeric_limits<float>::quiet_NaN(), 100, 20, 20)
+      .segment(1, 0, 0, std::numeric_limits<float>::infinity(), 0)
       .item(1, 10, 10, 0, "");
-  write_seeds("chart_regions", {
-                                   {"bars", bars.str()},
-                                   {"lines", lines.str()},
-                                   {"two_pages", with_prose.str()},
-                                   {"empty_frame", ChartInput().segment(1, 60, 60, 60, 300).segment(1, 60, 60, 400, 60).str()},
-                                   {"odd_values", odd.str()},
-                               });
+  write_seeds("chart_regions",
+              {
+                  {"bars", bars.str()},
+                  {"lines", lines.str()},
+                  {"two_pages", with_prose.str()},
+                  {"empty_frame", ChartInput().segment(1, 60, 60, 60, 300).segment(1, 60, 60, 400, 60).str()},
+                  {"odd_values", odd.str()},
+              });
 }
 
 // The tagged-table target's input: items with MCIDs, then structure
@@ -273,8 +290,12 @@ class StructInput {
   StructInput(const std::vector<Item>& items, const std::vector<Table>& tables) {
     bytes_.byte(static_cast<unsigned>(items.size()));
     for (const Item& i : items)
-      bytes_.byte(1 | (i.page == 2 ? 0x80 : 0)).byte(i.mcid).byte(i.x4).byte(i.y4).byte(1).byte(
-          static_cast<unsigned>(i.letter - 'A'));
+      bytes_.byte(1 | (i.page == 2 ? 0x80 : 0))
+          .byte(i.mcid)
+          .byte(i.x4)
+          .byte(i.y4)
+          .byte(1)
+          .byte(static_cast<unsigned>(i.letter - 'A'));
     bytes_.byte(static_cast<unsigned>(tables.size() - 1));
     for (const Table& t : tables) {
       bytes_.byte(static_cast<unsigned>(t.size()));
@@ -306,8 +327,8 @@ TEST(TablesFuzzSeeds, StructTables) {
     for (unsigned c = 0; c < 3; ++c) row.push_back({r == 0, {{r * 3 + c, 1}}});
     three.push_back(row);
   }
-  StructInput::Table ragged = {{{true, {{0, 1}, {1, 1}}}}, {{false, {{3, 1}}}, {false, {{4, 1}}}, {false, {}}},
-                               {{false, {{30, 1}}}}};
+  StructInput::Table ragged = {
+      {{true, {{0, 1}, {1, 1}}}}, {{false, {{3, 1}}}, {false, {{4, 1}}}, {false, {}}}, {{false, {{30, 1}}}}};
   StructInput::Table other_page = {{{true, {{0, 2}}}, {true, {{1, 2}}}}, {{false, {{2, 2}}}, {false, {{2, 1}}}}};
   std::vector<Item> two_pages = items;
   for (unsigned i = 0; i < 3; ++i) two_pages.push_back({i, 2, 20 + 30 * i, 100, 'Z'});
@@ -332,14 +353,15 @@ TEST(TablesFuzzSeeds, TableMarkdown) {
     }
     return out;
   };
-  write_seeds("table_markdown", {
-                                    {"figures", table(3, figures(4))},
-                                    {"key_values", table(2, {{"Name:", "Ada"}, {"Born:", "1815"}, {"Field:", "Maths"}})},
-                                    {"escapes", table(2, {{"a|b", "`code`"}, {"*x*", "line\nbreak"}, {"\\", "<br>"}})},
-                                    {"empty_cells", table(4, {{"", "", "", ""}, {"x", "", "", ""}, {"", "", "", "y"}})},
-                                    {"ragged", table(6, {{"one"}, {"a", "b", "c", "d", "e", "f", "g"}, {}})},
-                                    {"scripts", table(2, {{"\u05e9\u05dc\u05d5\u05dd", "\u4e2d\u6587"}, {"\xFF", "12"}})},
-                                });
+  write_seeds("table_markdown",
+              {
+                  {"figures", table(3, figures(4))},
+                  {"key_values", table(2, {{"Name:", "Ada"}, {"Born:", "1815"}, {"Field:", "Maths"}})},
+                  {"escapes", table(2, {{"a|b", "`code`"}, {"*x*", "line\nbreak"}, {"\\", "<br>"}})},
+                  {"empty_cells", table(4, {{"", "", "", ""}, {"x", "", "", ""}, {"", "", "", "y"}})},
+                  {"ragged", table(6, {{"one"}, {"a", "b", "c", "d", "e", "f", "g"}, {}})},
+                  {"scripts", table(2, {{"\u05e9\u05dc\u05d5\u05dd", "\u4e2d\u6587"}, {"\xFF", "12"}})},
+              });
 }
 
 }  // namespace
