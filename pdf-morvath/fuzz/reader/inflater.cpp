@@ -4,10 +4,10 @@
 // first byte picks the step.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "reader/inflater.h"
@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (status == Inflater::Status::End) {
     if (zlib != Z_STREAM_END) std::abort();
-    if (their_size != ours.size() || std::memcmp(theirs.data(), ours.data(), ours.size()) != 0) std::abort();
+    if (!std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.begin() + static_cast<std::ptrdiff_t>(their_size)))
+      std::abort();
     if (their_input != inflater.consumed_bytes()) std::abort();
   }
   if (zlib == Z_DATA_ERROR && status != Inflater::Status::Fault) std::abort();

@@ -39,6 +39,7 @@ TEST(ReaderFuzzSeeds, Inflater) {
       {"noise_stored", 0, raw_deflate(noise, 0, Z_DEFAULT_STRATEGY)},
       {"cut_short", 1, raw_deflate(prose, 9, Z_DEFAULT_STRATEGY).substr(0, 300)},
       {"trailing_bytes", 0, raw_deflate("tail", 6, Z_DEFAULT_STRATEGY) + "garbage after the end"},
+      {"empty", 0, raw_deflate("", 6, Z_DEFAULT_STRATEGY)},
   };
   NamedSeeds seeds;
   for (const Case& c : cases) seeds.emplace_back(c.name, std::string(1, static_cast<char>(c.step)) + c.data);
