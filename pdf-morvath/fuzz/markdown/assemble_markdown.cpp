@@ -9,28 +9,12 @@
 
 #include "base/text/utf8.h"
 #include "markdown/assemble_markdown.h"
+#include "support/assemble_texts.h"
 #include "support/fuzz_bytes.h"
 
 namespace {
 
-const char* const texts[] = {"12",
-                             "The words of a line in the running text",
-                             "Harbour Survey Annual Notes",
-                             "\u2022",
-                             "1. A numbered item",
-                             "Figure 2: A caption",
-                             "https://example.org/a_(b)",
-                             "```",
-                             "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd",
-                             "\u4e2d\u6587\u4e2d\u6587",
-                             "",
-                             " ",
-                             "Bold Heading",
-                             "Page 3 of 9",
-                             "3.3",
-                             "[Image: Im1]",
-                             "- ",
-                             "x"};
+constexpr const auto& texts = morvath::fuzz::assemble_texts;
 
 // Small values below 200, in steps of 4.
 float number(morvath::fuzz::FuzzBytes& in) { return in.number(4.0f, 200); }
@@ -74,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         item.font_size = number(in);
         item.height = item.font_size;
         const std::uint8_t t = in.byte();
-        item.text = texts[t % std::size(texts)];
+        item.text = std::string(texts[t % texts.size()]);
         item.is_bold = t & 0x80;
         item.is_italic = t & 0x40;
         item.font = (t & 0x20) ? "Mono" : "F1";

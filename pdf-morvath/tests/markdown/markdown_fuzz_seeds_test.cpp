@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/assemble_texts.h"
 #include "support/fuzz_seed_test.h"
 #include "support/layout_pages.h"
 #include "support/running_items_input.h"
@@ -29,24 +30,7 @@ class AssembleInput {
   AssembleInput(unsigned switches, unsigned page_count) { bytes_.byte(switches).byte(page_count); }
 
   AssembleInput& item(const TextItem& item, unsigned style = 0, std::optional<unsigned> mcid = std::nullopt) {
-    static const std::vector<std::string_view> texts = {"12",
-                                                        "The words of a line in the running text",
-                                                        "Harbour Survey Annual Notes",
-                                                        "\u2022",
-                                                        "1. A numbered item",
-                                                        "Figure 2: A caption",
-                                                        "https://example.org/a_(b)",
-                                                        "```",
-                                                        "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd",
-                                                        "\u4e2d\u6587\u4e2d\u6587",
-                                                        "",
-                                                        " ",
-                                                        "Bold Heading",
-                                                        "Page 3 of 9",
-                                                        "3.3",
-                                                        "[Image: Im1]",
-                                                        "- ",
-                                                        "x"};
+    static const std::vector<std::string_view> texts(fuzz::assemble_texts.begin(), fuzz::assemble_texts.end());
     // op >> 3 picks the kind: 1 text, 0 an image, 13 a link, 17 a field;
     // from 16 on the op's low seven bits are the MCID.
     unsigned kind = item.kind.is_image() ? 0 : item.kind.is_form_field() ? 17 : item.kind.is_link() ? 13 : 1;
