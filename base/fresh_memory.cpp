@@ -10,7 +10,6 @@ namespace kolvex {
 namespace {
 
 constexpr std::uintptr_t page = 4096;
-constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
 
 // Asks madvise for the whole pages (at `alignment`) inside the buffer.
 void advise_inner(void* data, std::size_t bytes, std::uintptr_t alignment, int advice) {
@@ -29,17 +28,7 @@ void advise_inner(void* data, std::size_t bytes, std::uintptr_t alignment, int a
 
 }  // namespace
 
-void advise_huge_pages(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (bytes >= huge_page) advise_inner(data, bytes, huge_page, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
 void prepare_for_filling(void* data, std::size_t bytes) {
-  advise_huge_pages(data, bytes);
   // MADV_POPULATE_WRITE; kernels before 5.14 refuse it. Small buffers mostly
   // reuse pages already touched.
   constexpr int populate_write = 23;

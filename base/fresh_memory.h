@@ -6,13 +6,12 @@
 
 namespace kolvex {
 
-// Asks for huge pages under the whole 2 MiB pages a buffer spans; a hint
-// that systems without them ignore.
-void advise_huge_pages(void* data, std::size_t bytes);
+// No huge pages are asked for: where the system must compact memory to
+// find them, a fault can stall for seconds on a busy machine.
 
-// For a freshly reserved buffer that is about to be filled whole: huge
-// pages as above, and the pages populated in one request instead of one
-// fault at a time (Linux 5.14 on; a hint elsewhere ignored).
+// For a freshly reserved buffer that is about to be filled whole: the pages
+// populated in one request instead of one fault at a time (Linux 5.14 on;
+// a hint elsewhere ignored).
 void prepare_for_filling(void* data, std::size_t bytes);
 
 }  // namespace kolvex

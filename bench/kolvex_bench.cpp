@@ -173,7 +173,6 @@ std::string extraction_text(const morvath::reader::QpdfDocument& document, std::
   for (const morvath::TextItem& i : r->items) size += i.text.size() + 64;
   std::string text;
   text.reserve(size);
-  kolvex::advise_huge_pages(text.data(), text.capacity());
   for (const morvath::TextItem& i : r->items) {
     append_number(text, i.page);
     text += '\t';

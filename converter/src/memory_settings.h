@@ -8,8 +8,8 @@ namespace converter {
 // of that straight back to the system and takes fresh pages for the next
 // conversion, and first touches of fresh pages can cost more than the
 // conversion itself. These settings keep freed memory (up to a bound) for
-// reuse, and lay the heap on huge pages where the system has them; buffers
-// of several megabytes still come from and go back to the system.
+// reuse and grow the heap in large steps; buffers of several megabytes
+// still come from and go back to the system.
 void keep_freed_memory_for_reuse();
 
 }  // namespace converter

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/fresh_memory.h"
 
 namespace morvath::content {
 
@@ -294,9 +293,6 @@ class ContentParser {
     reserve(out_.operations_, std::min(sizes.operators + 1, most), most);
     reserve(out_.operands_, std::min(sizes.operands + 1, most), most);
     reserve(out_.arena_, std::min(arena + 16, most + 16), most + 16);
-    kolvex::advise_huge_pages(out_.operations_.data(), out_.operations_.capacity() * sizeof(Operation));
-    kolvex::advise_huge_pages(out_.operands_.data(), out_.operands_.capacity() * sizeof(Operand));
-    kolvex::advise_huge_pages(out_.arena_.data(), out_.arena_.capacity());
     levels_.push_back({OperandKind::Null, {}});
   }
 

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "base/background_worker.h"
-#include "base/fresh_memory.h"
 #include "content/content_resources.h"
 #include "content/form_fields.h"
 #include "content/link_annotations.h"
@@ -45,9 +44,8 @@ PageContent finish_page(PageInterpretation run, std::uint32_t page) {
                              {run.content.font_check_failed, rotated, run.content.has_invisible_text});
 }
 
-// The document's arrays grow page by page to megabytes: doubled onto huge
-// pages once large, since their fresh pages cost more than the moves. Moving
-// an array holds it twice, so one that must grow is sized for what the pages
+// The document's arrays grow page by page to megabytes. Moving an array
+// holds it twice, so one that must grow is sized for what the pages
 // so far (`progress`, the share of the document read) foretell for the whole
 // document, at most four times what it needs: an array of like pages moves
 // only while small. Untouched capacity costs no memory.
@@ -63,7 +61,6 @@ void append_all(std::vector<T>& to, std::vector<T>& from, double progress = 0) {
     }
     std::vector<T> bigger;
     bigger.reserve(target);
-    kolvex::advise_huge_pages(bigger.data(), bigger.capacity() * sizeof(T));
     std::move(to.begin(), to.end(), std::back_inserter(bigger));
     to.swap(bigger);
   }

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/fresh_memory.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -27,9 +22,6 @@ namespace {
 // Smaller blocks come and go through the general allocator, which reuses
 // them well enough.
 constexpr std::size_t large_block = std::size_t{1} << 20;
-// Large blocks are whole huge pages where the system has them: one fault
-// per 2 MB instead of one per 4 KB.
-constexpr std::size_t huge_page = std::size_t{2} << 20;
 // Every block is aligned this far, so any block serves any request.
 constexpr std::size_t block_alignment = 64;
 
@@ -64,46 +56,11 @@ void unpoison(void* p, std::size_t bytes) {
 #endif
 }
 
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-#define KOLVEX_SCRATCH_HUGE_PAGES 1
-#endif
-
-// What a block made for `bytes` holds.
-std::size_t block_size(std::size_t bytes) {
-#ifdef KOLVEX_SCRATCH_HUGE_PAGES
-  return (bytes + huge_page - 1) / huge_page * huge_page;
-#else
-  return bytes;
-#endif
-}
-
-// A block of block_size(bytes), aligned to a huge page.
-void* new_block(std::size_t bytes) {
-#ifdef KOLVEX_SCRATCH_HUGE_PAGES
-  const std::size_t size = block_size(bytes);
-  void* mapped = mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
-  // The unaligned ends go back; the tail is never empty, as the head is
-  // less than a huge page.
-  if (aligned > start) munmap(mapped, aligned - start);
-  munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
-  void* p = reinterpret_cast<void*>(aligned);
-  kolvex::advise_huge_pages(p, size);
-  return p;
-#else
-  return ::operator new(bytes, std::align_val_t{block_alignment});
-#endif
-}
+void* new_block(std::size_t bytes) { return ::operator new(bytes, std::align_val_t{block_alignment}); }
 
 void free_block(const Block& b) noexcept {
   unpoison(b.p, b.bytes);
-#ifdef KOLVEX_SCRATCH_HUGE_PAGES
-  munmap(b.p, b.bytes);
-#else
   ::operator delete(b.p, std::align_val_t{block_alignment});
-#endif
 }
 
 }  // namespace
@@ -131,7 +88,7 @@ void* scratch_allocate(std::size_t bytes, std::size_t alignment) {
     cache.kept.erase(best);
     unpoison(block.p, block.bytes);
   } else {
-    block = {new_block(bytes), block_size(bytes)};
+    block = {new_block(bytes), bytes};
   }
   cache.in_use.push_back(block);
   return block.p;

@@ -1,11 +1,9 @@
 #pragma once
 // Working arrays of a large layout. On a page of a million items each
 // pass builds arrays of tens of megabytes, and writing to memory fresh from
-// the system costs more than the work done in it. So a large block is made
-// of huge pages where the system has them (one fault per 2 MB, not per
-// 4 KB), and inside a `ScratchScope` a large block given back is kept and
-// handed to the next large request it fits: the passes of one call reuse
-// the same pages. Small blocks are plain new and delete. A scratch array
+// the system costs more than the work done in it. So inside a
+// `ScratchScope` a large block given back is kept and handed to the next
+// large request it fits: the passes of one call reuse the same pages. Small blocks are plain new and delete. A scratch array
 // is given back on the thread that made it.
 
 #include <cstddef>

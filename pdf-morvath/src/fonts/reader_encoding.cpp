@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/fresh_memory.h"
 #include "base/text/utf8.h"
 #include "fonts/data/font_tables.h"
 #include "fonts/simple_encoding.h"
@@ -162,7 +161,6 @@ std::string decode_long_string(const ReaderEncoding& encoding, std::string_view 
   std::string out;
   // Three bytes more, so that every character is one four-byte store.
   out.reserve(size + 3);
-  kolvex::advise_huge_pages(out.data(), out.capacity());
   out.resize(size + 3);
   char* at = out.data();
   for (std::size_t i = 0; i < words_end; i += 8) {
@@ -192,7 +190,6 @@ std::string decode_with_reader_encoding(const ReaderEncoding& encoding, std::str
   if (bytes.size() > long_string) return decode_long_string(encoding, bytes);
   std::string out;
   out.reserve(bytes.size());
-  kolvex::advise_huge_pages(out.data(), out.capacity());
   for (const char byte : bytes) {
     const char32_t ch = encoding.table.get(static_cast<std::uint8_t>(byte)).value_or(U'\uFFFD');
     if (ch < 0x80)

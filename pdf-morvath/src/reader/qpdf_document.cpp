@@ -21,7 +21,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "base/fresh_memory.h"
 #include "reader/decoded_stream_cache.h"
 #include "reader/error_codes.h"
 #include "reader/inflater.h"
@@ -274,9 +273,8 @@ class CappedSink : public Pipeline {
   bool over_cap_ = false;
 };
 
-// Collects the decoded data. Big streams get huge pages as their buffer
-// grows: fresh pages, not the copying, dominate the cost of a stream that
-// inflates to many megabytes.
+// Collects the decoded data: fresh pages, not the copying, dominate the cost
+// of a stream that inflates to many megabytes.
 class CappedBuffer final : public CappedSink {
  public:
   // Fills `data`, emptied first; its capacity is used.
@@ -292,7 +290,6 @@ class CappedBuffer final : public CappedSink {
         // Nothing to keep: no copy of the old contents.
         Bytes().swap(data_);
         data_.reserve(static_cast<std::size_t>(reserve));
-        kolvex::advise_huge_pages(data_.data(), data_.capacity());
       }
       expected_ = true;
     } catch (...) {
@@ -325,7 +322,6 @@ class CappedBuffer final : public CappedSink {
     const std::uint64_t doubled = std::max<std::uint64_t>(std::uint64_t{data_.capacity()} * 2, 4096);
     Bytes bigger;
     bigger.reserve(std::max<std::size_t>(need, static_cast<std::size_t>(std::min(doubled, cap_))));
-    kolvex::advise_huge_pages(bigger.data(), bigger.capacity());
     bigger.insert(bigger.end(), data_.begin(), data_.end());
     data_.swap(bigger);
   }

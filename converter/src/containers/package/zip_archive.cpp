@@ -135,7 +135,6 @@ kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data,
     const std::size_t size = std::min(next_chunk, cap - produced);
     next_chunk = std::min<std::size_t>(next_chunk * 2, std::size_t{16} << 20);
     Chunk chunk{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), 0};
-    kolvex::advise_huge_pages(chunk.data.get(), size);
     if (auto ok = fill(chunk.data.get(), size, chunk.size); !ok) return kolvex::unexpected(ok.error());
     produced += chunk.size;
     chunks.push_back(std::move(chunk));

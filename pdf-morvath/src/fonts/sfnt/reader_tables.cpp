@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#include "base/fresh_memory.h"
 #include "fonts/sfnt/big_endian.h"
 #include "fonts/sfnt/font_file.h"
 
@@ -171,7 +170,6 @@ void ReaderTablesCollector::keep_whole() {
   try {
     kolvex::Bytes bigger;
     bigger.reserve(static_cast<std::size_t>(expected_size_));
-    kolvex::advise_huge_pages(bigger.data(), bigger.capacity());
     bigger.insert(bigger.end(), buffer_.begin(), buffer_.end());
     buffer_.swap(bigger);
   } catch (...) {
