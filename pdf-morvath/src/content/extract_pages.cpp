@@ -148,6 +148,11 @@ class SharedContentPages {
 
 }  // namespace
 
+PdfError content_past_budget() {
+  return PdfError(pdf_errors::ResourceLimit{"max_total_bytes",
+                                            "the content of the document's pages and forms passes the limit"});
+}
+
 std::uint64_t pages_content_at_least(const reader::QpdfDocument& document, std::size_t first,
                                      const std::optional<std::set<std::uint32_t>>& page_filter,
                                      std::uint64_t max_entry_bytes, std::uint64_t room) {
@@ -305,8 +310,7 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     // Every page may draw the same huge stream: the document's work is
     // bounded as a whole.
     if (bytes > limits.max_document_bytes)
-      return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
-          "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
+      return kolvex::unexpected(content_past_budget());
     if (!run) {
       if (!strict_pages || strict_pages->contains(number)) return kolvex::unexpected(std::move(run).error());
       continue;
@@ -318,35 +322,29 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
       looked_ahead = true;
       const std::uint64_t room = limits.max_document_bytes - bytes;
       if (pages_content_at_least(document, index + 1, page_filter, limits.max_entry_bytes, room) > room)
-        return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
-            "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
+        return kolvex::unexpected(content_past_budget());
     }
     // Each later page drawing the same streams will count their bytes
     // again: a document whose pages will pass the budget so meets it now,
     // not after reading them all.
     ++pages_read;
-    if (!reuse.keys.empty() && reuse.bytes > 0) {
+    // Whether the pages still to read, and those of them drawing this
+    // page's streams, pass `room` at `per_page` each.
+    const auto later_pages_pass = [&](std::uint64_t room, std::uint64_t per_page) {
       const std::size_t left = pages_in_filter > pages_read ? pages_in_filter - pages_read : 0;
-      const auto passes = [&](std::size_t pages) {
-        if (bytes > limits.max_document_bytes) return true;
-        return pages > (limits.max_document_bytes - bytes) / reuse.bytes;
-      };
-      if (passes(left) && passes(sharing.after(document, index, page_filter, reuse.keys)))
-        return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
-            "max_total_bytes", "the content of the document's pages and forms passes the limit"}));
-    }
+      return left > room / per_page && sharing.after(document, index, page_filter, reuse.keys) > room / per_page;
+    };
+    if (!reuse.keys.empty() && reuse.bytes > 0 && later_pages_pass(limits.max_document_bytes - bytes, reuse.bytes))
+      return kolvex::unexpected(content_past_budget());
     // Two pages in a row that draw the same streams into the same items
     // foretell the pages after them that draw those streams too: a document
     // whose items will pass the budget so meets it now, not pages later with
     // their items held.
     const std::uint64_t page_item_bytes = items.bytes - items_before;
-    if (page_item_bytes > 0 && page_item_bytes == last_item_bytes && !reuse.keys.empty() && reuse.keys == last_keys) {
-      const std::size_t left = pages_in_filter > pages_read ? pages_in_filter - pages_read : 0;
-      const auto passes = [&](std::size_t pages) { return pages > (items.max_bytes - items.bytes) / page_item_bytes; };
-      if (passes(left) && passes(sharing.after(document, index, page_filter, reuse.keys)))
-        return kolvex::unexpected(items_over("the text items of the pages drawing the content of page " +
-                                             std::to_string(number)));
-    }
+    if (page_item_bytes > 0 && page_item_bytes == last_item_bytes && !reuse.keys.empty() && reuse.keys == last_keys &&
+        later_pages_pass(items.max_bytes - items.bytes, page_item_bytes))
+      return kolvex::unexpected(
+          items_over("the text items of the pages drawing the content of page " + std::to_string(number)));
     last_item_bytes = page_item_bytes;
     if (reuse.keys != last_keys) last_keys = reuse.keys;
     ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),

@@ -38,6 +38,9 @@ struct ExtractionLimits {
   std::uint64_t max_item_bytes = UINT64_MAX;
 };
 
+// The error of a document whose pages' content passes its budget.
+PdfError content_past_budget();
+
 // The content bytes the pages from index `first` on (those in the filter)
 // will charge at the least, their forms aside; counted only until the total
 // passes `room`.

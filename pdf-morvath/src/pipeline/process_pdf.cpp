@@ -41,11 +41,6 @@ bool hit_limit(const Extraction& extraction) {
   return !extraction && std::holds_alternative<pdf_errors::ResourceLimit>(extraction.error());
 }
 
-PdfError content_over_budget() {
-  return PdfError(pdf_errors::ResourceLimit{"max_total_bytes",
-                                            "the content of the document's pages and forms passes the limit"});
-}
-
 // Whether the pages the extraction will read hold more content than its
 // budget, which it would meet after reading them. Measured once the survey
 // has read a heavy page or much content, by the extraction's own yardsticks:
@@ -118,10 +113,10 @@ kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document,
   const std::function<bool()> over_budget = [&] { return forecast.passes(scanner); };
   Classification c = classify_document(document, selected, classify_options(options), scanner, over_budget);
   const bool extracted = c.pdf_type != PdfType::Scanned && c.pdf_type != PdfType::ImageBased;
-  if (extracted && over_budget()) return kolvex::unexpected(content_over_budget());
+  if (extracted && over_budget()) return kolvex::unexpected(content::content_past_budget());
   add_font_problem_pages(scanner, tree_pages, c.page_map, c.ocr_pages,
                          extracted ? over_budget : std::function<bool()>());
-  if (extracted && over_budget()) return kolvex::unexpected(content_over_budget());
+  if (extracted && over_budget()) return kolvex::unexpected(content::content_past_budget());
 
   PipelineState state;
   state.pdf_type = c.pdf_type;
