@@ -7,6 +7,7 @@
 
 #include "base/numeric.h"
 #include "base/text/utf8.h"
+#include "content/drawn_spaces.h"
 #include "content/text_state.h"
 #include "fonts/decoded_text_cleanup.h"
 
@@ -142,13 +143,18 @@ class FormRun {
     if (!text) return;
     const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
     const float size = effective_size(m);
-    float width = 0;
+    float dx = 0;
     if (facts.metrics) {
       const float w = width_of();
-      width = std::fabs(w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c));
+      dx = w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c);
       advance(w);
     }
-    if (!is_blank(*text) && run_.charge_item(text->size())) items_.push_back(make_item(std::move(*text), m.e, m.f, width, size));
+    if (is_blank(*text)) {
+      if (!text->empty()) spaces_.shown(m.e, m.e + dx, m.f, size);
+    } else if (run_.charge_item(text->size())) {
+      items_.push_back(make_item(std::move(*text), m.e, m.f, std::fabs(dx), size));
+      spaces_.made(items_);
+    }
   }
 
   void show_array(const Operand& array) {
@@ -168,7 +174,12 @@ class FormRun {
         const Matrix m = multiply_matrix(at, state_.ctm);
         const float width = facts.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
         items_.push_back(make_item(std::move(piece.text), m.e, m.f, width, size));
+        spaces_.made(items_);
       }
+    } else if (pieces.only_space) {
+      const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
+      const float scale = cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c;
+      spaces_.shown(m.e, m.e + (facts.metrics ? pieces.position * scale : 0.0F), m.f, effective_size(m));
     }
     if (facts.metrics) advance(pieces.position);
   }
@@ -214,6 +225,7 @@ class FormRun {
     const std::string name = kolvex::sanitize_utf8(form_.operations.bytes(*o));
     const auto found = form_.xobjects.find(name);
     if (found == form_.xobjects.end()) return;
+    spaces_.interrupt();
     if (!found->second.is_form) {
       if (!run_.charge_item(name.size())) return;
       const UnitBox box = transform_unit_square(state_.ctm);
@@ -302,6 +314,7 @@ class FormRun {
   TextCursor cursor_;
   bool in_text_ = false;
   std::vector<TextItem> items_;
+  DrawnSpaces spaces_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "content/content_comments.h"
 #include "content/content_resources.h"
 #include "content/content_tokenizer.h"
+#include "content/drawn_spaces.h"
 #include "content/form_interpreter.h"
 #include "content/text_showing.h"
 #include "content/text_state.h"
@@ -178,9 +179,12 @@ class PageLoop {
       const float size = effective_size(m);
       const bool blank = is_blank(*text);
       if (counts_blank || !blank) count_orientation(m);
-      if (!blank && run_.charge_item(text->size())) {
-        const float width = w ? std::fabs(*w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c)) : 0.0F;
-        out_.content.items.push_back(make_item(std::move(*text), m, width, size, nearest_mcid()));
+      const float dx = w ? *w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c) : 0.0F;
+      if (blank && !text->empty()) {
+        spaces_.shown(m.e, m.e + dx, m.f, size);
+      } else if (!blank && run_.charge_item(text->size())) {
+        out_.content.items.push_back(make_item(std::move(*text), m, std::fabs(dx), size, nearest_mcid()));
+        spaces_.made(out_.content.items);
       }
     }
     if (w) advance(*w);
@@ -207,7 +211,12 @@ class PageLoop {
         const Matrix pm = multiply_matrix(raised(at, state_.rise), state_.ctm);
         const float width = f.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
         out_.content.items.push_back(make_item(std::move(piece.text), pm, width, size, nearest_mcid()));
+        spaces_.made(out_.content.items);
       }
+    } else if (pieces.only_space && !skip) {
+      const Matrix m = multiply_matrix(raised(cursor_.text, state_.rise), state_.ctm);
+      const float scale = cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c;
+      spaces_.shown(m.e, m.e + (f.metrics ? pieces.position * scale : 0.0F), m.f, effective_size(m));
     }
     if (f.metrics) advance(pieces.position);
   }
@@ -249,6 +258,7 @@ class PageLoop {
         const float width = std::fabs(de * state_.ctm.a + df * state_.ctm.c);
         const std::optional<std::int64_t> mcid = entry.mcid ? entry.mcid : nearest_mcid();
         out_.content.items.push_back(make_item(std::move(*entry.actual_text), m, width, size, mcid));
+        spaces_.interrupt();
       }
     }
     span_open_ = false;
@@ -261,6 +271,7 @@ class PageLoop {
     const std::string name = kolvex::sanitize_utf8(list_.bytes(*o));
     const auto found = xobjects_.find(name);
     if (found == xobjects_.end()) return;
+    spaces_.interrupt();
     if (found->second.is_form) {
       std::vector<TextItem> items = interpret_form_xobject(run_, found->second.object_id, state_.ctm, 0);
       auto& all = out_.content.items;
@@ -377,6 +388,7 @@ class PageLoop {
   std::optional<TextPosition> span_first_;
   PathCollector paths_;
   std::vector<float> path_numbers_;
+  DrawnSpaces spaces_;
   PageInterpretation out_;
 };
 

@@ -308,6 +308,7 @@ TjPieces split_tj(const PageRun& run, const OperationList& list, const Operand& 
         if (auto text = decode(bytes)) buffer += *text;
     }
   }
+  out.only_space = !skip && out.pieces.empty() && !buffer.empty() && is_blank(buffer);
   if (!skip && !is_blank(buffer) && run.charge_item(buffer.size()))
     out.pieces.push_back({std::move(buffer), s, out.position, first, array.count});
   return out;

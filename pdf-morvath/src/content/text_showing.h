@@ -159,6 +159,8 @@ struct TjPieces {
   float position = 0;
   // Some element is a string of at least one byte.
   bool has_bytes = false;
+  // No piece: the strings read as white space only.
+  bool only_space = false;
 };
 
 // Cuts a TJ array into pieces at large gaps, with a space at word gaps. In

@@ -202,6 +202,7 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
 
       std::size_t p = pos + 1;
       for (; p < row.items.size(); ++p) {
+        const TextItem& prev = items[row.items[p - 1]];
         const TextItem& next = items[row.items[p]];
         const float gap = next.x - right;
         const bool caps = small_caps_shape(base, next, right) && continues_run_end(next, state.last_visible, state.last_letter);
@@ -213,7 +214,11 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
         if (!caps) {
           const float threshold = spacing && p <= spacing->end ? spacing->threshold
                                                                : gap_factor(next.text, state.last_visible) * size;
-          const bool spaced = (keep && state.is_bullet() && !kolvex::is_blank(next.text)) || gap > threshold;
+          // A space the content showed on its own parts them whatever the
+          // gap, but for closing punctuation.
+          const bool drawn = (prev.space_drawn_right || next.space_drawn_left) &&
+                             !passes::is_closing_punctuation(passes::first_visible_char(next.text));
+          const bool spaced = (keep && state.is_bullet() && !kolvex::is_blank(next.text)) || gap > threshold || drawn;
           // Only a run as long as a line of text reads on into another
           // block; short pieces at such an edge are cells or formula parts.
           if (spaced && !keep && right - base.x >= 8 * size && column_starts.holds(next)) break;
@@ -240,6 +245,8 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
       merged.is_italic = base.is_italic;
       merged.is_underlined = base.is_underlined;
       merged.is_strikethrough = base.is_strikethrough;
+      merged.space_drawn_left = base.space_drawn_left;
+      merged.space_drawn_right = items[row.items[p - 1]].space_drawn_right;
       out.push_back(std::move(merged));
       pos = p;
     }

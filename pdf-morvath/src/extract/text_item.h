@@ -74,10 +74,16 @@ struct TextItem {
   float height = 0;
   float font_size = 0;
   std::uint32_t page = 0;  // 1-based
-  bool is_bold = false;
-  bool is_italic = false;
-  bool is_underlined = false;
-  bool is_strikethrough = false;
+  // One bit each, so that the flags share the bytes after `page`: a page
+  // holds up to a million items.
+  bool is_bold : 1 = false;
+  bool is_italic : 1 = false;
+  bool is_underlined : 1 = false;
+  bool is_strikethrough : 1 = false;
+  // A space shown as a string of its own lies between this text and the
+  // next item on that side of its baseline: a word break whatever the gap.
+  bool space_drawn_left : 1 = false;
+  bool space_drawn_right : 1 = false;
 };
 
 }  // namespace morvath

@@ -31,6 +31,13 @@ bool touching(const TextItem& prev, const TextItem& cur, float gap) {
   return gap >= -1e-5f * reach;
 }
 
+// The content showed a space of its own between the two, on whichever side
+// of the first the second lies.
+bool space_drawn_between(const TextItem& prev, const TextItem& cur) {
+  if (cur.x >= prev.x) return prev.space_drawn_right || cur.space_drawn_left;
+  return prev.space_drawn_left || cur.space_drawn_right;
+}
+
 // Whether two neighbouring items are parts of one word.
 bool items_joined(const TextItem& prev, const TextItem& cur, float gap_ratio) {
   const std::string_view prev_text = prev.text;
@@ -46,6 +53,8 @@ bool items_joined(const TextItem& prev, const TextItem& cur, float gap_ratio) {
   const bool one_missing = !a || !b;
 
   if (b && is_closing_punctuation(*b)) return true;
+  // A space the file shows is text, as much as one inside a string.
+  if (space_drawn_between(prev, cur)) return false;
   if (a == U':' && b && kolvex::is_alphanumeric(*b)) return false;
 
   if (prev.width > 0) {

@@ -196,6 +196,47 @@ TEST(PageInterpreter, ActualTextWidthUnderAScaledTextMatrix) {
   EXPECT_FLOAT_EQ(items[0].font_size, 10);
 }
 
+// A space shown as a string of its own makes no item, but marks the items
+// on either side of it on its baseline, on the page and in a form alike.
+// F1 is 5 points a character at size 10.
+TEST(PageInterpreter, SpacesShownAloneMarkTheirNeighbours) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string marks;  // per item: L, R or - for its space sides
+  } cases[] = {
+      {"between two words", "1 0 0 1 100 700 Tm (abc) Tj ( ) Tj (de) Tj", "R|L"},
+      {"drawn from the right", "1 0 0 1 200 700 Tm (abc) Tj 1 0 0 1 195 700 Tm ( ) Tj 1 0 0 1 185 700 Tm (de) Tj",
+       "L|R"},
+      {"a wide gap after it", "1 0 0 1 100 700 Tm (abc) Tj ( ) Tj 1 0 0 1 160 700 Tm (de) Tj", "R|L"},
+      {"two spaces", "1 0 0 1 100 700 Tm (abc) Tj ( ) Tj ( ) Tj (de) Tj", "R|L"},
+      {"an array of a space", "1 0 0 1 100 700 Tm (abc) Tj [( )] TJ [(de)] TJ", "R|L"},
+      {"next word on the next line", "1 0 0 1 100 700 Tm (abc) Tj ( ) Tj 1 0 0 1 100 680 Tm (de) Tj", "-|-"},
+      {"space on another baseline", "1 0 0 1 100 700 Tm (abc) Tj 1 0 0 1 115 680 Tm ( ) Tj 1 0 0 1 120 700 Tm (de) Tj",
+       "-|-"},
+      {"space before the first word", "1 0 0 1 100 700 Tm ( ) Tj (abc) Tj (de) Tj", "-|-"},
+      {"no space", "1 0 0 1 100 700 Tm (abc) Tj (de) Tj", "-|-"},
+  };
+  const auto marks = [](const std::vector<TextItem>& items) {
+    std::string s;
+    for (const TextItem& item : items) {
+      if (!s.empty()) s += '|';
+      if (item.space_drawn_left) s += 'L';
+      if (item.space_drawn_right) s += 'R';
+      if (!item.space_drawn_left && !item.space_drawn_right) s += '-';
+    }
+    return s;
+  };
+  for (const Case& c : cases) {
+    const std::string content = "BT /F1 10 Tf " + c.content + " ET";
+    EXPECT_EQ(marks(items_of(content)), c.marks) << c.name;
+    ContentPdf pdf;
+    const int form = pdf.add_form(content, ContentPdf::fonts_entry(pdf.wide_font(), pdf.bare_font()));
+    EXPECT_EQ(marks(interpret(pdf.finish("/Fm Do", "/Fm " + ref(form))).page.content.items), c.marks)
+        << c.name << " in a form";
+  }
+}
+
 TEST(PageInterpreter, ImagesAndForms) {
   ContentPdf pdf;
   const int image = pdf.add_image();

@@ -105,5 +105,57 @@ TEST(CraftedPages, TouchingArabicWordsReadTheSameOnEveryLine) {
   EXPECT_EQ(found, 12u) << md;
 }
 
+// Lines whose words are shown in one composite font and each space as a
+// glyph of its own in a second one, narrower than the gaps the line takes
+// for word breaks by themselves: an Arabic line, drawn from the left with
+// each word's glyphs turned round, whose space is 0.148 em (5.3 points at
+// 36), and a Latin one whose space is 0.1 em.
+std::string spaces_in_a_font_of_their_own_pdf() {
+  testing::PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  auto type0 = [&](const std::string& name, const std::string& widths, const std::string& cmap_entries) {
+    const std::string cmap =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Test def /CMapType 2 def\n"
+        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n" +
+        cmap_entries + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+    const int descendant = w.add("<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
+                                 "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/DW 500/W[" +
+                                 widths + "]/CIDToGIDMap/Identity>>");
+    return w.add("<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[" +
+                 testing::ref(descendant) + "]/ToUnicode " + testing::ref(w.add_stream("", cmap)) + ">>");
+  };
+  const int words = type0("ABCDEF+Sansface", "1 [280 520 460 480 900 620 300 380 540 560 420]",
+                          "11 beginbfchar\n<0001> <0627> <0002> <0646> <0003> <0648> <0004> <0639> <0005> <0644062E>"
+                          " <0006> <0637> <0007> <0644> <0008> <0631> <0009> <0628> <000A> <064A> <000B> <0629>\n"
+                          "endbfchar\n1 beginbfrange\n<0061> <007A> <0061>\nendbfrange\n");
+  const std::string space_map = "1 beginbfchar\n<0003> <0020>\nendbfchar\n";
+  const int arabic_spaces = type0("GHIJKL+Sansface", "3 [148]", space_map);
+  const int latin_spaces = type0("MNOPQR+Sansface", "3 [100]", space_map);
+  const std::string space = " /C2_1 36 Tf <0003> Tj /C2_0 36 Tf ";
+  const std::string thin_space = " /C2_2 36 Tf <0003> Tj /C2_0 36 Tf ";
+  const std::string content = "BT /C2_0 36 Tf 1 0 0 1 72 700 Tm <000B000A00090008000400070001> Tj" + space +
+                              "<00060003000600050001> Tj" + space + "<00040001000300020001> Tj ET\n"
+                              "BT /C2_0 36 Tf 1 0 0 1 72 600 Tm <006C006F00720065006D> Tj" + thin_space +
+                              "<0069007000730075006D> Tj" + thin_space + "<0064006F006C006F0072> Tj ET\n";
+  const int stream = w.add_stream("", content);
+  const int page = w.add("<</Type/Page/Parent " + testing::ref(tree) + "/MediaBox[0 0 612 792]/Contents " +
+                         testing::ref(stream) + "/Resources<</Font<</C2_0 " + testing::ref(words) + "/C2_1 " +
+                         testing::ref(arabic_spaces) + "/C2_2 " + testing::ref(latin_spaces) + ">>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + testing::ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + testing::ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+// A space the file shows is text: each one stays a word break.
+TEST(CraftedPages, SpacesInAFontOfTheirOwnPartWords) {
+  const std::string md = convert(spaces_in_a_font_of_their_own_pdf());
+  EXPECT_NE(md.find("\u0627\u0646\u0648\u0627\u0639 \u0627\u0644\u062E\u0637\u0648\u0637 "
+                    "\u0627\u0644\u0639\u0631\u0628\u064A\u0629"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("lorem ipsum dolor"), std::string::npos) << md;
+}
+
 }  // namespace
 }  // namespace morvath
