@@ -91,10 +91,12 @@ Pages footer_title_with_numbers(std::uint32_t offset, std::uint32_t step) {
 }
 
 Pages single_page_footer() {
+  // No sequence vouches for it, and a page number stands alone on its
+  // line: the number is read with its line, as a table row's would be.
   Pages d;
   d.body(1);
   d.words(1, 40, {"Annual", "report"});
-  d.number(1, 500, 40, 1, true);
+  d.number(1, 500, 40, 1, false);
   return d;
 }
 

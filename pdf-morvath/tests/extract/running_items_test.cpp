@@ -110,7 +110,8 @@ TEST(RunningItems, PiecesOfOneLine) {
       {"hyphens", line({"-", "3", "-"}), 10, {{F, F, F}, {T, T, T}, {T, T, T}}},
       {"row of figures", line({"Total", "12480", "9", "17"}), 10, {{F, F, T, T}, {F, F, F, F}, {F, F, F, F}}},
       {"year in a short document", line({"Report", "12480", "2019"}), 10, {{F, F, T}, {F, F, F}, {F, F, F}}},
-      {"year in a long document", line({"Report", "12480", "2019"}), 600, {{F, F, F}, {F, F, F}, {F, F, T}}},
+      // Within the limit, but beside words all the same.
+      {"year in a long document", line({"Report", "12480", "2019"}), 600, {{F, F, T}, {F, F, F}, {F, F, F}}},
       {"after a date", line({"12/2019", "7"}), 10, {{F, T}, {F, F}, {F, F}}},
       {"after a sign only", line({"$", "7"}), 10, {{F, F}, {F, F}, {F, T}}},
       // Superscript two is numeric but no ASCII digit: a pure number that
@@ -121,11 +122,53 @@ TEST(RunningItems, PiecesOfOneLine) {
   for (const Case& c : cases) check(c.name, c.items, c.pages, c.expect);
 }
 
+// A page number stands alone on its line: a number is no page number when
+// its baseline holds words or figures too, however far apart.
+TEST(RunningItems, NumbersSharingABaselineWithText) {
+  const bool T = true;
+  const bool F = false;
+  struct Placed {
+    const char* text;
+    float x;
+    float y;
+  };
+  auto placed = [](std::initializer_list<Placed> words) {
+    std::vector<TextItem> items;
+    for (const Placed& w : words) items.push_back(text_item(w.text, w.x, w.y, 1));
+    return items;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TextItem> items;
+    Expect expect;
+  } cases[] = {
+      {"table row at the top",
+       placed({{"Jan", 72, 730}, {"98", 160, 730}, {"184", 240, 730}, {"18", 320, 730}, {"9", 400, 730},
+               {"-2", 480, 730}}),
+       {{F, T, T, T, T, F}, {F, F, F, F, F, F}, {F, F, F, F, F, F}}},
+      {"figures without a label", placed({{"98", 160, 730}, {"184", 240, 730}, {"-2", 480, 730}}),
+       {{T, T, F}, {F, F, F}, {F, F, F}}},
+      {"title far from the number", placed({{"Annual Report", 72, 40}, {"7", 500, 40}}), {{F, T}, {F, F}, {F, F}}},
+      {"numbers alone on their line", placed({{"10", 72, 40}, {"20", 300, 40}, {"30", 500, 40}}),
+       {{F, F, F}, {F, F, F}, {T, T, T}}},
+      {"signs are no text", placed({{"-", 72, 40}, {"7", 300, 40}, {"|", 500, 40}}),
+       {{F, F, F}, {F, F, F}, {F, T, F}}},
+      {"text on the next baseline", placed({{"7", 300, 40}, {"Annual Report", 72, 37}}), {{F, F}, {F, F}, {T, F}}},
+  };
+  for (const Case& c : cases) check(c.name, c.items, 10, c.expect);
+}
+
+// The line test alone, before the page sequence has its say.
+bool judged_as_text(const std::vector<TextItem>& items, std::size_t index) {
+  morvath::RunningItemFlags flags{std::vector<bool>(items.size()), std::vector<bool>(items.size())};
+  morvath::judge_line_pieces(items, candidates_of(items), 100, flags);
+  return flags.rejected[index];
+}
+
 TEST(RunningItems, GapsAndBaselinesSplitPieces) {
   // "Figure" is 30 wide at x 0, so its right edge is 30.
   auto pair = [](float x, float y) -> bool {
-    std::vector<TextItem> items{text_item("Figure", 0, 40, 1), text_item("7", x, y, 1)};
-    return morvath::find_running_items(items, candidates_of(items), 10).rejected[1];
+    return judged_as_text({text_item("Figure", 0, 40, 1), text_item("7", x, y, 1)}, 1);
   };
   EXPECT_TRUE(pair(45, 40));      // gap 1.5 em: one piece
   EXPECT_FALSE(pair(45.01f, 40));  // just over: two pieces
@@ -138,13 +181,13 @@ TEST(RunningItems, GapsAndBaselinesSplitPieces) {
   // The line is measured from its first (highest) item, not its last.
   std::vector<TextItem> drift{text_item("Figure", 0, 44, 1), text_item("Table", 60, 42, 1),
                               text_item("7", 31, 40, 1)};
-  EXPECT_FALSE(morvath::find_running_items(drift, candidates_of(drift), 10).rejected[2]);
+  EXPECT_FALSE(judged_as_text(drift, 2));
   drift[2].y = 41.5f;
-  EXPECT_TRUE(morvath::find_running_items(drift, candidates_of(drift), 10).rejected[2]);
+  EXPECT_TRUE(judged_as_text(drift, 2));
 
   // A larger font of the next item widens the allowed gap.
   std::vector<TextItem> sized{text_item("Figure", 0, 40, 1), text_item("7", 55, 40, 1, 20)};
-  EXPECT_TRUE(morvath::find_running_items(sized, candidates_of(sized), 10).rejected[1]);
+  EXPECT_TRUE(judged_as_text(sized, 1));
 }
 
 TEST(RunningItems, OnlyTextOnTheSamePageTakesPart) {
@@ -157,7 +200,7 @@ TEST(RunningItems, OnlyTextOnTheSamePageTakesPart) {
   EXPECT_FALSE(morvath::find_running_items(items, candidates_of(items), 10).rejected[1]);
   // A blank item does not bridge a gap.
   std::vector<TextItem> blank = line({"Figure", "   ", "7"});
-  EXPECT_FALSE(morvath::find_running_items(blank, candidates_of(blank), 10).rejected[2]);
+  EXPECT_FALSE(judged_as_text(blank, 2));
 }
 
 TEST(RunningItems, EmptyAndMismatchedInput) {

@@ -157,5 +157,25 @@ TEST(CraftedPages, SpacesInAFontOfTheirOwnPartWords) {
   EXPECT_NE(md.find("lorem ipsum dolor"), std::string::npos) << md;
 }
 
+// A row of figures set at the top of the page, above the band page numbers
+// are looked for in, prose below it and a page number at the foot.
+std::string figures_at_the_top_pdf() {
+  std::string content = "BT /F1 10 Tf\n";
+  float x = 72;
+  for (const char* cell : {"Jan", "98", "184", "18", "9", "-2"}) {
+    content += "1 0 0 1 " + std::to_string(x) + " 734 Tm (" + cell + ") Tj\n";
+    x += 80;
+  }
+  content += "1 0 0 1 72 600 Tm (The figures above are the month's own.) Tj\n1 0 0 1 300 40 Tm (7) Tj ET\n";
+  return testing::content_pdf(content);
+}
+
+TEST(CraftedPages, FiguresBesideARowLabelAreNoPageNumbers) {
+  const std::string md = convert(figures_at_the_top_pdf());
+  EXPECT_NE(md.find("Jan 98 184 18 9"), std::string::npos) << md;
+  // The page number still goes.
+  EXPECT_EQ(md.find('7'), std::string::npos) << md;
+}
+
 }  // namespace
 }  // namespace morvath

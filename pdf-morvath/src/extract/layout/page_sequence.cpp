@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "base/text/char_class.h"
@@ -21,6 +22,13 @@ std::size_t count_near(const Baselines& ys, float y) {
   const auto from = std::upper_bound(ys.begin(), ys.end(), y - 3);
   const auto to = std::lower_bound(from, ys.end(), y + 3);
   return static_cast<std::size_t>(to - from);
+}
+
+bool has_alphanumeric(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size())
+    if (kolvex::is_alphanumeric(kolvex::next_utf8_char(s, i))) return true;
+  return false;
 }
 
 template <typename Key>
@@ -42,7 +50,8 @@ void reject_off_sequence_numbers(const std::vector<TextItem>& items, const PageN
   // Baselines not finite can never be within 3 of another and are left out.
   using SequenceKey = std::pair<std::uint32_t, std::int64_t>;  // page, value − page
   std::map<SequenceKey, Baselines> witnesses;
-  std::map<std::uint32_t, Baselines> word_lines;
+  // Words or figures that are no candidate.
+  std::map<std::uint32_t, Baselines> text_lines;
   std::map<std::uint32_t, Baselines> pending_lines;
   std::set<std::uint32_t> numbered_pages;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -53,12 +62,12 @@ void reject_off_sequence_numbers(const std::vector<TextItem>& items, const PageN
       witnesses[{item.page, std::int64_t{*candidates[i]} - std::int64_t{item.page}}].push_back(item.y);
       numbered_pages.insert(item.page);
       if (pending(i)) pending_lines[item.page].push_back(item.y);
-    } else if ((item.kind.is_text() || item.kind.is_form_field()) && kolvex::has_alphabetic(item.text)) {
-      word_lines[item.page].push_back(item.y);
+    } else if ((item.kind.is_text() || item.kind.is_form_field()) && has_alphanumeric(item.text)) {
+      text_lines[item.page].push_back(item.y);
     }
   }
   sort_all(witnesses);
-  sort_all(word_lines);
+  sort_all(text_lines);
   sort_all(pending_lines);
 
   auto numbered = [&](std::int64_t page) {
@@ -84,14 +93,20 @@ void reject_off_sequence_numbers(const std::vector<TextItem>& items, const PageN
       judged = judged || numbered(page - d) || numbered(page + d);
       vouched = vouched_on(page - d, offset, item.y) || vouched_on(page + d, offset, item.y);
     }
-    if (!judged || vouched) continue;
-
-    const auto words = word_lines.find(item.page);
-    const bool beside_words = words != word_lines.end() && count_near(words->second, item.y) > 0;
+    if (vouched) continue;
+    // A page number stands alone on its line: unvouched, a number beside
+    // words or figures is part of their line (a table row set above the
+    // body, say), whether or not nearby pages carry numbers.
+    const auto text = text_lines.find(item.page);
+    const bool beside_text = text != text_lines.end() && count_near(text->second, item.y) > 0;
+    if (beside_text) {
+      rejecting.push_back(i);
+      continue;
+    }
+    if (!judged) continue;
     // Holds the item itself, so it is found.
     const Baselines& others = pending_lines.find(item.page)->second;
-    const bool another_number = count_near(others, item.y) < others.size();
-    if (beside_words || another_number) rejecting.push_back(i);
+    if (count_near(others, item.y) < others.size()) rejecting.push_back(i);
   }
   // Decided on the flags as they came in, so item order does not matter.
   for (std::size_t i : rejecting) flags.rejected[i] = true;

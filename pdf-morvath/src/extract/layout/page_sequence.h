@@ -4,9 +4,11 @@
 // distance between its value and its page; the day of a calendar row or a
 // row label near the page's edge does not. When nearby pages carry margin
 // numbers and none vouches for it, such a number is text if it shares its
-// baseline with words or its page holds another such number on another
-// baseline; a single unvouched number alone on its line keeps the benefit
-// of the doubt, and so does any number when nearby pages carry none.
+// baseline with words or figures or its page holds another such number on
+// another baseline; a single unvouched number alone on its line keeps the
+// benefit of the doubt. When nearby pages carry none, a number alone on its
+// line keeps it too, and one sharing its baseline with words or figures is
+// text: a page number stands alone on its line.
 
 #include <vector>
 
