@@ -219,6 +219,71 @@ bool reads_as_table(const tables::CellRows& cells, std::size_t column_count) {
   return true;
 }
 
+std::size_t filled_cells(const std::vector<std::string>& row) {
+  return static_cast<std::size_t>(std::count_if(
+      row.begin(), row.end(), [](const std::string& cell) { return !kolvex::trim_white_space(cell).empty(); }));
+}
+
+// A line that reaches over two ranges or more: running text, no cell.
+bool is_spanning(const TextItem& item, const ColumnBounds& ranges) { return place(item, ranges).overlapping >= 2; }
+
+// A one-cell row whose line has running text straight above or below it,
+// within a line's reach, is the end or start of a paragraph.
+bool beside_prose(std::span<const TextItem> items, const ColumnBounds& ranges, const TextItem& line) {
+  const float reach = 2.0f * std::fmax(line.font_size, 1.0f);
+  for (const TextItem& other : items) {
+    if (&other == &line || !is_spanning(other, ranges)) continue;
+    const float dy = std::fabs(other.y - line.y);
+    if (!(dy >= row_reach && dy <= reach)) continue;
+    if (std::fmin(other.x + other.width, line.x + line.width) > std::fmax(other.x, line.x)) return true;
+  }
+  return false;
+}
+
+// Lines of paragraphs caught in the grid: one-cell rows above the first and
+// below the last row of two cells or more, and one-cell rows beside running
+// text. They leave the table with their items, which stay text.
+void drop_paragraph_rows(std::span<const TextItem> items, const ColumnBounds& ranges, tables::CellRows& cells,
+                         std::vector<float>& rows, std::vector<std::size_t>& item_indices) {
+  std::optional<std::size_t> first, last;
+  for (std::size_t r = 0; r < cells.size(); ++r)
+    if (filled_cells(cells[r]) >= 2) {
+      if (!first) first = r;
+      last = r;
+    }
+  if (!first) return;
+  std::vector<bool> dropped(rows.size(), false);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r < *first || r > *last) {
+      dropped[r] = filled_cells(cells[r]) <= 1;
+      continue;
+    }
+    if (filled_cells(cells[r]) != 1) continue;
+    // One line of the row speaks for it: the test reads every item once.
+    const auto line = std::find_if(item_indices.begin(), item_indices.end(),
+                                   [&](std::size_t p) { return std::fabs(items[p].y - rows[r]) < row_reach; });
+    dropped[r] = line != item_indices.end() && beside_prose(items, ranges, items[*line]);
+  }
+  if (std::none_of(dropped.begin(), dropped.end(), [](bool d) { return d; })) return;
+  std::vector<std::size_t> kept_items;
+  for (const std::size_t p : item_indices) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](float y) { return std::fabs(y - items[p].y) < row_reach; });
+    if (row == rows.end() || !dropped[static_cast<std::size_t>(row - rows.begin())]) kept_items.push_back(p);
+  }
+  item_indices = std::move(kept_items);
+  std::size_t kept = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (dropped[r]) continue;
+    if (kept != r) {
+      rows[kept] = rows[r];
+      cells[kept] = std::move(cells[r]);
+    }
+    ++kept;
+  }
+  rows.resize(kept);
+  cells.resize(kept);
+}
+
 }  // namespace
 
 void run_column_layout_table(const HeuristicPassContext& context, std::span<const TextItem> group_items,
@@ -263,7 +328,8 @@ void run_column_layout_table(const HeuristicPassContext& context, std::span<cons
     item_indices.push_back(p);
   }
   fold_footnote_rows(cells, *rows);
-  if (!reads_as_table(cells, ranges.size())) return;
+  drop_paragraph_rows(group_items, ranges, cells, *rows, item_indices);
+  if (rows->size() <= 2 || !reads_as_table(cells, ranges.size())) return;
 
   const DetectedTable table = tables::detected_table_new(std::move(columns), std::move(*rows), std::move(cells),
                                                          std::move(item_indices));
