@@ -71,24 +71,36 @@ Placement place(const TextItem& item, const ColumnBounds& ranges) {
 }
 
 // A range holding two or more items of one of the top rows is cut between
-// its first two items; the first row that cuts any range decides.
+// each two of them; the first row that cuts any range decides. Only rows
+// with an item for every range are tried: lines of prose above a table
+// would otherwise use up the tries.
 ColumnBounds refine_ranges(std::span<const TextItem> items, ColumnBounds ranges) {
-  std::vector<float> ys;
-  ys.reserve(items.size());
-  for (const TextItem& item : items) ys.push_back(item.y);
-  std::stable_sort(ys.begin(), ys.end(), [](float a, float b) { return kolvex::TotalLess{}(b, a); });
-  std::vector<float> kept;
-  for (const float y : ys) {
-    if (!kept.empty() && std::fabs(y - kept.back()) < refine_row_reach) continue;
-    kept.push_back(y);
-    if (kept.size() == refine_tries) break;
-  }
+  // Baselines top first, group order on ties.
+  std::vector<std::pair<float, std::size_t>> by_y;
+  by_y.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) by_y.emplace_back(items[i].y, i);
+  std::stable_sort(by_y.begin(), by_y.end(),
+                   [](const auto& a, const auto& b) { return kolvex::TotalLess{}(b.first, a.first); });
+  std::vector<std::size_t> members;
   std::vector<const TextItem*> row, column;
-  for (const float y : kept) {
+  std::size_t tries = 0;
+  std::optional<float> last_kept;
+  for (std::size_t k = 0; k < by_y.size() && tries < refine_tries; ++k) {
+    const float y = by_y[k].first;
+    if (last_kept && std::fabs(y - *last_kept) < refine_row_reach) continue;
+    last_kept = y;
+    // The row's items lie next to one another in the sorted list; kept
+    // baselines stand 3 apart, so each item is read by two rows at most.
+    std::size_t lo = k;
+    while (lo > 0 && std::fabs(by_y[lo - 1].first - y) < refine_row_reach) --lo;
+    members.clear();
+    for (std::size_t j = lo; j < by_y.size() && (j <= k || std::fabs(by_y[j].first - y) < refine_row_reach); ++j)
+      if (std::fabs(by_y[j].first - y) < refine_row_reach) members.push_back(by_y[j].second);
+    if (members.size() < ranges.size()) continue;
+    ++tries;
+    std::sort(members.begin(), members.end());
     row.clear();
-    for (const TextItem& item : items)
-      if (std::fabs(item.y - y) < refine_row_reach) row.push_back(&item);
-    if (row.size() < ranges.size()) continue;
+    for (const std::size_t i : members) row.push_back(&items[i]);
     ColumnBounds cut;
     bool any_cut = false;
     for (const auto& [x0, x1] : ranges) {
@@ -99,14 +111,17 @@ ColumnBounds refine_ranges(std::span<const TextItem> items, ColumnBounds ranges)
         cut.emplace_back(x0, x1);
         continue;
       }
-      std::vector<float> xs;
-      for (const TextItem* item : column) xs.push_back(item->x);
-      std::sort(xs.begin(), xs.end());
-      const TextItem* first =
-          *std::find_if(column.begin(), column.end(), [&](const TextItem* i) { return i->x == xs[0]; });
-      const float s = (xs[0] + first->width + xs[1]) * 0.5f;
-      cut.emplace_back(x0, s);
-      cut.emplace_back(s, x1);
+      // Between every two neighbours: a range may hold three cells or more.
+      std::stable_sort(column.begin(), column.end(),
+                       [](const TextItem* a, const TextItem* b) { return kolvex::TotalLess{}(a->x, b->x); });
+      float from = x0;
+      for (std::size_t j = 0; j + 1 < column.size(); ++j) {
+        const float s = (column[j]->x + column[j]->width + column[j + 1]->x) * 0.5f;
+        if (j > 0 && !(s > from && s < x1)) continue;
+        cut.emplace_back(from, s);
+        from = s;
+      }
+      cut.emplace_back(from, x1);
       any_cut = true;
     }
     if (any_cut) return cut;
