@@ -71,24 +71,36 @@ Placement place(const TextItem& item, const ColumnBounds& ranges) {
 }
 
 // A range holding two or more items of one of the top rows is cut between
-// its first two items; the first row that cuts any range decides.
+// each two of them; the first row that cuts any range decides. Only rows
+// with an item for every range are tried: lines of prose above a table
+// would otherwise use up the tries.
 ColumnBounds refine_ranges(std::span<const TextItem> items, ColumnBounds ranges) {
-  std::vector<float> ys;
-  ys.reserve(items.size());
-  for (const TextItem& item : items) ys.push_back(item.y);
-  std::stable_sort(ys.begin(), ys.end(), [](float a, float b) { return kolvex::TotalLess{}(b, a); });
-  std::vector<float> kept;
-  for (const float y : ys) {
-    if (!kept.empty() && std::fabs(y - kept.back()) < refine_row_reach) continue;
-    kept.push_back(y);
-    if (kept.size() == refine_tries) break;
-  }
+  // Baselines top first, group order on ties.
+  std::vector<std::pair<float, std::size_t>> by_y;
+  by_y.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) by_y.emplace_back(items[i].y, i);
+  std::stable_sort(by_y.begin(), by_y.end(),
+                   [](const auto& a, const auto& b) { return kolvex::TotalLess{}(b.first, a.first); });
+  std::vector<std::size_t> members;
   std::vector<const TextItem*> row, column;
-  for (const float y : kept) {
+  std::size_t tries = 0;
+  std::optional<float> last_kept;
+  for (std::size_t k = 0; k < by_y.size() && tries < refine_tries; ++k) {
+    const float y = by_y[k].first;
+    if (last_kept && std::fabs(y - *last_kept) < refine_row_reach) continue;
+    last_kept = y;
+    // The row's items lie next to one another in the sorted list; kept
+    // baselines stand 3 apart, so each item is read by two rows at most.
+    std::size_t lo = k;
+    while (lo > 0 && std::fabs(by_y[lo - 1].first - y) < refine_row_reach) --lo;
+    members.clear();
+    for (std::size_t j = lo; j < by_y.size() && (j <= k || std::fabs(by_y[j].first - y) < refine_row_reach); ++j)
+      if (std::fabs(by_y[j].first - y) < refine_row_reach) members.push_back(by_y[j].second);
+    if (members.size() < ranges.size()) continue;
+    ++tries;
+    std::sort(members.begin(), members.end());
     row.clear();
-    for (const TextItem& item : items)
-      if (std::fabs(item.y - y) < refine_row_reach) row.push_back(&item);
-    if (row.size() < ranges.size()) continue;
+    for (const std::size_t i : members) row.push_back(&items[i]);
     ColumnBounds cut;
     bool any_cut = false;
     for (const auto& [x0, x1] : ranges) {
@@ -99,14 +111,17 @@ ColumnBounds refine_ranges(std::span<const TextItem> items, ColumnBounds ranges)
         cut.emplace_back(x0, x1);
         continue;
       }
-      std::vector<float> xs;
-      for (const TextItem* item : column) xs.push_back(item->x);
-      std::sort(xs.begin(), xs.end());
-      const TextItem* first =
-          *std::find_if(column.begin(), column.end(), [&](const TextItem* i) { return i->x == xs[0]; });
-      const float s = (xs[0] + first->width + xs[1]) * 0.5f;
-      cut.emplace_back(x0, s);
-      cut.emplace_back(s, x1);
+      // Between every two neighbours: a range may hold three cells or more.
+      std::stable_sort(column.begin(), column.end(),
+                       [](const TextItem* a, const TextItem* b) { return kolvex::TotalLess{}(a->x, b->x); });
+      float from = x0;
+      for (std::size_t j = 0; j + 1 < column.size(); ++j) {
+        const float s = (column[j]->x + column[j]->width + column[j + 1]->x) * 0.5f;
+        if (j > 0 && !(s > from && s < x1)) continue;
+        cut.emplace_back(from, s);
+        from = s;
+      }
+      cut.emplace_back(from, x1);
       any_cut = true;
     }
     if (any_cut) return cut;
@@ -219,6 +234,71 @@ bool reads_as_table(const tables::CellRows& cells, std::size_t column_count) {
   return true;
 }
 
+std::size_t filled_cells(const std::vector<std::string>& row) {
+  return static_cast<std::size_t>(std::count_if(
+      row.begin(), row.end(), [](const std::string& cell) { return !kolvex::trim_white_space(cell).empty(); }));
+}
+
+// A line that reaches over two ranges or more: running text, no cell.
+bool is_spanning(const TextItem& item, const ColumnBounds& ranges) { return place(item, ranges).overlapping >= 2; }
+
+// A one-cell row whose line has running text straight above or below it,
+// within a line's reach, is the end or start of a paragraph.
+bool beside_prose(std::span<const TextItem> items, const ColumnBounds& ranges, const TextItem& line) {
+  const float reach = 2.0f * std::fmax(line.font_size, 1.0f);
+  for (const TextItem& other : items) {
+    if (&other == &line || !is_spanning(other, ranges)) continue;
+    const float dy = std::fabs(other.y - line.y);
+    if (!(dy >= row_reach && dy <= reach)) continue;
+    if (std::fmin(other.x + other.width, line.x + line.width) > std::fmax(other.x, line.x)) return true;
+  }
+  return false;
+}
+
+// Lines of paragraphs caught in the grid: one-cell rows above the first and
+// below the last row of two cells or more, and one-cell rows beside running
+// text. They leave the table with their items, which stay text.
+void drop_paragraph_rows(std::span<const TextItem> items, const ColumnBounds& ranges, tables::CellRows& cells,
+                         std::vector<float>& rows, std::vector<std::size_t>& item_indices) {
+  std::optional<std::size_t> first, last;
+  for (std::size_t r = 0; r < cells.size(); ++r)
+    if (filled_cells(cells[r]) >= 2) {
+      if (!first) first = r;
+      last = r;
+    }
+  if (!first) return;
+  std::vector<bool> dropped(rows.size(), false);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r < *first || r > *last) {
+      dropped[r] = filled_cells(cells[r]) <= 1;
+      continue;
+    }
+    if (filled_cells(cells[r]) != 1) continue;
+    // One line of the row speaks for it: the test reads every item once.
+    const auto line = std::find_if(item_indices.begin(), item_indices.end(),
+                                   [&](std::size_t p) { return std::fabs(items[p].y - rows[r]) < row_reach; });
+    dropped[r] = line != item_indices.end() && beside_prose(items, ranges, items[*line]);
+  }
+  if (std::none_of(dropped.begin(), dropped.end(), [](bool d) { return d; })) return;
+  std::vector<std::size_t> kept_items;
+  for (const std::size_t p : item_indices) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](float y) { return std::fabs(y - items[p].y) < row_reach; });
+    if (row == rows.end() || !dropped[static_cast<std::size_t>(row - rows.begin())]) kept_items.push_back(p);
+  }
+  item_indices = std::move(kept_items);
+  std::size_t kept = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (dropped[r]) continue;
+    if (kept != r) {
+      rows[kept] = rows[r];
+      cells[kept] = std::move(cells[r]);
+    }
+    ++kept;
+  }
+  rows.resize(kept);
+  cells.resize(kept);
+}
+
 }  // namespace
 
 void run_column_layout_table(const HeuristicPassContext& context, std::span<const TextItem> group_items,
@@ -263,7 +343,8 @@ void run_column_layout_table(const HeuristicPassContext& context, std::span<cons
     item_indices.push_back(p);
   }
   fold_footnote_rows(cells, *rows);
-  if (!reads_as_table(cells, ranges.size())) return;
+  drop_paragraph_rows(group_items, ranges, cells, *rows, item_indices);
+  if (rows->size() <= 2 || !reads_as_table(cells, ranges.size())) return;
 
   const DetectedTable table = tables::detected_table_new(std::move(columns), std::move(*rows), std::move(cells),
                                                          std::move(item_indices));

@@ -119,11 +119,6 @@ void append_block(const HeuristicPassContext& context, const DetectedTable& tabl
 }
 
 
-void run_heuristic_table_pass(const HeuristicPassContext& context, const std::vector<TextItem>& items,
-                              std::span<const std::size_t> positions) {
-  heuristic_pass(context, items, positions);
-}
-
 void run_group_alignment_passes(const HeuristicPassContext& context, std::span<const TextItem> group_items,
                                 std::set<std::size_t>& group_consumed, std::span<const RegionBand> regions) {
   std::vector<TextItem> items;

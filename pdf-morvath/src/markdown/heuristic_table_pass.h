@@ -65,11 +65,6 @@ struct RegionBand {
 // Adds a found table to the page's blocks at its own position.
 void append_block(const HeuristicPassContext& context, const DetectedTable& table);
 
-// One run of the alignment-only detector over `items`, each with its
-// position in the group; fewer than 6 items do nothing.
-void run_heuristic_table_pass(const HeuristicPassContext& context, const std::vector<TextItem>& items,
-                              std::span<const std::size_t> positions);
-
 // The group's alignment-only passes: over the items not in `group_consumed`
 // when it is not empty; else over all items when there are no regions; else
 // one pass per region band (its items then join `group_consumed`) and one

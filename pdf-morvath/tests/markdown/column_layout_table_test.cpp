@@ -92,6 +92,43 @@ TEST(ColumnLayoutTable, FourColumnsOfShortCellsAreATable) {
   EXPECT_FLOAT_EQ(block.bottom, 700.0f - 7 * 14.0f);
 }
 
+TEST(ColumnLayoutTable, ParagraphLinesAroundTheTableStayText) {
+  // A lead-in line and paragraphs above and below the grid: their lines run
+  // over the columns but for each paragraph's short last line, which fits
+  // in one. Those lines are no rows; the table starts at its first row.
+  struct Case {
+    const char* name;
+    std::vector<TextItem> text;
+  };
+  const auto paragraph = [](float top, int lines, const char* last) {
+    std::vector<TextItem> out;
+    for (int k = 0; k < lines; ++k)
+      out.push_back(word("running words of a paragraph set across the page, line " + std::to_string(k), 50,
+                         top - 12.0f * static_cast<float>(k), 10, 440));
+    out.push_back(word(last, 50, top - 12.0f * static_cast<float>(lines), 10, 40));
+    return out;
+  };
+  std::vector<TextItem> above = paragraph(760, 3, "board.");
+  above.push_back(word("By depot:", 50, 790, 10, 40));
+  const std::vector<TextItem> below = paragraph(570, 3, "noted.");
+  std::vector<TextItem> both = above;
+  both.insert(both.end(), below.begin(), below.end());
+  const Case cases[] = {{"above", above}, {"below", below}, {"both", both}};
+  for (const Case& c : cases) {
+    std::vector<TextItem> items = c.text;
+    const std::vector<TextItem> grid = grid_items(short_cells(), four_columns, 700, 14);
+    items.insert(items.end(), grid.begin(), grid.end());
+    Group group(items);
+    const std::vector<std::string> rows = group.run();
+    ASSERT_EQ(rows.size(), 8u) << c.name;
+    EXPECT_EQ(rows[0], "Apple|10|Box 0|No") << c.name;
+    EXPECT_EQ(rows[7], "Lime|17|Box 7|Yes") << c.name;
+    EXPECT_EQ(group.consumed.size(), 32u) << c.name;
+    EXPECT_FALSE(group.consumed.contains(100)) << c.name;
+    EXPECT_FLOAT_EQ(group.blocks[1].front().y, 700.0f) << c.name;
+  }
+}
+
 TEST(ColumnLayoutTable, GateOnGraphicsAndTakenItems) {
   struct Case {
     std::size_t rects, segments;

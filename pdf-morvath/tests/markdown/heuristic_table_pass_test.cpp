@@ -147,8 +147,8 @@ TEST(HeuristicTablePass, ProseTestOnlyBesideAChart) {
       t.item_indices = {0, 1};
       return std::vector<DetectedTable>{t};
     };
-    std::vector<std::size_t> positions = {0, 1, 2, 3, 4, 5};
-    run_heuristic_table_pass(context, page.items, positions);
+    std::set<std::size_t> group_consumed;
+    run_group_alignment_passes(context, page.items, group_consumed, {});
     EXPECT_EQ(page.blocks[1].size(), beside ? 0u : 1u) << beside;
     EXPECT_EQ(page.consumed.empty(), beside);
   }

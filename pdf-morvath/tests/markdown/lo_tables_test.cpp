@@ -4,6 +4,9 @@
 // (lots_plain.fodt, lots_plain_tagged.pdf). Remake the PDFs with:
 //   soffice --headless --convert-to pdf lots.fodt   (then lots_untagged.pdf)
 //   soffice --headless --convert-to 'pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"}}' FILE.fodt
+// depot_table.fodt: a lead-in line and two long 10-point paragraphs set
+// narrower than the page, then a borderless six-column table in 13 points
+// (depot_table.pdf, untagged).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,6 +69,21 @@ TEST(LoTables, UntaggedTableTextOnce) {
     const std::string lot = " lot " + std::to_string(i);
     EXPECT_EQ(occurrences(md, lot + "|") + occurrences(md, lot + " ") + occurrences(md, lot + "\n"), 1u) << lot;
   }
+}
+
+TEST(LoTables, ColumnTableUnderParagraphsKeepsItsColumnsAndTheProse) {
+  const std::string md = convert_fixture("depot_table.pdf");
+  const std::string table =
+      "| Region | Q1 | Q2 | Q3 | Q4 | Total |\n| --- | --- | --- | --- | --- | --- |\n"
+      "| North | 120 | 135 | 128 | 141 | 524 |\n| South | 98 | 104 | 110 | 99 | 411 |\n"
+      "| East | 143 | 150 | 139 | 147 | 579 |\n| West | 87 | 92 | 95 | 90 | 364 |\n"
+      "| Central | 112 | 118 | 121 | 125 | 476 |\n";
+  // The paragraph's last sentence ends it, just above the table.
+  EXPECT_NE(md.find("compared with one another. Late depots are marked.\n\n" + table), std::string::npos) << md;
+  EXPECT_TRUE(md.starts_with("Parcels handled by region.\n\nThe survey office counted")) << md;
+  EXPECT_NE(md.find("in this short report for the board. The board asked for the figures.\n\n"), std::string::npos)
+      << md;
+  EXPECT_EQ(occurrences(md, "|\n"), 7u) << md;
 }
 
 }  // namespace

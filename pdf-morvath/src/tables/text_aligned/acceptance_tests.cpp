@@ -125,6 +125,56 @@ bool has_code_punctuation(std::string_view t) {
   return false;
 }
 
+// A cell that ends a sentence, closing quotes and brackets aside.
+bool ends_sentence(std::string_view t) {
+  std::u32string cps = to_code_points(t);
+  while (!cps.empty() && (cps.back() == U'"' || cps.back() == U'\'' || cps.back() == U')' || cps.back() == U']' ||
+                          cps.back() == U'\u201D'))
+    cps.pop_back();
+  if (cps.empty()) return true;
+  const char32_t last = cps.back();
+  return last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';';
+}
+
+bool starts_lower(std::string_view t) {
+  for (const char32_t c : to_code_points(t))
+    if (kolvex::is_alphabetic(c)) return kolvex::is_lowercase(c);
+  return false;
+}
+
+// Columns of running text read down their cells: a line left mid-sentence
+// goes on in the cell below. Such a column is prose when most of its cells
+// are pieces of a sentence (words, most in lower case) carried on from or
+// into a neighbour; when every column holding text is, the grid is text set
+// in columns.
+bool columns_of_sentence_pieces(const CellGrid& cells) {
+  const std::size_t c = column_count(cells);
+  std::size_t prose_columns = 0;
+  for (std::size_t k = 0; k < c; ++k) {
+    std::size_t filled = 0;
+    std::size_t pieces = 0;
+    bool carried = false;  // the cell above runs on into this row
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+      const std::string_view t = k < cells[r].size() ? trim_cell(cells[r][k]) : std::string_view();
+      if (t.empty()) {
+        carried = false;
+        continue;
+      }
+      ++filled;
+      const bool continues = carried && starts_lower(t);
+      const std::string_view below =
+          r + 1 < cells.size() && k < cells[r + 1].size() ? trim_cell(cells[r + 1][k]) : std::string_view();
+      const bool runs_on = !ends_sentence(t) && !below.empty() && starts_lower(below);
+      if ((continues || runs_on) && count_words(t) >= 3 && lower_case_words(t) >= 2) ++pieces;
+      carried = !ends_sentence(t);
+    }
+    if (filled < 2) continue;
+    if (2 * pieces <= filled) return false;
+    ++prose_columns;
+  }
+  return prose_columns >= 2;
+}
+
 }  // namespace
 
 bool looks_like_form_list(const CellGrid& cells) {
@@ -214,6 +264,7 @@ bool looks_like_prose_cells(const CellGrid& cells) {
     if (t.size() > 60) ++long_texts;
   }
   if (share(hyphenated, n) > 0.03f) return true;
+  if (columns_of_sentence_pieces(cells)) return true;
   // Pieces of sentences: several lower-case words in most cells. Table
   // cells are names, figures and short phrases; a line of prose cut at
   // column gaps leaves runs of running words in nearly every cell.
