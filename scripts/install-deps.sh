@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git python3
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The tests read the Markdown back as a CommonMark reader (pipe tables too).
+  libcmark-gfm-dev libcmark-gfm-extensions-dev
   zlib1g-dev libicu-dev
   # For the PDF engine (pdf-morvath/): PDF objects and font programs.
   libqpdf-dev libfreetype-dev

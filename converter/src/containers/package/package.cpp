@@ -114,6 +114,22 @@ Result<std::optional<Package::PartBytes>> Package::read_for_parse(std::string_vi
   return std::optional<PartBytes>(PartBytes{nullptr, std::move(*read)});
 }
 
+template <class Parse>
+Result<std::optional<XmlNode>> Package::parse_part(std::string_view name, Parse&& parse) {
+  auto r = read_for_parse(name);
+  if (!r) {
+    if (is_resource_limit(r.error())) return unexpected(std::move(r).error());
+    return std::optional<XmlNode>();
+  }
+  if (!*r) return std::optional<XmlNode>();
+  auto root = parse((*r)->data());
+  if (!root) {
+    if (is_resource_limit(root.error())) return unexpected(std::move(root).error());
+    return std::optional<XmlNode>();
+  }
+  return std::optional<XmlNode>(std::move(*root));
+}
+
 Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view raw_name) {
   const std::string_view name = strip_leading_slashes(raw_name);
   if (auto it = package.entry_cache_.find(name); it != package.entry_cache_.end() && it->second)
@@ -137,18 +153,13 @@ Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view 
 
 Result<std::optional<XmlNode>> read_xml_part_streamed(Package& package, std::string_view name, std::size_t depth,
                                                       const XmlElementHook& hook) {
-  auto r = package.read_for_parse(name);
-  if (!r) {
-    if (is_resource_limit(r.error())) return unexpected(std::move(r).error());
-    return std::optional<XmlNode>();
-  }
-  if (!*r) return std::optional<XmlNode>();
-  auto root = parse_xml_streamed((*r)->data(), depth, hook);
-  if (!root) {
-    if (is_resource_limit(root.error())) return unexpected(std::move(root).error());
-    return std::optional<XmlNode>();
-  }
-  return std::optional<XmlNode>(std::move(*root));
+  return package.parse_part(name, [&](std::span<const std::uint8_t> bytes) {
+    return parse_xml_streamed(bytes, depth, hook);
+  });
+}
+
+Result<std::optional<XmlNode>> read_xhtml_part(Package& package, std::string_view name) {
+  return package.parse_part(name, [](std::span<const std::uint8_t> bytes) { return parse_xhtml(bytes); });
 }
 
 Result<XmlNode> read_required_xml_part(Package& package, std::string_view name) {

@@ -69,6 +69,9 @@ class Package {
   // unless `copy_stored`.
   Result<std::optional<ZipArchive::ReadResult>> read_archive_entry(std::string_view name, bool copy_stored);
   Result<std::optional<PartBytes>> read_for_parse(std::string_view name);
+  // The entry parsed by `parse`; absent as read_xml_part says.
+  template <class Parse>
+  Result<std::optional<XmlNode>> parse_part(std::string_view name, Parse&& parse);
 
   ZipArchive archive_;
   PackageLimits limits_;
@@ -87,6 +90,7 @@ class Package {
   friend Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
   friend Result<std::optional<XmlNode>> read_xml_part_streamed(Package& package, std::string_view name,
                                                                std::size_t depth, const XmlElementHook& hook);
+  friend Result<std::optional<XmlNode>> read_xhtml_part(Package& package, std::string_view name);
   friend std::vector<std::string> package_entry_names(const Package& package);
 };
 
@@ -121,6 +125,10 @@ Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::st
 // only ResourceLimit errors are returned. The part's bytes are charged to
 // the package once but not kept after the parse.
 Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
+
+// read_xml_part for an XHTML document (parse_xhtml: the XHTML 1.x named
+// entities resolved in character data).
+Result<std::optional<XmlNode>> read_xhtml_part(Package& package, std::string_view name);
 
 // read_xml_part with the elements of that depth handed to the hook as they
 // are parsed (parse_xml_streamed).

@@ -244,8 +244,8 @@ struct Frame {
 
 class TreeBuilder {
  public:
-  TreeBuilder(bool valid_utf8, std::size_t hook_depth, const XmlElementHook* hook)
-      : valid_utf8_(valid_utf8), hook_depth_(hook_depth), hook_(hook) {
+  TreeBuilder(bool valid_utf8, EntityNames names, std::size_t hook_depth, const XmlElementHook* hook)
+      : valid_utf8_(valid_utf8), names_(names), hook_depth_(hook_depth), hook_(hook) {
     scope_.bind("xml", interner_.intern_namespace(ns::xml));
     scope_.bind("xmlns", interner_.intern_namespace(ns::xmlns));
   }
@@ -279,9 +279,9 @@ class TreeBuilder {
           TRY(count_node());
           std::string& target = text_target();
           if (valid_utf8_ || is_valid_utf8(ev.name))
-            append_text_reference(target, ev.name);
+            append_text_reference(target, ev.name, names_);
           else
-            append_text_reference(target, sanitize_utf8(ev.name));
+            append_text_reference(target, sanitize_utf8(ev.name), names_);
           break;
         }
         case XmlEventKind::End: {
@@ -407,6 +407,7 @@ class TreeBuilder {
   }
 
   bool valid_utf8_;
+  EntityNames names_;
   std::size_t hook_depth_;
   const XmlElementHook* hook_;
   std::vector<const XmlNode*> ancestors_;
@@ -435,14 +436,20 @@ std::optional<std::string> strict_to_transitional_namespace(std::string_view uri
 
 Result<XmlNode> parse_xml(std::span<const std::uint8_t> bytes) {
   const DecodedInput input = choose_encoding(bytes);
-  TreeBuilder builder(input.valid_utf8, 0, nullptr);
+  TreeBuilder builder(input.valid_utf8, EntityNames::Common, 0, nullptr);
+  return builder.run(input.text);
+}
+
+Result<XmlNode> parse_xhtml(std::span<const std::uint8_t> bytes) {
+  const DecodedInput input = choose_encoding(bytes);
+  TreeBuilder builder(input.valid_utf8, EntityNames::Xhtml, 0, nullptr);
   return builder.run(input.text);
 }
 
 Result<XmlNode> parse_xml_streamed(std::span<const std::uint8_t> bytes, std::size_t depth,
                                    const XmlElementHook& hook) {
   const DecodedInput input = choose_encoding(bytes);
-  TreeBuilder builder(input.valid_utf8, depth, hook ? &hook : nullptr);
+  TreeBuilder builder(input.valid_utf8, EntityNames::Common, depth, hook ? &hook : nullptr);
   return builder.run(input.text);
 }
 

@@ -22,6 +22,13 @@ inline Result<XmlNode> parse_xml(std::string_view bytes) {
   return parse_xml(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+// parse_xml for an XHTML document: character data also resolves every named
+// entity the XHTML 1.x DTDs declare (attribute values stay as in any XML).
+Result<XmlNode> parse_xhtml(std::span<const std::uint8_t> bytes);
+inline Result<XmlNode> parse_xhtml(std::string_view bytes) {
+  return parse_xhtml(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 // An element handed out while the part is parsed: its ancestors from the
 // top-level element down, and that top-level element's place among the
 // document's children.

@@ -5,6 +5,7 @@
 
 #include "base/text/encoding.h"
 #include "base/text/utf8.h"
+#include "containers/xml/xhtml_entities.h"
 
 namespace converter {
 namespace {
@@ -73,9 +74,14 @@ std::optional<char32_t> parse_character_reference(std::string_view body, bool le
   return static_cast<char32_t>(value);
 }
 
-void append_text_reference(std::string& out, std::string_view name) {
+void append_text_reference(std::string& out, std::string_view name, EntityNames names) {
   if (!name.empty() && name[0] == '#') {
     if (auto cp = parse_character_reference(name.substr(1), true)) {
+      kolvex::append_utf8(out, *cp);
+      return;
+    }
+  } else if (names == EntityNames::Xhtml) {
+    if (auto cp = xhtml_entity(name)) {
       kolvex::append_utf8(out, *cp);
       return;
     }

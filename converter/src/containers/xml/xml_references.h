@@ -12,10 +12,14 @@ namespace converter {
 // the XML form only. U+0000 is accepted; surrogates and overflow are not.
 std::optional<char32_t> parse_character_reference(std::string_view body, bool lenient);
 
+// The named entities character data knows: the converter's short table for
+// any XML, or every name the XHTML 1.x DTDs declare for XHTML documents.
+enum class EntityNames : bool { Common, Xhtml };
+
 // Appends the text of a reference in character data (name between '&' and
-// ';', valid UTF-8): a character reference, a named entity of the
-// converter's table, or the literal "&name;" when neither.
-void append_text_reference(std::string& out, std::string_view name);
+// ';', valid UTF-8): a character reference, a named entity of the table
+// chosen, or the literal "&name;" when neither.
+void append_text_reference(std::string& out, std::string_view name, EntityNames names);
 
 // The value of an attribute from its raw bytes: normalised and with
 // references resolved as XML 1.0 says, or the raw text when a reference

@@ -73,7 +73,7 @@ struct WalkedChapter {
 // Reads and walks one chapter; none when it is left out. With `record`, the
 // blocks hold placeholders for the answers of its references.
 Result<std::optional<WalkedChapter>> walk_chapter(BookState& book, const std::string& path, bool record) {
-  auto part = read_xml_part(book.package, path);
+  auto part = read_xhtml_part(book.package, path);
   if (!part) {
     if (is_resource_limit(part.error())) return unexpected(std::move(part.error()));
     return std::optional<WalkedChapter>();

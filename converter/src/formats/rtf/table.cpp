@@ -96,11 +96,12 @@ Result<void> rtf_finish_top_table(RtfInterpreter& st) {
 
 Result<void> rtf_finish_open_tables(RtfInterpreter& st) {
   RtfTableStack& ts = st.table_stack;
-  const std::size_t deepest = ts.builders.size();
-  for (std::size_t d = deepest; d >= 1; --d) {
+  // One depth at a time: a nested table lands in the cell above it, which
+  // then becomes a row of its own table before that table is placed in turn.
+  for (std::size_t d = ts.builders.size(); d >= 1; --d) {
     if (!ts.cell_blocks[d - 1].empty() || !ts.builders[d - 1].cells.empty()) TRY(rtf_finish_row(st, d));
+    if (d >= 2) TRY(rtf_finish_nested_table(ts, d));
   }
-  for (std::size_t d = deepest; d >= 2; --d) TRY(rtf_finish_nested_table(ts, d));
   return rtf_finish_top_table(st);
 }
 

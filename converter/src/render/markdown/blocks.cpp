@@ -159,8 +159,11 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps, LinePrefixes
       st.lines.append_line(out);
     }
     out += marker;
-    // The item's further lines are indented as they are written.
-    st.lines.push_item(count_code_points(marker));
+    // The item's further lines are indented as they are written, to the
+    // content column of the Markdown marker ("- ", "10. "): a label is
+    // text of the item, and indenting past it would turn a nested list or
+    // a second paragraph under a long label into indented code.
+    st.lines.push_item(marker.find(' ') + 1);
     render_blocks_joined(item.blocks, st, out);
     if (st.lines.pop()) loose = true;
   }

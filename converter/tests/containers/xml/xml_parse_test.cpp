@@ -72,6 +72,39 @@ TEST(XmlParse, EveryNamedEntityOfTheTable) {
   }
 }
 
+TEST(XmlParse, XhtmlDocumentsKnowEveryNameOfTheirDtds) {
+  // The Latin-1, symbol and special sets, at their ends and in between.
+  struct Case {
+    const char* name;
+    const char* xhtml;
+  } cases[] = {{"nbsp", "\u00A0"},     {"iexcl", "\u00A1"},   {"ntilde", "\u00F1"},  {"oacute", "\u00F3"},
+               {"aacute", "\u00E1"},   {"iuml", "\u00EF"},    {"Ntilde", "\u00D1"},  {"THORN", "\u00DE"},
+               {"yuml", "\u00FF"},     {"fnof", "\u0192"},    {"Alpha", "\u0391"},   {"alpha", "\u03B1"},
+               {"Omega", "\u03A9"},    {"sigmaf", "\u03C2"},  {"thetasym", "\u03D1"}, {"piv", "\u03D6"},
+               {"prime", "\u2032"},    {"Prime", "\u2033"},   {"alefsym", "\u2135"}, {"larr", "\u2190"},
+               {"rarr", "\u2192"},     {"crarr", "\u21B5"},   {"hArr", "\u21D4"},    {"forall", "\u2200"},
+               {"infin", "\u221E"},    {"sdot", "\u22C5"},    {"lang", "\u2329"},    {"loz", "\u25CA"},
+               {"diams", "\u2666"},    {"OElig", "\u0152"},   {"Yuml", "\u0178"},    {"tilde", "\u02DC"},
+               {"zwnj", "\u200C"},     {"rlm", "\u200F"},     {"bdquo", "\u201E"},   {"permil", "\u2030"},
+               {"rsaquo", "\u203A"},   {"euro", "\u20AC"},    {"apos", "'"},          {"quot", "\""},
+               {"lt", "<"},             {"amp", "&"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("<p>&") + c.name + ";</p>";
+    auto xhtml = converter::parse_xhtml(text);
+    ASSERT_TRUE(xhtml);
+    EXPECT_EQ(converter::xml_text_content(xhtml->children), c.xhtml);
+  }
+  // Names stay case-sensitive and unknown ones literal; attribute values
+  // resolve only the XML names; other XML keeps the short table.
+  const std::string other = "<p t='a&ntilde;b'>&NTILDE;&Ntilde;&alphax;&ntilde;&amp;</p>";
+  auto xhtml = converter::parse_xhtml(other);
+  ASSERT_TRUE(xhtml);
+  EXPECT_EQ(converter::xml_text_content(xhtml->children), "&NTILDE;\u00D1&alphax;\u00F1&");
+  EXPECT_EQ(converter::xml_attr(doc_element(*xhtml).attributes, "t"), "a&ntilde;b");
+  EXPECT_EQ(converter::xml_text_content(parse_ok(other).children), "&NTILDE;&Ntilde;&alphax;&ntilde;&");
+}
+
 TEST(XmlParse, AttributeValues) {
   XmlNode root = parse_ok(
       "<e alt='a&nbsp;b' amp='a&amp;b' ws='a\tb\nc\r\nd\re' raw='x\ty&bogus;' num='&#65;&#x42;' "

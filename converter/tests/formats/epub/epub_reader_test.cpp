@@ -60,6 +60,21 @@ TEST(EpubReader, ChaptersInSpineOrderWithInternalLinks) {
   EXPECT_NE(md->find("[two](#"), std::string::npos) << *md;
 }
 
+TEST(EpubReader, NamedEntitiesOfXhtmlChapters) {
+  // An EPUB 2 chapter under the XHTML 1.1 DTD: its entities are text.
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+      "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\"><html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+      "<title>t</title></head><body>";
+  Book book = simple_book({head + "<p>Espa&ntilde;ol, canci&oacute;n, ma&iacute;z, na&iuml;ve: &alpha;&rarr;&Omega;</p>"
+                                  "</body></html>"});
+  auto md = to_markdown_bytes(book.build(), DocumentFormat::Epub);
+  ASSERT_TRUE(md) << md.error().debug_string();
+  EXPECT_NE(md->find("Espa\u00F1ol, canci\u00F3n, ma\u00EDz, na\u00EFve: \u03B1\u2192\u03A9"), std::string::npos)
+      << *md;
+  EXPECT_EQ(md->find("&amp;"), std::string::npos) << *md;
+}
+
 TEST(EpubReader, StyleSheetsOfAChapter) {
   Book book = simple_book({
       chapter("<p class=\"a\">one</p><div><style>.b { font-style: italic }</style><p class=\"b\">two</p></div>",

@@ -105,6 +105,26 @@ TEST(RtfTable, TablesEndAtPlainParagraphsAndAtTheEnd) {
   EXPECT_EQ(one.blocks.size(), 1u);
 }
 
+TEST(RtfTable, NestedCellsStillOpenAtTheEndKeepTheirText) {
+  // Nested rows left open at the end land in the cell above them, depth by
+  // depth, even where a depth between was skipped and has no row yet.
+  const struct {
+    const char* name;
+    const char* body;
+  } cases[] = {
+      {"jump past the depths between", "\\trowd\\cellx1000\\intbl top\\cell\\row"
+                                       "\\itap2\\itap3\\itap200 alpha\\nestcell beta\\nestcell\\nestrow"},
+      {"row at the deepest left open", "\\trowd\\cellx1000\\intbl top\\cell\\row\\itap3 alpha\\nestcell beta"},
+      {"deep cells after the outer cell", "\\trowd\\cellx1000\\intbl\\itap200 alpha\\nestcell\\nestrow"
+                                          "\\itap1 top\\cell\\row\\itap4 beta\\nestcell\\nestrow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = md(c.body);
+    for (const char* word : {"top", "alpha", "beta"}) EXPECT_NE(out.find(word), std::string::npos) << word << "\n" << out;
+  }
+}
+
 TEST(RtfTable, DeepItapIsClamped) {
   // \itap beyond the builders' depths reads as the deepest one.
   const Document d = read(doc("\\trowd\\cellx1000\\intbl\\itap200 deep\\nestcell\\nestrow\\itap1 top\\cell\\row"));
