@@ -182,7 +182,21 @@ TEST(ApiSave, WritesTextAndRefusesMalformedBodies) {
   }
   EXPECT_TRUE(fs::is_directory(s.dir / "dir.md"));
   EXPECT_EQ(s.post("/save", R"({"text":"x","path":"y"})", "text/plain")->status, 415);
-  EXPECT_EQ(s.post("/save", R"({"text":")" + std::string(3 << 20, 'a') + "\",\"path\":\"/tmp/x\"}")->status, 413);
+}
+
+TEST(ApiSave, TakesWhatAConversionMayProduce) {
+  TestServer s;
+  // Past the cap of the other routes, and heavier still once quoted.
+  std::string text;
+  while (text.size() < (3u << 20)) text += "| 名称 | \"引号\" \\ \t反斜杠 |\n";
+  text += std::string(1, '\x01');
+  const fs::path target = s.dir / "big.md";
+  const auto r = s.post_json("/save", {{"text", text}, {"path", target.native()}});
+  ASSERT_EQ(r->status, 200) << r->body.substr(0, 200);
+  EXPECT_EQ(testing::body_json(r), (Json{{"ok", true}, {"path", target.native()}}));
+  EXPECT_EQ(testing::read_file(target), text);
+  // The other routes keep theirs.
+  EXPECT_EQ(s.post("/_prefs", R"({"x":")" + std::string(3 << 20, 'a') + "\"}", "text/plain")->status, 413);
 }
 
 }  // namespace
