@@ -65,6 +65,7 @@ void handle_convert(const ApiContext& ctx, const httplib::Request& req, httplib:
   const auto st = has_nul(source) ? fs::file_status(fs::file_type::not_found) : fs::status(path, ec);
   if (!fs::is_regular_file(st)) {
     if (fs::is_directory(st)) return json_error(res, "输入来源是目录：整个目录的转换请用「批量转换…」。");
+    if (fs::exists(st)) return json_error(res, "输入来源不是普通文件（设备、管道或套接字）：" + source);
     return json_error(res, "文件不存在：" + source);
   }
 
