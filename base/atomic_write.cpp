@@ -27,6 +27,11 @@ std::error_code write_all(int fd, std::string_view bytes) {
   return {};
 }
 
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
 }  // namespace
 
 WriteResult create_parent_folders(const fs::path& target) {
@@ -45,40 +50,47 @@ WriteResult write_file_replacing(const fs::path& target, std::string_view bytes)
   const std::string& raw = target.native();
   if (raw.empty()) return unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
   if (raw.find('\0') != std::string::npos) return unexpected(std::make_error_code(std::errc::invalid_argument));
+  if (!target.has_filename() || !is_plain_name(target.filename().native())) {
+    return unexpected(std::make_error_code(std::errc::is_a_directory));
+  }
+  fs::path folder_path = target.parent_path();
+  if (folder_path.empty()) folder_path = ".";
+  // The folder the user named, links in its path followed.
+  const FolderHandle folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.fd() < 0) return unexpected(last_error());
+  return write_file_replacing_at(folder, target.filename().native(), bytes);
+}
+
+WriteResult write_file_replacing_at(const FolderHandle& folder, std::string_view name, std::string_view bytes) {
+  if (!is_plain_name(name)) return unexpected(std::make_error_code(std::errc::invalid_argument));
+  const std::string target(name);
 
   // The entry at the target itself, never what a link there points to: the
   // rename below replaces a link, so its target is never written.
-  std::error_code ec;
-  const auto st = fs::symlink_status(target, ec);
-  if (fs::is_directory(st) || !target.has_filename()) {
-    return unexpected(std::make_error_code(std::errc::is_a_directory));
-  }
+  struct stat old {};
+  const bool exists = ::fstatat(folder.fd(), target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return unexpected(std::make_error_code(std::errc::is_a_directory));
 
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  fs::path temp;
+  std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = folder / (".kolvex-" + random_hex(8) + ".tmp");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    temp = ".kolvex-" + random_hex(8) + ".tmp";
+    fd = ::openat(folder.fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return unexpected(last_error());
   }
   if (fd < 0) return unexpected(std::make_error_code(std::errc::file_exists));
 
   std::error_code failure = write_all(fd, bytes);
-  if (!failure && fs::is_regular_file(st)) {
-    // Replacing a file keeps its permissions rather than the defaults.
-    struct stat old {};
-    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
-  }
+  // Replacing a file keeps its permissions rather than the defaults.
+  if (!failure && exists && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
   // Flushing matters when a previous file is at stake: after a power cut
   // the rename must not leave an empty file in its place. A new file risks
   // nothing, and batches write thousands of them.
-  if (!failure && fs::exists(st) && ::fsync(fd) != 0) failure = last_error();
+  if (!failure && exists && ::fsync(fd) != 0) failure = last_error();
   if (::close(fd) != 0 && !failure) failure = last_error();
-  if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) failure = last_error();
+  if (!failure && ::renameat(folder.fd(), temp.c_str(), folder.fd(), target.c_str()) != 0) failure = last_error();
   if (failure) {
-    ::unlink(temp.c_str());
+    ::unlinkat(folder.fd(), temp.c_str(), 0);
     return unexpected(failure);
   }
   return {};

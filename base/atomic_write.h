@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/expected.h"
+#include "base/folder_below.h"
 
 namespace kolvex {
 
@@ -19,6 +20,9 @@ using WriteResult = Expected<void, std::error_code>;
 // target is replaced by the file (what it points to is never written), and
 // an existing file keeps its mode.
 WriteResult write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
+
+// The same for the entry `name` (a plain name) of an open folder.
+WriteResult write_file_replacing_at(const FolderHandle& folder, std::string_view name, std::string_view bytes);
 
 // Creates the target's parent folder with its missing ancestors; the error
 // of the first folder that could not be made.

@@ -61,6 +61,9 @@ int main() {
   host.icon_png_size = app::icon_png_size;
   host.maximized = &backend->state->maximized;
   const app::SettingsPaths paths = backend->settings;
+  if (const auto prefs = app::load_prefs(paths); prefs.contains("theme") && prefs["theme"].is_string()) {
+    host.theme = prefs["theme"].get<std::string>();
+  }
   host.load_geometry = [paths] { return to_geometry(app::load_config(paths)); };
   host.save_geometry = [paths](const app::WindowGeometry& g) {
     // A failed save only means the geometry is not remembered.

@@ -160,7 +160,7 @@ describe('single conversion', () => {
     await page.click('#btn-save-result');
     await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('已保存：'));
     assert.deepEqual(host.messages, ['pick-save:报告.final.md']);
-    assert.equal(await page.inputValue('#output'), target);
+    assert.equal(await page.inputValue('#output'), '');  // this one save only
     assert.equal(await text(page, '#toast'), '已保存：' + target);
     assert.equal(fs.readFileSync(target, 'utf8'), '# 保存测试\n');
 
@@ -193,6 +193,96 @@ describe('single conversion', () => {
       assert.equal(await text(page, '#meta'), '', f.name);
       assert.equal(await page.isDisabled('#btn-copy'), true, f.name);
       assert.equal(await page.isDisabled('#btn-save-result'), true, f.name);
+      await page.close();
+    }
+  });
+
+  it('a save, done or failed, leaves the output field as the user set it', async () => {
+    const { page, host } = await openPage(browser.context, server);
+    await fakeConversion(page, '# 报告\n');
+    const saved = path.join(work, 'keep', 'Report.md');
+    fs.mkdirSync(path.dirname(saved), { recursive: true });
+    const cases = [
+      { path: saved, toast: '已保存：' + saved },
+      { path: path.dirname(saved), toast: /^保存失败：/ },  // a folder: the write fails
+    ];
+    for (const c of cases) {
+      host.answers.push({ kind: 'save', path: c.path });
+      await page.click('#btn-save-result');
+      await page.waitForFunction(() => /^(已保存|保存失败)：/.test(document.getElementById('toast').textContent));
+      if (typeof c.toast === 'string') assert.equal(await text(page, '#toast'), c.toast);
+      else assert.match(await text(page, '#toast'), c.toast);
+      assert.equal(await page.inputValue('#output'), '', c.path);
+      await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
+    }
+    // The next conversion previews only: the saved file keeps its content.
+    await page.unroute('**/convert');
+    await page.fill('#source', writeFile('keep/sheet.csv', 'a,b\n1,2\n'));
+    await page.press('#source', 'Enter');
+    await page.waitForFunction(() => document.getElementById('status-msg').textContent !== '转换中…');
+    assert.equal(await statusText(page), '完成');
+    assert.equal(fs.readFileSync(saved, 'utf8'), '# 报告\n');
+    await page.close();
+  });
+
+  it('saves a result under the name of the document it came from', async () => {
+    const { page, host } = await openPage(browser.context, server);
+    await fakeConversion(page, '# 报告\n');
+    const saveAsks = () => page.evaluate(() => window.__ipcLog.filter((m) => m.startsWith('pick-save:')));
+    const askSave = async (button) => {
+      await page.evaluate(() => { window.__ipcLog.length = 0; });
+      host.answers.push({ kind: 'save' });  // cancelled
+      await page.click(button);
+      await page.waitForFunction(() => window.__ipcLog.some((m) => m.startsWith('pick-save:')));
+      while (host.answers.length) await page.waitForTimeout(20);
+      return saveAsks();
+    };
+    host.answers.push({ kind: 'source', path: '/srv/新的 表格.xlsx' });
+    await page.click('#btn-browse');
+    await page.waitForFunction(() => document.getElementById('source').value === '/srv/新的 表格.xlsx');
+    assert.equal(await page.isDisabled('#btn-save-result'), false);
+    assert.deepEqual(await askSave('#btn-save-result'), ['pick-save:报告.final.md']);
+    await page.fill('#source', '/srv/typed.pptx');
+    assert.deepEqual(await askSave('#btn-save-result'), ['pick-save:报告.final.md']);
+    // 另存为… names the output of the next conversion: the source in the field.
+    assert.deepEqual(await askSave('#btn-save-as'), ['pick-save:typed.md']);
+    await page.close();
+  });
+
+  it('saves a result past the size of an ordinary request', async () => {
+    const { page } = await openPage(browser.context, server);
+    // 2.4 million characters, 7 MB of UTF-8 and more once quoted.
+    const line = '| 名称 | "引号" \\ 反斜杠 |\n';
+    const markdown = line.repeat(Math.ceil(2400000 / line.length));
+    await fakeConversion(page, markdown);
+    const target = path.join(work, 'big', '大文档.md');
+    await page.fill('#output', target);
+    await page.click('#btn-save-result');
+    await page.waitForFunction(() => /^(已保存|保存失败)：/.test(document.getElementById('toast').textContent), null,
+      { timeout: 30000 });
+    assert.equal(await text(page, '#toast'), '已保存：' + target);
+    assert.equal(fs.readFileSync(target, 'utf8'), markdown);
+    await page.close();
+  });
+
+  it('names a refusal of the local server in Chinese', async () => {
+    const cases = [
+      { reply: (route) => route.fulfill({ status: 413, contentType: 'text/plain', body: 'Failed to buffer the request body: length limit exceeded' }),
+        toast: '保存失败：内容过大，超出本地服务的接收上限（HTTP 413）' },
+      { reply: (route) => route.fulfill({ status: 403, contentType: 'text/plain', body: 'forbidden' }),
+        toast: '保存失败：本地服务拒绝了请求（HTTP 403）' },
+      { reply: (route) => route.fulfill({ status: 500, contentType: 'text/plain', body: 'internal error' }),
+        toast: '保存失败：本地服务返回错误（HTTP 500）' },
+      { reply: (route) => route.abort('connectionrefused'), toast: '保存失败：无法连接本地服务' },
+    ];
+    for (const c of cases) {
+      const { page } = await openPage(browser.context, server);
+      await fakeConversion(page, 'x');
+      await page.route('**/save', c.reply);
+      await page.fill('#output', path.join(work, 'refused.md'));
+      await page.click('#btn-save-result');
+      await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('保存失败：'));
+      assert.equal(await text(page, '#toast'), c.toast);
       await page.close();
     }
   });

@@ -260,4 +260,32 @@ describe('kolvex-gui under Xvfb', () => {
       if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
     }
   });
+
+  it('shows the background of the saved theme from the first frame, never the toolkit grey', async () => {
+    const prefsFile = path.join(dataHome, 'kolvex-gui', 'prefs.json');
+    const backgrounds = { dark: '#0f1115', light: '#f4f5f8' };
+    for (const theme of ['dark', 'light']) {
+      fs.writeFileSync(prefsFile, JSON.stringify({ theme }));
+      const gui = startGui();
+      try {
+        const g = windowGeometry();  // waits until the window is mapped
+        // The first screenshots, before the page has painted: the window's middle.
+        const seen = [];
+        for (let i = 0; i < 3; i++) {
+          const file = screenshot('start-' + theme + '-' + i + '.png');
+          seen.push(regionColours(file, g.x + 100, g.y + 250, g.width - 200, g.height - 400).dominant);
+        }
+        assert.equal(seen[0], backgrounds[theme], theme + ': ' + seen.join(' '));
+        assert.ok(!seen.includes('#f6f5f4'), theme + ': ' + seen.join(' '));
+        await gui.waitFor(/\[trace\] page-loaded /);
+        await sleep(1500);
+        xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
+        const ended = await Promise.race([gui.exited, sleep(5000).then(() => null)]);
+        assert.equal(ended && ended.code, 0);
+      } finally {
+        if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
+      }
+    }
+    fs.rmSync(prefsFile, { force: true });
+  });
 });

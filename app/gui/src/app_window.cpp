@@ -6,6 +6,7 @@
 #include "drop_pick.h"
 #include "ipc_message.h"
 #include "page_scripts.h"
+#include "theme_background.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialogs.h"
 #include "platform/frameless_window.h"
@@ -75,6 +76,8 @@ void WindowApp::run() {
   options.minimum_logical = minimum_logical_size;
   options.size = start_size(host_.geometry);
   options.icon = icon;
+  const Rgb background = theme_background(host_.theme);
+  options.background = GdkRGBA{background.red / 255.0, background.green / 255.0, background.blue / 255.0, 1.0};
   window_ = std::make_unique<platform::FramelessWindow>(options);
 
   PixelPoint monitor_origin;
@@ -89,7 +92,7 @@ void WindowApp::run() {
   view.page_address = local_page_address(host_.port);
   view.port = host_.port;
   view.data_folder = host_.webview_data_folder;
-  view.background = GdkRGBA{15 / 255.0, 17 / 255.0, 21 / 255.0, 1.0};
+  view.background = options.background;
   view.start_script = bridge_script(host_.secret);
   view.message_channel = std::string(ipc_channel_name);
   view.trace = g_getenv("KOLVEX_GUI_TRACE") != nullptr;

@@ -20,6 +20,7 @@ struct WindowHost {
   const unsigned char* icon_png = nullptr;
   std::size_t icon_png_size = 0;
   std::atomic<bool>* maximized = nullptr;     // the state last reported to the page
+  std::string theme;                          // the page's saved theme preference
 
   std::function<WindowGeometry()> load_geometry;
   std::function<void(const WindowGeometry&)> save_geometry;  // failures are the callee's to ignore

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "api_server.h"
 #include "app_page_assets_embedded.h"
 #include "base/atomic_write.h"
 #include "batch_job.h"
@@ -64,6 +65,7 @@ void handle_convert(const ApiContext& ctx, const httplib::Request& req, httplib:
   const auto st = has_nul(source) ? fs::file_status(fs::file_type::not_found) : fs::status(path, ec);
   if (!fs::is_regular_file(st)) {
     if (fs::is_directory(st)) return json_error(res, "输入来源是目录：整个目录的转换请用「批量转换…」。");
+    if (fs::exists(st)) return json_error(res, "输入来源不是普通文件（设备、管道或套接字）：" + source);
     return json_error(res, "文件不存在：" + source);
   }
 
@@ -238,7 +240,7 @@ std::vector<Route> app_routes(const std::shared_ptr<ApiContext>& ctx) {
   using Req = const httplib::Request&;
   using Res = httplib::Response&;
   routes.push_back({"POST", "/convert", false, [ctx](Req req, Res res) { handle_convert(*ctx, req, res); }});
-  routes.push_back({"POST", "/save", false, [](Req req, Res res) { handle_save(req, res); }});
+  routes.push_back({"POST", "/save", false, [](Req req, Res res) { handle_save(req, res); }, max_save_body_bytes});
   routes.push_back({"GET", "/dialog/pop", false, [ctx](Req, Res res) { handle_dialog_pop(*ctx->state, res); }});
   routes.push_back({"POST", "/batch/start", false, [ctx](Req req, Res res) { handle_batch_start(*ctx, req, res); }});
   routes.push_back({"GET", "/batch/status", false, [ctx](Req req, Res res) { handle_batch_status(*ctx->state, req, res); }});

@@ -1,6 +1,7 @@
 #pragma once
 // The route table of the local HTTP API.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ struct Route {
   std::string path;
   bool static_asset = false;  // page and kit files: no secret needed
   std::function<void(const httplib::Request&, httplib::Response&)> handler;
+  std::size_t max_body_bytes = 0;  // 0: the server's default cap
 };
 
 // GET / and the page's other files, then the ten application routes.

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -127,7 +128,8 @@ kolvex::Expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(Serve
   // Replies go out in pieces; without this each small reply can wait for
   // the client's delayed acknowledgement (tens of milliseconds).
   server.set_tcp_nodelay(true);
-  server.set_payload_max_length(max_body_bytes);
+  // The screen holds each path to its own cap before any body is read.
+  server.set_payload_max_length(std::max(max_body_bytes, max_save_body_bytes));
   server.set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request&, httplib::Response& res) {
         if (res.status == 413 && res.body.empty()) {
@@ -163,13 +165,14 @@ kolvex::Expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(Serve
     for (auto& r : group) routes.push_back({r.method, r.path, r.static_asset, std::move(r.handler)});
   }
   mount(server, routes, guard);
-  std::set<std::string> open_paths, paths;
+  std::set<std::string> open_paths;
+  std::map<std::string, std::size_t> body_caps;
   for (const auto& r : routes) {
-    paths.insert(r.path);
+    auto& cap = body_caps.try_emplace(r.path, max_body_bytes).first->second;
+    cap = std::max(cap, r.max_body_bytes);
     if (r.static_asset && r.method == "GET") open_paths.insert(r.path);
   }
-  screen_requests(server, std::make_shared<const RequestScreen>(guard, std::move(open_paths), std::move(paths),
-                                                                max_body_bytes));
+  screen_requests(server, std::make_shared<const RequestScreen>(guard, std::move(open_paths), std::move(body_caps)));
 
   self->thread_ = std::thread([&server] {
     if (!server.listen_after_bind()) std::fprintf(stderr, "[server] the HTTP server stopped accepting connections\n");

@@ -25,6 +25,7 @@
 #include "kit.h"
 #include "settings.h"
 #include "base/expected.h"
+#include "conversion_limits.h"
 
 namespace app {
 
@@ -33,6 +34,12 @@ inline constexpr std::uint16_t last_port = 65535;
 inline constexpr const char* loopback_address = "127.0.0.1";
 inline constexpr const char* program_version = "0.3.0";
 inline constexpr std::size_t max_body_bytes = std::size_t{2} << 20;
+// POST /save carries Markdown the program made, so it takes what the
+// converter's output budget lets through (its base: every conversion may
+// reach it, real documents stay far below) in JSON quoting, which writes a
+// byte as at most six ("\u001f"), with room for the path.
+inline constexpr std::size_t max_save_body_bytes =
+    6 * static_cast<std::size_t>(converter::limits::max_output_base_bytes) + (std::size_t{64} << 10);
 
 struct ServerOptions {
   SettingsPaths settings;  // where prefs.json lives

@@ -7,6 +7,7 @@
 #include "text_util.h"
 
 namespace app {
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,9 +20,33 @@ wexlid::Json optional_text(const std::optional<std::string>& s) {
   return s ? wexlid::Json(*s) : wexlid::Json(nullptr);
 }
 
+std::string folder_failure(const fs::path& root, const kolvex::FolderError& e) {
+  if (e.is_link) return "创建输出目录失败：" + path_text(root / e.at) + " 是指向别处的链接，不会写入其中";
+  return "创建输出目录失败：" + os_error_text(e.code);
+}
+
+// The root is where the user asked the files to go; every folder below it is
+// made and opened without following a link, so a link placed inside the
+// tree cannot carry the files elsewhere. The failure text, if any.
+std::optional<std::string> write_output(const fs::path& root, const fs::path& output, std::string_view markdown) {
+  fs::path below = output.parent_path().lexically_relative(root);
+  if (below == ".") below.clear();
+  if ((below.empty() && output.parent_path() != root) || (!below.empty() && *below.begin() == "..")) {
+    return "创建输出目录失败：" + os_error_text(std::make_error_code(std::errc::invalid_argument));
+  }
+  auto top = kolvex::open_root_folder(root);
+  if (!top) return folder_failure(root, top.error());
+  auto folder = kolvex::open_folder_below(*top, below);
+  if (!folder) return folder_failure(root, folder.error());
+  if (auto written = kolvex::write_file_replacing_at(*folder, output.filename().native(), markdown); !written) {
+    return "写入输出文件失败：" + os_error_text(written.error());
+  }
+  return std::nullopt;
+}
+
 // One document: read, convert, write. Conversion errors become the item's
 // message; exceptions are left to the caller.
-BatchItem process_one(const PlannedItem& planned, const ConvertFn& convert) {
+BatchItem process_one(const PlannedItem& planned, const fs::path& root, const ConvertFn& convert) {
   const auto start = BatchJob::Clock::now();
   BatchItem item;
   item.input = planned.name;
@@ -33,10 +58,8 @@ BatchItem process_one(const PlannedItem& planned, const ConvertFn& convert) {
   auto markdown = convert(planned.input);
   if (!markdown) {
     item.error = convert_error_message(markdown.error());
-  } else if (auto made = kolvex::create_parent_folders(planned.output); !made) {
-    item.error = "创建输出目录失败：" + os_error_text(made.error());
-  } else if (auto written = kolvex::write_file_replacing(planned.output, *markdown); !written) {
-    item.error = "写入输出文件失败：" + os_error_text(written.error());
+  } else if (auto failure = write_output(root, planned.output, *markdown)) {
+    item.error = std::move(failure);
   } else {
     item.ok = true;
     item.output = path_text(planned.output);
@@ -61,6 +84,7 @@ BatchJob::BatchJob(std::uint64_t id_, const BatchPlan& plan)
     : id(id_),
       source(path_text(plan.source)),
       output_root(path_text(plan.output_root)),
+      output_folder(plan.output_root),
       in_place(plan.in_place),
       total(plan.items.size()),
       skipped(plan.skipped),
@@ -155,7 +179,7 @@ void run_batch_worker(const std::shared_ptr<BatchJob>& job, const std::vector<Pl
     for (const auto& planned : items) {
       if (job->cancel.load()) break;
       job->set_current(planned.name);
-      job->record(process_one(planned, convert));
+      job->record(process_one(planned, job->output_folder, convert));
     }
   } catch (const std::exception& e) {
     fault = std::string("转换线程异常：") + e.what();

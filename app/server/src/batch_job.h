@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,7 @@ class BatchJob {
   const std::uint64_t id;
   const std::string source;
   const std::string output_root;
+  const std::filesystem::path output_folder;  // output_root as a path: no folder below it is followed through a link
   const bool in_place;
   const std::uint64_t total;
   const std::uint64_t skipped;

@@ -60,7 +60,11 @@ std::string convert_error_message(const converter::ConvertError& error) {
     case Kind::Unsupported:
       return "无法识别的格式，或扫描版 PDF 需要 OCR（kolvex 不支持 OCR）：" +
              error.get_if<converter::errors::Unsupported>()->message;
-    case Kind::Malformed: return "文档结构异常，未能提取内容";
+    case Kind::Malformed: {
+      // The reason tells a text file named .pdf from a cut-off archive.
+      const auto& e = *error.get_if<converter::errors::Malformed>();
+      return "文档结构异常，未能提取内容：" + (e.part ? *e.part + ": " : std::string()) + e.detail;
+    }
     case Kind::Encrypted: return "文档已加密或受密码保护";
     case Kind::ResourceLimit: return "超出安全限制，文档可能过大或过于复杂";
     case Kind::MissingPart: return "文档缺少必要部件，可能已损坏";

@@ -13,7 +13,8 @@ namespace app {
 // ignored); a name whose only dot is its first character has none.
 bool is_supported_extension(const std::filesystem::path& path);
 
-// The one fixed Chinese message per ConvertError variant.
+// The Chinese message of a ConvertError's variant; for Unsupported,
+// Malformed and Io the converter's reason follows it.
 std::string convert_error_message(const converter::ConvertError& error);
 
 // Reads the whole file, recognises the format by content and then by the

@@ -31,14 +31,12 @@ bool reads_body(const std::string& method) {
 }  // namespace
 
 RequestScreen::RequestScreen(std::shared_ptr<const RequestGuard> guard, std::set<std::string> open_paths,
-                             std::set<std::string> paths, std::size_t max_body_bytes)
-    : guard_(std::move(guard)),
-      open_paths_(std::move(open_paths)),
-      paths_(std::move(paths)),
-      max_body_bytes_(max_body_bytes) {}
+                             std::map<std::string, std::size_t> body_caps)
+    : guard_(std::move(guard)), open_paths_(std::move(open_paths)), body_caps_(std::move(body_caps)) {}
 
 std::optional<Refusal> RequestScreen::check(const httplib::Request& req) const {
-  if (!paths_.count(req.path)) return Refusal{404, "not found"};
+  const auto cap = body_caps_.find(req.path);
+  if (cap == body_caps_.end()) return Refusal{404, "not found"};
   const bool open = (req.method == "GET" || req.method == "HEAD") && open_paths_.count(req.path);
   if (!guard_->allows(req, !open)) return Refusal{403, "forbidden"};
   if (req.has_header("Transfer-Encoding")) {
@@ -53,7 +51,7 @@ std::optional<Refusal> RequestScreen::check(const httplib::Request& req) const {
   if (lengths == 0) return std::nullopt;
   const auto length = parse_length(req.get_header_value("Content-Length"));
   if (lengths > 1 || !length) return Refusal{400, "invalid Content-Length"};
-  if (*length > max_body_bytes_) return Refusal{413, "Failed to buffer the request body: length limit exceeded"};
+  if (*length > cap->second) return Refusal{413, "Failed to buffer the request body: length limit exceeded"};
   return std::nullopt;
 }
 

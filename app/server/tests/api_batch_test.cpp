@@ -140,6 +140,31 @@ TEST(ApiBatch, NeverWritesOrReadsThroughLinks) {
   }
 }
 
+TEST(ApiBatch, NeverWritesThroughAFolderLinkInTheOutputTree) {
+  TestServer s;
+  testing::write_file(s.dir / "docs" / "top.csv", "a\n1\n");
+  testing::write_file(s.dir / "docs" / "sub" / "inner.csv", "b\n2\n");
+  fs::create_directories(s.dir / "out" / "docs");
+  fs::create_directories(s.dir / "elsewhere");
+  fs::create_symlink(s.dir / "elsewhere", s.dir / "out" / "docs" / "sub");
+  const auto r = s.post_json("/batch/start", {{"source", (s.dir / "docs").native()},
+                                              {"output", (s.dir / "out").native()},
+                                              {"recursive", true}});
+  ASSERT_EQ(testing::body_json(r)["ok"], true) << r->body;
+  const Json end = wait_until_ended(s, testing::body_json(s.get("/batch/status"))["id"]);
+  ASSERT_EQ(end["state"], "done") << end.dump();
+  EXPECT_EQ(end["ok"], 1);
+  EXPECT_EQ(end["failed"], 1);
+  const fs::path link = fs::canonical(s.dir / "out") / "docs" / "sub";
+  EXPECT_EQ(end["items"][0], (Json{{"input", "sub/inner.csv"},
+                                   {"output", nullptr},
+                                   {"ok", false},
+                                   {"error", "创建输出目录失败：" + link.native() + " 是指向别处的链接，不会写入其中"},
+                                   {"elapsed_ms", end["items"][0]["elapsed_ms"]}}));
+  EXPECT_TRUE(fs::is_empty(s.dir / "elsewhere"));
+  EXPECT_TRUE(fs::exists(s.dir / "out" / "docs" / "top.md"));
+}
+
 TEST(ApiBatch, RunningJobRefusesSecondStartAndCancelStopsBeforeNextFile) {
   Gate gate;
   ServerOptions options;

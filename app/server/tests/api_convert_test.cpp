@@ -1,6 +1,9 @@
 // POST /convert and POST /save over real HTTP.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <set>
 #include <stdexcept>
 
 #include "test_support.h"
@@ -49,6 +52,7 @@ TEST(ApiConvert, UserFacingFailures) {
   testing::write_file(s.dir / "t.csv", csv);
   fs::create_directories(s.dir / "folder");
   fs::create_directories(s.dir / "taken.md");
+  ASSERT_EQ(::mkfifo((s.dir / "pipe.pdf").c_str(), 0600), 0);
   const std::string missing = (s.dir / "missing.docx").native();
   struct Case {
     Json body;
@@ -62,6 +66,9 @@ TEST(ApiConvert, UserFacingFailures) {
            (s.dir / "data.xyz").native()},
       {{{"source", (s.dir / "t.csv").native()}, {"output", (s.dir / "taken.md").native()}}, "写入输出文件失败："},
       {{{"source", (s.dir / "t.csv").native() + std::string(1, '\0') + "x"}}, "文件不存在："},
+      {{{"source", "/dev/zero"}}, "输入来源不是普通文件（设备、管道或套接字）：/dev/zero"},
+      {{{"source", (s.dir / "pipe.pdf").native()}},
+       "输入来源不是普通文件（设备、管道或套接字）：" + (s.dir / "pipe.pdf").native()},
   };
   for (const auto& c : cases) {
     const auto r = s.post_json("/convert", c.body);
@@ -91,7 +98,8 @@ TEST(ApiConvert, EachConverterErrorHasItsMessage) {
   } cases[] = {
       {ConvertError::unsupported("no reader for Docx"),
        "无法识别的格式，或扫描版 PDF 需要 OCR（kolvex 不支持 OCR）：no reader for Docx"},
-      {ConvertError::malformed("word/document.xml", "bad"), "文档结构异常，未能提取内容"},
+      {ConvertError::malformed("word/document.xml", "bad"), "文档结构异常，未能提取内容：word/document.xml: bad"},
+      {ConvertError::malformed(std::nullopt, "not a ZIP archive"), "文档结构异常，未能提取内容：not a ZIP archive"},
       {ConvertError::encrypted(), "文档已加密或受密码保护"},
       {ConvertError::resource_limit("max_xml_depth", "deep"), "超出安全限制，文档可能过大或过于复杂"},
       {ConvertError::missing_part("word/document.xml"), "文档缺少必要部件，可能已损坏"},
@@ -104,6 +112,30 @@ TEST(ApiConvert, EachConverterErrorHasItsMessage) {
     const auto j = testing::body_json(s.post_json("/convert", {{"source", (s.dir / "doc.docx").native()}}));
     EXPECT_EQ(j, (Json{{"ok", false}, {"error", c.message}}));
   }
+}
+
+TEST(ApiConvert, BrokenDocumentsSayWhatIsWrong) {
+  TestServer s;
+  const std::string docx_head("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10);
+  const std::pair<const char*, std::string> files[] = {
+      {"text.pdf", "这只是一段文字，不是 PDF。\n"},
+      {"empty.pdf", ""},
+      {"empty.docx", ""},
+      {"cut.docx", docx_head + std::string(40, 'x')},
+  };
+  std::set<std::string> messages;
+  for (const auto& [name, bytes] : files) {
+    testing::write_file(s.dir / name, bytes);
+    const Json j = testing::body_json(s.post_json("/convert", {{"source", (s.dir / name).native()}}));
+    ASSERT_EQ(j["ok"], false) << name;
+    const std::string error = j["error"];
+    messages.insert(error);
+    // The fixed words, then the converter's own reason.
+    const auto colon = error.find("：");
+    ASSERT_NE(colon, std::string::npos) << name << ": " << error;
+    EXPECT_GT(error.size(), colon + std::string("：").size()) << name << ": " << error;
+  }
+  EXPECT_EQ(messages.size(), std::size(files));
 }
 
 TEST(ApiConvert, RealReadErrorIsReported) {
@@ -182,7 +214,21 @@ TEST(ApiSave, WritesTextAndRefusesMalformedBodies) {
   }
   EXPECT_TRUE(fs::is_directory(s.dir / "dir.md"));
   EXPECT_EQ(s.post("/save", R"({"text":"x","path":"y"})", "text/plain")->status, 415);
-  EXPECT_EQ(s.post("/save", R"({"text":")" + std::string(3 << 20, 'a') + "\",\"path\":\"/tmp/x\"}")->status, 413);
+}
+
+TEST(ApiSave, TakesWhatAConversionMayProduce) {
+  TestServer s;
+  // Past the cap of the other routes, and heavier still once quoted.
+  std::string text;
+  while (text.size() < (3u << 20)) text += "| 名称 | \"引号\" \\ \t反斜杠 |\n";
+  text += std::string(1, '\x01');
+  const fs::path target = s.dir / "big.md";
+  const auto r = s.post_json("/save", {{"text", text}, {"path", target.native()}});
+  ASSERT_EQ(r->status, 200) << r->body.substr(0, 200);
+  EXPECT_EQ(testing::body_json(r), (Json{{"ok", true}, {"path", target.native()}}));
+  EXPECT_EQ(testing::read_file(target), text);
+  // The other routes keep theirs.
+  EXPECT_EQ(s.post("/_prefs", R"({"x":")" + std::string(3 << 20, 'a') + "\"}", "text/plain")->status, 413);
 }
 
 }  // namespace

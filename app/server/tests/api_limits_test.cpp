@@ -80,6 +80,7 @@ TEST(ApiLimits, BodiesAreRefusedOnTheHeadBeforeAnyIsRead) {
   const std::string host = "Host: 127.0.0.1:" + std::to_string(s.server->port()) + "\r\n";
   const std::string secret = std::string("X-Kolvex-Secret: ") + s.server->secret() + "\r\n";
   const std::string post = "POST /convert HTTP/1.1\r\n" + host + "Content-Type: application/json\r\n";
+  const std::string save = "POST /save HTTP/1.1\r\n" + host + "Content-Type: application/json\r\n";
   const std::string chunk = "100000\r\n" + std::string(mib, 'x') + "\r\n";
   const std::string plain(mib, 'x');
   const std::size_t hundred_mb = 100 * mib;
@@ -101,6 +102,12 @@ TEST(ApiLimits, BodiesAreRefusedOnTheHeadBeforeAnyIsRead) {
        400},
       {"unknown path", "POST /nothing/here HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n", chunk,
        hundred_mb, 404},
+      {"save, no secret", save + "Content-Length: 104857600\r\n\r\n", plain, hundred_mb, 403},
+      {"save from another origin", save + secret + "Origin: http://evil.example\r\nContent-Length: 104857600\r\n\r\n",
+       plain, hundred_mb, 403},
+      {"save, chunked", save + secret + "Transfer-Encoding: chunked\r\n\r\n", chunk, hundred_mb, 411},
+      {"save past its cap", save + secret + "Content-Length: " + std::to_string(max_save_body_bytes + 1) + "\r\n\r\n",
+       plain, max_save_body_bytes + 1, 413},
   };
   for (const auto& c : cases) {
     const Exchange e = send_until_answered(s.server->port(), c.head, c.piece, c.total);

@@ -51,8 +51,8 @@ TEST(BatchJob, ConvertsWritesAndCountsEachFile) {
 TEST(BatchJob, WriteFailuresAreItemFailures) {
   TempDir dir;
   BatchPlan plan = plan_of(dir.path(), {"a", "b"});
-  testing::write_file(dir / "blocker", "a file where a folder should be");
-  plan.items[0].output = dir / "blocker" / "a.md";
+  testing::write_file(dir / "out" / "blocker", "a file where a folder should be");
+  plan.items[0].output = dir / "out" / "blocker" / "a.md";
   fs::create_directories(dir / "out" / "b.md");
   auto job = std::make_shared<BatchJob>(1, plan);
   run_batch_worker(job, plan.items, fake([](const fs::path&) -> converter::Result<std::string> { return "x"; }));
@@ -61,6 +61,33 @@ TEST(BatchJob, WriteFailuresAreItemFailures) {
   EXPECT_TRUE(s["items"][0]["error"].get<std::string>().starts_with("创建输出目录失败："));
   EXPECT_TRUE(s["items"][1]["error"].get<std::string>().starts_with("写入输出文件失败："));
   EXPECT_TRUE(fs::is_directory(dir / "out" / "b.md"));
+}
+
+TEST(BatchJob, NeverWritesThroughAFolderLinkInTheOutputTree) {
+  TempDir dir;
+  BatchPlan plan = plan_of(dir.path(), {"a", "b", "c", "d"});
+  fs::create_directories(dir / "elsewhere" / "deeper");
+  fs::create_directories(dir / "out" / "real");
+  fs::create_symlink(dir / "elsewhere", dir / "out" / "linked");
+  fs::create_symlink("../elsewhere", dir / "out" / "real" / "relative");
+  plan.items[0].output = dir / "out" / "linked" / "a.md";
+  plan.items[1].output = dir / "out" / "linked" / "deeper" / "b.md";
+  plan.items[2].output = dir / "out" / "real" / "relative" / "c.md";
+  plan.items[3].output = dir / "out" / "real" / "new" / "d.md";
+  auto job = std::make_shared<BatchJob>(1, plan);
+  run_batch_worker(job, plan.items, fake([](const fs::path&) -> converter::Result<std::string> { return "x"; }));
+  const auto s = job->snapshot(0);
+  EXPECT_EQ(s["ok"], 1);
+  EXPECT_EQ(s["failed"], 3);
+  const std::pair<std::size_t, fs::path> links[] = {
+      {0, dir / "out" / "linked"}, {1, dir / "out" / "linked"}, {2, dir / "out" / "real" / "relative"}};
+  for (const auto& [i, link] : links) {
+    EXPECT_TRUE(s["items"][i]["output"].is_null()) << i;
+    EXPECT_EQ(s["items"][i]["error"], "创建输出目录失败：" + link.native() + " 是指向别处的链接，不会写入其中") << i;
+  }
+  EXPECT_EQ(testing::read_file(dir / "out" / "real" / "new" / "d.md"), "x");
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere" / "deeper"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), fs::directory_iterator()), 1);
 }
 
 TEST(BatchJob, CancelIsSeenBeforeTheNextFile) {

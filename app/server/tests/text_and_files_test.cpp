@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "base/atomic_write.h"
 #include "secret.h"
 #include "test_support.h"
@@ -98,6 +100,42 @@ TEST(AtomicWrite, RefusesWithoutTouchingAnything) {
   EXPECT_TRUE(fs::is_directory(dir / "folder.md" / "inner"));
   EXPECT_FALSE(fs::exists(dir / "a"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(FolderBelow, MakesPlainNamesAndNeverFollowsALink) {
+  TempDir dir;
+  fs::create_directories(dir / "root");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_symlink(dir / "elsewhere", dir / "root" / "link");
+  testing::write_file(dir / "root" / "file", "x");
+  auto root = kolvex::open_root_folder(dir / "root");
+  ASSERT_TRUE(root);
+  struct Case {
+    fs::path relative;
+    std::optional<std::errc> code;  // a link's depends on the system
+    fs::path at;
+    bool is_link;
+  } cases[] = {
+      {"link/new", std::nullopt, "link", true},
+      {"file/new", std::errc::not_a_directory, "file", false},
+      {"new/../..", std::errc::invalid_argument, "new/..", false},
+      {"/abs", std::errc::invalid_argument, "/", false},
+  };
+  for (const auto& c : cases) {
+    auto r = kolvex::open_folder_below(*root, c.relative);
+    ASSERT_FALSE(r) << c.relative;
+    if (c.code) {
+      EXPECT_TRUE(r.error().code == *c.code) << c.relative << ": " << r.error().code.message();
+    }
+    EXPECT_EQ(r.error().at, c.at) << c.relative;
+    EXPECT_EQ(r.error().is_link, c.is_link) << c.relative;
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  auto made = kolvex::open_folder_below(*root, "a/b/");
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(kolvex::write_file_replacing_at(*made, "x.md", "x"));
+  EXPECT_EQ(testing::read_file(dir / "root" / "a" / "b" / "x.md"), "x");
+  EXPECT_FALSE(kolvex::write_file_replacing_at(*made, "../y.md", "y"));
 }
 
 TEST(AtomicWrite, FailedWriteKeepsThePreviousFile) {

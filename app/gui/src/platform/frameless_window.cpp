@@ -39,6 +39,16 @@ FramelessWindow::FramelessWindow(const WindowOptions& options) {
   gtk_window_set_decorated(window_, FALSE);
   gtk_window_set_resizable(window_, TRUE);
   if (options.icon != nullptr) gtk_window_set_icon(window_, options.icon);
+  // The theme's light grey would show until the page has painted.
+  gchar* colour = gdk_rgba_to_string(&options.background);
+  gchar* rule = g_strdup_printf("window { background-color: %s; background-image: none; }", colour);
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  g_free(rule);
+  g_free(colour);
 
   GdkGeometry hints{};
   hints.min_width = static_cast<int>(options.minimum_logical.width);

@@ -15,6 +15,7 @@ struct WindowOptions {
   PixelSize minimum_logical;
   StartSize size;
   GdkPixbuf* icon = nullptr;  // not owned
+  GdkRGBA background{};       // shown wherever nothing else has painted yet
 };
 
 class FramelessWindow {
