@@ -6,9 +6,6 @@
 
 namespace kolvex {
 
-// No huge pages are asked for: where the system must compact memory to
-// find them, a fault can stall for seconds on a busy machine.
-
 // For a freshly reserved buffer that is about to be filled whole: the pages
 // populated in one request instead of one fault at a time (Linux 5.14 on;
 // a hint elsewhere ignored).

@@ -372,4 +372,18 @@ void nine_hundred_thousand_operators_on_pages_of_their_own(benchmark::State& sta
 }
 BENCHMARK(nine_hundred_thousand_operators_on_pages_of_their_own)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// 100 pages of 300 Arabic words, a Tj a word, in a one-byte font (0) and in
+// a two-byte Identity-H font (1): the same text should cost about the same.
+void right_to_left_words(benchmark::State& state) {
+  convert_document(state, morvath::testing::arabic_words_pdf(100, 300, state.range(0) == 1));
+}
+BENCHMARK(right_to_left_words)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 form fields whose value is one 200 KB string: their Markdown
+// passes the output budget.
+void fields_sharing_one_value(benchmark::State& state) {
+  convert_document(state, morvath::testing::shared_value_fields_pdf(10'000, 200'000));
+}
+BENCHMARK(fields_sharing_one_value)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

@@ -102,6 +102,10 @@ std::span<const HostileCase> hostile_cases() {
        O::InputLimit, 0.9},
       {"one form drawn 10k times on each of 400 pages", F::Pdf,
        [] { return bytes_of(morvath::testing::form_drawn_on_every_page_pdf(400, 10'000)); }, O::Converts, 1.3},
+      {"100 pages of Arabic words in a two-byte font", F::Pdf,
+       [] { return bytes_of(morvath::testing::arabic_words_pdf(100, 300, true)); }, O::Converts, 0.9},
+      {"10k form fields naming one 200 KB value", F::Pdf,
+       [] { return bytes_of(morvath::testing::shared_value_fields_pdf(10'000, 200'000)); }, O::OutputLimit, 0.4},
   };
   return cases;
 }

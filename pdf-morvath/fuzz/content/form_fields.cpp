@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto document = morvath::load_pdf_with_repairs(kolvex::ByteView(data, size));
   if (!document) return 0;
   const auto pages = morvath::structure::build_page_number_map(*document);
-  const auto items = morvath::content::collect_document_form_fields(*document, pages, std::nullopt, 1 << 20);
+  morvath::content::ItemBudget budget;
+  budget.max_bytes = 1 << 20;
+  const auto items = morvath::content::collect_document_form_fields(*document, pages, std::nullopt, budget);
   for (const auto& item : items) {
     if (!item.kind.is_form_field() || item.page == 0) __builtin_trap();
   }

@@ -218,13 +218,6 @@ FontSet form_font_set(const PdfObject& resources) {
   return set;
 }
 
-XObjectDirectory page_xobjects(const reader::QpdfDocument& document, std::size_t page_index) {
-  XObjectDirectory directory;
-  const PdfObject resources = document.page(page_index).get("Resources");
-  if (resources.kind() == ObjectKind::Dictionary) collect_xobjects(resources, directory);
-  return directory;
-}
-
 std::shared_ptr<const XObjectDirectory> shared_page_xobjects(const reader::QpdfDocument& document,
                                                              std::size_t page_index, XObjectDirectoryReuse* reuse) {
   const PdfObject resources = document.page(page_index).get("Resources");

@@ -118,16 +118,14 @@ void collect_xobjects(const reader::PdfObject& resources, XObjectDirectory& dire
 // The fonts of a form's Resources: only entries that refer to a dictionary.
 FontSet form_font_set(const reader::PdfObject& resources);
 
-// The page's own Resources' XObjects (inherited ones are not looked at).
-XObjectDirectory page_xobjects(const reader::QpdfDocument& document, std::size_t page_index);
-
 // The last page's XObject directory, for a run of pages whose Resources is
 // one shared dictionary (thousands of pages may share thousands of forms).
 struct XObjectDirectoryReuse {
   std::optional<std::uint64_t> resources_key;
   std::shared_ptr<const XObjectDirectory> directory;
 };
-// page_xobjects, shared with the last page when `reuse` holds its directory.
+// The page's own Resources' XObjects (inherited ones are not looked at),
+// shared with the last page when `reuse` holds its directory.
 std::shared_ptr<const XObjectDirectory> shared_page_xobjects(const reader::QpdfDocument& document,
                                                              std::size_t page_index, XObjectDirectoryReuse* reuse);
 

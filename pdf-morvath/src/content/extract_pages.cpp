@@ -367,10 +367,10 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
   take_finished(0);
   if (last) add_page(result, std::move(*last), count);
   if (!page_filter || !page_filter->empty()) {
-    std::vector<TextItem> fields =
-        collect_document_form_fields(document, structure::build_page_number_map(document), page_filter);
     items.start_page();
-    if (auto passed = charge_items(items, fields, "the form fields")) return kolvex::unexpected(*passed);
+    std::vector<TextItem> fields =
+        collect_document_form_fields(document, structure::build_page_number_map(document), page_filter, items);
+    if (items.exhausted) return kolvex::unexpected(items_over("the form fields"));
     append_all(result.items, fields);
   }
   return result;

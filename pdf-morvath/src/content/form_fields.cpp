@@ -147,8 +147,11 @@ class FieldWalker {
     return text;
   }
 
+  // Text an item may still hold.
   std::uint64_t room() const {
-    return state_.max_text_bytes > state_.text_bytes ? state_.max_text_bytes - state_.text_bytes : 0;
+    if (state_.items == nullptr) return UINT64_MAX;
+    const ItemBudget& items = *state_.items;
+    return items.max_bytes > items.bytes ? items.max_bytes - items.bytes : 0;
   }
 
   std::shared_ptr<const JoinedValues> joined_values(const PdfObject& array) {
@@ -212,13 +215,11 @@ class FieldWalker {
   void add_item(const PdfObject& node, reader::ObjectId id, FieldType type, std::int64_t name) {
     const Text value = field_value(node, type);
     if (!value) return;
+    const std::uint32_t page = field_page(node, id);
+    if (state_.pages != nullptr && !state_.pages->contains(page)) return;
     const std::uint64_t name_length = name < 0 ? 0 : names_[static_cast<std::size_t>(name)].length;
     const std::uint64_t length = (name_length > 0 ? name_length + 2 : 0) + value->size();
-    if (length > room()) {
-      state_.text_exhausted = true;
-      return;
-    }
-    state_.text_bytes += length;
+    if (state_.items != nullptr && !state_.items->charge(length)) return;
 
     TextItem item;
     item.kind = ItemKind::form_field();
@@ -236,7 +237,7 @@ class FieldWalker {
       item.width = std::fabs(r[2] - r[0]);
       item.height = std::fabs(r[3] - r[1]);
     }
-    item.page = field_page(node, id);
+    item.page = page;
     out_.push_back(std::move(item));
   }
 
@@ -300,7 +301,7 @@ void extract_form_fields(const reader::PdfObject& node, const std::optional<std:
 
 std::vector<TextItem> collect_document_form_fields(const reader::QpdfDocument& doc, const PageObjectMap& pages,
                                                    const std::optional<std::set<std::uint32_t>>& page_filter,
-                                                   std::uint64_t max_text_bytes) {
+                                                   ItemBudget& budget) {
   const PdfObject root = doc.catalog();
   if (!root.id() || root.kind() != ObjectKind::Dictionary) return {};
   const PdfObject form = root.get("AcroForm");
@@ -310,13 +311,11 @@ std::vector<TextItem> collect_document_form_fields(const reader::QpdfDocument& d
 
   const AnnotationPageMap annotations = map_annotations_to_pages(doc);
   FieldWalkState state;
-  state.max_text_bytes = max_text_bytes;
+  state.items = &budget;
+  if (page_filter) state.pages = &*page_filter;
   std::vector<TextItem> items;
   FieldWalker walker(pages, annotations, items, state);
   walker.walk_entries(fields);
-  if (page_filter) {
-    std::erase_if(items, [&](const TextItem& item) { return !page_filter->contains(item.page); });
-  }
   return items;
 }
 

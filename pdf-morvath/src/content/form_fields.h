@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "content/text_showing.h"
 #include "extract/text_item.h"
 #include "reader/pdf_object.h"
 #include "reader/qpdf_document.h"
@@ -30,9 +31,6 @@ using AnnotationPageMap = std::unordered_map<std::uint64_t, std::uint32_t>;
 inline constexpr std::uint32_t max_field_depth = 100;
 inline constexpr std::size_t max_visited_fields = 99'999;
 inline constexpr std::uint64_t max_examined_entries = 99'999;
-// The texts of the items of one walk together; a walk that would pass it
-// ends there (field values shared by reference could multiply otherwise).
-inline constexpr std::uint64_t default_max_field_text_bytes = std::uint64_t{1} << 27;
 
 // Shared by every entry of one document's Fields array.
 struct FieldWalkState {
@@ -40,13 +38,16 @@ struct FieldWalkState {
   std::unordered_set<std::uint64_t> visited;
   // Field-array and kid-array entries examined.
   std::uint64_t nodes = 0;
-  std::uint64_t max_text_bytes = default_max_field_text_bytes;
-  std::uint64_t text_bytes = 0;
-  // Set when an item would have passed max_text_bytes; nothing more is added.
-  bool text_exhausted = false;
+  // Each item is charged as it is made, before its value is copied (values
+  // shared by reference could multiply otherwise); once the budget refuses
+  // one, it is exhausted and the walk ends. None: no bound.
+  ItemBudget* items = nullptr;
+  // Fields on pages outside it are passed over; none: every page.
+  const std::set<std::uint32_t>* pages = nullptr;
 
   bool full() const {
-    return text_exhausted || visited.size() > max_visited_fields || nodes > max_examined_entries;
+    return (items != nullptr && items->exhausted) || visited.size() > max_visited_fields ||
+           nodes > max_examined_entries;
   }
 };
 
@@ -72,9 +73,11 @@ void extract_form_fields(const reader::PdfObject& node, const std::optional<std:
 
 // The items of every field of the document's AcroForm (Root, a reference,
 // then AcroForm, then Fields), in walk order; with a filter, only those on
-// the filtered pages. Nothing when any step is missing.
+// the filtered pages. Nothing when any step is missing. Each item is
+// charged to `budget`; when it refuses one, the items before it are given
+// and the budget is left exhausted.
 std::vector<TextItem> collect_document_form_fields(const reader::QpdfDocument& doc, const PageObjectMap& pages,
                                                    const std::optional<std::set<std::uint32_t>>& page_filter,
-                                                   std::uint64_t max_text_bytes = default_max_field_text_bytes);
+                                                   ItemBudget& budget);
 
 }  // namespace morvath::content

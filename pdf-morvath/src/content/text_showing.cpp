@@ -146,17 +146,25 @@ class GlyphCut {
   // the same every time: it is kept, and a long string costs a look-up a
   // glyph.
   std::string_view glyph(std::string_view code) {
-    std::size_t index = 0;
+    std::uint32_t index = 0;
     for (const char c : code) index = index << 8 | static_cast<unsigned char>(c);
-    if (index < known_.size() && known_[index]) return *known_[index];
+    if (const std::string* kept = known(index)) return *kept;
     const std::size_t keys = scratch_.size();
     last_ = decode_with(run_, fonts_, font_, code, scratch_).value_or(std::string());
-    if (scratch_.size() == keys && settled()) {
-      if (known_.empty()) known_.resize(std::size_t{1} << (8 * width_));
-      known_[index] = last_;
-      return *known_[index];
-    }
+    if (scratch_.size() == keys && settled()) return keep(index, last_);
     return last_;
+  }
+
+  const std::string* known(std::uint32_t index) const {
+    if (width_ == 1) return index < known_bytes_.size() && known_bytes_[index] ? &*known_bytes_[index] : nullptr;
+    const auto found = known_codes_.find(index);
+    return found != known_codes_.end() ? &found->second : nullptr;
+  }
+
+  std::string_view keep(std::uint32_t index, const std::string& text) {
+    if (width_ != 1) return known_codes_.try_emplace(index, text).first->second;
+    if (known_bytes_.empty()) known_bytes_.resize(256);
+    return *(known_bytes_[index] = text);
   }
 
   bool settled() const {
@@ -173,7 +181,10 @@ class GlyphCut {
   std::size_t width_ = 1;
   std::size_t pos_ = 0;
   bool fits_ = true;
-  std::vector<std::optional<std::string>> known_;
+  // The codes read so far: a table of every one-byte code; two-byte codes
+  // by a map, a table of all 65,536 costing megabytes a string.
+  std::vector<std::optional<std::string>> known_bytes_;
+  std::unordered_map<std::uint32_t, std::string> known_codes_;
   std::string last_;
 };
 

@@ -69,11 +69,6 @@ char32_t first_visible_char(std::string_view text) {
   return t.empty() ? 0 : kolvex::decode_utf8(t, 0).cp;
 }
 
-char32_t last_visible_char(std::string_view text) {
-  const std::string_view t = kolvex::trim_white_space_end(text);
-  return t.empty() ? 0 : kolvex::decode_utf8_before(t, t.size()).cp;
-}
-
 char32_t last_char(std::string_view text) {
   return text.empty() ? 0 : kolvex::decode_utf8_before(text, text.size()).cp;
 }

@@ -26,9 +26,8 @@ bool is_bullet_text(std::string_view text);
 bool is_single_char(std::string_view text);
 // Every character is an ASCII digit (true for an empty text).
 bool is_ascii_digits(std::string_view text);
-// The first and last characters that are not white space; 0 when none.
+// The first character that is not white space; 0 when none.
 char32_t first_visible_char(std::string_view text);
-char32_t last_visible_char(std::string_view text);
 // The last character of the text; 0 when empty.
 char32_t last_char(std::string_view text);
 

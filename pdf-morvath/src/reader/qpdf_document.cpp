@@ -828,12 +828,6 @@ Expected<Bytes, DecodeFailure> QpdfDocument::decode_fresh(ObjectId id, std::uint
   }
 }
 
-Expected<Bytes, DecodeFailure> QpdfDocument::decode_or_stored(ObjectId id, std::uint64_t max_bytes) const {
-  auto bytes = decode_stream(id, max_bytes);
-  if (!bytes) bytes = stored_stream(id, max_bytes);
-  return bytes;
-}
-
 Expected<Bytes, DecodeFailure> QpdfDocument::stored_stream(ObjectId id, std::uint64_t max_bytes) const {
   QPDF& qpdf = *impl_->qpdf;
   Expected<Bytes, DecodeFailure> result = kolvex::unexpected(DecodeFailure::NotAStream);

@@ -86,12 +86,11 @@ class QpdfDocument {
   Expected<Bytes, DecodeFailure> decode_stream(ObjectId id, std::uint64_t max_bytes) const;
   // A stream's data as stored (still filtered), at most its first `max_bytes`.
   Expected<Bytes, DecodeFailure> stored_stream(ObjectId id, std::uint64_t max_bytes) const;
-  // The decoded data, or the stored bytes when a filter fails or the decode
-  // passes `max_bytes`.
-  Expected<Bytes, DecodeFailure> decode_or_stored(ObjectId id, std::uint64_t max_bytes) const;
-  // decode_stream and decode_or_stored without a copy of data the document
-  // keeps (never null on success).
+  // decode_stream without a copy of data the document keeps (never null on
+  // success).
   Expected<SharedBytes, DecodeFailure> decode_shared(ObjectId id, std::uint64_t max_bytes) const;
+  // The same, or the stored bytes when a filter fails or the decode passes
+  // `max_bytes`.
   Expected<SharedBytes, DecodeFailure> decode_or_stored_shared(ObjectId id, std::uint64_t max_bytes) const;
 
   // Keeps, as a big stream decodes, the part of its data that its readers

@@ -54,9 +54,16 @@ struct FormPdf {
 };
 
 std::vector<TextItem> fields_of(const std::string& pdf, const std::optional<std::set<std::uint32_t>>& filter = {},
-                                 std::uint64_t max_text_bytes = default_max_field_text_bytes) {
+                                 std::uint64_t max_item_bytes = UINT64_MAX) {
   const auto doc = load_for_test(pdf);
-  return collect_document_form_fields(doc, structure::build_page_number_map(doc), filter, max_text_bytes);
+  ItemBudget budget;
+  budget.max_bytes = max_item_bytes;
+  auto items = collect_document_form_fields(doc, structure::build_page_number_map(doc), filter, budget);
+  // The items given are the items charged.
+  std::uint64_t cost = 0;
+  for (const TextItem& item : items) cost += item_cost(item.text.size());
+  EXPECT_EQ(budget.bytes, cost);
+  return items;
 }
 
 std::vector<std::string> texts(const std::vector<TextItem>& items) {
@@ -246,6 +253,8 @@ TEST(FormFields, APageFilterKeepsTheFieldsOfItsPages) {
   const int b = pdf.add("<</T(b)/FT/Tx/V(x)/P " + ref(pdf.pages[2]) + ">>");
   const std::string bytes = pdf.finish({a, b});
   EXPECT_EQ(texts(fields_of(bytes, std::set<std::uint32_t>{3})), (std::vector<std::string>{"b: x"}));
+  // A field passed over costs nothing: the budget of one item holds b.
+  EXPECT_EQ(texts(fields_of(bytes, std::set<std::uint32_t>{3}, item_cost(4))), (std::vector<std::string>{"b: x"}));
   EXPECT_TRUE(fields_of(bytes, std::set<std::uint32_t>{}).empty());
   EXPECT_EQ(fields_of(bytes).size(), 2u);
 }
@@ -315,14 +324,24 @@ TEST(FormFields, EntriesExaminedStopAtTheLimit) {
   EXPECT_EQ(texts(fields_of(repeated_fields_pdf(99'998, true))), (std::vector<std::string>{"same: x"}));
 }
 
-TEST(FormFields, TextsStopAtTheirBudget) {
+TEST(FormFields, ItemsStopAtTheirBudget) {
   FormPdf pdf(1);
   const int a = pdf.add("<</T(a)/FT/Tx/V(x)>>");
   const int b = pdf.add("<</T(b)/FT/Tx/V(y)>>");
   const std::string bytes = pdf.finish({a, b});
-  EXPECT_EQ(fields_of(bytes, {}, 8).size(), 2u);
-  EXPECT_EQ(fields_of(bytes, {}, 7).size(), 1u);
-  EXPECT_TRUE(fields_of(bytes, {}, 3).empty());
+  const std::uint64_t one = item_cost(4);  // "a: x"
+  EXPECT_EQ(fields_of(bytes, {}, 2 * one).size(), 2u);
+  EXPECT_EQ(fields_of(bytes, {}, 2 * one - 1).size(), 1u);
+  EXPECT_TRUE(fields_of(bytes, {}, one - 1).empty());
+  // The budget that refused an item is left exhausted, for the caller to
+  // end the document.
+  const auto doc = load_for_test(bytes);
+  for (const std::uint64_t max : {2 * one, 2 * one - 1}) {
+    ItemBudget budget;
+    budget.max_bytes = max;
+    collect_document_form_fields(doc, structure::build_page_number_map(doc), std::nullopt, budget);
+    EXPECT_EQ(budget.exhausted, max < 2 * one) << max;
+  }
 }
 
 TEST(FormFields, AValueSharedByManyFieldsIsBoundedByTheBudget) {
@@ -335,6 +354,16 @@ TEST(FormFields, AValueSharedByManyFieldsIsBoundedByTheBudget) {
   const auto items = fields_of(pdf.finish(fields), {}, 10u << 20);
   EXPECT_EQ(items.size(), 9u);
   for (const TextItem& item : items) EXPECT_EQ(item.text.size(), (1u << 20) + 3);
+}
+
+TEST(FormFields, NoBoundOfItsOwnBelowTheBudget) {
+  // 129 fields naming one 1 MiB value: more than 128 MiB, all of them kept
+  // when the budget holds them.
+  FormPdf pdf(1);
+  const int value = pdf.add("(" + std::string(1 << 20, 'v') + ")");
+  std::vector<int> fields;
+  for (int i = 0; i < 129; ++i) fields.push_back(pdf.add("<</T(f)/FT/Tx/V " + ref(value) + ">>"));
+  EXPECT_EQ(fields_of(pdf.finish(fields)).size(), 129u);
 }
 
 TEST(FormFields, AListValueSharedByManyFieldsIsReadOnce) {

@@ -225,6 +225,35 @@ TEST(HostileContent, PagesDrawingTheSameItemsMeetTheBudgetEarly) {
   }
 }
 
+// Form fields naming one long value: each item is charged as it is made,
+// so a document whose fields pass the budget ends in ResourceLimit, and one
+// whose fields fit keeps every one.
+TEST(HostileContent, FieldsSharingOneValueMeetTheBudget) {
+  const reader::QpdfDocument document = testing::load_for_test(testing::shared_value_fields_pdf(50, 10'000));
+  EngineServices unbounded({default_max_entry_bytes, default_max_entry_bytes});
+  const auto all = unbounded.extract_document(document, unbounded.load_document_fonts(document), std::nullopt, false);
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->items.size(), 51u);
+  std::uint64_t cost = 0;
+  for (const TextItem& item : all->items) cost += item_cost(item.text.size());
+  EXPECT_EQ(all->items[8].text.substr(0, 24), "field7: A value that eve");
+  EXPECT_EQ(all->items[8].text.size(), 10'008u);
+  for (const std::uint64_t max_bytes : {cost, cost - 1, cost / 2}) {
+    EngineServices services({default_max_entry_bytes, default_max_entry_bytes, max_bytes});
+    const auto extracted =
+        services.extract_document(document, services.load_document_fonts(document), std::nullopt, false);
+    ASSERT_EQ(extracted.has_value(), max_bytes == cost) << max_bytes;
+    if (!extracted) {
+      const auto* limit = std::get_if<pdf_errors::ResourceLimit>(&extracted.error());
+      ASSERT_NE(limit, nullptr) << max_bytes;
+      EXPECT_EQ(limit->limit, "max_output_bytes");
+      EXPECT_EQ(limit->detail, "the form fields pass the limit of the output");
+    } else {
+      EXPECT_EQ(extracted->items.size(), 51u);
+    }
+  }
+}
+
 // Whether an item fits is what charging it would answer, without the charge.
 TEST(HostileContent, ItemBudgetFitsAsItCharges) {
   const struct {

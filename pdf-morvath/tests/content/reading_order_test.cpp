@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pipeline/engine_services.h"
@@ -129,19 +130,19 @@ std::string arabic_pdf(const std::string& content) {
   return w.finish(catalog);
 }
 
-// The same page in a composite Identity-H font whose ToUnicode reads codes
-// 1 to 5 as `letters` (UTF-16BE hex each).
-std::string composite_arabic_pdf(const std::string& content, const std::vector<std::string>& letters) {
+// The same page in a composite Identity-H font whose ToUnicode reads each
+// two-byte code (hex) as its text (UTF-16BE hex).
+std::string composite_pdf(const std::string& content, const std::vector<std::pair<std::string, std::string>>& codes) {
   testing::PdfWriter w;
   const int catalog = w.reserve();
   const int tree = w.reserve();
   std::string chars;
-  for (std::size_t i = 0; i < letters.size(); ++i) chars += "<000" + std::to_string(i + 1) + "> <" + letters[i] + "> ";
+  for (const auto& [code, text] : codes) chars += "<" + code + "> <" + text + "> ";
   const std::string cmap =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
       "/CMapName /Test def /CMapType 2 def\n"
       "1 begincodespacerange <0000> <FFFF> endcodespacerange\n" +
-      std::to_string(letters.size()) + " beginbfchar " + chars +
+      std::to_string(codes.size()) + " beginbfchar " + chars +
       "endbfchar\n"
       "endcmap CMapName currentdict /CMap defineresource pop end end\n";
   const int descendant = w.add(
@@ -155,6 +156,13 @@ std::string composite_arabic_pdf(const std::string& content, const std::vector<s
   w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
   w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
   return w.finish(catalog);
+}
+
+// Codes 1 to 5 read as `letters`.
+std::string composite_arabic_pdf(const std::string& content, const std::vector<std::string>& letters) {
+  std::vector<std::pair<std::string, std::string>> codes;
+  for (std::size_t i = 0; i < letters.size(); ++i) codes.emplace_back("000" + std::to_string(i + 1), letters[i]);
+  return composite_pdf(content, codes);
 }
 
 std::string texts(const std::string& pdf) {
@@ -214,6 +222,30 @@ TEST(ReadingOrder, LongStringsComeOutWhole) {
   EXPECT_EQ(texts(arabic_pdf("BT /A 10 Tf 100 700 Td <" + drawn + "> Tj ET")), "[" + read + "]");
   EXPECT_EQ(texts(arabic_pdf("BT /A 10 Tf 100 700 Td [<" + drawn + "> 10 <" + drawn + ">] TJ ET")),
             "[" + read + read + "]");
+}
+
+// Two-byte codes that differ only in their high byte are different letters,
+// in long strings (whose codes are read once and kept) and in many short
+// ones alike.
+TEST(ReadingOrder, TwoByteCodesKeepTheirLetters) {
+  const std::vector<std::pair<std::string, std::string>> codes{
+      {"0001", "0627"}, {"0101", "0628"}, {"FF01", "062A"}, {"0100", "0644"}, {"FF00", "0645"}};
+  std::string drawn, read;
+  for (int i = 0; i < 1000; ++i) {
+    drawn += "00010101FF01";
+    read += teh + beh + alef;
+  }
+  EXPECT_EQ(texts(composite_pdf("BT /A 10 Tf 100 700 Td <" + drawn + "> Tj ET", codes)), "[" + read + "]");
+  EXPECT_EQ(texts(composite_pdf("BT /A 10 Tf 100 700 Td [<" + drawn + "> 10 <FF000100>] TJ ET", codes)),
+            "[" + lam + meem + read + "]");
+  std::string words, expected;
+  for (int i = 0; i < 60; ++i) {
+    const bool odd = i % 2 == 1;
+    words += "1 0 0 1 300 " + std::to_string(760 - 12 * i) + " Tm <" +
+             (odd ? "FF000101" : "01000001FF01") + "> Tj\n";
+    expected += "[" + (odd ? beh + meem : teh + alef + lam) + "]";
+  }
+  EXPECT_EQ(texts(composite_pdf("BT /A 10 Tf\n" + words + "ET", codes)), expected);
 }
 
 }  // namespace

@@ -80,11 +80,11 @@ TEST(DecodedStreamCache, RepeatedDecodesAnswerAsAFirstDecode) {
       } else {
         EXPECT_EQ(again.error(), expected.error()) << id.number << " cap " << cap;
       }
-      const auto stored_or_decoded = kept.decode_or_stored(id, cap);
-      const auto fresh_stored_or_decoded = fresh.decode_or_stored(id, cap);
+      const auto stored_or_decoded = kept.decode_or_stored_shared(id, cap);
+      const auto fresh_stored_or_decoded = fresh.decode_or_stored_shared(id, cap);
       ASSERT_EQ(bool(stored_or_decoded), bool(fresh_stored_or_decoded));
       if (stored_or_decoded) {
-        EXPECT_EQ(*stored_or_decoded, *fresh_stored_or_decoded);
+        EXPECT_EQ(**stored_or_decoded, **fresh_stored_or_decoded);
       }
     }
   }
@@ -177,8 +177,9 @@ TEST(QpdfDocumentDecode, SharedReadsAnswerAsCopies) {
         ASSERT_EQ(bool(a), bool(b)) << id.number << " cap " << cap;
         if (a) EXPECT_EQ(**a, *b);
         else EXPECT_EQ(a.error(), b.error()) << id.number << " cap " << cap;
+        // The decoded data, else the stored bytes.
         const auto c = shared.decode_or_stored_shared(id, cap);
-        const auto d = copied.decode_or_stored(id, cap);
+        const auto d = b ? b : copied.stored_stream(id, cap);
         ASSERT_EQ(bool(c), bool(d)) << id.number << " cap " << cap;
         if (c) EXPECT_EQ(**c, *d);
         else EXPECT_EQ(c.error(), d.error()) << id.number << " cap " << cap;

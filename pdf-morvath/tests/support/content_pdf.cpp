@@ -1,5 +1,7 @@
 #include "support/content_pdf.h"
 
+#include <cstdio>
+
 namespace morvath::testing {
 
 std::string ref(int number) { return std::to_string(number) + " 0 R"; }
@@ -181,6 +183,97 @@ std::string form_on_every_page_pdf(std::size_t lines, std::size_t draws, std::si
   }
   w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) + ">>");
   w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+std::string arabic_words_pdf(std::size_t pages, std::size_t words, bool two_byte) {
+  constexpr int letters = 28;
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const auto code = [&](int letter) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex = two_byte ? "00" : "";
+    hex += digits[letter >> 4];
+    hex += digits[letter & 15];
+    return hex;
+  };
+  // Alef, then beh to yeh without the teh marbuta, tatweel and the letters
+  // after ghain that Arabic does not use.
+  static const int unicode[letters] = {0x627, 0x628, 0x62A, 0x62B, 0x62C, 0x62D, 0x62E, 0x62F, 0x630, 0x631,
+                                       0x632, 0x633, 0x634, 0x635, 0x636, 0x637, 0x638, 0x639, 0x63A, 0x641,
+                                       0x642, 0x643, 0x644, 0x645, 0x646, 0x647, 0x648, 0x64A};
+  std::string chars;
+  for (int i = 0; i < letters; ++i) {
+    char target[8];
+    std::snprintf(target, sizeof target, "%04X", unicode[i]);
+    chars += "<" + code(i + 1) + "> <" + target + "> ";
+  }
+  const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                           "/CMapName /Test def /CMapType 2 def\n1 begincodespacerange <" +
+                           std::string(two_byte ? "0000> <FFFF" : "00> <FF") + "> endcodespacerange\n" +
+                           std::to_string(letters) + " beginbfchar " + chars +
+                           "endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n";
+  const int to_unicode = w.add_stream("", cmap);
+  int font = 0;
+  if (two_byte) {
+    const int descendant = w.add(
+        "<</Type/Font/Subtype/CIDFontType2/BaseFont/ABCDEF+Naskhface/CIDSystemInfo<</Registry(Adobe)"
+        "/Ordering(Identity)/Supplement 0>>/DW 500/CIDToGIDMap/Identity>>");
+    font = w.add("<</Type/Font/Subtype/Type0/BaseFont/ABCDEF+Naskhface/Encoding/Identity-H/DescendantFonts[" +
+                 ref(descendant) + "]/ToUnicode " + ref(to_unicode) + ">>");
+  } else {
+    font = w.add("<</Type/Font/Subtype/TrueType/BaseFont/ABCDEF+Naskhface/FirstChar 1/LastChar " +
+                 std::to_string(letters) + "/Widths[" + repeat("500 ", letters) + "]/ToUnicode " + ref(to_unicode) +
+                 ">>");
+  }
+  std::uint32_t seed = 1;
+  const auto next = [&](std::uint32_t below) {
+    seed = seed * 1103515245U + 12345U;
+    return static_cast<int>((seed >> 16) % below);
+  };
+  std::string kids;
+  for (std::size_t p = 0; p < pages; ++p) {
+    std::string content = "BT /A 10 Tf\n";
+    for (std::size_t i = 0; i < words; ++i) {
+      // Ten words a line, set from the right.
+      content += "1 0 0 1 " + std::to_string(540 - 50 * static_cast<int>(i % 10)) + " " +
+                 std::to_string(740 - 12 * static_cast<int>(i / 10 % 55)) + " Tm <";
+      for (int n = 3 + next(5); n > 0; --n) content += code(1 + next(letters));
+      content += "> Tj\n";
+    }
+    content += "ET";
+    const int stream = w.add_stream("/Filter/FlateDecode", deflate(content));
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                      "/Resources<</Font<</A " + ref(font) + ">>>>>>")) + " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) + ">>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+std::string shared_value_fields_pdf(std::size_t fields, std::size_t value_bytes) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int page = w.reserve();
+  std::string value = repeat("A value that every field of the form names. ", value_bytes / 45 + 1);
+  value.resize(value_bytes);
+  const int shared = w.add("(" + value + ")");
+  std::string refs;
+  for (std::size_t i = 0; i < fields; ++i) {
+    const int x = 40 + 60 * static_cast<int>(i % 9);
+    const int y = 760 - 12 * static_cast<int>(i / 9 % 60);
+    refs += ref(w.add("<</T(field" + std::to_string(i) + ")/FT/Tx/V " + ref(shared) + "/Rect[" + std::to_string(x) +
+                      " " + std::to_string(y) + " " + std::to_string(x + 50) + " " + std::to_string(y + 10) +
+                      "]/P " + ref(page) + ">>")) + " ";
+  }
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int content = w.add_stream("", "BT /F1 12 Tf 72 780 Td (A form filled in.) Tj ET");
+  w.set(page, "<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(content) +
+                  "/Resources<</Font<</F1 " + ref(font) + ">>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + "/AcroForm<</Fields[" + refs + "]>>>>");
   return w.finish(catalog);
 }
 

@@ -79,4 +79,14 @@ std::string cut_tj_every_page_pdf(std::size_t strings, std::size_t pages);
 // times, a form showing `lines` distinct lines of prose in F1.
 std::string form_on_every_page_pdf(std::size_t lines, std::size_t draws, std::size_t pages);
 
+// `pages` pages of `words` Arabic words each, a Tj a word, in a font whose
+// ToUnicode reads codes 1 to 28 as the letters alef to yeh: a simple font
+// (one-byte codes), or with `two_byte` a Type0 Identity-H font (codes 0001
+// to 001C); the same text either way.
+std::string arabic_words_pdf(std::size_t pages, std::size_t words, bool two_byte);
+
+// One page of a line of text whose AcroForm holds `fields` text fields,
+// each /V naming one indirect string of `value_bytes` bytes of prose.
+std::string shared_value_fields_pdf(std::size_t fields, std::size_t value_bytes);
+
 }  // namespace morvath::testing
