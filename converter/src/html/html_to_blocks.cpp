@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "builders/header_rows.h"
@@ -32,6 +33,7 @@ HtmlContext sub_context(const HtmlContext& parent) {
   sub.resolver = parent.resolver;
   sub.failure = parent.failure;
   sub.budget = parent.budget;
+  sub.in_link = parent.in_link;
   return sub;
 }
 
@@ -308,6 +310,30 @@ std::string clean_collapsed(std::string_view raw, bool drop_leading) {
   std::string t = clean_collapsed(raw, html_run_ends_in_space(context.inlines, context.at_block_start));
   if (t.empty()) return;
   push_inline(context, Text{std::move(t), on(flags.bold), on(flags.italic), on(flags.strike), on(flags.code)});
+}
+
+// Something inside shows, links looked through: a link nested in a link
+// gives way to its content in the end.
+bool content_shows(const std::vector<Inline>& inlines) {
+  std::vector<std::pair<const std::vector<Inline>*, std::size_t>> outer;  // met links only
+  const std::vector<Inline>* run = &inlines;
+  std::size_t i = 0;
+  for (;;) {
+    if (i == run->size()) {
+      if (outer.empty()) return false;
+      std::tie(run, i) = outer.back();
+      outer.pop_back();
+      continue;
+    }
+    const Inline& in = (*run)[i++];
+    if (const auto* l = std::get_if<Link>(&in)) {
+      outer.emplace_back(run, i);
+      run = &l->content;
+      i = 0;
+    } else if (!inlines_blank(in)) {
+      return true;
+    }
+  }
 }
 
 // What a sub-context walk of mixed content left: blocks, or, when no
@@ -662,11 +688,14 @@ struct CellSpans {
   return true;
 }
 
-[[gnu::noinline]] void finish_link(HtmlContext& context, std::optional<LinkTarget>&& target, MixedContent&& mixed) {
+[[gnu::noinline]] void finish_link(HtmlContext& context, std::optional<LinkTarget>&& target, MixedContent&& mixed,
+                                   bool outermost) {
   std::vector<Inline> content = flatten_mixed_content(std::move(mixed));
   if (target) {
-    unwrap_links(content);
+    if (outermost) unwrap_links(content);
     push_inline(context, Link{std::move(*target), std::move(content)});
+  } else if (context.inlines.empty()) {
+    context.inlines = std::move(content);
   } else {
     // Charged as they were read.
     for (Inline& in : content) context.inlines.push_back(std::move(in));
@@ -680,11 +709,14 @@ struct CellSpans {
 
 [[gnu::noinline]] bool link(HtmlContext& context, const XmlNode& element, TextFlags flags) {
   std::optional<LinkTarget> target = link_target(context, element);
+  const bool outermost = target && !context.in_link;
   MixedContent mixed;
-  if (!walk_mixed_content(context, element, flags, html_run_ends_in_space(context.inlines, context.at_block_start),
-                          mixed))
-    return false;
-  finish_link(context, std::move(target), std::move(mixed));
+  if (outermost) context.in_link = true;
+  const bool walked = walk_mixed_content(context, element, flags,
+                                         html_run_ends_in_space(context.inlines, context.at_block_start), mixed);
+  if (outermost) context.in_link = false;
+  if (!walked) return false;
+  finish_link(context, std::move(target), std::move(mixed), outermost);
   return true;
 }
 
@@ -829,7 +861,7 @@ bool html_run_ends_in_space(const std::vector<Inline>& inlines, bool at_block_st
       return kolvex::is_white_space(last_char(t->text));
     }
     if (const auto* l = std::get_if<Link>(&in)) {
-      if (inlines_blank(l->content)) continue;
+      if (!content_shows(l->content)) continue;
       // Something visible inside: the answer lies in the link's content.
       run = &l->content;
       i = run->size();

@@ -23,6 +23,9 @@ struct HtmlContext {
   const CssIndex* stylesheet = nullptr;
   HtmlResolver* resolver = nullptr;
   bool at_block_start = true;
+  // Inside a link with a target: links made here stay nested in it, and
+  // the outermost one unwraps them all once.
+  bool in_link = false;
   // Where a running walk keeps the error that ends it; set by the walk.
   std::optional<ConvertError>* failure = nullptr;
   // What the walk makes is charged to it when there is one.

@@ -1,5 +1,8 @@
 #include "model/inlines.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace converter {
 
 bool inlines_blank(const Inline& in) {
@@ -46,19 +49,32 @@ std::string inlines_plain_text(const std::vector<Inline>& inlines) {
 }
 
 void unwrap_links(std::vector<Inline>& inlines) {
-  bool any = false;
-  for (const Inline& in : inlines) any = any || std::holds_alternative<Link>(in);
-  if (!any) return;
+  const auto is_link = [](const Inline& in) { return std::holds_alternative<Link>(in); };
+  if (std::none_of(inlines.begin(), inlines.end(), is_link)) return;
   std::vector<Inline> flat;
   flat.reserve(inlines.size());
-  for (Inline& in : inlines) {
-    if (auto* link = std::get_if<Link>(&in)) {
-      for (Inline& inner : link->content) flat.push_back(std::move(inner));
+  // Depth first with a stack of our own: links may nest as deep as the input.
+  std::vector<std::pair<std::vector<Inline>*, std::size_t>> stack{{&inlines, 0}};
+  while (!stack.empty()) {
+    auto& [content, next] = stack.back();
+    if (next == content->size()) {
+      stack.pop_back();
+      continue;
+    }
+    Inline& inner = (*content)[next++];
+    if (auto* nested = std::get_if<Link>(&inner)) {
+      stack.emplace_back(&nested->content, 0);
     } else {
-      flat.push_back(std::move(in));
+      flat.push_back(std::move(inner));
     }
   }
   inlines = std::move(flat);
+}
+
+void flatten_links(std::vector<Inline>& inlines) {
+  for (Inline& in : inlines) {
+    if (auto* link = std::get_if<Link>(&in)) unwrap_links(link->content);
+  }
 }
 
 void clear_emphasis(std::vector<Inline>& inlines, TextFlags mask) {

@@ -38,9 +38,15 @@ bool inlines_blank(const std::vector<Inline>& inlines);
 void inlines_plain_text(const std::vector<Inline>& inlines, std::string& out);
 std::string inlines_plain_text(const std::vector<Inline>& inlines);
 
-// Links cannot nest in Markdown: a link inside the inlines gives way to its
-// own content (one level; inner links were unwrapped when they were made).
+// Links cannot nest in Markdown: every link inside the inlines, at any
+// depth, gives way to its own content.
 void unwrap_links(std::vector<Inline>& inlines);
+
+// Each link of the inlines keeps its target and takes the content of the
+// links nested in it. Readers leave links nested as they close and call this
+// once on what they hand over: unwrapping at every level that closes would
+// move the innermost content once per level.
+void flatten_links(std::vector<Inline>& inlines);
 
 // Turns off the emphasis flags set in mask (read as booleans) on every Text,
 // links included; code is never touched.

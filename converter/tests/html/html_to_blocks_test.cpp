@@ -174,6 +174,29 @@ TEST(HtmlToBlocks, ContainersQuotesCodeAndRules) {
   check(std::begin(cases), std::end(cases));
 }
 
+// Links nested in any mix of markup give way to the outermost one with a
+// target, and what follows them sees the white space their text ends in.
+TEST(HtmlToBlocks, NestedLinksGiveWayToTheOutermost) {
+  const Case cases[] = {
+      {"<p><a href=\"o\">a<a href=\"i\">b<a href=\"j\">c </a></a> d</a> e</p>",
+       "P(L(R:o|\"a\" \"b\" \"c \" \"d\") \" e\")"},
+      {"<p>x <a href=\"o\"><a href=\"i\">y<a href=\"j\"> </a></a></a> z</p>", "P(\"x \" L(R:o|\"y\") \" z\")"},
+      {"<p>x <a href=\"o\"><a href=\"i\"><a href=\"j\"> </a></a></a> z</p>", "P(\"x \" L(R:o|) \"z\")"},
+      {"<p><a href=\"nolink\">a <a href=\"i\">b<a href=\"j\">c</a></a></a> d</p>", "P(\"a \" L(R:i|\"b\" \"c\") \" d\")"},
+      {"<p><a href=\"o\"><h2>a<a href=\"i\">b</a></h2>c<a href=\"j\"><p>d</p></a></a></p>",
+       "P(L(R:o|\"a\" \"b\" BR \"c\" \"d\"))"},
+      {"<p><a href=\"o\">a</a><a href=\"p\"><a href=\"i\">b</a></a></p>", "P(L(R:o|\"a\") L(R:p|\"b\"))"},
+  };
+  check(std::begin(cases), std::end(cases));
+  std::string deep = "<p>";
+  for (int i = 0; i < 60; ++i) deep += "<a href=\"d" + std::to_string(i) + "\"><span>x</span>";
+  deep += " y";
+  for (int i = 0; i < 60; ++i) deep += "</a>";
+  std::string expected = "P(L(R:d0|";
+  for (int i = 0; i < 60; ++i) expected += "\"x\" ";
+  EXPECT_EQ(walk(deep + "</p>"), expected + "\" y\"))");
+}
+
 TEST(HtmlToBlocks, MathAndPictures) {
   const Case cases[] = {
       {"<p>a <math><mi>x</mi><mo>+</mo><mn>1</mn></math></p>", "P(\"a \" $x+1$)"},

@@ -2,6 +2,7 @@
 
 #include "support/hostile_budget.h"
 #include "support/hostile_epub.h"
+#include "support/hostile_multiplied.h"
 #include "support/hostile_sheets.h"
 #include "support/hostile_slides.h"
 #include "support/hostile_styles.h"
@@ -67,6 +68,19 @@ std::span<const HostileCase> hostile_cases() {
        0.2},
       {"248 nested math groups over 466k pieces", F::Rtf, [] { return make_rtf_nested_math(248, 466000); },
        O::Converts, 0.3},
+      {"250 nested hyperlinks over 500k runs", F::Docx, [] { return make_docx_nested_hyperlinks(250, 500000); },
+       O::Converts, 1.8},
+      {"250 nested simple fields over 500k runs", F::Docx,
+       [] { return make_docx_nested_simple_fields(250, 500000); }, O::Converts, 1.8},
+      {"20k complex fields begun in a row", F::Docx, [] { return make_docx_fields_in_a_row(20000); }, O::Converts, 0.3},
+      {"200k list instances of one abstract", F::Docx, [] { return make_docx_list_instances(200000, 300); },
+       O::Converts, 0.9},
+      {"240 nested text links over 500k spans", F::Odt, [] { return make_odt_nested_links(240, 500000); },
+       O::Converts, 1.0},
+      {"200 nested book links over 300k spans", F::Epub, [] { return make_epub_nested_links(200, 300000); },
+       O::Converts, 0.8},
+      {"one 200k-point diagram in 1k frames", F::Pptx, [] { return make_pptx_shared_diagram(200000, 1000); },
+       O::OutputLimit, 1.6},
       {"16 chapters of a million paragraphs", F::Epub, [] { return make_epub_many_paragraphs(16, 999990); },
        O::OutputLimit, 2.8},
       {"a million # in a format over 20k cells", F::Spreadsheet,

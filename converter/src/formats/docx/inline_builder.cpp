@@ -44,10 +44,7 @@ void push_blocks(DocxInlineBuilder& b, std::vector<Block> blocks) {
 }
 
 void emit_field(DocxInlineBuilder& b, std::string_view instruction, std::vector<Inline> result) {
-  for (Inline& i : parse_field_instruction(instruction, std::move(result))) {
-    if (auto* link = std::get_if<Link>(&i)) unwrap_links(link->content);
-    push_inline(b, std::move(i));
-  }
+  for (Inline& i : parse_field_instruction(instruction, std::move(result))) push_inline(b, std::move(i));
 }
 
 std::vector<ParagraphPiece> finish_pieces(DocxInlineBuilder& b) {

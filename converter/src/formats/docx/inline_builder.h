@@ -2,6 +2,8 @@
 // Collects one paragraph's content: inlines, blocks lifted out of the
 // paragraph, and the complex fields that are still open.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,12 +30,17 @@ struct OpenField {
   std::optional<bool> checkbox;  // a form check box's state, from its field data
 };
 
+// Complex fields open at once; deeper ones are only counted, so that each
+// field's end moves its result through a bounded number of fields.
+inline constexpr std::size_t docx_max_open_fields = 64;
+
 struct DocxInlineBuilder {
   DocxContext& context;
   TextFlags base_flags;
   std::vector<ParagraphPiece> pieces;
   std::vector<Inline> pending;
   std::vector<OpenField> open_fields;
+  std::uint64_t uncounted_fields = 0;  // begun beyond docx_max_open_fields, not yet ended
 
   DocxInlineBuilder(DocxContext& ctx, TextFlags base) : context(ctx), base_flags(base) {}
 };

@@ -54,11 +54,19 @@ void field_char(DocxInlineBuilder& b, const XmlNode& element) {
   const auto type = w_attr(element, "fldCharType");
   if (!type) return;
   if (*type == "begin") {
+    if (b.open_fields.size() >= docx_max_open_fields) {
+      ++b.uncounted_fields;
+      return;
+    }
     b.open_fields.emplace_back();
     b.open_fields.back().checkbox = form_checkbox_state(element);
   } else if (*type == "separate") {
-    if (!b.open_fields.empty()) b.open_fields.back().separated = true;
+    if (b.uncounted_fields == 0 && !b.open_fields.empty()) b.open_fields.back().separated = true;
   } else if (*type == "end") {
+    if (b.uncounted_fields > 0) {
+      --b.uncounted_fields;
+      return;
+    }
     if (b.open_fields.empty()) return;
     OpenField field = std::move(b.open_fields.back());
     b.open_fields.pop_back();
@@ -145,7 +153,9 @@ std::optional<std::string> symbol_char(const XmlNode& sym) {
   } else if (n == "fldChar") {
     field_char(b, c);
   } else if (n == "instrText") {
-    if (!b.open_fields.empty()) b.open_fields.back().instruction += xml_text_content(c.children);
+    if (b.uncounted_fields == 0 && !b.open_fields.empty()) {
+      b.open_fields.back().instruction += xml_text_content(c.children);
+    }
   } else if (n == "footnoteReference" || n == "endnoteReference") {
     if (const auto id = w_attr(c, "id")) {
       push_inline(b, FootnoteRef{(n == "footnoteReference" ? "fn" : "en") + std::string(*id)});
@@ -229,7 +239,7 @@ void close_level(InlineLevel& level, DocxInlineBuilder& outer) {
   auto [inlines, blocks] = split_pieces(finish_pieces(*level.builder));
   if (level.kind == InlineLevel::Kind::Hyperlink) {
     if (level.target) {
-      unwrap_links(inlines);
+      // Links inside stay nested until the paragraph is done.
       push_inline(outer, Link{std::move(*level.target), std::move(inlines)});
     } else {
       for (Inline& i : inlines) push_inline(outer, std::move(i));

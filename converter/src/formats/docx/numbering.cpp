@@ -41,7 +41,7 @@ std::vector<LevelTextPiece> parse_level_text(std::string_view s) {
 
 struct AbstractNumbering {
   std::array<NumberingLevel, numbering_level_count> levels;
-  std::array<std::optional<std::string>, numbering_level_count> level_styles;
+  std::array<std::shared_ptr<const std::string>, numbering_level_count> level_styles;
   std::optional<std::string_view> num_style_link;
 };
 
@@ -59,7 +59,7 @@ template <class Levels, class Styles>
 void replace_level(Levels& levels, Styles& styles, std::size_t index, const XmlNode& lvl) {
   levels[index] = docx_parse_level(lvl.children);
   const auto pstyle = w_child_val(&lvl, "pStyle");
-  styles[index] = pstyle ? std::optional<std::string>(std::string(*pstyle)) : std::nullopt;
+  styles[index] = pstyle ? std::make_shared<const std::string>(*pstyle) : nullptr;
 }
 
 struct Instance {
@@ -115,7 +115,7 @@ NumberingLevel docx_parse_level(const std::vector<XmlNode>& children) {
   if (level.style != 0 && level.style != numbering_style_none) {
     for (const XmlNode& c : children) {
       if (!is_w(c, "lvlText")) continue;
-      if (const auto val = w_attr(c, "val")) level.text = parse_level_text(*val);
+      if (const auto val = w_attr(c, "val")) level.text = LevelText(parse_level_text(*val));
       break;
     }
   }

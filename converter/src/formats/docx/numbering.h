@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "convert_error.h"
@@ -27,19 +29,40 @@ struct LevelTextPiece {
   bool operator==(const LevelTextPiece&) const = default;
 };
 
+// A level's text, shared by the level's copies: a document may name one
+// abstract list from any number of instances.
+class LevelText {
+ public:
+  LevelText() = default;
+  explicit LevelText(std::vector<LevelTextPiece> pieces)
+      : pieces_(std::make_shared<const std::vector<LevelTextPiece>>(std::move(pieces))) {}
+  bool empty() const { return !pieces_ || pieces_->empty(); }
+  std::vector<LevelTextPiece>::const_iterator begin() const { return pieces_ ? pieces_->begin() : none().begin(); }
+  std::vector<LevelTextPiece>::const_iterator end() const { return pieces_ ? pieces_->end() : none().end(); }
+
+ private:
+  static const std::vector<LevelTextPiece>& none() {
+    static const std::vector<LevelTextPiece> empty;
+    return empty;
+  }
+  std::shared_ptr<const std::vector<LevelTextPiece>> pieces_;
+};
+
 struct NumberingLevel {
   std::uint8_t style = 0;             // ListStyle code, or numbering_style_none
   std::uint64_t start = 1;            // 0..2147483647
   std::optional<std::uint32_t> restart;
-  std::vector<LevelTextPiece> text;   // empty for bullet and none levels
+  LevelText text;                     // empty for bullet and none levels
   bool legal = false;
 };
 
 inline constexpr std::size_t numbering_level_count = 9;
 
+// An instance's levels: small copies of its abstract's, sharing their texts
+// and style names, with the instance's overrides applied.
 struct ConcreteNumbering {
   std::array<NumberingLevel, numbering_level_count> levels;
-  std::array<std::optional<std::string>, numbering_level_count> level_styles;
+  std::array<std::shared_ptr<const std::string>, numbering_level_count> level_styles;  // null: no style
 };
 
 using DocxNumbering = std::unordered_map<std::uint64_t, ConcreteNumbering>;

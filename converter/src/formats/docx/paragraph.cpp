@@ -133,6 +133,7 @@ Result<DocxParagraph> docx_paragraph(const XmlNode& p, DocxContext& ctx) {
   DocxInlineBuilder builder(ctx, out.kind.base_flags);
   TRY(docx_paragraph_inlines(builder, p));
   out.pieces = finish_pieces(builder);
+  for (ParagraphPiece& piece : out.pieces) flatten_links(piece.inlines);
   TRY(ctx.budget.status());
   return out;
 }

@@ -53,30 +53,39 @@ constexpr std::uint64_t max_spaces = 20;
   if (auto name = odf_attr(element, odf_ns::text, "name")) inlines.emplace_back(Bookmark{std::string(*name)});
 }
 
-// The link around the content read from the element, or the content alone
-// when the target is unusable or the content shows nothing.
-[[gnu::noinline]] void finish_link(const XmlNode& element, std::vector<Inline>& content,
-                                   std::vector<Inline>& inlines) {
-  std::optional<LinkTarget> target;
+// The element's link target, or none when it is unusable.
+std::optional<LinkTarget> link_target(const XmlNode& element) {
   const std::string_view href = odf_attr(element, odf_ns::xlink, "href").value_or("");
   if (!href.empty() && href.front() == '#') {
     // "#name|outline": the part after the bar says what kind of target it is.
     std::string_view name = href.substr(1);
     name = name.substr(0, name.find('|'));
-    if (!name.empty()) target = LinkTarget::internal(percent_decode_segment(name));
-  } else if (!href.empty()) {
-    target = has_uri_scheme(href) ? LinkTarget::url(std::string(href)) : LinkTarget::relative(std::string(href));
+    if (name.empty()) return std::nullopt;
+    return LinkTarget::internal(percent_decode_segment(name));
   }
-  if (!target || inlines_blank(content)) {
+  if (href.empty()) return std::nullopt;
+  return has_uri_scheme(href) ? LinkTarget::url(std::string(href)) : LinkTarget::relative(std::string(href));
+}
+
+[[gnu::noinline]] bool has_link_target(const XmlNode& element) { return link_target(element).has_value(); }
+
+// The link around the content read from the element, or the content alone
+// when it shows nothing. Links inside stay nested until the paragraph is
+// done.
+[[gnu::noinline]] void finish_link(const XmlNode& element, std::vector<Inline>& content,
+                                   std::vector<Inline>& inlines) {
+  if (inlines_blank(content)) {
     for (Inline& in : content) inlines.push_back(std::move(in));
     return;
   }
-  unwrap_links(content);
-  inlines.emplace_back(Link{std::move(*target), std::move(content)});
+  inlines.emplace_back(Link{std::move(*link_target(element)), std::move(content)});
 }
 
 [[gnu::noinline]] Result<void> link_element(const XmlNode& element, OdfContext& context, TextFlags flags,
                                             std::vector<Inline>& inlines, std::vector<Block>& blocks) {
+  // Without a target the content is read in place, not moved up again by
+  // every link around it.
+  if (!has_link_target(element)) return odf_inlines(element, context, flags, inlines, blocks);
   std::vector<Inline> content;
   Result<void> read = odf_inlines(element, context, flags, content, blocks);
   if (!read) return read;
@@ -187,7 +196,9 @@ Result<void> odf_paragraph_into(const XmlNode& element, OdfContext& context, Odf
   TextFlags flags;
   Result<void> resolved = paragraph_flags(element, context.styles, flags);
   if (!resolved) return resolved;
-  return odf_inlines(element, context, flags, para.inlines, para.blocks);
+  Result<void> read = odf_inlines(element, context, flags, para.inlines, para.blocks);
+  flatten_links(para.inlines);
+  return read;
 }
 
 Result<OdfParagraph> odf_paragraph(const XmlNode& element, OdfContext& context) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "builders/assets.h"
 #include "containers/package/package.h"
@@ -32,6 +33,16 @@ class PptxPartCharges {
   std::uint64_t used_ = 0;
 };
 
+// A chart or diagram data part as blocks, converted at its first frame;
+// every frame that draws it places a copy. By the kind of conversion and the
+// part's name.
+struct PptxRelatedPart {
+  std::vector<Block> blocks;
+  std::uint64_t output_bytes = 0;  // blocks_output_bytes(blocks), charged at each frame
+  bool found = false;              // the part is there (it may not parse)
+};
+using PptxRelatedParts = std::map<std::string, PptxRelatedPart, std::less<>>;
+
 struct PptxContext {
   Package& package;
   const Relationships& relationships;
@@ -44,6 +55,7 @@ struct PptxContext {
   const PptxMaster* master = nullptr;
   PptxPartCharges& charges;
   OutputBudget& budget;
+  PptxRelatedParts& related_parts;  // shared by every slide and notes part
 };
 
 }  // namespace converter

@@ -95,6 +95,44 @@ Result<std::optional<XmlNode>> related_tree(PptxContext& ctx, std::string_view i
   return std::optional<XmlNode>{std::move(*parsed)};
 }
 
+using PartConverter = std::vector<Block> (*)(const std::vector<XmlNode>&, OutputBudget&);
+
+// The part a frame draws, converted at its first frame: a presentation may
+// draw one chart or diagram from any number of frames. Nothing when the
+// relationship leads to no part.
+Result<const PptxRelatedPart*> related_part(PptxContext& ctx, std::string_view kind, std::string_view id,
+                                            PartConverter convert) {
+  const auto rel = ctx.relationships.find(id);
+  if (rel == ctx.relationships.end() || rel->second.external) return nullptr;
+  auto ref = resolve_reference(ctx.part_path, rel->second.target);
+  if (!ref) return nullptr;
+  std::string key(kind);
+  key += ':';
+  key += ref->path;
+  auto hit = ctx.related_parts.find(key);
+  if (hit == ctx.related_parts.end()) {
+    PptxRelatedPart part;
+    TRY_ASSIGN(auto tree, related_tree(ctx, id));
+    if (tree) {
+      part.found = true;
+      part.blocks = convert(tree->children, ctx.budget);
+      TRY(ctx.budget.status());
+      part.output_bytes = blocks_output_bytes(part.blocks);
+    }
+    hit = ctx.related_parts.emplace(std::move(key), std::move(part)).first;
+  }
+  return hit->second.found ? &hit->second : nullptr;
+}
+
+// A copy of the part's blocks, charged as it is placed.
+Result<void> place_part(PptxContext& ctx, const PptxRelatedPart& part, std::string_view kind,
+                        std::vector<Block>& out) {
+  if (part.blocks.empty()) return {};
+  TRY(ctx.budget.charge(part.output_bytes, kind));
+  out.insert(out.end(), part.blocks.begin(), part.blocks.end());
+  return {};
+}
+
 }  // namespace
 
 Result<void> pptx_table(std::span<const XmlNode> frame, PptxContext& ctx, std::vector<Block>& out) {
@@ -102,20 +140,18 @@ Result<void> pptx_table(std::span<const XmlNode> frame, PptxContext& ctx, std::v
   if (const XmlNode* ole = xml_find_descendant(frame, pptx_ns::p, "oleObj")) return read_ole_object(*ole, ctx, out);
   if (const XmlNode* chart = xml_find_descendant(frame, pptx_ns::c, "chart")) {
     if (auto id = r_attr(*chart, "id")) {
-      TRY_ASSIGN(auto tree, related_tree(ctx, *id));
-      if (tree) {
-        for (Block& b : chart_to_table(tree->children, ctx.budget)) out.push_back(std::move(b));
-        TRY(ctx.budget.status());
-        return {};
-      }
+      PartConverter convert = [](const std::vector<XmlNode>& nodes, OutputBudget& budget) {
+        return chart_to_table(nodes, budget);
+      };
+      TRY_ASSIGN(const PptxRelatedPart* part, related_part(ctx, "charts", *id, convert));
+      if (part) return place_part(ctx, *part, "charts", out);
     }
   }
   if (const XmlNode* rel_ids = xml_find_descendant(frame, pptx_ns::dgm, "relIds")) {
     if (auto dm = r_attr(*rel_ids, "dm")) {
-      TRY_ASSIGN(auto tree, related_tree(ctx, *dm));
-      if (tree) {
-        for (Block& b : diagram_text(tree->children)) out.push_back(std::move(b));
-      }
+      PartConverter convert = [](const std::vector<XmlNode>& nodes, OutputBudget&) { return diagram_text(nodes); };
+      TRY_ASSIGN(const PptxRelatedPart* part, related_part(ctx, "diagrams", *dm, convert));
+      if (part) return place_part(ctx, *part, "diagrams", out);
     }
   }
   return {};

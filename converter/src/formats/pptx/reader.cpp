@@ -69,6 +69,7 @@ struct Presentation {
   std::map<std::string, std::unique_ptr<PptxMaster>, std::less<>> masters{};
   // The blocks of each notes part, read once however often it is named.
   std::map<std::string, std::vector<Block>, std::less<>> notes{};
+  PptxRelatedParts related_parts{};
 };
 
 Result<Relationships> charged_relationships(Presentation& pres, const std::string& part) {
@@ -151,7 +152,7 @@ Result<std::vector<Block>> notes_blocks(Presentation& pres, const std::string& n
   TRY_ASSIGN(const Relationships notes_rels, charged_relationships(pres, notes_path));
   PptxContext ctx{pres.package,      notes_rels,   notes_path, pres.assets,  pres.default_levels,
                   pres.list_counter, pres.anchors, nullptr,    nullptr,      pres.charges,
-                  budget};
+                  budget,            pres.related_parts};
   const auto placeholders = first_placeholders(part->children);
   for (const XmlNode& n : xml_descendants(part->children)) {
     if (!pptx_ns::is(n, pptx_ns::p, "sp")) continue;
@@ -255,7 +256,7 @@ Result<Document> read_pptx(ByteView bytes, OutputBudget& budget) {
     }
     PptxContext ctx{pres.package,      slide_rels[i], path,     pres.assets,  pres.default_levels,
                     pres.list_counter, pres.anchors,  lm.first, lm.second,    pres.charges,
-                    budget};
+                    budget,            pres.related_parts};
     TRY(pptx_walk_shapes(*tree, ctx, slide_blocks));
     part.reset();
     TRY(read_notes(pres, slide_rels[i], path, budget, slide_blocks));

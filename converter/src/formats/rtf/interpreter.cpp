@@ -154,34 +154,6 @@ void unicode_word(RtfInterpreter& st, std::optional<std::int32_t> param) {
   st.fallback_skip = st.group.uc;
 }
 
-// Links cannot nest: each takes the content of the links inside it. Fields
-// nest their links as they close, and this flattens them once, when the
-// runs leave the interpreter; unwrapping at every field that closes would
-// move the innermost runs once per level.
-void flatten_links(std::vector<Inline>& runs) {
-  const auto is_link = [](const Inline& in) { return std::holds_alternative<Link>(in); };
-  for (Inline& in : runs) {
-    auto* link = std::get_if<Link>(&in);
-    if (!link || std::none_of(link->content.begin(), link->content.end(), is_link)) continue;
-    std::vector<Inline> flat;
-    std::vector<std::pair<std::vector<Inline>*, std::size_t>> stack{{&link->content, 0}};
-    while (!stack.empty()) {
-      auto& [content, next] = stack.back();
-      if (next == content->size()) {
-        stack.pop_back();
-        continue;
-      }
-      Inline& inner = (*content)[next++];
-      if (auto* nested = std::get_if<Link>(&inner)) {
-        stack.emplace_back(&nested->content, 0);
-      } else {
-        flat.push_back(std::move(inner));
-      }
-    }
-    link->content = std::move(flat);
-  }
-}
-
 std::vector<Inline> take_runs_from(RtfInterpreter& st, std::size_t start) {
   if (start > st.runs.size()) start = st.runs.size();
   std::vector<Inline> out(std::make_move_iterator(st.runs.begin() + static_cast<std::ptrdiff_t>(start)),

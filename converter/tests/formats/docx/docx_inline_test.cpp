@@ -151,6 +151,87 @@ TEST(DocxInline, HyperlinksAndFields) {
   for (const Case& c : cases) EXPECT_EQ(inlines_of(c.content, base), c.expected) << c.name;
 }
 
+// True when a link holds a link: the writer would print the inner one's
+// brackets inside the outer one's.
+bool links_nest(const std::vector<Inline>& inlines) {
+  for (const Inline& i : inlines) {
+    const auto* link = std::get_if<Link>(&i);
+    if (!link) continue;
+    for (const Inline& inner : link->content) {
+      if (std::holds_alternative<Link>(inner)) return true;
+    }
+  }
+  return false;
+}
+
+// Hyperlinks and hyperlink fields nested in any mix give way to the outermost
+// link, whose content keeps every run in order, however deep they nest and
+// however many fields are begun in a row.
+TEST(DocxInline, NestedLinksGiveWayToTheOutermost) {
+  auto link = [](std::string_view anchor) { return R"(<w:hyperlink w:anchor=")" + std::string(anchor) + "\">"; };
+  const std::string end_link = "</w:hyperlink>";
+  auto hyperlink_field = [](std::string_view url) {
+    return fld("begin") + instr(R"(HYPERLINK ")" + std::string(url) + "\"") + fld("separate");
+  };
+  auto simple = [](std::string_view instruction) {
+    return R"(<w:fldSimple w:instr=")" + std::string(instruction) + "\">";
+  };
+  std::string row, ends;
+  for (int i = 0; i < 70; ++i) {
+    row += hyperlink_field("http://f" + std::to_string(i));
+    ends += fld("end");
+  }
+  std::string deep, deep_end;
+  for (int i = 0; i < 60; ++i) {
+    deep += link("d" + std::to_string(i)) + run("x");
+    deep_end += end_link;
+  }
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"text at every level", link("o") + run("a") + link("1") + run("b") + link("2") + run("c") + end_link + run("d") +
+                                  end_link + run("e") + end_link,
+       "<#:o abcde>"},
+      {"neighbours inside a link", link("o") + link("1") + run("a") + end_link + link("2") + run("b") + end_link + end_link,
+       "<#:o ab>"},
+      {"neighbours stay apart", link("1") + run("a") + end_link + link("2") + run("b") + end_link, "<#:1 a><#:2 b>"},
+      {"nested simple fields",
+       simple("HYPERLINK &quot;http://o&quot;") + run("a") + simple("HYPERLINK &quot;http://i&quot;") + run("b") +
+           simple("HYPERLINK &quot;http://j&quot;") + run("c") + "</w:fldSimple></w:fldSimple></w:fldSimple>",
+       "<url:http://o abc>"},
+      {"a hyperlink in a hyperlink field", hyperlink_field("http://f") + run("x") + link("i") + run("y") + end_link + fld("end"),
+       "<url:http://f xy>"},
+      {"a field in a hyperlink in a field",
+       hyperlink_field("http://f") + link("h") + hyperlink_field("http://g") + run("a") + fld("end") + run("b") + end_link +
+           fld("end"),
+       "<url:http://f ab>"},
+      {"a link in a field that is no link", fld("begin") + instr("PAGE") + fld("separate") + link("i") + run("x") + end_link +
+                                                fld("end"),
+       "<#:i x>"},
+      {"a link in a hyperlink without a target", "<w:hyperlink>" + run("a") + link("i") + run("x") + end_link + end_link,
+       "[a]<#:i x>"},
+      {"a link in a simple field that is no link in a link",
+       link("o") + simple("PAGE") + link("i") + run("x") + end_link + "</w:fldSimple>" + end_link, "<#:o x>"},
+      {"fields begun in a row", row + run("a") + run("b") + ends + run("c"), "<url:http://f0 ab>[c]"},
+      {"ends past the begun fields", row + run("a") + ends + ends + run("c"), "<url:http://f0 a>[c]"},
+      {"sixty links deep", deep + run("y") + deep_end, "<#:d0 " + std::string(60, 'x') + "y>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(inlines_of(c.content), c.expected) << c.name;
+    DocxLayout layout;
+    layout.body = "<w:p>" + c.content + "</w:p>";
+    const Document doc = read_ok(layout);
+    for (const Block& b : doc.blocks) {
+      if (const auto* p = std::get_if<Paragraph>(&b)) {
+        EXPECT_FALSE(links_nest(p->content)) << c.name;
+      }
+    }
+  }
+}
+
 TEST(DocxInline, UnfinishedFieldsHandOnTheirResults) {
   // Each unfinished field's result goes to the field around it, and none
   // past a field that was never separated.

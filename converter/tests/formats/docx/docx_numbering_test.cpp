@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "formats/docx/numbering.h"
+#include "formats/docx/reader.h"
+#include "render/markdown/render_markdown.h"
+#include "support/hostile_multiplied.h"
 #include "support/docx_builder.h"
 #include "containers/xml/xml_parser.h"
 #include "containers/xml/xml_query.h"
@@ -141,7 +144,8 @@ TEST(DocxNumbering, OverridesApplyInOrderAndStartOverrideWins) {
   EXPECT_EQ(one.levels[0].style, 1);
   EXPECT_EQ(one.levels[0].start, 2u);
   EXPECT_EQ(one.levels[1].start, 2147483647u);
-  EXPECT_EQ(one.level_styles[0], std::optional<std::string>("ListA"));
+  ASSERT_TRUE(one.level_styles[0]);
+  EXPECT_EQ(*one.level_styles[0], "ListA");
 
   const auto m = numbering_of(abstract("0", lvl("0", "decimal", R"(<w:pStyle w:val="ListA"/>)")) +
                               num("1", "0",
@@ -152,9 +156,51 @@ TEST(DocxNumbering, OverridesApplyInOrderAndStartOverrideWins) {
   const ConcreteNumbering& c = m->at(1);
   EXPECT_EQ(c.levels[0].style, 3);
   EXPECT_EQ(c.levels[0].start, 3u);
-  EXPECT_EQ(c.level_styles[0], std::nullopt);  // the replacement level names no style
+  EXPECT_EQ(c.level_styles[0], nullptr);  // the replacement level names no style
   EXPECT_EQ(c.levels[1].start, 0u);
   EXPECT_EQ(c.levels[2].start, 1u);
+}
+
+// Many instances of one abstract list each see its levels, texts and styles
+// whole; an instance's overrides change its own levels and no other's.
+TEST(DocxNumbering, InstancesOfOneAbstractKeepTheirOwnOverrides) {
+  std::string levels;
+  for (int l = 0; l < 9; ++l) {
+    const std::string i = std::to_string(l);
+    levels += lvl(i, "decimal", R"(<w:lvlText w:val="%)" + std::to_string(l + 1) + R"(.x"/><w:pStyle w:val="S)" + i + "\"/>");
+  }
+  std::string numbering = abstract("0", levels);
+  for (int k = 1; k <= 1000; ++k) numbering += num(std::to_string(k), "0");
+  numbering += num("7", "0", R"(<w:lvlOverride w:ilvl="2"><w:lvl w:ilvl="2"><w:numFmt w:val="upperRoman"/>)"
+                             R"x(<w:lvlText w:val="(%3)"/></w:lvl></w:lvlOverride>)x"
+                             R"(<w:lvlOverride w:ilvl="0"><w:startOverride w:val="5"/></w:lvlOverride>)");
+  const auto n = numbering_of(numbering);
+  ASSERT_TRUE(n.has_value());
+  ASSERT_EQ(n->size(), 1000u);
+  for (const auto& [id, concrete] : *n) {
+    for (std::size_t l = 0; l < 9; ++l) {
+      const bool replaced = id == 7 && l == 2;
+      EXPECT_EQ(text_of(concrete.levels[l]), replaced ? "'('%2')'" : "%" + std::to_string(l) + "'.x'") << id << " " << l;
+      EXPECT_EQ(concrete.levels[l].start, id == 7 && l == 0 ? 5u : 1u) << id << " " << l;
+      if (replaced) {
+        EXPECT_EQ(concrete.level_styles[l], nullptr);
+      } else {
+        ASSERT_TRUE(concrete.level_styles[l]) << id << " " << l;
+        EXPECT_EQ(*concrete.level_styles[l], "S" + std::to_string(l));
+      }
+    }
+  }
+}
+
+TEST(DocxNumbering, ParagraphsOfInstancesOfOneAbstract) {
+  const auto bytes = test_support::make_docx_list_instances(2000, 6);
+  const auto doc = read_docx(ByteView(bytes.data(), bytes.size()));
+  ASSERT_TRUE(doc.has_value()) << doc.error().debug_string();
+  // Each of the nine paragraphs shows its own level's label, "%n." twice.
+  const std::string md = render_markdown(*doc);
+  std::size_t labels = 0;
+  for (std::size_t at = md.find("1.1. item"); at != std::string::npos; at = md.find("1.1. item", at + 1)) ++labels;
+  EXPECT_EQ(labels, 9u) << md;
 }
 
 TEST(DocxNumbering, NumberingStyleLinksAndCycles) {

@@ -99,7 +99,7 @@ std::optional<std::uint64_t> walk_linked(const std::vector<RandomStyle>& styles,
                                          const ConcreteNumbering& def) {
   for (int i = start; i >= 0; i = styles[i].based_on) {
     for (std::size_t k = 0; k < numbering_level_count; ++k) {
-      if (def.level_styles[k] == id_of(i)) return k;
+      if (def.level_styles[k] && *def.level_styles[k] == id_of(i)) return k;
     }
   }
   return std::nullopt;
@@ -165,7 +165,7 @@ TEST(DocxStyleChains, AnswerAsAWalkOfEachChainInAnyOrder) {
       for (int d = 0; d < 3; ++d) {
         ConcreteNumbering def;
         for (auto& level_style : def.level_styles) {
-          if (pick(3) == 0) level_style = pick(6) == 0 ? "gone" : id_of(pick(n));
+          if (pick(3) == 0) level_style = std::make_shared<const std::string>(pick(6) == 0 ? "gone" : id_of(pick(n)));
         }
         EXPECT_EQ(chains.linked_level(id_of(i), def), walk_linked(styles, i, def))
             << "round " << round << " style " << id_of(i);

@@ -171,6 +171,45 @@ TEST(OdfInlines, Links) {
             (std::vector<Inline>{Link{LinkTarget::url("https://a.test"), {plain("x"), plain("y"), plain("z")}}}));
 }
 
+// However deep links nest, the outermost one with a target takes the text of
+// all the links inside it; links without a target or content stay out of the
+// way.
+TEST(OdfInlines, NestedLinksGiveWayToTheOutermost) {
+  auto a = [](std::string_view href) { return "<text:a xlink:href=\"" + std::string(href) + "\">"; };
+  const Link outer_abc{LinkTarget::url("https://o.test"), {plain("a"), plain("b"), plain("c")}};
+  std::string deep, deep_end;
+  for (int i = 0; i < 50; ++i) {
+    deep += a("d" + std::to_string(i) + ".odt") + "<text:span>x</text:span>";
+    deep_end += "</text:a>";
+  }
+  Link deepest{LinkTarget::relative("d0.odt"), {}};
+  for (int i = 0; i < 50; ++i) deepest.content.push_back(plain("x"));
+  deepest.content.push_back(plain("y"));
+  const struct {
+    const char* name;
+    std::string markup;
+    std::vector<Inline> expected;
+  } cases[] = {
+      {"text at every level", a("https://o.test") + "a" + a("i.odt") + "b" + a("j.odt") + "c</text:a></text:a></text:a>",
+       {outer_abc}},
+      {"neighbours inside a link", a("https://o.test") + "a" + a("i.odt") + "b</text:a>" + a("j.odt") + "c</text:a></text:a>",
+       {outer_abc}},
+      {"neighbours stay apart", a("i.odt") + "a</text:a>" + a("j.odt") + "b</text:a>",
+       {Link{LinkTarget::relative("i.odt"), {plain("a")}}, Link{LinkTarget::relative("j.odt"), {plain("b")}}}},
+      {"a link without a target around one", a("") + "a" + a("i.odt") + "b</text:a></text:a>",
+       {plain("a"), Link{LinkTarget::relative("i.odt"), {plain("b")}}}},
+      {"a link without a target inside one", a("https://o.test") + "a" + a("#") + "b" + a("i.odt") + "c</text:a></text:a></text:a>",
+       {outer_abc}},
+      {"a blank link inside one", a("https://o.test") + "a" + a("i.odt") + " </text:a>b</text:a>",
+       {Link{LinkTarget::url("https://o.test"), {plain("a"), plain(" "), plain("b")}}}},
+      {"a link of a blank link", a("https://o.test") + a("i.odt") + " </text:a></text:a>x", {plain(" "), plain("x")}},
+      {"fifty deep", deep + "y" + deep_end, {deepest}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(first_paragraph(text_doc("<text:p>" + c.markup + "</text:p>")), c.expected) << c.name;
+  }
+}
+
 TEST(OdfInlines, BookmarksAndSkippedContent) {
   auto inlines = first_paragraph(text_doc(
       "<text:p><text:bookmark text:name=\"here\"/><text:bookmark-start text:name=\"range\"/>x"

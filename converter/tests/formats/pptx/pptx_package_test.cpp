@@ -7,6 +7,7 @@
 #include "formats/pptx/reader.h"
 #include "render/markdown/render_markdown.h"
 #include "support/cfb_writer.h"
+#include "support/hostile_multiplied.h"
 #include "support/small_stack.h"
 
 namespace {
@@ -205,6 +206,18 @@ TEST(PptxPackage, SlidesParsedAgainExhaustTheBudget) {
   ASSERT_NE(limit, nullptr);
   EXPECT_EQ(limit->limit, "max_total_bytes");
   EXPECT_EQ(limit->detail, "parts read again exceed the decompression budget");
+}
+
+// A diagram drawn by many frames is read once: every frame shows its text,
+// and a large part drawn hundreds of times stays within the decompression
+// budget that parsing it at every frame would pass.
+TEST(PptxPackage, OneDiagramDrawnByManyFrames) {
+  EXPECT_EQ(markdown(test_support::make_pptx_shared_diagram(2, 3)), "- p0\n- p1\n\n- p0\n- p1\n\n- p0\n- p1\n");
+  auto padded = read(test_support::make_pptx_shared_diagram(1, 600, 64 * 1024));
+  ASSERT_TRUE(padded) << padded.error().debug_string();
+  std::size_t lists = 0;
+  for (const converter::Block& b : padded->blocks) lists += std::holds_alternative<converter::List>(b) ? 1 : 0;
+  EXPECT_EQ(lists, 600u);
 }
 
 // Groups nested to the XML depth limit are walked without deep recursion.
