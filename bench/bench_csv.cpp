@@ -37,4 +37,33 @@ void BM_CsvToMarkdown(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvToMarkdown)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A data export: numbers, names and dates over 20 columns. The items are
+// cells, so the rate reads as cells per second.
+std::string make_wide_csv(std::size_t rows) {
+  std::string s;
+  for (int c = 0; c < 20; ++c) s += (c ? ",col" : "col") + std::to_string(c);
+  s += '\n';
+  for (std::size_t i = 0; i < rows; ++i) {
+    s += std::to_string(i) + ",Customer " + std::to_string(i % 977) + ",2024-0" + std::to_string(1 + i % 9) + "-1" +
+         std::to_string(i % 10);
+    for (int c = 3; c < 20; ++c) s += ',' + std::to_string((i * 31 + static_cast<std::size_t>(c) * 7) % 100000) + ".5";
+    s += '\n';
+  }
+  return s;
+}
+
+void BM_WideCsvToMarkdown(benchmark::State& state) {
+  const auto rows = static_cast<std::size_t>(state.range(0));
+  const std::string csv = make_wide_csv(rows);
+  std::size_t markdown = 0;
+  for (auto _ : state) {
+    auto md = converter::to_markdown_bytes(converter::as_bytes(csv), converter::DocumentFormat::Csv);
+    markdown = md ? md->size() : 0;
+    benchmark::DoNotOptimize(md);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>((rows + 1) * 20));
+  state.counters["markdown_MB"] = static_cast<double>(markdown) / 1e6;
+}
+BENCHMARK(BM_WideCsvToMarkdown)->Arg(300000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

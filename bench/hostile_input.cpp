@@ -36,8 +36,11 @@ int run_case(const HostileCase& c, int report) {
   if (md) return 1;
   const auto* limit = md.error().get_if<converter::errors::ResourceLimit>();
   namespace name = converter::limits::name;
-  const std::string_view due =
-      c.outcome == HostileCase::Outcome::InputLimit ? name::max_total_bytes : name::max_output_bytes;
+  using O = HostileCase::Outcome;
+  const std::string_view due = c.outcome == O::InputLimit  ? name::max_total_bytes
+                               : c.outcome == O::ReadLimit ? name::max_read_bytes
+                               : c.outcome == O::GridLimit ? name::max_grid_slots
+                                                           : name::max_output_bytes;
   return limit && limit->limit == due ? 0 : 2;
 }
 
@@ -67,9 +70,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const char* outcome = code == 0 ? (c.outcome == HostileCase::Outcome::Converts     ? "converted"
-                                       : c.outcome == HostileCase::Outcome::OutputLimit ? "output limit"
-                                                                                        : "input limit")
+    using O = HostileCase::Outcome;
+    const char* outcome = code == 0 ? (c.outcome == O::Converts      ? "converted"
+                                       : c.outcome == O::OutputLimit ? "output limit"
+                                       : c.outcome == O::ReadLimit   ? "read limit"
+                                       : c.outcome == O::GridLimit   ? "grid limit"
+                                                                     : "input limit")
                           : code == 1 ? "CONVERTED PAST THE LIMIT"
                           : code == 2 ? "UNEXPECTED RESULT"
                                       : "CRASHED";

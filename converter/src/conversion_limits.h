@@ -47,6 +47,9 @@ inline constexpr std::string_view max_record_depth = "max_record_depth";
 inline constexpr std::string_view max_asset_total_bytes = "max_asset_total_bytes";
 inline constexpr std::string_view max_grid_slots = "max_grid_slots";
 inline constexpr std::string_view max_output_bytes = "max_output_bytes";
+// Record bytes a binary reader walks, repeats included: a stream may name
+// one sheet or one run of records many times, and each name reads it again.
+inline constexpr std::string_view max_read_bytes = "max_read_bytes";
 }  // namespace name
 
 }  // namespace converter::limits

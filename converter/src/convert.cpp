@@ -1,5 +1,6 @@
 #include "convert.h"
 
+#include "front/csv_markdown.h"
 #include "front/parse_document.h"
 #include "front/pdf_front_door.h"
 #include "render/markdown/render_markdown.h"
@@ -13,6 +14,8 @@ Result<std::string> to_markdown_bytes(ByteView bytes, DocumentFormat format) {
   // One budget for the reading and the writing: a document may only grow
   // so far beyond its input.
   OutputBudget budget = OutputBudget::for_input(bytes.size());
+  // Delimited text is one table of plain cells, written without the model.
+  if (format == DocumentFormat::Csv) return csv_to_markdown(bytes, budget);
   TRY_ASSIGN(const Document document, parse_document(bytes, format, budget));
   return render_markdown(document, budget);
 }

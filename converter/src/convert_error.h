@@ -88,10 +88,4 @@ ConvertError malformed_error_no_part(std::string_view detail);
 template <class T>
 using Result = Expected<T, ConvertError>;
 
-// The error of a route without a reader into the document model: PDF is
-// converted by the engine straight to Markdown.
-inline ConvertError reader_not_available(std::string_view format_label) {
-  return ConvertError::unsupported(std::string(format_label) + " conversion is not available yet");
-}
-
 }  // namespace converter

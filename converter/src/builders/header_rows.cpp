@@ -10,7 +10,6 @@
 namespace converter {
 namespace {
 
-constexpr std::size_t sample_rows = 50;
 constexpr std::size_t long_text = 65;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -170,7 +169,7 @@ std::size_t infer_header_rows(const std::vector<TableRow>& rows, std::size_t dec
   const TableRow& first = rows.front();
   if (!plain_first_row(first)) return 0;
 
-  const std::size_t sample_end = std::min(rows.size(), sample_rows + 1);
+  const std::size_t sample_end = std::min(rows.size(), header_inference_rows);
 
   // Modal slot count of the sample; ties go to the wider rows.
   std::map<std::size_t, std::size_t> widths;

@@ -14,6 +14,10 @@ namespace converter {
 
 enum class CellClass : std::uint8_t { Number = 0, Boolean = 1, Date = 2, Text = 3, Empty = 255 };
 
+// infer_header_rows reads no row past the first this many: the candidate
+// header and the sample below it.
+inline constexpr std::size_t header_inference_rows = 51;
+
 // 1 or 0 without a declared count; a declared count wins, capped at the rows.
 std::size_t infer_header_rows(const std::vector<TableRow>& rows, std::size_t declared);
 

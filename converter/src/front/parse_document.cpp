@@ -12,7 +12,6 @@
 #include "formats/ppt/reader.h"
 #include "formats/pptx/reader.h"
 #include "formats/rtf/reader.h"
-#include "front/pdf_front_door.h"
 
 namespace converter {
 namespace {
@@ -27,7 +26,6 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format) {
 }
 
 // Each route is one call; readers replace their placeholder as they land.
-// Delimited text has nothing to repeat: its Markdown is charged by the writer.
 Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBudget& budget) {
   switch (format) {
     case DocumentFormat::Doc:
@@ -41,13 +39,11 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBud
     case DocumentFormat::Odp:
       // The office:body inside content.xml decides the kind, not the code.
       return read_odf(bytes, budget);
-    case DocumentFormat::Pdf: {
-      // The PDF engine writes Markdown itself, so its text comes only
-      // through to_markdown_bytes; here the same checks give the same error.
-      auto markdown = pdf_to_markdown(bytes);
-      if (!markdown) return unexpected(std::move(markdown).error());
-      return unexpected(reader_not_available("PDF"));
-    }
+    case DocumentFormat::Pdf:
+      // The PDF engine writes Markdown itself and never builds a document:
+      // the bytes are not looked at.
+      return unexpected(ConvertError::unsupported(
+          "PDF converts directly to Markdown; use to_markdown or to_markdown_bytes"));
     case DocumentFormat::Ppt:
       return read_ppt(bytes, budget);
     case DocumentFormat::Pptx:
@@ -59,7 +55,7 @@ Result<Document> parse_document(ByteView bytes, DocumentFormat format, OutputBud
     case DocumentFormat::Spreadsheet:
       return read_spreadsheet(bytes);
     case DocumentFormat::Csv:
-      return read_csv(bytes);
+      return read_csv(bytes, budget);
   }
   return unexpected(ConvertError::unsupported("unknown format code " +
                                               std::to_string(static_cast<unsigned>(format))));

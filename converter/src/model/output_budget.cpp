@@ -32,6 +32,12 @@ bool OutputBudget::breach(std::string_view producing) {
 
 Result<void> OutputBudget::status() const {
   if (!exhausted_) return {};
+  if (reading_) {
+    return unexpected(ConvertError::resource_limit(limits::name::max_read_bytes,
+                                                   "records read pass " + std::to_string(limit_) +
+                                                       " bytes, the budget of this input, while reading " +
+                                                       std::string(producing_)));
+  }
   return unexpected(ConvertError::resource_limit(limits::name::max_output_bytes,
                                                  "output passes " + std::to_string(limit_) +
                                                      " bytes, the budget of this input, while producing " +

@@ -31,6 +31,11 @@ class OutputBudget {
   static OutputBudget for_input(std::uint64_t input_bytes) {
     return OutputBudget(limits::max_output_bytes(input_bytes));
   }
+  // A budget of the same size for the record bytes a reader walks, repeats
+  // included: past it the error is ResourceLimit max_read_bytes.
+  static OutputBudget reading_for_input(std::uint64_t input_bytes) {
+    return OutputBudget(limits::max_output_bytes(input_bytes), true);
+  }
   // For code that runs without an input to scale by.
   static constexpr std::uint64_t unlimited = ~std::uint64_t{0};
 
@@ -49,7 +54,8 @@ class OutputBudget {
     if (add(bytes, producing)) return {};
     return status();
   }
-  // ResourceLimit max_output_bytes once the limit has been passed.
+  // ResourceLimit max_output_bytes (max_read_bytes for a reading budget)
+  // once the limit has been passed.
   Result<void> status() const;
 
   bool exhausted() const { return exhausted_; }
@@ -58,12 +64,14 @@ class OutputBudget {
   std::uint64_t remaining() const { return exhausted_ ? 0 : limit_ - used_; }
 
  private:
+  OutputBudget(std::uint64_t limit, bool reading) : limit_(limit), reading_(reading) {}
   bool breach(std::string_view producing);
 
   std::uint64_t limit_;
   std::uint64_t used_ = 0;
   std::string_view producing_;
   bool exhausted_ = false;
+  bool reading_ = false;
 };
 
 // The charge of one inline: its own text (a link's target; the link's

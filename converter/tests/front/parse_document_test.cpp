@@ -25,19 +25,19 @@ using F = DocumentFormat;
 
 Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-// The route gives the front door's answer, never a document.
+// PDF never reaches the document model: the route answers the same whatever
+// the bytes, a PDF that converts included, and runs no engine.
 TEST(Dispatch, PdfNeverReachesTheDocumentModel) {
-  for (const Bytes& b : {Bytes{}, bytes_of("%PDF-1.7\n%%EOF\n"), bytes_of("anything")}) {
+  using morvath::testing::PageKind;
+  const ConvertError expected =
+      ConvertError::unsupported("PDF converts directly to Markdown; use to_markdown or to_markdown_bytes");
+  const Bytes text = bytes_of(morvath::testing::page_kinds_pdf({PageKind::Text}));
+  ASSERT_TRUE(converter::to_markdown_bytes(text, F::Pdf));
+  for (const Bytes& b : {Bytes{}, bytes_of("%PDF-1.7\n%%EOF\n"), bytes_of("anything"), text}) {
     auto doc = converter::parse_document(b, F::Pdf);
     ASSERT_FALSE(doc);
-    EXPECT_EQ(doc.error(), converter::to_markdown_bytes(b, F::Pdf).error());
+    EXPECT_EQ(doc.error(), expected);
   }
-  // A PDF that converts still has no document model.
-  using morvath::testing::PageKind;
-  const Bytes text = bytes_of(morvath::testing::page_kinds_pdf({PageKind::Text}));
-  EXPECT_TRUE(converter::to_markdown_bytes(text, F::Pdf));
-  EXPECT_EQ(converter::parse_document(text, F::Pdf).error(),
-            ConvertError::unsupported("PDF conversion is not available yet"));
 }
 
 // RTF, also under a .doc name, reaches the RTF reader and its errors.

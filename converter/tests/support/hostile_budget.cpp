@@ -114,6 +114,12 @@ Bytes make_docx_shared_long_link(std::size_t n) {
   return docx_package(repeated(link, n), relationship("rIdL", "hyperlink", target, true), {});
 }
 
+Bytes make_docx_grid_fillers(std::size_t n) {
+  const std::string row =
+      "<w:tr><w:trPr><w:gridBefore w:val=\"1000\"/></w:trPr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr>";
+  return docx_package("<w:tbl>" + repeated(row, n) + "</w:tbl>", "", {});
+}
+
 Bytes make_odf_long_num_prefix(std::size_t n) {
   const std::string style = "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" "
                             "style:num-format=\"1\" style:num-prefix=\"" + std::string(100000, 'p') +

@@ -36,6 +36,11 @@ Bytes make_docx_long_lvltext(std::size_t n);
 // n = 20,000: 2 GB of Markdown (25 s, 4.2 GB).
 Bytes make_docx_shared_long_link(std::size_t n);
 
+// DOCX: a table of n rows, each with w:gridBefore 1000 and one cell. Full
+// size n = 4,001: the fillers were counted as span expansion and the table
+// ended in ResourceLimit max_expansion.
+Bytes make_docx_grid_fillers(std::size_t n);
+
 // ODT: a list style with a 100 KB style:num-prefix, on n list items. Full
 // size n = 20,000: out of memory after a minute.
 Bytes make_odf_long_num_prefix(std::size_t n);

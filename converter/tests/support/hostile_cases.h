@@ -16,6 +16,8 @@ struct HostileCase {
     Converts,     // slow path: the whole document converts
     OutputLimit,  // amplification: ResourceLimit max_output_bytes
     InputLimit,   // work past a budget of the input: ResourceLimit max_total_bytes
+    ReadLimit,    // records read again past their budget: ResourceLimit max_read_bytes
+    GridLimit,    // sheets listed past the grid: ResourceLimit max_grid_slots
   };
   std::string_view name;
   converter::DocumentFormat format;

@@ -318,6 +318,19 @@ std::vector<std::uint8_t> make_xls_drawing_named_many_times(std::size_t names) {
   return xls_workbook({}, names, records);
 }
 
+std::vector<std::uint8_t> make_xls_number_sheet_named_many_times(std::size_t names, std::size_t cells) {
+  Bytes records;
+  for (std::size_t i = 0; i < cells; ++i) {
+    Bytes p;
+    put16(p, static_cast<std::uint32_t>(i / 10));
+    put16(p, static_cast<std::uint32_t>(i % 10));
+    put16(p, 0);
+    put_f64(p, static_cast<double>(i) * 7 + 0.5);
+    append(records, biff(0x0203, p));
+  }
+  return xls_workbook({}, names, records);
+}
+
 std::vector<std::uint8_t> make_xlsb_sheet_listed_many_times(std::size_t listings, std::size_t cells) {
   return xlsb_package(listings, xlsb_sheet(cells, 0), "");
 }

@@ -33,6 +33,10 @@ std::vector<std::uint8_t> make_xls_drawing_named_many_times(std::size_t names);
 // An XLSB workbook listing one sheet of `cells` numbers `listings` times.
 std::vector<std::uint8_t> make_xlsb_sheet_listed_many_times(std::size_t listings, std::size_t cells);
 
+// An Excel 97-2003 workbook whose `names` sheet records all name one sheet
+// substream of `cells` numbers, ten to a row.
+std::vector<std::uint8_t> make_xls_number_sheet_named_many_times(std::size_t names, std::size_t cells);
+
 // A Word 97 document holding one table row of `cells` one-letter cells.
 std::vector<std::uint8_t> make_doc_wide_table_row(std::size_t cells);
 

@@ -47,6 +47,13 @@ std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_v
                       entry->flags, entry->method, entry->aes};
 }
 
+std::optional<std::uint64_t> entry_size_beyond_declared(const Package& package, std::string_view name) {
+  const ZipEntry* entry = package.archive_.find(strip_leading_slashes(name));
+  if (!entry) return std::nullopt;
+  if (!entry->read_size || *entry->read_size <= entry->uncompressed_size) return 0;
+  return *entry->read_size - entry->uncompressed_size;
+}
+
 Result<void> charge_like_read(Package& package, std::string_view raw_name) {
   const std::string_view name = strip_leading_slashes(raw_name);
   const ZipEntry* entry = package.archive_.find(name);
@@ -98,6 +105,7 @@ Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::s
         ConvertError::resource_limit(limits::name::max_total_bytes,
                                      std::string(name) + " exceeds the archive's remaining decompression budget"));
   }
+  entry->read_size = read->data().size();
   if (!charged) {
     used_bytes_ += read->data().size();
     entry_cache_.emplace(std::string(name), nullptr);

@@ -85,6 +85,7 @@ class Package {
   friend bool has_entry(const Package& package, std::string_view name);
   friend std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_view name);
   friend Result<void> charge_like_read(Package& package, std::string_view name);
+  friend std::optional<std::uint64_t> entry_size_beyond_declared(const Package& package, std::string_view name);
   friend Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
   friend Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
   friend Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
@@ -108,9 +109,15 @@ bool has_entry(const Package& package, std::string_view name);
 // has no such entry. Reads nothing.
 std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_view name);
 
+// How many bytes more than it declares the entry held when it was read (a
+// declared size may be off when the checksum holds); 0 before it is read,
+// nothing when the archive has no such entry. Reads nothing.
+std::optional<std::uint64_t> entry_size_beyond_declared(const Package& package, std::string_view name);
+
 // Charges the entry to the budget as reading it would, without reading it,
-// for a name whose data key is that of an entry read in full (so its size is
-// the declared one). The ResourceLimit errors are those of a read.
+// for a name whose data key is that of an entry read in full; its declared
+// size is charged, which the checksum may have let differ from the bytes
+// read. The ResourceLimit errors are those of a read.
 Result<void> charge_like_read(Package& package, std::string_view name);
 
 // The entry's bytes, nothing when the archive has no such entry, or the

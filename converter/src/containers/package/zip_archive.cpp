@@ -308,8 +308,9 @@ kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(con
     }
     result.bytes = std::move(inflated->bytes);
   }
+  // The checksum vouches for the data; a declared size that is off (some
+  // writers get it wrong) only cost the hint above.
   const std::span<const std::uint8_t> out = result.data();
-  if (out.size() != entry.uncompressed_size) return err("uncompressed size differs from the declared size");
   if (crc_of(0, out.data(), out.size()) != entry.crc32) return err("Invalid checksum");
   return result;
 }

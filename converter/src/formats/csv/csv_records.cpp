@@ -10,6 +10,49 @@ struct StoreFields {
   void end_field() { fields.push_back(std::move(current)); current.clear(); }
 };
 
+// A field read in one piece is a view of the text; one whose quotes were
+// undone is copied to the spill buffer, and its view made once the record
+// is done (the buffer may move while it grows).
+struct ViewFields {
+  std::vector<std::string_view>& fields;
+  std::string& spill;
+  struct Spilled {
+    std::size_t field;
+    std::size_t from;
+    std::size_t to;
+  };
+  std::vector<Spilled> spilled;
+  std::string_view first;
+  std::size_t pieces = 0;
+  std::size_t spill_from = 0;
+
+  void append(std::string_view s) {
+    if (s.empty()) return;
+    if (pieces == 0) {
+      first = s;
+    } else {
+      if (pieces == 1) {
+        spill_from = spill.size();
+        spill.append(first);
+      }
+      spill.append(s);
+    }
+    ++pieces;
+  }
+  void end_field() {
+    if (pieces <= 1) {
+      fields.push_back(pieces == 1 ? first : std::string_view());
+    } else {
+      spilled.push_back(Spilled{fields.size(), spill_from, spill.size()});
+      fields.emplace_back();
+    }
+    pieces = 0;
+  }
+  void finish() {
+    for (const Spilled& s : spilled) fields[s.field] = std::string_view(spill).substr(s.from, s.to - s.from);
+  }
+};
+
 struct CountFields {
   std::size_t count = 0;
   void append(std::string_view) {}
@@ -65,6 +108,15 @@ bool CsvRecordReader::next(std::vector<std::string>& fields) {
   fields.clear();
   StoreFields sink{fields, {}};
   return read(sink);
+}
+
+bool CsvRecordReader::next(std::vector<std::string_view>& fields, std::string& spill) {
+  fields.clear();
+  spill.clear();
+  ViewFields sink{fields, spill, {}, {}};
+  if (!read(sink)) return false;
+  sink.finish();
+  return true;
 }
 
 std::size_t CsvRecordReader::skip() {

@@ -16,8 +16,14 @@ class CsvRecordReader {
 
   // The next record's fields; false at the end of the text.
   bool next(std::vector<std::string>& fields);
+  // The next record's fields as views, into the text where a field is one
+  // piece of it and into `spill` (rewritten for each record) where quotes
+  // were undone; false at the end of the text.
+  bool next(std::vector<std::string_view>& fields, std::string& spill);
   // The next record's field count without keeping the fields; 0 at the end.
   std::size_t skip();
+  // Starts again at the beginning of the text.
+  void rewind() { pos_ = 0; }
 
  private:
   template <class Sink>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "conversion_limits.h"
+#include "base/text/white_space.h"
 #include "formats/csv/csv_decode.h"
 #include "formats/csv/csv_records.h"
 #include "builders/header_rows.h"
@@ -49,31 +49,26 @@ TableCell csv_field_to_cell(std::string field) {
 }
 
 Result<Document> read_csv(ByteView bytes) {
-  const std::string text = decode_csv_text(bytes);
-  const char sep = choose_csv_delimiter(text);
+  OutputBudget budget(OutputBudget::unlimited);
+  return read_csv(bytes, budget);
+}
 
-  // Each cell costs a few hundred bytes in the model, so the cell count is
-  // checked before any row is built.
-  std::uint64_t cells = 0;
-  {
-    CsvRecordReader counter(text, sep);
-    for (std::size_t n; (n = counter.skip()) != 0;) {
-      cells += n;
-      if (cells > limits::max_grid_slots) {
-        return unexpected(ConvertError::resource_limit(
-            limits::name::max_grid_slots,
-            "csv data holds more than " + std::to_string(limits::max_grid_slots) + " cells"));
-      }
-    }
-  }
+Result<Document> read_csv(ByteView bytes, OutputBudget& budget) {
+  const CsvText text = csv_text(bytes);
+  const char sep = choose_csv_delimiter(text.view());
 
   std::vector<TableRow> rows;
-  CsvRecordReader reader(text, sep);
-  std::vector<std::string> fields;
-  while (reader.next(fields)) {
+  CsvRecordReader reader(text.view(), sep);
+  std::vector<std::string_view> fields;
+  std::string spill;
+  while (reader.next(fields, spill)) {
     TableRow row;
     row.reserve(fields.size());
-    for (auto& f : fields) row.push_back(csv_field_to_cell(std::move(f)));
+    for (std::string_view f : fields) {
+      // A cell costs about its record beyond its text.
+      TRY(budget.charge(f.size() + output_item_bytes, "csv cells"));
+      row.push_back(csv_field_to_cell(std::string(f)));
+    }
     rows.push_back(std::move(row));
   }
 
@@ -83,6 +78,29 @@ Result<Document> read_csv(ByteView bytes) {
   table.header_rows = infer_header_rows(table.rows, 0);
   doc.blocks.emplace_back(std::move(table));
   return doc;
+}
+
+CsvTableShape csv_table_shape(std::string_view text, char separator) {
+  // Only the first rows decide the header; a blank record counts only when
+  // a record with text comes after it.
+  std::vector<TableRow> sample;
+  CsvRecordReader reader(text, separator);
+  std::vector<std::string_view> fields;
+  std::string spill;
+  std::size_t records = 0;
+  std::size_t kept = 0;
+  while (reader.next(fields, spill)) {
+    ++records;
+    if (sample.size() < header_inference_rows) {
+      TableRow row;
+      row.reserve(fields.size());
+      for (std::string_view f : fields) row.push_back(csv_field_to_cell(std::string(f)));
+      sample.push_back(std::move(row));
+    }
+    if (!std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return kolvex::is_blank(f); })) kept = records;
+  }
+  if (sample.size() > kept) sample.resize(kept);
+  return CsvTableShape{kept, infer_header_rows(sample, 0)};
 }
 
 }  // namespace converter

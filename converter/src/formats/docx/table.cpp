@@ -50,14 +50,13 @@ void collect_cell(const XmlNode& tc, std::vector<DocxGridCell>& row) {
   row.push_back(std::move(cell));
 }
 
-// Grid positions of a row that do not start a cell of its own: fillers,
-// vertical-merge continuations and span extensions. Bounded so that
-// hostile counts cannot make the grid grow without limit.
+// Grid positions of a row that do not start a cell of its own: vertical-
+// merge continuations and span extensions. A filler is a 1x1 cell of its
+// own; a cell joined to it by a horizontal merge extends its span.
 std::uint64_t extra_positions(const std::vector<DocxGridCell>& row) {
   std::uint64_t n = 0;
   for (const DocxGridCell& c : row) {
-    const bool own_start = c.cell && !c.continues_merge;
-    n += own_start ? c.grid_span - 1 : c.grid_span;
+    n += c.continues_merge ? c.grid_span : c.grid_span - 1;
   }
   return n;
 }
@@ -178,17 +177,25 @@ namespace {
 
 using GridRows = std::vector<std::vector<DocxGridCell>>;
 
+// The Markdown an empty grid position writes at the least ("  |").
+constexpr std::uint64_t filler_output_bytes = 3;
+
 // The rows with their cells, merges resolved; fails when the grid would
-// grow past the expansion budget.
-[[gnu::noinline]] Result<GridRows> collect_rows(const std::vector<const XmlNode*>& row_elements) {
-  // A first pass: empty grid positions and spans that the budget cannot
-  // hold end the table before any of them is materialised.
+// grow past the expansion budget, or its fillers past the output budget.
+[[gnu::noinline]] Result<GridRows> collect_rows(const std::vector<const XmlNode*>& row_elements,
+                                                OutputBudget& budget) {
+  // A first pass: spans that the expansion budget cannot hold, and fillers
+  // whose Markdown the output budget cannot, end the table before any of
+  // them is materialised.
   std::uint64_t extra = 0;
+  std::uint64_t fillers = 0;
   for (const XmlNode* tr : row_elements) {
     const XmlNode* tr_pr = w_child(*tr, "trPr");
-    extra += docx_child_count(tr_pr, "gridBefore") + docx_child_count(tr_pr, "gridAfter") + span_extras(*tr);
+    fillers += docx_child_count(tr_pr, "gridBefore") + docx_child_count(tr_pr, "gridAfter");
+    extra += span_extras(*tr);
     if (extra > limits::max_expansion) return unexpected(expansion_error());
   }
+  TRY(budget.charge(fillers * filler_output_bytes, "table grid fillers"));
 
   GridRows rows;
   extra = 0;
@@ -215,9 +222,9 @@ struct TableWork {
 [[gnu::noinline]] void keep_error(TableWork& work, ConvertError error) { work.error = std::move(error); }
 
 // The rows of the table, collected into `work`; false with the error kept.
-[[gnu::noinline]] bool prepare_rows(TableWork& work, const XmlNode& tbl) {
+[[gnu::noinline]] bool prepare_rows(TableWork& work, const XmlNode& tbl, OutputBudget& budget) {
   work.row_elements = docx_table_rows(tbl);
-  auto rows = collect_rows(work.row_elements);
+  auto rows = collect_rows(work.row_elements, budget);
   if (!rows) {
     keep_error(work, std::move(rows).error());
     return false;
@@ -275,7 +282,7 @@ Result<std::vector<Block>> docx_table(const XmlNode& tbl, DocxContext& ctx) {
   // The rows and the builder live on the heap: cells hold nested tables, and
   // every level of nesting keeps this frame on the stack.
   auto work = std::make_unique<TableWork>();
-  if (!prepare_rows(*work, tbl)) return unexpected(std::move(*work->error));
+  if (!prepare_rows(*work, tbl, ctx.budget)) return unexpected(std::move(*work->error));
   for (const auto& row : work->rows) {
     start_table_row(work->builder);
     for (const DocxGridCell& cell : row) {

@@ -98,7 +98,7 @@ Result<std::vector<PptMasterStyles>> read_masters(const PptStructure& s, std::sp
     auto rec = ppt_record_at_offset(stream, offset);
     if (!rec || rec->header.rec_type != ppt_rec::main_master) return nullptr;
     // Masters that overlap would each read the same atoms again.
-    TRY(reading.charge(rec->payload.size(), "master styles (records read)"));
+    TRY(reading.charge(rec->payload.size(), "master styles"));
     auto styles = std::make_shared<const PptTextMasterStyles>(ppt_parse_text_master_style(rec->payload));
     parsed.emplace(offset, styles);
     return styles;
@@ -127,16 +127,46 @@ Result<std::vector<PptMasterStyles>> read_masters(const PptStructure& s, std::sp
   return masters;
 }
 
+// Whether records with headers of `header_size` bytes, each with its type
+// at offset 2 and the length of what follows the header at offset 4, fill
+// the bytes exactly.
+bool records_fill(std::span<const std::uint8_t> bytes, std::size_t header_size) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < header_size) return false;
+    const std::uint64_t length = ppt_u32(bytes, at + 4);
+    if (length > bytes.size() - at - header_size) return false;
+    at += header_size + static_cast<std::size_t>(length);
+  }
+  return !bytes.empty();
+}
+
+// A stream that begins with a document record of 16-byte headers: the type
+// and length of later versions followed by 8 bytes more. Its children fill
+// its payload in that layout and not in the 8-byte one.
+bool sixteen_byte_headers(std::span<const std::uint8_t> stream) {
+  constexpr std::size_t older_header = 16;
+  constexpr std::size_t header = 8;
+  if (stream.size() < older_header || ppt_u16(stream, 2) != ppt_rec::document) return false;
+  const std::uint64_t length = ppt_u32(stream, 4);
+  if (length > stream.size() - older_header) return false;
+  const auto children = stream.subspan(older_header, static_cast<std::size_t>(length));
+  const auto read_later = stream.subspan(header, static_cast<std::size_t>(length));
+  return records_fill(children, older_header) && !records_fill(read_later, header);
+}
+
 // PowerPoint 95 wrote a "Current User" stream that is no record but a
 // length and the user's name, shorter than the record of later versions,
-// and did not yet mark its containers: its document record reads as an
-// atom, and none of the slide text below it would be found.
+// and records of another layout: 16-byte headers, or containers without
+// the mark of later versions. Read as later records, none of the slide text
+// below its document record would be found.
 bool older_record_layout(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> current_user) {
   constexpr std::size_t current_user_record = 28;
   if (current_user.size() >= 4 && current_user.size() < current_user_record &&
       std::uint64_t{ppt_u32(current_user, 0)} + 4 == current_user.size()) {
     return true;
   }
+  if (sixteen_byte_headers(stream)) return true;
   std::size_t at = 0;
   while (auto rec = ppt_record_at(stream, at)) {
     if (rec->header.rec_type == ppt_rec::document) return !rec->header.is_container();
@@ -163,7 +193,7 @@ Result<Document> read_ppt(ByteView bytes, OutputBudget& budget) {
     return unexpected(ConvertError::encrypted());
   }
 
-  OutputBudget reading = OutputBudget::for_input(bytes.size());
+  OutputBudget reading = OutputBudget::reading_for_input(bytes.size());
   PptReader reader;
   reader.output = &budget;
   reader.reading = &reading;
@@ -187,9 +217,9 @@ Result<Document> read_ppt(ByteView bytes, OutputBudget& budget) {
     reader.reading = &reading;
     reader.read_notes = true;
     TRY(ppt_walk_records(reader, stream));
-    ppt_flush_text_block(reader);
   }
   if (reader.encrypted) return unexpected(ConvertError::encrypted());
+  // The last text block is charged here, before the status is asked.
   ppt_flush_text_block(reader);
   TRY(ppt_output_status(reader));
   TRY_ASSIGN(std::vector<Asset> assets, ppt_read_pictures(file));

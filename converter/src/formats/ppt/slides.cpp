@@ -268,7 +268,6 @@ void ppt_flush_text_block(PptReader& reader) {
 }
 
 std::vector<Block> ppt_assemble_slides(PptReader&& reader) {
-  ppt_flush_text_block(reader);
   std::vector<PptSlide*> notes;
   std::vector<PptSlide*> slides;
   for (PptSlide& s : reader.slides) (s.is_notes ? notes : slides).push_back(&s);

@@ -22,7 +22,8 @@ Result<void> ppt_read_slide_list(PptReader& reader, std::span<const std::uint8_t
 void ppt_flush_text_block(PptReader& reader);
 
 // The document's blocks: each slide followed by its notes as quotes, the
-// notes no slide claimed at the end.
+// notes no slide claimed at the end. The last text block must have been
+// flushed.
 std::vector<Block> ppt_assemble_slides(PptReader&& reader);
 
 }  // namespace converter

@@ -40,7 +40,7 @@ Result<void> ppt_count_record(PptReader& reader) {
 Result<void> ppt_read_atom(PptReader& reader, std::uint16_t rec_type, std::span<const std::uint8_t> payload) {
   const bool read = rec_type == ppt_rec::text_chars_atom || rec_type == ppt_rec::text_bytes_atom ||
                     rec_type == ppt_rec::style_text_prop_atom;
-  if (read && reader.reading) TRY(reader.reading->charge(payload.size(), "slide text (records read)"));
+  if (read && reader.reading) TRY(reader.reading->charge(payload.size(), "slide text"));
   ppt_handle_atom(reader, rec_type, payload);
   return {};
 }

@@ -391,10 +391,7 @@ void render_inlines(const std::vector<Inline>& inlines, InlineMode mode, bool in
     // A lone plain text, the common table cell: nothing follows it.
     const auto* t = std::get_if<Text>(&inlines.front());
     if (t && ((!t->bold && !t->italic && !t->strike && !t->code) || is_blank(t->text))) {
-      EscapeContext e;
-      e.at_line_start = true;
-      e.in_link_text = in_link_text;
-      escape_markdown_text(t->text, mode, e, out);
+      render_plain_text(t->text, mode, in_link_text, out);
       return;
     }
   }
@@ -453,6 +450,13 @@ void render_inlines(const std::vector<Inline>& inlines, InlineMode mode, bool in
       }
     }
   }
+}
+
+void render_plain_text(std::string_view text, InlineMode mode, bool in_link_text, std::string& out) {
+  EscapeContext e;
+  e.at_line_start = true;
+  e.in_link_text = in_link_text;
+  escape_markdown_text(text, mode, e, out);
 }
 
 void render_code_span(std::string_view text, InlineMode mode, std::string& out) {

@@ -26,6 +26,10 @@ CloserFlags run_closer_flags(InlineRun& run, std::string_view arena, RenderState
 void render_inlines(const std::vector<Inline>& inlines, InlineMode mode, bool in_link_text, RenderState& st,
                     std::string& out);
 
+// Appends one plain text inline with nothing around it, as render_inlines
+// writes it.
+void render_plain_text(std::string_view text, InlineMode mode, bool in_link_text, std::string& out);
+
 void render_code_span(std::string_view text, InlineMode mode, std::string& out);
 void render_inline_math(std::string_view latex, InlineMode mode, std::string& out);
 

@@ -9,6 +9,7 @@
 #include "render/markdown/blocks.h"
 #include "render/markdown/chars.h"
 #include "render/markdown/inlines.h"
+#include "render/markdown/table_lines.h"
 #include "model/list_numbers.h"
 
 namespace converter {
@@ -16,22 +17,6 @@ namespace converter {
 namespace md {
 
 namespace {
-
-// A cell that writes text; the positions between them write none.
-struct CellText {
-  std::size_t col = 0;
-  std::size_t off = 0;
-  std::uint32_t len = 0;
-};
-
-// What the writer keeps of a row: its cells with text, its length, and the
-// length up to its last position that keeps the row (a text or a covered
-// slot).
-struct RowTexts {
-  std::size_t first = 0;  // index of its first CellText
-  std::size_t size = 0;
-  std::size_t keep_end = 0;
-};
 
 [[gnu::noinline]] void flatten_heading(const Heading& h, RenderState& st, PieceSink& sink) {
   const auto mark = sink.begin();
@@ -102,37 +87,6 @@ struct RowTexts {
   }
 }
 
-// Appends `count` copies of `piece`, doubling what is written: runs of
-// empty cells cost a few copies, not a few appends per cell.
-void append_copies(std::string& out, std::string_view piece, std::size_t count) {
-  if (count == 0 || piece.empty()) return;
-  const std::size_t at = out.size();
-  const std::size_t total = piece.size() * count;
-  out.resize(at + total);
-  char* p = out.data() + at;
-  std::memcpy(p, piece.data(), piece.size());
-  for (std::size_t done = piece.size(); done < total;) {
-    const std::size_t n = std::min(done, total - done);
-    std::memcpy(p + done, p, n);
-    done += n;
-  }
-}
-
-void write_row(std::string& out, const std::string& texts, const CellText* cell, const CellText* end,
-               std::size_t n, std::size_t cols, bool pad) {
-  out += '|';
-  const std::size_t upto = pad ? cols : std::min(n, cols);
-  std::size_t c = 0;
-  for (; cell != end && cell->col < upto; ++cell) {
-    append_copies(out, "  |", cell->col - c);
-    out += ' ';
-    out.append(texts, cell->off, cell->len);
-    out += " |";
-    c = cell->col + 1;
-  }
-  append_copies(out, "  |", upto - c);
-}
-
 }  // namespace
 
 void flatten_cell_block(const Block& block, RenderState& st, PieceSink& sink) {
@@ -175,10 +129,11 @@ void flatten_cell_block(const Block& block, RenderState& st, PieceSink& sink) {
   }
 }
 
-void render_table_cell(const std::vector<Block>& content, RenderState& st, std::string& out) {
-  const std::size_t q = out.size();
-  PieceSink sink{out, "<br>"};
-  for (const Block& b : content) flatten_cell_block(b, st, sink);
+namespace {
+
+// Trims the cell text written from q on: each line trimmed, blank lines
+// dropped, the others joined by <br>.
+void finish_cell_text(std::size_t q, RenderState& st, std::string& out) {
   const std::string_view region = std::string_view(out).substr(q);
   if (region.find('\n') == std::string_view::npos) {
     // One line: trimming is all there is to do.
@@ -201,22 +156,40 @@ void render_table_cell(const std::vector<Block>& content, RenderState& st, std::
   });
 }
 
+}  // namespace
+
+void render_table_cell(const std::vector<Block>& content, RenderState& st, std::string& out) {
+  const std::size_t q = out.size();
+  PieceSink sink{out, "<br>"};
+  for (const Block& b : content) flatten_cell_block(b, st, sink);
+  finish_cell_text(q, st, out);
+}
+
+void render_text_cell(std::string_view text, RenderState& st, std::string& out) {
+  // A paragraph that writes only white space is left out, and trimming
+  // leaves nothing of it either.
+  const std::size_t q = out.size();
+  render_plain_text(text, InlineMode::Cell, false, out);
+  finish_cell_text(q, st, out);
+}
+
 bool render_table(const Table& table, RenderState& st, std::string& out) {
   if (table.rows.empty()) return false;
   BufferLease text_lease(st);
   std::string& texts = text_lease.get();
   std::vector<CellText> cells;  // only cells with text: empty positions cost no record
-  std::vector<RowTexts> rows;
-  rows.reserve(table.rows.size() + 1);
+  std::vector<std::size_t> row_first;  // index of each row's first CellText, and the end
+  row_first.reserve(table.rows.size() + 1);
+  TableMeasure measure;
   for (const TableRow& row : table.rows) {
     if (!st.output_room.fits(texts.size())) return false;
-    RowTexts rt;
-    rt.first = cells.size();
-    rt.size = row.size();
+    row_first.push_back(cells.size());
+    const std::size_t row_text_from = texts.size();
+    std::size_t keep_end = 0;
     for (std::size_t k = 0; k < row.size(); ++k) {
       const TableCell& cell = row[k];
       if (cell.covered) {
-        rt.keep_end = k + 1;
+        keep_end = k + 1;
         continue;
       }
       if (cell.content.empty()) continue;
@@ -228,46 +201,17 @@ bool render_table(const Table& table, RenderState& st, std::string& out) {
       // record small and cut it rather than wrap.
       cells.push_back(CellText{k, off,
                                static_cast<std::uint32_t>(std::min<std::size_t>(len, std::numeric_limits<std::uint32_t>::max()))});
-      rt.keep_end = k + 1;
+      keep_end = k + 1;
     }
-    rows.push_back(rt);
+    measure.add_row(row.size(), keep_end, texts.size() - row_text_from);
   }
-  rows.push_back(RowTexts{cells.size(), 0, 0});
-  auto row_begin = [&](std::size_t r) { return cells.data() + rows[r].first; };
-  auto row_end = [&](std::size_t r) { return cells.data() + rows[r + 1].first; };
-
-  std::size_t nrows = table.rows.size();
-  while (nrows > 1 && rows[nrows - 1].keep_end == 0) --nrows;
-  std::size_t cols = 0;
-  for (std::size_t r = 0; r < nrows; ++r) cols = std::max(cols, rows[r].keep_end);
-  if (cols == 0) return false;
-
-  // Short rows are padded to full width unless that would blow a ragged
-  // table (one long row, many short ones) up far beyond its content.
-  const bool pad = nrows <= limits::max_expansion / cols;
-
-  // One reservation for the whole table: each position writes its text
-  // and at most 4 bytes around it, each row 2 more, the delimiter row 6
-  // bytes a column.
-  const std::size_t body_from = table.header_rows != 0 ? 1 : 0;
-  std::size_t positions = cols;
-  for (std::size_t r = body_from; r < nrows; ++r) positions += pad ? cols : std::min(rows[r].size, cols);
-  out.reserve(out.size() + texts.size() + 4 * positions + 2 * nrows + 6 * cols + 4);
-
-  if (body_from != 0) {
-    write_row(out, texts, row_begin(0), row_end(0), rows[0].size, cols, true);
-  } else {
-    out += '|';
-    append_copies(out, "  |", cols);
-  }
-  out += "\n|";
-  append_copies(out, " --- |", cols);
-  for (std::size_t r = body_from; r < nrows; ++r) {
-    if (!st.output_room.fits(out.size())) return false;
-    out += '\n';
-    write_row(out, texts, row_begin(r), row_end(r), rows[r].size, cols, pad);
-  }
-  return true;
+  row_first.push_back(cells.size());
+  const auto layout = measure.layout(table.header_rows);
+  if (!layout) return false;
+  out.reserve(out.size() + layout->reserve);
+  return write_table_lines(*layout, st, out, [&](std::size_t r) {
+    return RowCells{&texts, cells.data() + row_first[r], cells.data() + row_first[r + 1], table.rows[r].size()};
+  });
 }
 
 }  // namespace md

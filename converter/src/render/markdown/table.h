@@ -35,6 +35,9 @@ struct PieceSink {
 bool render_table(const Table& table, RenderState& st, std::string& out);
 // Appends the one-line text of a content cell.
 void render_table_cell(const std::vector<Block>& content, RenderState& st, std::string& out);
+// Appends the one-line text of a cell holding one paragraph of one plain
+// text, the same as render_table_cell writes for it.
+void render_text_cell(std::string_view text, RenderState& st, std::string& out);
 void flatten_cell_block(const Block& block, RenderState& st, PieceSink& sink);
 
 }  // namespace md

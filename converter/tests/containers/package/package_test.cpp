@@ -205,17 +205,15 @@ TEST(Package, CorruptEntries) {
   garbage.raw_data = ZipBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   ZipEntryLayout cut = test_support::zip_entry("cut.xml", text + "tail");
   cut.raw_data = ZipBytes(deflated.begin(), deflated.begin() + static_cast<std::ptrdiff_t>(deflated.size() / 2));
-  ZipEntryLayout short_size = test_support::zip_entry("size", text);
-  short_size.declared_size = 10;
-  ZipEntryLayout long_size = test_support::zip_entry("size2", text);
-  long_size.declared_size = text.size() + 1;
+  ZipEntryLayout off_size = test_support::zip_entry("size", text);
+  off_size.declared_size = 10;
+  off_size.crc = 0x12345678;
   ZipBytes zip = ZipWriter()
                      .add(bad_crc)
                      .add(bad_stored_crc)
                      .add(garbage)
                      .add(cut)
-                     .add(short_size)
-                     .add(long_size)
+                     .add(off_size)
                      .finish();
   Package p = open_ok(zip);
   auto expect_corrupt = [&](const char* name, std::string_view description) {
@@ -232,8 +230,7 @@ TEST(Package, CorruptEntries) {
   expect_corrupt("stored-crc", "Invalid checksum");
   expect_corrupt("garbage.xml", "corrupt deflate stream");
   expect_corrupt("cut.xml", "");
-  expect_corrupt("size", "");
-  expect_corrupt("size2", "");
+  expect_corrupt("size", "Invalid checksum");
   expect_corrupt("crc", "Invalid checksum");  // a failure caches nothing
   EXPECT_EQ(p.used_bytes(), 0u);
 
@@ -248,6 +245,50 @@ TEST(Package, CorruptEntries) {
   auto required = converter::read_required_xml_part(p, "garbage.xml");
   ASSERT_FALSE(required.has_value());
   EXPECT_EQ(required.error().kind(), ConvertError::Kind::Malformed);
+}
+
+// The checksum vouches for an entry whose declared size is off: it is read
+// whole, and charged what it holds.
+TEST(Package, DeclaredSizeOffButChecksumRight) {
+  const std::string text = "<root>" + std::string(3000, 'x') + "</root>";
+  const struct {
+    const char* name;
+    bool deflate;
+    std::uint64_t declared;
+  } cases[] = {
+      {"deflated, declared short", true, 10},
+      {"deflated, declared long", true, 100000},
+      {"deflated, declared empty", true, 0},
+      {"stored, declared short", false, 10},
+      {"stored, declared long", false, 100000},
+  };
+  ZipWriter writer;
+  for (const auto& c : cases) {
+    ZipEntryLayout e = test_support::zip_entry(c.name, text, c.deflate);
+    e.declared_size = c.declared;
+    writer.add(e);
+  }
+  const ZipBytes zip = writer.finish();
+  Package p = open_ok(zip);
+  std::uint64_t used = 0;
+  for (const auto& c : cases) {
+    auto read = read_entry(p, c.name);
+    ASSERT_TRUE(read.has_value()) << c.name << ": " << read.error().debug_string();
+    ASSERT_TRUE(read->has_value()) << c.name;
+    EXPECT_EQ(std::string((**read)->begin(), (**read)->end()), text) << c.name;
+    used += text.size();
+    EXPECT_EQ(p.used_bytes(), used) << c.name;
+    EXPECT_EQ(converter::entry_size_beyond_declared(p, c.name), c.declared < text.size() ? text.size() - c.declared : 0)
+        << c.name;
+  }
+  EXPECT_EQ(converter::entry_size_beyond_declared(p, "missing"), std::nullopt);
+
+  // The inflation is bounded by the package budget, not the declared size.
+  auto limited = converter::open_package_with_limits(zip, {100000, 2000});
+  ASSERT_TRUE(limited.has_value());
+  EXPECT_EQ(read_error(*limited, "deflated, declared short"),
+            ConvertError::resource_limit("max_total_bytes",
+                                         "deflated, declared short exceeds the archive's remaining decompression budget"));
 }
 
 TEST(Package, DataRunningPastTheBuffer) {

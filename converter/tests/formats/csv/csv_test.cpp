@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "convert.h"
+#include "front/csv_markdown.h"
 #include "formats/csv/csv_decode.h"
 #include "formats/csv/csv_records.h"
 #include "formats/csv/reader.h"
+#include "model/output_budget.h"
+#include "render/markdown/render_markdown.h"
 #include "support/fuzz_seeds.h"
 
 namespace {
@@ -126,14 +130,15 @@ TEST(ParseCsv, BuildsOneTable) {
   EXPECT_EQ(cell_text(cell), "");
 }
 
-TEST(ParseCsv, CellCountIsCapped) {
-  // Each cell costs far more memory than its bytes: huge files are refused
-  // before the table is built.
-  const std::string many(4000000, ',');
-  auto doc = converter::read_csv(as_bytes(many));
+// Through the document model each cell is charged to the output budget,
+// the one limit that can end a delimited file.
+TEST(ParseCsv, CellsAreChargedToTheOutputBudget) {
+  converter::OutputBudget budget(1000);
+  auto doc = converter::read_csv(as_bytes(std::string(2000, ',')), budget);
   ASSERT_FALSE(doc);
-  EXPECT_EQ(doc.error(),
-            converter::ConvertError::resource_limit("max_grid_slots", "csv data holds more than 4000000 cells"));
+  const auto* limit = doc.error().get_if<converter::errors::ResourceLimit>();
+  ASSERT_NE(limit, nullptr) << doc.error().debug_string();
+  EXPECT_EQ(limit->limit, "max_output_bytes");
 }
 
 std::string utf16le(std::string_view ascii, bool bom) {
@@ -174,6 +179,78 @@ TEST(CsvToMarkdown, Windows1252AndEscaping) {
                                          converter::DocumentFormat::Csv);
   ASSERT_TRUE(md) << md.error().debug_string();
   EXPECT_EQ(*md, "| Stadt | Preis |\n| --- | --- |\n| K\xC3\xB6ln | 5 \xE2\x82\xAC |\n| a\\|b | x;y |\n");
+}
+
+// Delimited text goes to Markdown without the document model; every shape
+// of table comes out as rendering read_csv's document writes it.
+TEST(CsvToMarkdown, SameAsTheDocumentModel) {
+  std::string long_rows;
+  for (int i = 0; i < 60; ++i) long_rows += i == 50 ? ",\n" : "v" + std::to_string(i) + ",w\n";
+  std::string blank_after_sample = "name,size\n";
+  for (int i = 0; i < 49; ++i) blank_after_sample += "a" + std::to_string(i) + "," + std::to_string(i) + "\n";
+  blank_after_sample += " , \n\t,\nz,1\n";
+  std::string wide_ragged = std::string(5000, ',') + "x\n";
+  for (int i = 0; i < 1000; ++i) wide_ragged += "a,b\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"blank lines only", "\n\r\n\n"},
+      {"blank fields only", " , \n\t,\n"},
+      {"one row", "a,b,c\n"},
+      {"header over numbers", "name,age\nAnn,31\nBob,40\n"},
+      {"numbers only", "2019,2020\n5,7\n"},
+      {"ragged", "a,b\n1\n1,2,3,4\n,,\n"},
+      {"trailing blank records", "a,b\n1,2\n , \n,\n"},
+      {"trailing no-break spaces", "a,b\n1,2\n\xC2\xA0,\xC2\xA0\n"},
+      {"blank record inside", "a,b\n,\n1,2\n"},
+      {"first column blank", ",b\n,2\n1,\n"},
+      {"escapes", "*a*,b|c,`d`\n# e,[f](g),<h>\n_i_,\\j,&amp;\n"},
+      {"quotes and line breaks", "\"a\"\"b\",\"c\nd\"\n\"  e  \",\"\n\n\"\n\"x\"y,z\n"},
+      {"white space kept inside", "  a  ,\tb\t\n1 , 2\n"},
+      {"long header text", std::string(70, 'h') + ",b\nx,y\n"},
+      {"past the header sample", long_rows},
+      {"blank rows after the sample", blank_after_sample},
+      {"too wide to pad", wide_ragged},
+      {"utf-16", utf16le("a\tb\r\n1\t2\r\n", true)},
+      {"windows-1252", "K\xF6ln;5\nx;y\n"},
+  };
+  for (const auto& c : cases) {
+    auto doc = converter::read_csv(as_bytes(c.bytes));
+    ASSERT_TRUE(doc) << c.what;
+    auto md = converter::to_markdown_bytes(as_bytes(c.bytes), converter::DocumentFormat::Csv);
+    ASSERT_TRUE(md) << c.what << ": " << md.error().debug_string();
+    EXPECT_EQ(*md, converter::render_markdown(*doc)) << c.what;
+  }
+}
+
+// A file of more cells than a worksheet may span converts whole: only the
+// output budget bounds delimited text.
+TEST(CsvToMarkdown, MillionsOfCellsConvertWhole) {
+  constexpr std::size_t rows = 2000001;
+  std::string csv;
+  csv.reserve(rows * 4);
+  for (std::size_t i = 0; i < rows; ++i) csv += "1,2\n";
+  auto md = converter::to_markdown_bytes(as_bytes(csv), converter::DocumentFormat::Csv);
+  ASSERT_TRUE(md) << md.error().debug_string();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(md->begin(), md->end(), '\n')), rows + 2);
+  EXPECT_TRUE(md->starts_with("|  |  |\n| --- | --- |\n| 1 | 2 |\n"));
+  EXPECT_TRUE(md->ends_with("\n| 1 | 2 |\n"));
+}
+
+// Past the output budget the Markdown is refused, as the writer refuses it.
+TEST(CsvToMarkdown, OutputBudgetEndsIt) {
+  std::string row = std::string(200, 'x') + "," + std::string(200, 'y') + "\n";
+  std::string csv;
+  for (int i = 0; i < 1000; ++i) csv += row;
+  converter::OutputBudget budget(10000);
+  auto md = converter::csv_to_markdown(as_bytes(csv), budget);
+  ASSERT_FALSE(md);
+  auto doc = converter::read_csv(as_bytes(csv));
+  ASSERT_TRUE(doc);
+  converter::OutputBudget model_budget(10000);
+  EXPECT_EQ(md.error(), converter::render_markdown(*doc, model_budget).error());
 }
 
 }  // namespace

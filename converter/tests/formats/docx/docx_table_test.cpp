@@ -96,20 +96,27 @@ TEST(DocxTable, RowsInsideContentControlsAndCustomXml) {
   EXPECT_EQ(describe(read_body(tbl(rows)).blocks), "T2[P(h1)|P(h2) / P(a){1x2}|P(b) / ^|P(c) / P(d)|P(e)]");
 }
 
-TEST(DocxTable, HostileGridCountsHitTheExpansionBudget) {
-  // Each row asks for 2000 empty positions; the positions add up past the
-  // budget long before the rows run out.
+TEST(DocxTable, GridFillersSpendNoExpansionButOutput) {
+  // Each row asks for 2000 empty positions: 1x1 cells that add nothing to
+  // the span expansion. Their Markdown is charged before any is made, so an
+  // output budget too small for it ends the table at once.
   std::string rows;
   const std::string row = tr(tc("a"), R"(<w:gridBefore w:val="1000"/><w:gridAfter w:val="1000"/>)");
   for (int i = 0; i < 2100; ++i) rows += row;
   DocxLayout layout;
   layout.body = tbl(rows);
-  const auto doc = read(layout);
+  const auto bytes = test_support::build_docx(layout);
+  OutputBudget budget(std::uint64_t{1} << 20);
+  const auto doc = read_docx(ByteView(bytes.data(), bytes.size()), budget);
   ASSERT_FALSE(doc.has_value());
   const auto* limit = doc.error().get_if<errors::ResourceLimit>();
-  ASSERT_NE(limit, nullptr);
-  EXPECT_EQ(limit->limit, "max_expansion");
+  ASSERT_NE(limit, nullptr) << doc.error().debug_string();
+  EXPECT_EQ(limit->limit, "max_output_bytes");
+  EXPECT_NE(limit->detail.find("table grid fillers"), std::string::npos) << limit->detail;
+}
 
+TEST(DocxTable, HostileSpansHitTheExpansionBudget) {
+  DocxLayout layout;
   // Spans count against the same budget.
   std::string wide;
   const std::string wide_row = tr(tc("a", R"(<w:gridSpan w:val="1000"/><w:vMerge w:val="restart"/>)"));

@@ -15,12 +15,15 @@ namespace {
 
 using namespace ppt_test;
 
-void expect_output_limit(const Bytes& file) {
+// Records read again past their budget: the limit named is the reading
+// one, not the output's.
+void expect_read_limit(const Bytes& file) {
   auto doc = read(file);
   ASSERT_FALSE(doc);
   const auto* limit = doc.error().get_if<converter::errors::ResourceLimit>();
   ASSERT_NE(limit, nullptr) << doc.error().debug_string();
-  EXPECT_EQ(limit->limit, converter::limits::name::max_output_bytes);
+  EXPECT_EQ(limit->limit, converter::limits::name::max_read_bytes);
+  EXPECT_TRUE(limit->detail.starts_with("records read pass ")) << limit->detail;
 }
 
 TEST(PptHostile, OneMasterNamedManyTimesStylesTheSlide) {
@@ -38,13 +41,13 @@ TEST(PptHostile, OneMasterNamedManyTimesStylesTheSlide) {
 // Each master reads every style atom after it: read as often as named, the
 // atoms meet the reading budget long before the styles fill the memory.
 TEST(PptHostile, OverlappingMastersMeetTheReadingBudget) {
-  expect_output_limit(test_support::make_ppt_overlapping_masters(3000));
+  expect_read_limit(test_support::make_ppt_overlapping_masters(3000));
 }
 
 // Every slide ends in the same blank text: nothing reaches the output, but
 // reading it again for each slide is bounded all the same.
 TEST(PptHostile, OverlappingSlidesMeetTheReadingBudget) {
-  expect_output_limit(test_support::make_ppt_overlapping_slides(400, 120000, u' '));
+  expect_read_limit(test_support::make_ppt_overlapping_slides(400, 120000, u' '));
 }
 
 // Slides are charged as they are made and the assembly adds the rest: the
@@ -78,6 +81,36 @@ Bytes powerpoint95_stream(bool marked) {
   return stream;
 }
 
+// The same deck in records of 16-byte headers: the type and length of later
+// versions, then a record number and flags.
+Bytes powerpoint95_sixteen_byte_stream() {
+  std::uint32_t number = 0;
+  auto record = [&](std::uint16_t type, bool container, const std::vector<Bytes>& children) {
+    Bytes payload;
+    for (const Bytes& c : children) payload.insert(payload.end(), c.begin(), c.end());
+    Bytes r = {static_cast<std::uint8_t>(container ? 0x0F : 0x00), 0, static_cast<std::uint8_t>(type & 0xFF),
+               static_cast<std::uint8_t>(type >> 8)};
+    for (std::uint32_t v : {static_cast<std::uint32_t>(payload.size()), ++number, std::uint32_t{0x10000}}) {
+      const Bytes b = u32le(v);
+      r.insert(r.end(), b.begin(), b.end());
+    }
+    r.insert(r.end(), payload.begin(), payload.end());
+    return r;
+  };
+  auto chars = [&](std::u16string_view text) {
+    Bytes b;
+    for (char16_t c : text) b.push_back(static_cast<std::uint8_t>(c & 0xFF)), b.push_back(static_cast<std::uint8_t>(c >> 8));
+    return record(4000, false, {b});
+  };
+  Bytes stream = record(1000, true, {record(1001, false, {Bytes(40, 0)}), record(1002, false, {})});
+  for (const char16_t* text : {u"First slide", u"Second slide"}) {
+    const Bytes slide = record(1006, true, {record(1007, false, {Bytes(16, 0)}), record(3999, false, {Bytes(4, 0)}),
+                                            chars(text)});
+    stream.insert(stream.end(), slide.begin(), slide.end());
+  }
+  return stream;
+}
+
 Bytes powerpoint95_current_user() {
   const std::string user = "Presenter";
   Bytes current = u32le(static_cast<std::uint32_t>(user.size()));
@@ -93,6 +126,8 @@ TEST(PptHostile, PowerPoint95IsUnsupported) {
       {"as written", ppt_file(powerpoint95_stream(false), powerpoint95_current_user())},
       {"without its Current User", ppt_file(powerpoint95_stream(false), std::nullopt)},
       {"with marked containers", ppt_file(powerpoint95_stream(true), powerpoint95_current_user())},
+      {"in 16-byte headers", ppt_file(powerpoint95_sixteen_byte_stream(), powerpoint95_current_user())},
+      {"in 16-byte headers without its Current User", ppt_file(powerpoint95_sixteen_byte_stream(), std::nullopt)},
   };
   for (const auto& c : cases) {
     auto doc = read(c.file);

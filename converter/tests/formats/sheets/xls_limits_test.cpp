@@ -64,13 +64,26 @@ TEST(XlsLimits, OneSheetListedAgainAndAgainMeetsTheGridBudget) {
             ConvertError::resource_limit("max_grid_slots", "workbook extent covers 4096000 grid positions"));
 }
 
+TEST(XlsLimits, TheNamesOfOneSheetAreChargedWithItsFirstTable) {
+  // 5,000 names of one sheet of 1,000 cells: every name's positions are
+  // charged once the first table is made, not one table at a time until
+  // 4,001 of them have filled the grid.
+  auto many = xlsx_test::read(test_support::make_xls_number_sheet_named_many_times(5000, 1000));
+  ASSERT_FALSE(many);
+  EXPECT_EQ(many.error(),
+            ConvertError::resource_limit("max_grid_slots", "workbook extent covers 5000000 grid positions"));
+  auto twice = xlsx_test::read(test_support::make_xls_number_sheet_named_many_times(2, 2));
+  ASSERT_TRUE(twice) << twice.error().debug_string();
+  EXPECT_EQ(xlsx_test::shape(*twice), (xlsx_test::Lines{"## S0", "0.5|7.5", "--", "## S1", "0.5|7.5", "--"}));
+}
+
 TEST(XlsLimits, ASheetNamedManyTimesIsChargedAtEachReading) {
   // A drawing of 64 CONTINUE records (about 520 KB) named 1,100 times walks
   // more record bytes than one workbook may; named twice it reads twice.
   auto many = xlsx_test::read(test_support::make_xls_drawing_named_many_times(1100));
   ASSERT_FALSE(many);
   EXPECT_EQ(many.error(),
-            ConvertError::resource_limit("max_total_bytes", "sheets read again exceed the decompression budget"));
+            ConvertError::resource_limit("max_read_bytes", "sheets read again exceed the record bytes one workbook may walk"));
   EXPECT_TRUE(xlsx_test::read(test_support::make_xls_drawing_named_many_times(2)));
 }
 
@@ -124,7 +137,7 @@ TEST(XlsLimits, CheckboxLabelsAndSheetRecordsAreCharged) {
             ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
   EXPECT_TRUE(read_labelled_sheet("Agree", 0, sheet_room - 200));
   EXPECT_EQ(read_labelled_sheet("Agree", 0, sheet_room - 20).error(),
-            ConvertError::resource_limit("max_total_bytes", "sheets read again exceed the decompression budget"));
+            ConvertError::resource_limit("max_read_bytes", "sheets read again exceed the record bytes one workbook may walk"));
 }
 
 }  // namespace

@@ -144,6 +144,13 @@ TEST(XlsbReader, EveryListingIsChargedBeforeAnySheetIsParsed) {
   ASSERT_FALSE(doc);
   EXPECT_EQ(doc.error(),
             ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"));
+  // 5,000 listings of one sheet of 1,000 cells: every listing's positions
+  // are charged once the first table is made, not one table at a time until
+  // 4,001 of them have filled the grid.
+  auto grid = xlsx_test::read(test_support::make_xlsb_sheet_listed_many_times(5000, 1000));
+  ASSERT_FALSE(grid);
+  EXPECT_EQ(grid.error(),
+            ConvertError::resource_limit("max_grid_slots", "workbook extent covers 5000000 grid positions"));
   auto twice = xlsx_test::read(test_support::make_xlsb_sheet_listed_many_times(2, 3));
   ASSERT_TRUE(twice);
   EXPECT_EQ(shape(*twice), (Lines{"## S0", "0.5|7.5|14.5", "--", "## S1", "0.5|7.5|14.5", "--"}));

@@ -92,7 +92,6 @@ struct NumberSection {
   std::vector<RenderStep> hidden_steps;  // a fraction whose fraction part is hidden
   std::uint32_t forced_decimals = 0;     // 1 + the place of the last '0' decimal placeholder
   bool decimal_question = false;         // a '?' among the decimal placeholders
-  bool prepared = false;
 };
 
 struct TextSection {

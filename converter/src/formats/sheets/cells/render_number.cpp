@@ -17,27 +17,6 @@ namespace {
 
 using Kind = FormatToken::Kind;
 
-// A digit text spread right-aligned over placeholders, read piece by piece
-// where it is written rather than listed first.
-class DigitSpread {
- public:
-  DigitSpread(std::string_view digits, std::string_view placeholders) : digits_(digits), placeholders_(placeholders) {}
-
-  std::size_t size() const { return placeholders_.size(); }
-
-  std::string_view piece(std::size_t k) const {
-    const std::size_t n = placeholders_.size(), l = digits_.size();
-    if (n < l) return k == 0 ? digits_.substr(0, l - n + 1) : digits_.substr(l - n + k, 1);
-    if (k >= n - l) return digits_.substr(k - (n - l), 1);
-    const char p = placeholders_[k];
-    return p == '0' ? "0" : p == '?' ? " " : "";
-  }
-
- private:
-  std::string_view digits_;
-  std::string_view placeholders_;
-};
-
 struct Choice {
   const FormatSection* section = nullptr;
   double value = 0;
@@ -84,8 +63,9 @@ const PartPlaceholders& part_of(const NumberSection& section, DigitPart part) {
   return section.placeholders[static_cast<std::size_t>(part)];
 }
 
-// Writes pieces [begin, end) of `digits` spread over the part's placeholders,
-// as DigitSpread would, visiting only the fills that write a character.
+// Writes pieces [begin, end) of `digits` spread right-aligned over the
+// part's placeholders (piece 0 also takes the surplus digits), visiting only
+// the fills that write a character.
 template <class Put>
 void write_pieces(const PartPlaceholders& p, std::string_view digits, std::size_t begin, std::size_t end, Put&& put) {
   const std::size_t n = p.chars.size(), l = digits.size();
@@ -288,24 +268,26 @@ std::optional<std::string> render_number_section(const NumberSection& section, d
   return text;
 }
 
+void add_placeholder(PartPlaceholders& p, char placeholder) {
+  if (placeholder != '#') p.filled.push_back(static_cast<std::uint32_t>(p.chars.size()));
+  p.chars.push_back(placeholder);
+}
+
 }  // namespace
 
-
 std::vector<std::string> numformat_digit_placeholders(std::string_view digits, std::string_view placeholders) {
-  const DigitSpread spread(digits, placeholders);
-  std::vector<std::string> pieces;
-  pieces.reserve(spread.size());
-  for (std::size_t k = 0; k < spread.size(); ++k) pieces.emplace_back(spread.piece(k));
+  PartPlaceholders p;
+  for (char c : placeholders) add_placeholder(p, c);
+  std::vector<std::string> pieces(placeholders.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k)
+    write_pieces(p, digits, k, k + 1, [&](char c) { pieces[k].push_back(c); });
   return pieces;
 }
 
 void numformat_prepare_section(NumberSection& section) {
   for (PartPlaceholders& p : section.placeholders) p = PartPlaceholders{};
   for (const FormatToken& t : section.tokens) {
-    if (t.kind != Kind::Digit) continue;
-    PartPlaceholders& p = section.placeholders[static_cast<std::size_t>(t.part)];
-    if (t.placeholder != '#') p.filled.push_back(static_cast<std::uint32_t>(p.chars.size()));
-    p.chars.push_back(t.placeholder);
+    if (t.kind == Kind::Digit) add_placeholder(section.placeholders[static_cast<std::size_t>(t.part)], t.placeholder);
   }
   const std::string& decimals = part_of(section, DigitPart::Decimal).chars;
   const std::size_t last_zero = decimals.rfind('0');
@@ -314,17 +296,11 @@ void numformat_prepare_section(NumberSection& section) {
   section.steps = render_steps(section, false);
   section.hidden_steps.clear();
   if (section.numerator_digits > 0) section.hidden_steps = render_steps(section, true);
-  section.prepared = true;
 }
 
 std::string numformat_render_section(const NumberSection& section, std::string_view integer_digits,
                                      std::string_view fraction_digits, std::string_view exponent_digits,
                                      bool exponent_negative) {
-  if (!section.prepared) {
-    NumberSection prepared = section;
-    numformat_prepare_section(prepared);
-    return numformat_render_section(prepared, integer_digits, fraction_digits, exponent_digits, exponent_negative);
-  }
   const PartPlaceholders& integers = part_of(section, DigitPart::Integer);
   const PartPlaceholders& decimals = part_of(section, DigitPart::Decimal);
   std::size_t remaining = digit_characters(integers, integer_digits);  // not yet written

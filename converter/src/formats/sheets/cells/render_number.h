@@ -21,7 +21,8 @@ std::vector<std::string> numformat_digit_placeholders(std::string_view digits, s
 // parser calls it once per section.
 void numformat_prepare_section(NumberSection& section);
 
-// The token walk of the decimal and scientific forms.
+// The token walk of the decimal and scientific forms, over a section the
+// parser prepared (as every form's walk is).
 std::string numformat_render_section(const NumberSection& section, std::string_view integer_digits,
                                      std::string_view fraction_digits, std::string_view exponent_digits,
                                      bool exponent_negative);

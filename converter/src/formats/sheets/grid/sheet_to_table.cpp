@@ -197,6 +197,15 @@ class RowWriter {
 
 }  // namespace
 
+Result<void> charge_grid_slots(std::uint64_t slots, std::uint64_t& grid_slots) {
+  grid_slots = kolvex::saturating_add(grid_slots, slots);
+  if (grid_slots > limits::max_grid_slots) {
+    return unexpected(ConvertError::resource_limit(
+        limits::name::max_grid_slots, "workbook extent covers " + std::to_string(grid_slots) + " grid positions"));
+  }
+  return {};
+}
+
 Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& grid_slots) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> row_ranges;
   row_ranges.reserve(cells.hidden_rows.size());
@@ -249,11 +258,7 @@ Result<std::optional<Table>> sheet_to_table(SheetCells cells, std::uint64_t& gri
 
   // Charged before anything is listed: an oversized sheet allocates nothing.
   const std::uint64_t slots = row_count * col_count;  // each below 2^32
-  grid_slots = kolvex::saturating_add(grid_slots, slots);
-  if (grid_slots > limits::max_grid_slots) {
-    return unexpected(ConvertError::resource_limit(
-        limits::name::max_grid_slots, "workbook extent covers " + std::to_string(grid_slots) + " grid positions"));
-  }
+  TRY(charge_grid_slots(slots, grid_slots));
 
   // Spans by their origin, in table positions.
   std::uint64_t expansion = 0;

@@ -6,7 +6,7 @@
 
 #include "containers/cfb/cfb_stream.h"
 #include "formats/sheets/cells/format_codes.h"
-#include "formats/sheets/grid/sheet_to_table.h"
+#include "formats/sheets/grid/repeated_listings.h"
 #include "formats/sheets/xls/biff_strings.h"
 #include "formats/sheets/xls/xls_sheet.h"
 #include "model/inlines.h"
@@ -199,6 +199,13 @@ Result<Document> read_xls(ByteView bytes) {
   std::size_t visible = 0;
   for (const XlsSheetEntry& entry : wb.sheets) visible += entry.visible ? 1 : 0;
 
+  // One substream may be named by many sheet records: their grid positions
+  // are charged once its first table is made.
+  RepeatedListings<std::uint32_t> listings;
+  for (const XlsSheetEntry& entry : wb.sheets) {
+    if (entry.visible) listings.count(entry.offset);
+  }
+
   Document doc;
   std::uint64_t grid_slots = 0;
   std::size_t unreadable = 0;
@@ -211,7 +218,7 @@ Result<Document> read_xls(ByteView bytes) {
     SheetCells cells;
     TRY(xls_read_sheet(wb.globals, stream, entry.offset + 4 + std::size_t{biff_u16(stream, entry.offset + 2)},
                        counter, cells));
-    TRY_ASSIGN(auto table, sheet_to_table(std::move(cells), grid_slots));
+    TRY_ASSIGN(auto table, listings.table(entry.offset, std::move(cells), grid_slots));
     if (!table) continue;
     append_sheet_table(doc, entry.name, std::move(*table), visible >= 2);
   }

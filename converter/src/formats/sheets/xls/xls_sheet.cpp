@@ -188,8 +188,8 @@ Result<void> SheetReader::text_object(const BiffSlices& slices) {
 Result<void> SheetReader::charge(std::size_t bytes) {
   g_.sheet_bytes += bytes;
   if (g_.sheet_bytes > max_workbook_sheet_bytes) {
-    return unexpected(ConvertError::resource_limit(limits::name::max_total_bytes,
-                                                   "sheets read again exceed the decompression budget"));
+    return unexpected(ConvertError::resource_limit(limits::name::max_read_bytes,
+                                                   "sheets read again exceed the record bytes one workbook may walk"));
   }
   return {};
 }

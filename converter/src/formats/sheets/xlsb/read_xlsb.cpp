@@ -4,11 +4,12 @@
 
 #include "conversion_limits.h"
 #include "containers/package/relationships.h"
-#include "formats/sheets/grid/sheet_to_table.h"
+#include "formats/sheets/grid/repeated_listings.h"
 #include "formats/sheets/xlsb/biff12_records.h"
 #include "formats/sheets/xlsb/xlsb_parts.h"
 #include "formats/sheets/xlsb/xlsb_sheet.h"
 #include "formats/sheets/xlsx/read_xlsx.h"
+#include "formats/sheets/xlsx/part_parse_budget.h"
 #include "formats/sheets/xlsx/vml_checkboxes.h"
 #include "formats/sheets/xlsx/workbook_parts.h"
 #include "model/inlines.h"
@@ -111,31 +112,28 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
   }
 
   std::uint64_t cell_text_bytes = 0;
-  std::uint64_t parsed_part_bytes = 0;
   std::uint64_t grid_slots = 0;
   const XlsbCellContext context{records.date1904, &shared_strings, &xf_formats, &cell_text_bytes};
 
-  // Sheet and drawing parts are charged each time they are parsed: a sheet
-  // list may name one large part many times, and the package charges a part
-  // only on its first read.
-  const PartParseCharge charge = [&](std::string_view part) -> Result<void> {
-    const auto key = entry_data_key(package, part);
-    if (!key || key->uncompressed_size > limits::max_entry_bytes) return {};
-    parsed_part_bytes += key->uncompressed_size;
-    if (parsed_part_bytes > max_workbook_parsed_part_bytes) {
-      return unexpected(ConvertError::resource_limit(limits::name::max_total_bytes,
-                                                     "parts read again exceed the decompression budget"));
-    }
-    return {};
-  };
+  // Every parse of a sheet or drawing part is charged, repeats included: a
+  // sheet list may name one large part many times, and the package charges
+  // a part only on its first read. Drawings are charged before each parse.
+  PartParseBudget parse_budget(package);
+  const PartParseCharge charge = [&](std::string_view part) { return parse_budget.charge(part); };
 
-  // Every listed sheet part is charged before any is parsed, so a part
-  // listed past the budget is refused before the first parse.
-  for (const SheetEntry& entry : sheets) TRY(charge(entry.part));
+  // The listed sheets are all charged before the first is parsed, so a part
+  // listed past the budget is refused at once; the grid positions of a
+  // part's listings are charged once its first table is made.
+  RepeatedListings<std::string> listings;
+  for (const SheetEntry& entry : sheets) {
+    TRY(charge(entry.part));
+    listings.count(entry.part);
+  }
 
   Document doc;
   std::size_t unreadable = 0;
   for (const SheetEntry& entry : sheets) {
+    TRY(parse_budget.charge_beyond_declared(entry.part));
     TRY_ASSIGN(auto part, read_optional_entry(package, entry.part));
     if (!part) {
       ++unreadable;
@@ -150,7 +148,7 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
     part.reset();
     TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part, charge));
     cells.checkboxes = std::move(boxes);
-    TRY_ASSIGN(auto table, sheet_to_table(std::move(cells), grid_slots));
+    TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots));
     if (!table) continue;
     append_sheet_table(doc, entry.name, std::move(*table), sheets.size() >= 2);
   }

@@ -7,6 +7,7 @@
 #include "conversion_limits.h"
 #include "containers/package/relationships.h"
 #include "formats/sheets/grid/sheet_to_table.h"
+#include "formats/sheets/xlsx/part_parse_budget.h"
 #include "formats/sheets/xlsx/vml_checkboxes.h"
 #include "formats/sheets/xlsx/workbook_parts.h"
 #include "formats/sheets/xlsx/worksheet.h"
@@ -88,22 +89,13 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
   const std::vector<SheetEntry> sheets = sheet_list(root, rels, workbook_part);
 
   std::uint64_t cell_text_bytes = 0;
-  std::uint64_t parsed_part_bytes = 0;
   std::uint64_t grid_slots = 0;
   const XlsxCellContext context{date1904, &shared_strings, &xf_formats, &cell_text_bytes};
 
   // Every sheet and drawing part parsed is charged, repeats included, before
   // it is read; the package checks a part's own limits on the read.
-  const PartParseCharge charge = [&](std::string_view part) -> Result<void> {
-    const auto key = entry_data_key(package, part);
-    if (!key || key->uncompressed_size > limits::max_entry_bytes) return {};
-    parsed_part_bytes += key->uncompressed_size;
-    if (parsed_part_bytes > max_workbook_parsed_part_bytes) {
-      return unexpected(ConvertError::resource_limit(limits::name::max_total_bytes,
-                                                     "parts read again exceed the decompression budget"));
-    }
-    return {};
-  };
+  PartParseBudget parse_budget(package);
+  const PartParseCharge charge = [&](std::string_view part) { return parse_budget.charge(part); };
 
   // Every listed sheet part is charged before any is parsed: a part listed
   // past the budget then costs nothing to refuse, and the counter ends where
@@ -113,6 +105,7 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
   Document doc;
   std::size_t unreadable = 0;
   for (const SheetEntry& entry : sheets) {
+    TRY(parse_budget.charge_beyond_declared(entry.part));
     TRY_ASSIGN(auto read, xlsx_read_worksheet_part(context, package, entry.part));
     if (!read) {
       ++unreadable;

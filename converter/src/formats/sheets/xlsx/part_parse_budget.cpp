@@ -1,0 +1,31 @@
+#include "formats/sheets/xlsx/part_parse_budget.h"
+
+#include "base/numeric.h"
+#include "conversion_limits.h"
+#include "formats/sheets/xlsx/read_xlsx.h"
+
+namespace converter {
+
+Result<void> PartParseBudget::add(std::uint64_t bytes) {
+  used_ = kolvex::saturating_add(used_, bytes);
+  if (used_ > max_workbook_parsed_part_bytes) {
+    return unexpected(ConvertError::resource_limit(limits::name::max_total_bytes,
+                                                   "parts read again exceed the decompression budget"));
+  }
+  return {};
+}
+
+Result<void> PartParseBudget::charge(std::string_view part) {
+  const auto key = entry_data_key(package_, part);
+  if (!key || key->uncompressed_size > limits::max_entry_bytes) return {};
+  TRY(add(key->uncompressed_size));
+  return charge_beyond_declared(part);
+}
+
+Result<void> PartParseBudget::charge_beyond_declared(std::string_view part) {
+  const auto beyond = entry_size_beyond_declared(package_, part);
+  if (!beyond || *beyond == 0) return {};
+  return add(*beyond);
+}
+
+}  // namespace converter
