@@ -103,11 +103,11 @@ std::span<const HostileCase> hostile_cases() {
       {"one form drawn 10k times on each of 400 pages", F::Pdf,
        [] { return bytes_of(morvath::testing::form_drawn_on_every_page_pdf(400, 10'000)); }, O::Converts, 1.3},
       {"1k pages of one stream drawing forms of their own", F::Pdf,
-       [] { return bytes_of(morvath::testing::one_stream_own_forms_pdf(1'000, 12'000)); }, O::Converts, 0.0},
+       [] { return bytes_of(morvath::testing::one_stream_own_forms_pdf(1'000, 12'000)); }, O::Converts, 1.0},
       {"2k links sharing one 1 MB URI", F::Pdf,
-       [] { return bytes_of(morvath::testing::shared_uri_links_pdf(2'000, 1'000'000)); }, O::OutputLimit, 0.0},
+       [] { return bytes_of(morvath::testing::shared_uri_links_pdf(2'000, 1'000'000)); }, O::OutputLimit, 0.6},
       {"200 pages under a loop of 22k parents", F::Pdf,
-       [] { return bytes_of(morvath::testing::parent_loop_pdf(200, 22'000)); }, O::Converts, 0.0},
+       [] { return bytes_of(morvath::testing::parent_loop_pdf(200, 22'000)); }, O::Converts, 0.7},
   };
   return cases;
 }
