@@ -36,8 +36,9 @@ int run_case(const HostileCase& c, int report) {
   if (md) return 1;
   const auto* limit = md.error().get_if<converter::errors::ResourceLimit>();
   namespace name = converter::limits::name;
-  const std::string_view due =
-      c.outcome == HostileCase::Outcome::InputLimit ? name::max_total_bytes : name::max_output_bytes;
+  const std::string_view due = c.outcome == HostileCase::Outcome::InputLimit  ? name::max_total_bytes
+                                : c.outcome == HostileCase::Outcome::PageLimit ? name::max_page_items
+                                                                               : name::max_output_bytes;
   return limit && limit->limit == due ? 0 : 2;
 }
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const char* outcome = code == 0 ? (c.outcome == HostileCase::Outcome::Converts     ? "converted"
                                        : c.outcome == HostileCase::Outcome::OutputLimit ? "output limit"
+                                       : c.outcome == HostileCase::Outcome::PageLimit   ? "page limit"
                                                                                         : "input limit")
                           : code == 1 ? "CONVERTED PAST THE LIMIT"
                           : code == 2 ? "UNEXPECTED RESULT"

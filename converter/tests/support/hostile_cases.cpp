@@ -88,7 +88,7 @@ std::span<const HostileCase> hostile_cases() {
       {"a Word 97 table row of 400k cells", F::Doc, [] { return make_doc_wide_table_row(400000); }, O::Converts,
        0.3},
       {"one TJ array of 11M elements", F::Pdf, [] { return bytes_of(morvath::testing::cut_tj_array_pdf(5'500'000)); },
-       O::OutputLimit, 1.2},
+       O::PageLimit, 1.2},
       {"a TJ array of 990k pieces on each of 40 pages", F::Pdf,
        [] { return bytes_of(morvath::testing::cut_tj_every_page_pdf(990'000, 40)); }, O::OutputLimit, 1.9},
       {"a 100-line form drawn 100 times on 120 pages", F::Pdf,

@@ -16,6 +16,7 @@ struct HostileCase {
     Converts,     // slow path: the whole document converts
     OutputLimit,  // amplification: ResourceLimit max_output_bytes
     InputLimit,   // work past a budget of the input: ResourceLimit max_total_bytes
+    PageLimit,    // more items than one PDF page may hold: ResourceLimit max_page_items
   };
   std::string_view name;
   converter::DocumentFormat format;
