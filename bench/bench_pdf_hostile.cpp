@@ -8,7 +8,7 @@
 // conversions of crafted pages (a box-field grid under one long run of
 // numbers, big overlapping boxes, many short lines, a dense ruled grid), and
 // whole conversions of documents whose pages share their work (a long parent
-// chain, shared forms and streams, font programs that fail or whose cmaps
+// chain or loop, shared forms and streams, font programs that fail or whose cmaps
 // cover all of Unicode, very many pages).
 #include <benchmark/benchmark.h>
 
@@ -316,6 +316,12 @@ void pages_under_long_parent_chain(benchmark::State& state) {
   convert_document(state, morvath::testing::parent_chain_pdf(200, 44'000));
 }
 BENCHMARK(pages_under_long_parent_chain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 200 pages under a chain of 22,000 parents looping back to its start.
+void pages_under_parent_loop(benchmark::State& state) {
+  convert_document(state, morvath::testing::parent_loop_pdf(200, 22'000));
+}
+BENCHMARK(pages_under_parent_loop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 6,000 pages sharing one resources dictionary of 6,000 empty forms.
 void pages_sharing_many_forms(benchmark::State& state) {

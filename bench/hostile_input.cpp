@@ -40,6 +40,7 @@ int run_case(const HostileCase& c, int report) {
   const std::string_view due = c.outcome == O::InputLimit  ? name::max_total_bytes
                                : c.outcome == O::ReadLimit ? name::max_read_bytes
                                : c.outcome == O::GridLimit ? name::max_grid_slots
+                               : c.outcome == O::PageLimit ? name::max_page_items
                                                            : name::max_output_bytes;
   return limit && limit->limit == due ? 0 : 2;
 }
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
                                        : c.outcome == O::OutputLimit ? "output limit"
                                        : c.outcome == O::ReadLimit   ? "read limit"
                                        : c.outcome == O::GridLimit   ? "grid limit"
+                                       : c.outcome == O::PageLimit   ? "page limit"
                                                                      : "input limit")
                           : code == 1 ? "CONVERTED PAST THE LIMIT"
                           : code == 2 ? "UNEXPECTED RESULT"

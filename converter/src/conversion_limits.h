@@ -20,6 +20,9 @@ inline constexpr std::uint64_t max_records = 16000000;
 inline constexpr std::uint64_t max_record_depth = 64;
 inline constexpr std::uint64_t max_asset_total_bytes = std::uint64_t{1} << 27;
 inline constexpr std::uint64_t max_grid_slots = 4000000;
+// Text items one PDF page may make, its forms' included: as many as the
+// operators of one content stream.
+inline constexpr std::uint64_t max_page_items = 1000000;
 
 // Text the readers put into the document where a small input can expand
 // (reused parts, labels, link targets, the XHTML walk) and the Markdown
@@ -50,6 +53,7 @@ inline constexpr std::string_view max_output_bytes = "max_output_bytes";
 // Record bytes a binary reader walks, repeats included: a stream may name
 // one sheet or one run of records many times, and each name reads it again.
 inline constexpr std::string_view max_read_bytes = "max_read_bytes";
+inline constexpr std::string_view max_page_items = "max_page_items";
 }  // namespace name
 
 }  // namespace converter::limits

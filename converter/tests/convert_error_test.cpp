@@ -33,6 +33,7 @@ TEST(ConvertError, LimitValues) {
   EXPECT_EQ(max_xml_depth, 256u);
   EXPECT_EQ(max_expansion, 4000000u);
   EXPECT_EQ(max_grid_slots, 4000000u);
+  EXPECT_EQ(max_page_items, 1000000u);
   EXPECT_EQ(max_records, 16000000u);
   EXPECT_EQ(max_record_depth, 64u);
 }

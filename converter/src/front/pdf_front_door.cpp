@@ -32,7 +32,7 @@ std::string_view limit_name(std::string_view engine_name) {
   for (const std::string_view known :
        {n::max_entry_count, n::max_entry_bytes, n::max_total_bytes, n::max_xml_nodes, n::max_xml_depth,
         n::max_expansion, n::max_expansion_text_bytes, n::max_records, n::max_record_depth,
-        n::max_asset_total_bytes, n::max_grid_slots, n::max_output_bytes})
+        n::max_asset_total_bytes, n::max_grid_slots, n::max_output_bytes, n::max_page_items})
     if (engine_name == known) return known;
   return n::max_total_bytes;
 }

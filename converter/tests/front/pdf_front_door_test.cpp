@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -141,7 +142,8 @@ TEST(PdfFrontDoor, EngineErrorsBecomeConvertErrors) {
 TEST(PdfFrontDoor, EngineLimitsKeepTheConvertersNames) {
   namespace e = morvath::pdf_errors;
   namespace n = converter::limits::name;
-  for (const std::string_view name : {n::max_total_bytes, n::max_output_bytes}) {
+  for (const std::string_view name :
+       {n::max_total_bytes, n::max_output_bytes, n::max_entry_bytes, n::max_page_items}) {
     const ConvertError error = converter::convert_pdf_error(e::ResourceLimit{std::string(name), "detail"});
     const auto* limit = error.get_if<converter::errors::ResourceLimit>();
     ASSERT_NE(limit, nullptr) << name;
@@ -260,6 +262,45 @@ TEST(PdfFrontDoor, DocumentsWithoutTextNeedOcr) {
       ASSERT_TRUE(md) << c.name << ": " << md.error().debug_string();
       EXPECT_NE(md->find("The quick brown fox 39"), std::string::npos) << c.name << ": " << *md;
     }
+  }
+}
+
+// One page drawing a 4 MB stream with a line of text 40 times.
+std::string page_past_content_cap_pdf() {
+  morvath::testing::PdfWriter w;
+  const int catalog = w.reserve(), tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  std::string text = "BT /F1 12 Tf 72 700 Td (A line of text) Tj ET";
+  text.append((4u << 20) - text.size(), ' ');
+  const std::string stream = std::to_string(w.add_stream("", text)) + " 0 R ";
+  std::string contents;
+  for (int i = 0; i < 40; ++i) contents += stream;
+  const int page = w.add("<</Type/Page/Parent " + std::to_string(tree) + " 0 R/MediaBox[0 0 612 792]/Contents[" +
+                         contents + "]/Resources<</Font<</F1 " + std::to_string(font) + " 0 R>>>>>>");
+  w.set(tree, "<</Type/Pages/Kids[" + std::to_string(page) + " 0 R]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + std::to_string(tree) + " 0 R>>");
+  return w.finish(catalog);
+}
+
+// A limit that stops a page ends the conversion naming that limit: never an
+// empty page, nor a page with text taken for one that needs OCR.
+TEST(PdfFrontDoor, LimitsThatStopAPageEndTheConversion) {
+  namespace n = converter::limits::name;
+  const struct {
+    const char* name;
+    std::string pdf;
+    std::string_view limit;
+  } cases[] = {
+      {"content past the cap of one page", page_past_content_cap_pdf(), n::max_entry_bytes},
+      {"more items than a page may hold", morvath::testing::cut_tj_array_pdf(converter::limits::max_page_items + 1),
+       n::max_page_items},
+  };
+  for (const auto& c : cases) {
+    const auto md = to_markdown_bytes(as_bytes(c.pdf), DocumentFormat::Pdf);
+    ASSERT_FALSE(md) << c.name;
+    const auto* limit = md.error().get_if<converter::errors::ResourceLimit>();
+    ASSERT_NE(limit, nullptr) << c.name << ": " << md.error().debug_string();
+    EXPECT_EQ(limit->limit, c.limit) << c.name;
   }
 }
 

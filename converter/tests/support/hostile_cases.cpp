@@ -107,7 +107,7 @@ std::span<const HostileCase> hostile_cases() {
       {"a Word 97 table row of 400k cells", F::Doc, [] { return make_doc_wide_table_row(400000); }, O::Converts,
        0.3},
       {"one TJ array of 11M elements", F::Pdf, [] { return bytes_of(morvath::testing::cut_tj_array_pdf(5'500'000)); },
-       O::OutputLimit, 1.2},
+       O::PageLimit, 1.2},
       {"a TJ array of 990k pieces on each of 40 pages", F::Pdf,
        [] { return bytes_of(morvath::testing::cut_tj_every_page_pdf(990'000, 40)); }, O::OutputLimit, 1.9},
       {"a 100-line form drawn 100 times on 120 pages", F::Pdf,
@@ -125,6 +125,12 @@ std::span<const HostileCase> hostile_cases() {
        [] { return bytes_of(morvath::testing::arabic_words_pdf(100, 300, true)); }, O::Converts, 0.9},
       {"10k form fields naming one 200 KB value", F::Pdf,
        [] { return bytes_of(morvath::testing::shared_value_fields_pdf(10'000, 200'000)); }, O::OutputLimit, 0.4},
+      {"1k pages of one stream drawing forms of their own", F::Pdf,
+       [] { return bytes_of(morvath::testing::one_stream_own_forms_pdf(1'000, 12'000)); }, O::Converts, 1.0},
+      {"2k links sharing one 1 MB URI", F::Pdf,
+       [] { return bytes_of(morvath::testing::shared_uri_links_pdf(2'000, 1'000'000)); }, O::OutputLimit, 0.6},
+      {"200 pages under a loop of 22k parents", F::Pdf,
+       [] { return bytes_of(morvath::testing::parent_loop_pdf(200, 22'000)); }, O::Converts, 0.7},
   };
   return cases;
 }

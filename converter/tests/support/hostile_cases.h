@@ -18,6 +18,7 @@ struct HostileCase {
     InputLimit,   // work past a budget of the input: ResourceLimit max_total_bytes
     ReadLimit,    // records read again past their budget: ResourceLimit max_read_bytes
     GridLimit,    // sheets listed past the grid: ResourceLimit max_grid_slots
+    PageLimit,    // more items than one PDF page may hold: ResourceLimit max_page_items
   };
   std::string_view name;
   converter::DocumentFormat format;

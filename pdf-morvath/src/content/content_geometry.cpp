@@ -12,6 +12,15 @@ Matrix multiply_matrix(const Matrix& m1, const Matrix& m2) {
           m1.c * m2.b + m1.d * m2.d,        m1.e * m2.a + m1.f * m2.c + m2.e, m1.e * m2.b + m1.f * m2.d + m2.f};
 }
 
+Matrix cm_matrix(const OperationList& list, const Operation& op, float diagonal) {
+  std::array<float, 6> v{diagonal, 0, 0, diagonal, 0, 0};
+  for (std::size_t i = 0; i < v.size() && i < op.operand_count; ++i) {
+    float number = 0;
+    if (list.operand(op, i).number(number)) v[i] = number;
+  }
+  return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
 UnitBox transform_unit_square(const Matrix& m) {
   const float xs[4] = {m.e, m.a + m.e, m.c + m.e, m.a + m.c + m.e};
   const float ys[4] = {m.f, m.b + m.f, m.d + m.f, m.b + m.d + m.f};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content/content_tokenizer.h"
 #include "fonts/font_metrics.h"
 
 namespace morvath::content {
@@ -18,6 +19,11 @@ struct Matrix {
 
 // m1 × m2: m1 applied first.
 Matrix multiply_matrix(const Matrix& m1, const Matrix& m2);
+
+// The matrix a cm operator names, from its first six operands (the caller
+// checks there are six): one that is not a number reads as `diagonal` for
+// a and d, as 0 for the others. The page's run reads 1 there, a form's 0.
+Matrix cm_matrix(const OperationList& list, const Operation& op, float diagonal);
 
 struct UnitBox {
   float x = 0, y = 0, width = 0, height = 0;

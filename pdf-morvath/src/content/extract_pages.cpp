@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 
 #include "base/background_worker.h"
 #include "content/content_resources.h"
@@ -19,6 +20,7 @@
 #include "content/link_annotations.h"
 #include "content/page_box.h"
 #include "content/page_interpreter.h"
+#include "content/shared_pages.h"
 #include "extract/page_boxes.h"
 #include "extract/page_clip.h"
 #include "extract/page_result.h"
@@ -120,32 +122,6 @@ FinishedPage finish_read_page(ReadPage read, const TableDetectors& detectors) {
   return done;
 }
 
-// The pages after `index` (in the filter) that draw the very same content
-// streams, by those streams' keys; built once, when a forecast needs it.
-class SharedContentPages {
- public:
-  std::size_t after(const reader::QpdfDocument& document, std::size_t index,
-                    const std::optional<std::set<std::uint32_t>>& page_filter, const std::vector<std::uint64_t>& keys) {
-    if (!built_) {
-      for (std::size_t later = index + 1; later < document.page_count(); ++later) {
-        if (page_filter && !page_filter->contains(static_cast<std::uint32_t>(later + 1))) continue;
-        std::vector<std::uint64_t> content;
-        for (const reader::ObjectId id : document.page_content_ids(later)) content.push_back(reader::object_key(id));
-        if (!content.empty()) pages_[std::move(content)].push_back(later);
-      }
-      built_ = true;
-    }
-    const auto found = pages_.find(keys);
-    if (found == pages_.end()) return 0;
-    const std::vector<std::size_t>& at = found->second;
-    return static_cast<std::size_t>(at.end() - std::upper_bound(at.begin(), at.end(), index));
-  }
-
- private:
-  bool built_ = false;
-  std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> pages_;
-};
-
 }  // namespace
 
 PdfError content_past_budget() {
@@ -190,6 +166,16 @@ void add_page(ExtractionResult& result, FinishedPage done, std::size_t page_coun
 // passed, if any.
 PdfError items_over(const std::string& what) {
   return PdfError(pdf_errors::ResourceLimit{"max_output_bytes", what + " pass the limit of the output"});
+}
+
+// The limit a page's items passed, by its name: the items one page may
+// hold, or the output's (`what`, the page's number following).
+PdfError items_passed(const ItemBudget& items, std::uint32_t number, const char* what) {
+  if (items.page_full)
+    return PdfError(pdf_errors::ResourceLimit{"max_page_items", "page " + std::to_string(number) +
+                                                                    " holds more text items than the limit of " +
+                                                                    std::to_string(items.max_page_items)});
+  return items_over(what + std::to_string(number));
 }
 
 std::optional<PdfError> charge_items(ItemBudget& budget, const std::vector<TextItem>& items, const char* what) {
@@ -301,18 +287,16 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     const std::uint64_t items_before = items.bytes;
     auto run = interpret_page_content(document, index, decoders, styles, include_invisible_text,
                                       limits.max_entry_bytes, bytes, &reuse, &items);
-    if (items.exhausted && items.page_full)
-      return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
-          "max_output_bytes", "page " + std::to_string(number) + " holds more text items than the limit of " +
-                                  std::to_string(items.max_page_items)}));
-    if (items.exhausted)
-      return kolvex::unexpected(items_over("the text items of page " + std::to_string(number)));
+    if (items.exhausted) return kolvex::unexpected(items_passed(items, number, "the text items of page "));
     // Every page may draw the same huge stream: the document's work is
     // bounded as a whole.
     if (bytes > limits.max_document_bytes)
       return kolvex::unexpected(content_past_budget());
     if (!run) {
-      if (!strict_pages || strict_pages->contains(number)) return kolvex::unexpected(std::move(run).error());
+      // A limit ends the document whatever the page.
+      if (!strict_pages || strict_pages->contains(number) ||
+          std::holds_alternative<pdf_errors::ResourceLimit>(run.error()))
+        return kolvex::unexpected(std::move(run).error());
       continue;
     }
     // A heavy page, or much read already: the content still ahead is
@@ -328,28 +312,29 @@ kolvex::Expected<ExtractionResult, PdfError> extract_pages(
     // again: a document whose pages will pass the budget so meets it now,
     // not after reading them all.
     ++pages_read;
-    // Whether the pages still to read, and those of them drawing this
-    // page's streams, pass `room` at `per_page` each.
-    const auto later_pages_pass = [&](std::uint64_t room, std::uint64_t per_page) {
+    // Whether the pages still to read, and those of them that `repeat`
+    // counts, pass `room` at `per_page` each.
+    const auto later_pages_pass = [&](std::uint64_t room, std::uint64_t per_page, auto repeat) {
       const std::size_t left = pages_in_filter > pages_read ? pages_in_filter - pages_read : 0;
-      return left > room / per_page && sharing.after(document, index, page_filter, reuse.keys) > room / per_page;
+      return left > room / per_page && (sharing.*repeat)(document, index, page_filter, reuse.keys) > room / per_page;
     };
-    if (!reuse.keys.empty() && reuse.bytes > 0 && later_pages_pass(limits.max_document_bytes - bytes, reuse.bytes))
+    if (!reuse.keys.empty() && reuse.bytes > 0 &&
+        later_pages_pass(limits.max_document_bytes - bytes, reuse.bytes, &SharedContentPages::after))
       return kolvex::unexpected(content_past_budget());
     // Two pages in a row that draw the same streams into the same items
-    // foretell the pages after them that draw those streams too: a document
-    // whose items will pass the budget so meets it now, not pages later with
-    // their items held.
+    // foretell the pages after them that draw those streams with the same
+    // fonts and XObjects: a document whose items will pass the budget so
+    // meets it now, not pages later with their items held.
     const std::uint64_t page_item_bytes = items.bytes - items_before;
     if (page_item_bytes > 0 && page_item_bytes == last_item_bytes && !reuse.keys.empty() && reuse.keys == last_keys &&
-        later_pages_pass(items.max_bytes - items.bytes, page_item_bytes))
+        later_pages_pass(items.max_bytes - items.bytes, page_item_bytes, &SharedContentPages::same_items_after))
       return kolvex::unexpected(
           items_over("the text items of the pages drawing the content of page " + std::to_string(number)));
     last_item_bytes = page_item_bytes;
     if (reuse.keys != last_keys) last_keys = reuse.keys;
-    ReadPage read{std::move(*run), find_page_box(document, index, boxes), page_link_items(document.page(index), number),
-                  number};
-    if (auto passed = charge_items(items, read.links, "the links of a page")) return kolvex::unexpected(*passed);
+    ReadPage read{std::move(*run), find_page_box(document, index, boxes),
+                  page_link_items(document.page(index), number, &items), number};
+    if (items.exhausted) return kolvex::unexpected(items_passed(items, number, "the links of page "));
     if (worker && number == last_number) {
       last_page = std::move(read);
     } else if (worker) {

@@ -260,9 +260,7 @@ class FormRun {
         return;
       case operator_key("cm"): {
         if (n < 6) return;
-        const Matrix m{number_or(op, 0, 0), number_or(op, 1, 0), number_or(op, 2, 0),
-                       number_or(op, 3, 0), number_or(op, 4, 0), number_or(op, 5, 0)};
-        state_.ctm = multiply_matrix(m, state_.ctm);
+        state_.ctm = multiply_matrix(cm_matrix(form_.operations, op, 0), state_.ctm);
         return;
       }
       case operator_key("Tj"):

@@ -21,7 +21,8 @@ float number_or_zero(const PdfObject& o) {
 
 }  // namespace
 
-std::vector<TextItem> page_link_items(const PdfObject& page, std::uint32_t page_number) {
+std::vector<TextItem> page_link_items(const PdfObject& page, std::uint32_t page_number,
+                                      content::ItemBudget* budget) {
   std::vector<TextItem> out;
   const PdfObject annots = page.get("Annots");
   if (annots.kind() != ObjectKind::Array) return out;
@@ -40,6 +41,9 @@ std::vector<TextItem> page_link_items(const PdfObject& page, std::uint32_t page_
     for (std::size_t k = 0; k < 4; ++k) r[k] = number_or_zero(rect.item(k));
     TextItem item;
     item.text = kolvex::sanitize_utf8(*uri);
+    // Many links may name one long URI: each copy is charged before it is
+    // made, the text and the kind's own.
+    if (budget != nullptr && !budget->charge(kolvex::saturating_add(item.text.size(), item.text.size()))) break;
     item.kind = ItemKind::link(item.text);
     item.x = r[0];
     item.y = r[1];

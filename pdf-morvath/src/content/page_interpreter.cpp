@@ -306,9 +306,7 @@ class PageLoop {
     switch (operator_key(name)) {
       case operator_key("cm"): {
         if (n < 6) return;
-        const Matrix m{number_or(op, 0, 1), number_or(op, 1, 0), number_or(op, 2, 0),
-                       number_or(op, 3, 1), number_or(op, 4, 0), number_or(op, 5, 0)};
-        state_.ctm = multiply_matrix(m, state_.ctm);
+        state_.ctm = multiply_matrix(cm_matrix(list_, op, 1), state_.ctm);
         return;
       }
       case operator_key("q"):
@@ -527,6 +525,12 @@ kolvex::Expected<PageInterpretation, PdfError> interpret_page_content(
   const std::uint64_t before = bytes_counter;
   auto content = page_content_bytes(document, page_index, max_entry_bytes, bytes_counter);
   if (!content) return kolvex::unexpected(std::move(content.error()));
+  // With a budget the page's text must not go missing without a word: past
+  // the cap the document ends, as past the items a page may hold.
+  if (!*content && items != nullptr)
+    return kolvex::unexpected(PdfError(pdf_errors::ResourceLimit{
+        "max_entry_bytes", "the content streams of page " + std::to_string(page_index + 1) + " pass the cap of " +
+                               std::to_string(max_entry_bytes) + " bytes"}));
   std::shared_ptr<OperationList> operations;
   bool too_many_items = false;
   // Past the byte cap: as a page past the operator limit.

@@ -79,7 +79,8 @@ struct PageContentReuse {
 // - `reuse`: when given, the last page's operations, used and replaced.
 // - `items`: when given, the document's item budget, charged for every item
 //   of the page and its forms; once it is spent the page stops with what it
-//   has, and `items->exhausted` is set.
+//   has, and `items->exhausted` is set. With it, content past
+//   `max_entry_bytes` fails the page with ResourceLimit max_entry_bytes.
 //
 // Fails with PdfError Parse only when /Contents is present but neither a
 // stream nor an array holding one; a page without /Contents is blank. Forms

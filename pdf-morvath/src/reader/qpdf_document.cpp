@@ -191,7 +191,7 @@ std::optional<QPDFObjectHandle> inherited_resources(QPDFObjectHandle page, Inher
   if (page_key) seen.insert(*page_key);
   std::vector<std::uint64_t> path;
   Inherited found;
-  bool cycle = false;
+  bool closed_at_page = false;
   while (parent && parent->isDictionary()) {
     std::optional<std::uint64_t> key;
     if (parent->isIndirect()) {
@@ -201,7 +201,7 @@ std::optional<QPDFObjectHandle> inherited_resources(QPDFObjectHandle page, Inher
         break;
       }
       if (!seen.insert(*key).second) {
-        cycle = true;
+        closed_at_page = key == page_key;
         break;
       }
       path.push_back(*key);
@@ -212,8 +212,10 @@ std::optional<QPDFObjectHandle> inherited_resources(QPDFObjectHandle page, Inher
     }
     parent = entry(*parent, "/Parent");
   }
-  // A walk that met a cycle depends on where it started.
-  if (!cycle)
+  // A loop closed above the page holds no Resources anywhere on it, from
+  // whichever node the walk starts; one closed through the page itself
+  // passes a node a walk from elsewhere would read, so it is not kept.
+  if (!closed_at_page)
     for (std::uint64_t key : path) memo.emplace(key, found);
   // Reached again from above, the page itself ends the walk with nothing.
   if (found.source && found.source == page_key) return std::nullopt;

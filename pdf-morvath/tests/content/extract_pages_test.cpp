@@ -88,6 +88,66 @@ TEST(ExtractPages, FailingPagesAndFilters) {
   EXPECT_EQ(texts(*third), (std::vector<std::string>{"Page 3"}));
 }
 
+// Page 1 shows "Page 1"; page 2 draws a kilobyte stream showing "Page 2"
+// forty times.
+std::string page_past_cap_pdf() {
+  PdfWriter w;
+  const int catalog = w.reserve(), tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const std::string resources = "/Resources<</Font<</F1 " + ref(font) + ">>>>";
+  const int first = w.add_stream("", "BT /F1 12 Tf 72 700 Td (Page 1) Tj ET");
+  std::string text = "BT /F1 12 Tf 72 700 Td (Page 2) Tj ET";
+  text.append(1024 - text.size(), ' ');
+  const int shared = w.add_stream("", text);
+  std::string contents;
+  for (int i = 0; i < 40; ++i) contents += ref(shared) + " ";
+  const std::string kids =
+      ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(first) + resources +
+                ">>")) +
+      " " +
+      ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents[" + contents + "]" + resources +
+                ">>"));
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count 2>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+// A page whose content passes the cap of one page ends the extraction in
+// ResourceLimit naming the cap, whether the page is asked for or follows
+// others: its text is never lost without a word.
+TEST(ExtractPages, PagePastTheContentCapEndsTheExtraction) {
+  const auto doc = morvath::testing::load_for_test(page_past_cap_pdf());
+  const ExtractionLimits small_cap{16 << 10, 4 * cap};
+  struct Case {
+    const char* name;
+    std::optional<std::set<std::uint32_t>> filter;
+    std::optional<std::set<std::uint32_t>> strict;
+    bool over;
+  } cases[] = {
+      {"both pages", std::nullopt, std::nullopt, true},
+      {"the page alone", std::set<std::uint32_t>{2}, std::nullopt, true},
+      {"pages left out when failing", std::nullopt, std::set<std::uint32_t>{}, true},
+      {"the other page", std::set<std::uint32_t>{1}, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = morvath::content::extract_pages(doc, {}, c.filter, false, c.strict, {}, small_cap);
+    if (!c.over) {
+      ASSERT_TRUE(r);
+      EXPECT_EQ(texts(*r), (std::vector<std::string>{"Page 1"}));
+      continue;
+    }
+    ASSERT_FALSE(r);
+    const auto* limit = std::get_if<morvath::pdf_errors::ResourceLimit>(&r.error());
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->limit, "max_entry_bytes");
+    EXPECT_EQ(limit->detail, "the content streams of page 2 pass the cap of 16384 bytes");
+  }
+  const auto whole = morvath::content::extract_pages(doc, {}, std::nullopt, false, std::nullopt, {}, limits);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(texts(*whole).size(), 41u);
+}
+
 // More pages than the batches in flight hold, so batches reuse the storage
 // of finished ones: every page joins once, in order.
 TEST(ExtractPages, ManyBatchesJoinInPageOrder) {

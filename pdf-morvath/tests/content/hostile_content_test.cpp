@@ -133,8 +133,8 @@ TEST(HostileContent, ItemsStopAtTheLimitOfAPage) {
 }
 
 // A TJ array cut more often than a page may hold items ends the document's
-// extraction in ResourceLimit; read without a budget the page is one
-// without content, as a page past the operator limit.
+// extraction in ResourceLimit naming that limit; read without a budget the
+// page is one without content, as a page past the operator limit.
 TEST(HostileContent, ArrayCutPastThePageItemsEndsTheDocument) {
   const reader::QpdfDocument document = testing::load_for_test(testing::cut_tj_array_pdf(max_page_items + 1));
   EngineServices services({default_max_entry_bytes, default_max_entry_bytes});
@@ -143,7 +143,7 @@ TEST(HostileContent, ArrayCutPastThePageItemsEndsTheDocument) {
   ASSERT_FALSE(extracted);
   const auto* limit = std::get_if<pdf_errors::ResourceLimit>(&extracted.error());
   ASSERT_NE(limit, nullptr);
-  EXPECT_EQ(limit->limit, "max_output_bytes");
+  EXPECT_EQ(limit->limit, "max_page_items");
   EXPECT_NE(limit->detail.find("page 1 "), std::string::npos) << limit->detail;
 
   const DocumentDecoders decoders;
@@ -250,6 +250,31 @@ TEST(HostileContent, FieldsSharingOneValueMeetTheBudget) {
       EXPECT_EQ(limit->detail, "the form fields pass the limit of the output");
     } else {
       EXPECT_EQ(extracted->items.size(), 51u);
+    }
+  }
+}
+
+// Pages drawing one stream through resources of their own make their own
+// items: two alike pages foretell nothing of them, so a document whose
+// items fit converts whatever its first pages hold.
+TEST(HostileContent, PagesOfOneStreamWithFormsOfTheirOwnAreNotForetold) {
+  const reader::QpdfDocument document = testing::load_for_test(testing::one_stream_own_forms_pdf(20, 200));
+  EngineServices unbounded({default_max_entry_bytes, default_max_entry_bytes});
+  const auto all = unbounded.extract_document(document, unbounded.load_document_fonts(document), std::nullopt, false);
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->items.size(), 2 * 200u + 18);
+  EXPECT_EQ(all->items.back().text, "Small form of page 20");
+  std::uint64_t cost = 0;
+  for (const TextItem& item : all->items) cost += item_cost(item.text.size());
+  for (const std::uint64_t max_bytes : {cost, cost - 1}) {
+    EngineServices services({default_max_entry_bytes, default_max_entry_bytes, max_bytes});
+    const auto extracted =
+        services.extract_document(document, services.load_document_fonts(document), std::nullopt, false);
+    ASSERT_EQ(extracted.has_value(), max_bytes == cost) << max_bytes;
+    if (!extracted) {
+      const auto* limit = std::get_if<pdf_errors::ResourceLimit>(&extracted.error());
+      ASSERT_NE(limit, nullptr);
+      EXPECT_EQ(limit->detail, "the text items of page 20 pass the limit of the output");
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/form_interpreter.h"
@@ -297,6 +298,21 @@ TEST(PageInterpreter, FormRunRules) {
   const auto items = interpret(pdf.finish("/Fm Do", "/Fm " + ref(form))).page.content.items;
   ASSERT_EQ(items.size(), 1U);
   EXPECT_FLOAT_EQ(items[0].x, 30);
+}
+
+// A cm operand that is not a number: the page's run reads a and d as 1, a
+// form's as 0; the others read 0 in both.
+TEST(PageInterpreter, CmOperandsThatAreNotNumbers) {
+  const std::string content = "/N 0 0 2 10 10 cm BT /F1 10 Tf 5 5 Td (a) Tj ET";
+  const auto page = interpret(content_pdf(content)).page.content.items;
+  ContentPdf pdf;
+  const int form = pdf.add_form(content, ContentPdf::fonts_entry(pdf.wide_font(), pdf.bare_font()));
+  const auto drawn = interpret(pdf.finish("/Fm Do", "/Fm " + ref(form))).page.content.items;
+  for (const auto& [name, items, x] : {std::tuple{"page", &page, 15.0F}, {"form", &drawn, 10.0F}}) {
+    ASSERT_EQ(items->size(), 1U) << name;
+    EXPECT_FLOAT_EQ(items->front().x, x) << name;
+    EXPECT_FLOAT_EQ(items->front().y, 20) << name;
+  }
 }
 
 TEST(PageInterpreter, FormsWithoutResourcesAndSelfDrawing) {

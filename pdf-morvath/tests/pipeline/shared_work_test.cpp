@@ -1,4 +1,4 @@
-// Documents whose pages share their work (a long parent chain, one
+// Documents whose pages share their work (a long parent chain or loop, one
 // resources dictionary or stream under every page, font programs that fail
 // to decode or whose cmaps cover all of Unicode, many pages), built small:
 // each converts with its text, or ends at the document's content budget.
@@ -29,6 +29,8 @@ TEST(SharedWork, EachShapeConvertsOrMeetsItsLimit) {
   };
   const std::vector<Case> cases = {
       {"pages under a long parent chain", [] { return testing::parent_chain_pdf(5, 3000); },
+       {"Text of leaf 1", "Text of leaf 5"}},
+      {"pages under a parent chain looping back to its start", [] { return testing::parent_loop_pdf(5, 3000); },
        {"Text of leaf 1", "Text of leaf 5"}},
       {"pages sharing one resources dictionary of many forms",
        [] { return testing::shared_resources_pdf(30, 200); }, {"Text of leaf 1", "Text of leaf 30"}},

@@ -199,6 +199,38 @@ TEST(QpdfDocument, FontsOwnThenInherited) {
   EXPECT_TRUE(doc.page_font_names(3).empty());
 }
 
+// Parents that loop: pages under a loop with no resources on it inherit
+// nothing, the same for every page; a loop through a page passes that
+// page's own resources on to the other pages under it, whichever page is
+// read first.
+TEST(QpdfDocument, FontsThroughParentLoops) {
+  const struct {
+    const char* name;
+    std::vector<std::size_t> order;
+  } cases[] = {{"looping page first", {0, 1, 2, 3}}, {"other pages first", {3, 2, 1, 0}}};
+  for (const auto& c : cases) {
+    PdfWriter w;
+    const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");
+    w.add("<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R 11 0 R]/Count 4>>");
+    // Page 1 is its parent's parent, and page 4 shares that parent; pages 2
+    // and 3 sit under a loop of three nodes that holds no resources.
+    w.add("<</Type/Page/Parent 6 0 R/Resources<</Font<</F1 9 0 R>>>>>>");
+    w.add("<</Type/Page/Parent 7 0 R>>");
+    w.add("<</Type/Page/Parent 7 0 R/Resources<</Font<</F2 9 0 R>>>>>>");
+    w.add("<</Type/Pages/Parent 3 0 R>>");
+    w.add("<</Type/Pages/Parent 8 0 R>>");
+    w.add("<</Type/Pages/Parent 10 0 R>>");
+    w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+    w.add("<</Type/Pages/Parent 7 0 R>>");
+    w.add("<</Type/Page/Parent 6 0 R>>");
+    QpdfDocument doc = load_for_test(w.finish(catalog));
+    ASSERT_EQ(doc.page_count(), 4u) << c.name;
+    const std::vector<std::vector<std::string>> expected = {{"/F1"}, {}, {"/F2"}, {"/F1"}};
+    for (const std::size_t page : c.order)
+      EXPECT_EQ(doc.page_font_names(page), expected[page]) << c.name << ", page index " << page;
+  }
+}
+
 TEST(QpdfDocument, EncryptEntryMustReferToADictionary) {
   PdfWriter w;
   const int catalog = w.add("<</Type/Catalog/Pages 2 0 R>>");

@@ -277,6 +277,53 @@ std::string shared_value_fields_pdf(std::size_t fields, std::size_t value_bytes)
   return w.finish(catalog);
 }
 
+std::string one_stream_own_forms_pdf(std::size_t pages, std::size_t dense_strings) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const std::string form_dict = "/Type/XObject/Subtype/Form/BBox[0 0 612 792]/Resources<</Font<</F1 " + ref(font) + ">>>>";
+  std::string dense = "BT /F1 10 Tf\n";
+  for (std::size_t i = 0; i < dense_strings; ++i)
+    dense += "1 0 0 1 " + std::to_string(72 + 40 * static_cast<int>(i % 12)) + " " +
+             std::to_string(760 - 10 * static_cast<int>(i / 12 % 70)) + " Tm (w" + std::to_string(i % 1000) + ") Tj\n";
+  dense += "ET";
+  const int dense_form = w.add_stream(form_dict, dense);
+  const int stream = w.add_stream("", "q /X Do Q");
+  std::string kids;
+  for (std::size_t p = 1; p <= pages; ++p) {
+    const int form = p <= 2 ? dense_form
+                            : w.add_stream(form_dict, "BT /F1 12 Tf 72 700 Td (Small form of page " +
+                                                          std::to_string(p) + ") Tj ET");
+    kids += ref(w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                      "/Resources<</XObject<</X " + ref(form) + ">>>>>>")) +
+            " ";
+  }
+  w.set(tree, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) + ">>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
+std::string shared_uri_links_pdf(std::size_t links, std::size_t uri_bytes) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int action = w.add("<</S/URI/URI(https://example.org/" + std::string(uri_bytes, 'u') + ")>>");
+  const int stream = w.add_stream("", "BT /F1 12 Tf 72 700 Td (A page of links) Tj ET");
+  std::string annots;
+  for (std::size_t i = 0; i < links; ++i) {
+    const int y = 20 + static_cast<int>(i % 700);
+    annots += "<</Subtype/Link/Rect[72 " + std::to_string(y) + " 300 " + std::to_string(y + 1) + "]/A " +
+              ref(action) + ">>";
+  }
+  const int page = w.add("<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) +
+                         "/Resources<</Font<</F1 " + ref(font) + ">>>>/Annots[" + annots + "]>>");
+  w.set(tree, "<</Type/Pages/Kids[" + ref(page) + "]/Count 1>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
 std::string cut_tj_array_pdf(std::size_t strings) {
   ContentPdf pdf;
   const std::string content = "BT /F1 10 Tf 72 700 Td [" + repeat("(a)-9999", strings) + "] TJ ET";

@@ -70,6 +70,13 @@ std::string big_stream_every_page_pdf(std::size_t stream_bytes, std::size_t page
 // One Tj of `n` bytes A in a font whose ToUnicode reads A as the UTF-16BE
 // hex `unicode_hex` ("05D0": Hebrew alef), in a Flate-compressed stream.
 std::string one_long_string_pdf(std::size_t n, const std::string& unicode_hex);
+// `pages` pages sharing one stream "q /X Do Q": pages 1 and 2 map /X to one
+// form of `dense_strings` short strings, every later page to a small form
+// of its own showing "Small form of page N".
+std::string one_stream_own_forms_pdf(std::size_t pages, std::size_t dense_strings);
+// One page showing a line, with `links` Link annotations whose action is
+// one object holding a URI of `uri_bytes` bytes after its scheme and host.
+std::string shared_uri_links_pdf(std::size_t links, std::size_t uri_bytes);
 // One TJ array of `strings` one-letter strings in F1, each followed by a
 // gap that cuts the array there, in a Flate-compressed stream.
 std::string cut_tj_array_pdf(std::size_t strings);

@@ -88,6 +88,30 @@ std::string parent_chain_pdf(std::size_t pages, std::size_t depth) {
   return w.finish(catalog);
 }
 
+std::string parent_loop_pdf(std::size_t pages, std::size_t depth) {
+  if (depth == 0) depth = 1;
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  std::vector<int> nodes;
+  nodes.reserve(depth);
+  for (std::size_t i = 0; i < depth; ++i) nodes.push_back(w.reserve());
+  const int font = w.add("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
+  const int resources = w.add("<</Font<</F1 " + ref(font) + ">>>>");
+  std::string kids;
+  for (std::size_t p = 1; p <= pages; ++p) {
+    const int content = w.add_stream("", page_text(p));
+    kids += ref(w.add("<</Type/Page/MediaBox[0 0 612 792]/Parent " + ref(nodes.front()) + "/Contents " +
+                      ref(content) + "/Resources " + ref(resources) + ">>")) +
+            " ";
+  }
+  for (std::size_t i = 0; i < depth; ++i)
+    w.set(nodes[i], "<</Type/Pages/Count 0/Kids[]/Parent " + ref(nodes[(i + 1) % depth]) + ">>");
+  w.set(tree, "<</Type/Pages/Count " + std::to_string(pages) + "/Kids[" + kids + "]>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + ">>");
+  return w.finish(catalog);
+}
+
 std::string shared_resources_pdf(std::size_t pages, std::size_t forms) {
   PdfWriter w;
   const int catalog = w.reserve();

@@ -15,6 +15,11 @@ namespace morvath::testing {
 // page inherits.
 std::string parent_chain_pdf(std::size_t pages, std::size_t depth);
 
+// `pages` pages listed by the tree's root, each showing "Text of leaf N" in
+// /F1 of its own resources, whose /Parent is the first of a chain of `depth`
+// /Pages nodes whose last names the first as its parent.
+std::string parent_loop_pdf(std::size_t pages, std::size_t depth);
+
 // `pages` pages, each showing "Text of leaf N" in /F1, sharing one resources
 // dictionary whose XObject dictionary holds `forms` empty forms.
 std::string shared_resources_pdf(std::size_t pages, std::size_t forms);
