@@ -162,8 +162,7 @@ void add_page(ExtractionResult& result, FinishedPage done, std::size_t page_coun
   append_all(result.segments, done.page.segments, progress);
 }
 
-// Charges items made outside the page runs (links, form fields); the limit
-// passed, if any.
+// The output's limit, passed by `what`.
 PdfError items_over(const std::string& what) {
   return PdfError(pdf_errors::ResourceLimit{"max_output_bytes", what + " pass the limit of the output"});
 }
@@ -176,12 +175,6 @@ PdfError items_passed(const ItemBudget& items, std::uint32_t number, const char*
                                                                     " holds more text items than the limit of " +
                                                                     std::to_string(items.max_page_items)});
   return items_over(what + std::to_string(number));
-}
-
-std::optional<PdfError> charge_items(ItemBudget& budget, const std::vector<TextItem>& items, const char* what) {
-  for (const TextItem& item : items)
-    if (!budget.charge(item.text.size())) return items_over(what);
-  return std::nullopt;
 }
 
 }  // namespace
