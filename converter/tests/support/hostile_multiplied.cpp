@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/docx_builder.h"
+#include "support/hostile_xml.h"
 #include "support/odf_builder.h"
 #include "support/zip_writer.h"
 
@@ -103,25 +104,7 @@ Bytes make_epub_nested_links(std::size_t depth, std::size_t spans) {
   std::string body = "<p>";
   for (std::size_t i = 0; i < depth; ++i) body += "<a href=\"" + target(i) + "\">";
   body += repeated("<span>a</span>", spans) + repeated("</a>", depth) + "</p>";
-  const std::string container =
-      "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-      "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
-      "</rootfiles></container>";
-  const std::string opf =
-      "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\">"
-      "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Links</dc:title></metadata>"
-      "<manifest><item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
-      "<spine><itemref idref=\"c1\"/></spine></package>";
-  const std::string chapter =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t"
-      "</title></head><body>" +
-      body + "</body></html>";
-  return ZipWriter()
-      .add("mimetype", "application/epub+zip", false)
-      .add("META-INF/container.xml", container)
-      .add("OEBPS/content.opf", opf)
-      .add("OEBPS/ch1.xhtml", chapter)
-      .finish();
+  return epub_with_body(body);
 }
 
 Bytes make_pptx_shared_diagram(std::size_t points, std::size_t frames, std::size_t padding) {

@@ -16,7 +16,19 @@ std::string repeat(std::string_view piece, std::size_t n) {
   return out;
 }
 
-// A one-chapter book around an XHTML body.
+// A Word package around a body, deflated: the repeated markup packs small.
+Bytes docx_with_body(const std::string& body) {
+  return ZipWriter()
+      .add("[Content_Types].xml",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>")
+      .add("_rels/.rels", package_rels("/word/document.xml"))
+      .add("word/document.xml", docx_part("document", "<w:body>" + body + "</w:body>"))
+      .finish();
+}
+
+}  // namespace
+
 Bytes epub_with_body(const std::string& body) {
   const std::string container =
       "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
@@ -38,19 +50,6 @@ Bytes epub_with_body(const std::string& body) {
       .add("OEBPS/ch1.xhtml", chapter)
       .finish();
 }
-
-// A Word package around a body, deflated: the repeated markup packs small.
-Bytes docx_with_body(const std::string& body) {
-  return ZipWriter()
-      .add("[Content_Types].xml",
-           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>")
-      .add("_rels/.rels", package_rels("/word/document.xml"))
-      .add("word/document.xml", docx_part("document", "<w:body>" + body + "</w:body>"))
-      .finish();
-}
-
-}  // namespace
 
 Bytes make_xml_references(std::size_t n) {
   return docx_with_body("<w:p><w:r><w:t>" + repeat("x&amp;", n) + "</w:t></w:r></w:p>");

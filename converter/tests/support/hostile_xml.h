@@ -6,11 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace test_support {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A one-chapter EPUB 3 book around an XHTML body.
+Bytes epub_with_body(const std::string& body);
 
 // A DOCX paragraph of one run whose text is n pieces "x&amp;": a text piece
 // and a reference each. n = 900000 took over a minute.

@@ -9,32 +9,14 @@
 // (depot_table.pdf, untagged).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "pipeline/engine_services.h"
-#include "pipeline/process_pdf.h"
-#include "reader/load_for_test.h"
+#include "markdown/fixture_markdown.h"
 
 namespace morvath {
 namespace {
 
-std::string convert_fixture(const std::string& name) {
-  std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/pdf-morvath/tests/markdown/fixtures/" + name,
-                   std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  const std::string pdf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  reader::QpdfDocument document = testing::load_for_test(pdf);
-  const auto pages = static_cast<std::uint32_t>(document.page_count());
-  EngineServices services({std::uint64_t{1} << 27, std::uint64_t{1} << 31});
-  auto result = process_pdf(std::move(document), pages, PdfOptions{}, std::chrono::steady_clock::now(),
-                            {.max_decoded_bytes = std::uint64_t{1} << 27}, services);
-  EXPECT_TRUE(result);
-  if (!result || !result->markdown_text) return {};
-  return *result->markdown_text;
-}
+std::string convert_fixture(const std::string& name) { return testing::fixture_markdown(name); }
 
 // The rows as the document writes them.
 std::string lot_rows() {
