@@ -196,6 +196,8 @@ describe('kolvex-gui under Xvfb', () => {
       await waitForTitleBar(g);
       xdotool('mousemove', g.x + 400, g.y + 85, 'click', 1);  // the source field
       xdotool('type', '--delay', 10, path.join(src, 'table.csv'));
+      // A busy machine may still be handing the last keys to the page.
+      await sleep(1000);
       xdotool('mousemove', g.x + g.width - 58, g.y + 154, 'click', 1);  // 另存为…
       await gui.waitFor(/\[trace\] message pick-save:table\.md\n/);
       let dialog = '';
