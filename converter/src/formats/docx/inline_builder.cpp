@@ -19,19 +19,26 @@ void close_pending(DocxInlineBuilder& b) {
   b.pieces.push_back(std::move(piece));
 }
 
+// Where an inline lands: the innermost field's result, or the pending
+// inlines when no field is open; none inside a field never separated.
+std::vector<Inline>* landing(DocxInlineBuilder& b) {
+  if (b.open_fields.empty()) return &b.pending;
+  OpenField& field = b.open_fields.back();
+  return field.separated && !field.dropped ? &field.result : nullptr;
+}
+
 }  // namespace
 
 void push_inline(DocxInlineBuilder& b, Inline value) {
-  if (!b.open_fields.empty()) {
-    OpenField& field = b.open_fields.back();
-    if (field.separated) field.result.push_back(std::move(value));
-    return;
-  }
-  // Charged where it lands, so a field's result counts once. Past the
-  // budget it is left out and the paragraph fails.
+  std::vector<Inline>* into = landing(b);
+  if (!into) return;
+  // Charged as it is made, in a field's result too, so that a field never
+  // ended holds no more than the budget; a field's end moves its result
+  // without a second charge. Past the budget the inline is left out and
+  // the paragraph fails.
   const bool link = std::holds_alternative<Link>(value);
   if (!b.context.budget.add(inline_output_bytes(value), link ? "link targets" : "text")) return;
-  b.pending.push_back(std::move(value));
+  into->push_back(std::move(value));
 }
 
 void push_blocks(DocxInlineBuilder& b, std::vector<Block> blocks) {
@@ -44,7 +51,17 @@ void push_blocks(DocxInlineBuilder& b, std::vector<Block> blocks) {
 }
 
 void emit_field(DocxInlineBuilder& b, std::string_view instruction, std::vector<Inline> result) {
-  for (Inline& i : parse_field_instruction(instruction, std::move(result))) push_inline(b, std::move(i));
+  std::vector<Inline>* into = landing(b);
+  if (!into) return;
+  // The result was charged as it was made. It comes back as it was, its
+  // buffer moved along, or whole inside one new link: only that link's own
+  // record is charged here.
+  const Inline* made = result.data();
+  std::vector<Inline> out = parse_field_instruction(instruction, std::move(result));
+  if (!out.empty() && out.data() != made && !b.context.budget.add(inline_output_bytes(out[0]), "link targets")) {
+    return;
+  }
+  into->insert(into->end(), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
 }
 
 std::vector<ParagraphPiece> finish_pieces(DocxInlineBuilder& b) {

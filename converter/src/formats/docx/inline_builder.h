@@ -27,6 +27,7 @@ struct OpenField {
   std::string instruction;
   std::vector<Inline> result;
   bool separated = false;
+  bool dropped = false;  // begun inside a field never separated, which drops its result
   std::optional<bool> checkbox;  // a form check box's state, from its field data
 };
 
@@ -46,13 +47,14 @@ struct DocxInlineBuilder {
 };
 
 // Into the innermost field's result when it is separated (dropped when it is
-// not), else into the pending inlines.
+// not), else into the pending inlines; charged to the output budget.
 void push_inline(DocxInlineBuilder& builder, Inline inline_value);
 
 // Closes the pending inlines and appends the blocks as their own piece.
 void push_blocks(DocxInlineBuilder& builder, std::vector<Block> blocks);
 
-// What the field's instruction makes of its result, pushed in order.
+// What the field's instruction makes of its result, pushed in order. The
+// result is taken as charged already.
 void emit_field(DocxInlineBuilder& builder, std::string_view instruction, std::vector<Inline> result);
 
 // Unfinished fields give their results; the builder is consumed.

@@ -58,7 +58,9 @@ void field_char(DocxInlineBuilder& b, const XmlNode& element) {
       ++b.uncounted_fields;
       return;
     }
+    const bool dropped = !b.open_fields.empty() && (!b.open_fields.back().separated || b.open_fields.back().dropped);
     b.open_fields.emplace_back();
+    b.open_fields.back().dropped = dropped;
     b.open_fields.back().checkbox = form_checkbox_state(element);
   } else if (*type == "separate") {
     if (b.uncounted_fields == 0 && !b.open_fields.empty()) b.open_fields.back().separated = true;

@@ -12,6 +12,7 @@
 #include "formats/docx/on_off.h"
 #include "builders/header_rows.h"
 #include "builders/table_builder.h"
+#include "model/output_budget.h"
 
 namespace converter {
 namespace {
@@ -177,16 +178,18 @@ namespace {
 
 using GridRows = std::vector<std::vector<DocxGridCell>>;
 
-// The Markdown an empty grid position writes at the least ("  |").
-constexpr std::uint64_t filler_output_bytes = 3;
+// What an empty grid position costs: its cell in the document, charged as
+// every item is, and the Markdown it writes at the least ("  |"). A few
+// bytes of input ask for a thousand of them.
+constexpr std::uint64_t filler_output_bytes = output_item_bytes + 3;
 
 // The rows with their cells, merges resolved; fails when the grid would
 // grow past the expansion budget, or its fillers past the output budget.
 [[gnu::noinline]] Result<GridRows> collect_rows(const std::vector<const XmlNode*>& row_elements,
                                                 OutputBudget& budget) {
   // A first pass: spans that the expansion budget cannot hold, and fillers
-  // whose Markdown the output budget cannot, end the table before any of
-  // them is materialised.
+  // that the output budget cannot, end the table before any of them is
+  // materialised.
   std::uint64_t extra = 0;
   std::uint64_t fillers = 0;
   for (const XmlNode* tr : row_elements) {

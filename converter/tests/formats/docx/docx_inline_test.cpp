@@ -276,6 +276,52 @@ TEST(DocxInline, ManyUnfinishedFieldsKeepEveryResult) {
   EXPECT_EQ(plain(p->content), std::string(n, 'a'));
 }
 
+// The output budget spent reading a one-paragraph body.
+std::uint64_t charged(const std::string& paragraph_content) {
+  DocxLayout layout;
+  layout.body = "<w:p>" + paragraph_content + "</w:p>";
+  const auto bytes = test_support::build_docx(layout);
+  OutputBudget budget(OutputBudget::unlimited);
+  const auto doc = read_docx(ByteView(bytes.data(), bytes.size()), budget);
+  EXPECT_TRUE(doc.has_value()) << (doc ? "" : doc.error().debug_string());
+  return budget.used();
+}
+
+TEST(DocxInline, FieldResultsAreChargedOnceAsMade) {
+  // Each content costs what the plain content that shows the same costs.
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string same_as;
+  };
+  const Case cases[] = {
+      {"ended field", fld("begin") + instr("PAGEREF x") + fld("separate") + run("12") + fld("end"), run("12")},
+      {"field never ended", fld("begin") + instr("PAGEREF x") + fld("separate") + run("12"), run("12")},
+      {"hyperlink field", fld("begin") + instr(R"(HYPERLINK \l "target")") + fld("separate") + run("here") + fld("end"),
+       R"(<w:hyperlink w:anchor="target">)" + run("here") + "</w:hyperlink>"},
+      {"nested fields", fld("begin") + instr("REF a") + fld("separate") + run("a") + fld("begin") + instr("PAGE") +
+                            fld("separate") + run("9") + fld("end") + run("b") + fld("end"),
+       run("a") + run("9") + run("b")},
+      {"simple field", R"(<w:fldSimple w:instr="PAGE">)" + run("12") + "</w:fldSimple>", run("12")},
+      {"result inside an instruction", fld("begin") + instr("REF a") + fld("begin") + fld("separate") + run("hidden"), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(charged(c.content), charged(c.same_as)) << c.name;
+}
+
+TEST(DocxInline, FieldNeverEndedSpendsTheBudgetAsItGrows) {
+  std::string content = fld("begin") + instr("REF a") + fld("separate");
+  for (int i = 0; i < 1000; ++i) content += run(std::string(100, 'x'));
+  DocxLayout layout;
+  layout.body = "<w:p>" + content + "</w:p>";
+  const auto bytes = test_support::build_docx(layout);
+  OutputBudget budget(std::uint64_t{1} << 16);
+  const auto doc = read_docx(ByteView(bytes.data(), bytes.size()), budget);
+  ASSERT_FALSE(doc.has_value());
+  const auto* limit = doc.error().get_if<errors::ResourceLimit>();
+  ASSERT_NE(limit, nullptr) << doc.error().debug_string();
+  EXPECT_EQ(limit->limit, "max_output_bytes");
+}
+
 TEST(DocxInline, FieldSpanningParagraphs) {
   const Document doc = read_body("<w:p>" + fld("begin") + instr("REF a") + fld("separate") + run("first") + "</w:p><w:p>" +
                                  run("second") + fld("end") + "</w:p>");

@@ -98,8 +98,8 @@ TEST(DocxTable, RowsInsideContentControlsAndCustomXml) {
 
 TEST(DocxTable, GridFillersSpendNoExpansionButOutput) {
   // Each row asks for 2000 empty positions: 1x1 cells that add nothing to
-  // the span expansion. Their Markdown is charged before any is made, so an
-  // output budget too small for it ends the table at once.
+  // the span expansion. They are charged before any is made, so an
+  // output budget too small for them ends the table at once.
   std::string rows;
   const std::string row = tr(tc("a"), R"(<w:gridBefore w:val="1000"/><w:gridAfter w:val="1000"/>)");
   for (int i = 0; i < 2100; ++i) rows += row;
@@ -113,6 +113,38 @@ TEST(DocxTable, GridFillersSpendNoExpansionButOutput) {
   ASSERT_NE(limit, nullptr) << doc.error().debug_string();
   EXPECT_EQ(limit->limit, "max_output_bytes");
   EXPECT_NE(limit->detail.find("table grid fillers"), std::string::npos) << limit->detail;
+}
+
+TEST(DocxTable, GridFillersAreChargedAsCells) {
+  // Rows of 1000 empty positions before one cell. Their Markdown ("  |"
+  // each) fits a 1 MiB budget at 100 rows, their cells in the document do
+  // not: the table ends before any filler is made.
+  struct Case {
+    int rows;
+    bool fits;
+  };
+  for (const Case& c : {Case{10, true}, Case{100, false}}) {
+    std::string rows;
+    for (int i = 0; i < c.rows; ++i) rows += tr(tc("a"), R"(<w:gridBefore w:val="1000"/>)");
+    DocxLayout layout;
+    layout.body = tbl(rows);
+    const auto bytes = test_support::build_docx(layout);
+    OutputBudget budget(std::uint64_t{1} << 20);
+    const auto doc = read_docx(ByteView(bytes.data(), bytes.size()), budget);
+    if (c.fits) {
+      ASSERT_TRUE(doc.has_value()) << doc.error().debug_string();
+      ASSERT_EQ(doc->blocks.size(), 1u);
+      const Table& table = std::get<Table>(doc->blocks[0]);
+      ASSERT_EQ(table.rows.size(), static_cast<std::size_t>(c.rows));
+      EXPECT_EQ(table.rows[0].size(), 1001u);
+      continue;
+    }
+    ASSERT_FALSE(doc.has_value()) << c.rows;
+    const auto* limit = doc.error().get_if<errors::ResourceLimit>();
+    ASSERT_NE(limit, nullptr) << doc.error().debug_string();
+    EXPECT_EQ(limit->limit, "max_output_bytes");
+    EXPECT_NE(limit->detail.find("table grid fillers"), std::string::npos) << limit->detail;
+  }
 }
 
 TEST(DocxTable, HostileSpansHitTheExpansionBudget) {
