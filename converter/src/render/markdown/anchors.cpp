@@ -14,7 +14,9 @@ void assign_anchors(const DocumentIndex& index, RenderContext& ctx) {
   reg.next_suffix.reserve(index.body_headings.size() + linked);
   ctx.anchors.reserve(index.body_headings.size() + linked);
   for (const Heading* h : index.body_headings) {
-    const std::string slug = heading_slug(reg, h->content);
+    const auto label = index.heading_labels.find(h);
+    const std::string slug =
+        heading_slug(reg, h->content, label == index.heading_labels.end() ? std::string_view() : label->second);
     // The first registration of a name wins.
     auto take = [&](std::string_view name) {
       if (const auto [it, fresh] = ctx.anchors.try_emplace(name); fresh) it->second.slug = slug;

@@ -73,11 +73,16 @@ void normalize_paragraph(std::string& out, std::size_t from) {
   }
 }
 
-[[gnu::noinline]] bool render_heading(const Heading& h, RenderState& st, std::string& out) {
+// label: written before the heading's own text (an item's label).
+[[gnu::noinline]] bool render_heading(const Heading& h, std::string_view label, RenderState& st, std::string& out) {
   const std::size_t p = out.size();
   const unsigned level = h.level == 0 ? 1u : std::min<unsigned>(h.level, 6u);
   out.append(level, '#');
   out += ' ';
+  if (!label.empty()) {
+    out += label;
+    out += ' ';
+  }
   const std::size_t q = out.size();
   render_inlines(h.content, InlineMode::Heading, false, st, out);
   if (!trim_region(out, q)) {
@@ -148,6 +153,10 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps, LinePrefixes
   for (const ListItem& item : list.items) loose = loose || item.blocks.size() >= 2;
   BufferLease marker_lease(st);
   std::string& marker = marker_lease.get();
+  BufferLease label_lease(st);
+  std::string& heading_label = label_lease.get();
+  BufferLease escaped_lease(st);
+  std::string& escaped_heading_label = escaped_lease.get();
   std::vector<std::size_t> seps;
   seps.reserve(list.items.size());
   for (std::size_t k = 0; k < list.items.size(); ++k) {
@@ -158,13 +167,24 @@ void loosen(std::string& out, const std::vector<std::size_t>& seps, LinePrefixes
       out += '\n';
       st.lines.append_line(out);
     }
-    out += marker;
     // The item's further lines are indented as they are written, to the
     // content column of the Markdown marker ("- ", "10. "): a label is
     // text of the item, and indenting past it would turn a nested list or
     // a second paragraph under a long label into indented code.
-    st.lines.push_item(marker.find(' ') + 1);
+    const std::size_t width = marker.find(' ') + 1;
+    out.append(marker, 0, width);
+    st.lines.push_item(width);
+    escaped_heading_label.clear();
+    if (item_heading_label(list, k, heading_label))
+      escape_list_label(heading_label, InlineMode::Heading, st, escaped_heading_label);
+    st.item_opening = RenderState::ItemOpening{std::string_view(marker).substr(width), escaped_heading_label,
+                                               marker.front() == '-'};
     render_blocks_joined(item.blocks, st, out);
+    if (st.item_opening) {
+      // Nothing written: the marker alone.
+      out += st.item_opening->label;
+      st.item_opening.reset();
+    }
     if (st.lines.pop()) loose = true;
   }
   if (loose) loosen(out, seps, st.lines);
@@ -249,20 +269,18 @@ bool render_leaf(RenderState& st, std::string& out, Render&& render) {
   return true;
 }
 
+bool unwraps_cell(const Table& t) {
+  return t.unwrap_single_cell && t.rows.size() == 1 && t.rows[0].size() == 1 && !t.rows[0][0].covered;
+}
+
 [[gnu::noinline]] bool render_table_block(const Table& t, RenderState& st, std::string& out) {
-  if (t.unwrap_single_cell && t.rows.size() == 1 && t.rows[0].size() == 1 && !t.rows[0][0].covered)
-    return render_blocks_joined(t.rows[0][0].content, st, out);
+  if (unwraps_cell(t)) return render_blocks_joined(t.rows[0][0].content, st, out);
   return render_leaf(st, out, [&] { return render_table(t, st, out); });
 }
 
-}  // namespace
-
-bool render_block(const Block& block, RenderState& st, std::string& out) {
-  if (!st.output_room.fits(out.size())) return false;
-  DepthGuard guard(st);
-  if (!guard.ok()) return false;
+bool render_block_kind(const Block& block, RenderState& st, std::string& out) {
   switch (block.index()) {
-    case 0: return render_leaf(st, out, [&] { return render_heading(std::get<Heading>(block), st, out); });
+    case 0: return render_leaf(st, out, [&] { return render_heading(std::get<Heading>(block), {}, st, out); });
     case 1: return render_leaf(st, out, [&] { return render_paragraph(std::get<Paragraph>(block), st, out); });
     case 2: return render_list(std::get<List>(block), st, out);
     case 3: return render_table_block(std::get<Table>(block), st, out);
@@ -272,6 +290,64 @@ bool render_block(const Block& block, RenderState& st, std::string& out) {
     case 7: return render_leaf(st, out, [&] { return render_display_math(std::get<DisplayMath>(block), out); });
     default: return false;
   }
+}
+
+// The first block of a list item that writes something takes the item's
+// label: a paragraph follows it on the marker's line, and the heading the
+// item opens with carries it in its text. Any other block goes below the
+// label at the item's content column: on the marker's line it would be read
+// as paragraph text.
+[[gnu::noinline]] bool open_item(const Block& block, RenderState& st, std::string& out) {
+  RenderState::ItemOpening item = *st.item_opening;
+  st.item_opening.reset();
+  const std::size_t p = out.size();
+  const auto* heading = std::get_if<Heading>(&block);
+  const auto* table = std::get_if<Table>(&block);
+  bool written = false;
+  if (const auto* para = std::get_if<Paragraph>(&block)) {
+    out += item.label;
+    written = render_leaf(st, out, [&] { return render_paragraph(*para, st, out); });
+  } else if (heading && !item.heading_label.empty()) {
+    written = render_leaf(st, out, [&] { return render_heading(*heading, item.heading_label, st, out); });
+  } else if (table && unwraps_cell(*table)) {
+    // The cell's blocks are written as the item's own.
+    item.heading_label = {};
+    st.item_opening = item;
+    written = render_block_kind(block, st, out);
+  } else if (trim_white_space(item.label).empty()) {
+    // "- ---" would be read as a rule rather than an item holding one.
+    if (std::holds_alternative<ThematicBreak>(block) && item.after_dash) {
+      out += "***";
+      written = true;
+    } else {
+      written = render_block_kind(block, st, out);
+    }
+  } else {
+    out += trim_white_space(item.label);
+    out += '\n';
+    st.lines.append_empty_line(out);
+    out += '\n';
+    st.lines.append_line(out);
+    written = render_block_kind(block, st, out);
+    if (written) st.lines.note_empty_line();
+  }
+  if (!written) {
+    out.resize(p);
+    // Only the block the item opens with carries the label in a heading.
+    item.heading_label = {};
+    st.item_opening = item;
+  }
+  return written;
+}
+
+}  // namespace
+
+bool render_block(const Block& block, RenderState& st, std::string& out) {
+  if (!st.output_room.fits(out.size())) return false;
+  DepthGuard guard(st);
+  if (!guard.ok()) return false;
+  if (st.item_opening) return open_item(block, st, out);
+  return render_block_kind(block, st, out);
 }
 
 bool render_blocks_joined(const std::vector<Block>& blocks, RenderState& st, std::string& out) {
@@ -294,21 +370,42 @@ bool render_blocks_joined(const std::vector<Block>& blocks, RenderState& st, std
   return any;
 }
 
-void escape_list_label(std::string_view label, InlineMode mode, RenderState& st, std::string& out) {
-  BufferLease lease(st);
-  std::string& clean = lease.get();
+void clean_list_label(std::string_view label, std::string& out) {
   for (std::size_t i = 0; i < label.size(); ++i) {
     const auto c = static_cast<unsigned char>(label[i]);
     if (c < 0x20 || c == 0x7F) {
-      clean += ' ';
+      out += ' ';
     } else if (c == 0xC2 && i + 1 < label.size() && static_cast<unsigned char>(label[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(label[i + 1]) <= 0x9F) {
-      clean += ' ';
+      out += ' ';
       ++i;
     } else {
-      clean += static_cast<char>(c);
+      out += static_cast<char>(c);
     }
   }
+}
+
+bool item_heading_label(const List& list, std::size_t k, std::string& out) {
+  out.clear();
+  const ListItem& item = list.items[k];
+  if (item.blocks.empty() || !std::holds_alternative<Heading>(item.blocks.front())) return false;
+  if (item.label) {
+    clean_list_label(*item.label, out);
+    const std::string_view t = trim_white_space(out);
+    const std::size_t off = static_cast<std::size_t>(t.data() - out.data());
+    const std::size_t len = t.size();
+    out.erase(0, off);
+    out.resize(len);
+  } else if (list.style != ListStyle::Bullet && list.style != ListStyle::Decimal) {
+    append_list_marker_label(out, list.style, kolvex::saturating_add(list.start, k));
+  }
+  return !out.empty();
+}
+
+void escape_list_label(std::string_view label, InlineMode mode, RenderState& st, std::string& out) {
+  BufferLease lease(st);
+  std::string& clean = lease.get();
+  clean_list_label(label, clean);
   EscapeContext e;
   e.at_line_start = mode == InlineMode::Body;
   e.before_markup = true;

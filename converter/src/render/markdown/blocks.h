@@ -21,6 +21,12 @@ bool render_block(const Block& block, RenderState& st, std::string& out);
 bool render_blocks_joined(const std::vector<Block>& blocks, RenderState& st, std::string& out);
 
 void escape_list_label(std::string_view label, InlineMode mode, RenderState& st, std::string& out);
+// Appends the label with its control characters as spaces.
+void clean_list_label(std::string_view label, std::string& out);
+// The label item k writes into the heading it opens with: its own label,
+// cleaned and trimmed, or the letter or roman number of the list's style.
+// False when the item opens with no heading or shows no label.
+bool item_heading_label(const List& list, std::size_t k, std::string& out);
 
 // Calls f(line) for each line of text: lines end at a line feed, a carriage
 // return before it belongs to the line end, and a final line feed starts no

@@ -1,5 +1,6 @@
 #include "render/markdown/document_index.h"
 
+#include "render/markdown/blocks.h"
 #include "render/markdown/walk.h"
 
 namespace converter::md {
@@ -12,6 +13,13 @@ DocumentIndex index_document(const Document& doc) {
     n += 4;
     if (const auto* h = std::get_if<Heading>(&b)) {
       if (in_body) ix.body_headings.push_back(h);
+    } else if (const auto* l = std::get_if<List>(&b)) {
+      if (!in_body) return;
+      std::string label;
+      for (std::size_t k = 0; k < l->items.size(); ++k) {
+        if (item_heading_label(*l, k, label))
+          ix.heading_labels.emplace(&std::get<Heading>(l->items[k].blocks.front()), std::move(label));
+      }
     } else if (const auto* c = std::get_if<Code>(&b)) {
       n += c->text.size() + 8;
     } else if (const auto* m = std::get_if<DisplayMath>(&b)) {

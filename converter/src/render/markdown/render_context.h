@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,6 +61,15 @@ class RenderState {
 
   // The quotes and list items around the block being written.
   LinePrefixes lines;
+
+  // A list item whose marker is written and whose first block is not yet:
+  // the first block that writes something takes the label.
+  struct ItemOpening {
+    std::string_view label;          // what follows the marker's "- " on a paragraph's line ("a. ")
+    std::string_view heading_label;  // the label in the heading the item opens with, if it does
+    bool after_dash = false;         // the line holds only "- " so far
+  };
+  std::optional<ItemOpening> item_opening;
 
   // Per-link results that nested links would otherwise recompute once per
   // enclosing level.

@@ -112,10 +112,14 @@ std::string heading_slug_base(std::string_view text) {
   return out;
 }
 
-std::string heading_slug(SlugRegistry& reg, const std::vector<Inline>& content) {
+std::string heading_slug(SlugRegistry& reg, const std::vector<Inline>& content, std::string_view label) {
   std::string text;
   inlines_plain_text(content, text);
-  return unique_slug(reg, heading_slug_base(text));
+  if (label.empty()) return unique_slug(reg, heading_slug_base(text));
+  std::string labelled(label);
+  labelled += ' ';
+  labelled += kolvex::trim_white_space(text);
+  return unique_slug(reg, heading_slug_base(labelled));
 }
 
 std::string bookmark_slug(std::string_view name) {

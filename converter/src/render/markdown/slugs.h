@@ -29,7 +29,8 @@ std::string unique_slug(SlugRegistry& reg, std::string base);
 // Lower-cased letters, digits, marks and connectors of a heading's trimmed
 // plain text, spaces and '-' as '-'; "section" when nothing is left.
 std::string heading_slug_base(std::string_view text);
-std::string heading_slug(SlugRegistry& reg, const std::vector<Inline>& content);
+// label: text written before the heading's own (an item's label).
+std::string heading_slug(SlugRegistry& reg, const std::vector<Inline>& content, std::string_view label = {});
 
 // ASCII letters, digits and '_' with every other run as one '-', trimmed of
 // '-'; "anchor" when nothing is left.

@@ -115,7 +115,13 @@ void count(cmark_node* node, std::size_t lists_around, BlockCensus& census) {
     } else if (cmark_node_get_type(c) == CMARK_NODE_CODE_BLOCK) {
       int length = 0, offset = 0;
       char fence = 0;
-      if (!cmark_node_get_fenced(c, &length, &offset, &fence)) ++census.indented_code;
+      ++(cmark_node_get_fenced(c, &length, &offset, &fence) ? census.fenced_code : census.indented_code);
+    } else if (cmark_node_get_type(c) == CMARK_NODE_HEADING) {
+      ++census.headings;
+    } else if (cmark_node_get_type(c) == CMARK_NODE_BLOCK_QUOTE) {
+      ++census.quotes;
+    } else if (cmark_node_get_type(c) == CMARK_NODE_THEMATIC_BREAK) {
+      ++census.thematic_breaks;
     }
     count(c, inside, census);
   }

@@ -18,6 +18,10 @@ std::string block_outline(std::string_view markdown);
 
 struct BlockCensus {
   std::size_t indented_code = 0;
+  std::size_t fenced_code = 0;
+  std::size_t headings = 0;
+  std::size_t quotes = 0;
+  std::size_t thematic_breaks = 0;
   // lists_at_depth[d]: the lists inside d other lists.
   std::vector<std::size_t> lists_at_depth;
 };

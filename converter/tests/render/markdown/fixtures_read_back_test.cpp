@@ -1,6 +1,7 @@
 // Every document fixture of the converter's tests, converted through the
 // front door and read back by a CommonMark reader: no indented code block
-// (the writer fences code) and no list the document model does not hold.
+// (the writer fences code), no list the document model does not hold, and
+// the model's headings, code, quotes and rules as blocks of their kind.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,8 @@
 #include "containers/officeart/pictures.h"
 #include "convert.h"
 #include "front/parse_document.h"
+#include "render/markdown/blocks.h"
+#include "render/markdown/footnotes.h"
 
 namespace {
 
@@ -47,6 +50,38 @@ void count_lists(const std::vector<Block>& blocks, std::size_t lists_around, std
     } else if (const auto* table = std::get_if<Table>(&block)) {
       for (const TableRow& row : table->rows)
         for (const TableCell& cell : row) count_lists(cell.content, lists_around, at_depth);
+    }
+  }
+}
+
+// The blocks the writer writes as blocks of their own kind: headings that
+// show text, code, quotes that show something and rules. Table cells are
+// written as cell text, except a single cell that is unwrapped.
+struct BlockKinds {
+  std::size_t headings = 0;
+  std::size_t code = 0;
+  std::size_t quotes = 0;
+  std::size_t rules = 0;
+};
+
+void count_kinds(const std::vector<Block>& blocks, BlockKinds& kinds) {
+  const RenderContext ctx;
+  for (const Block& block : blocks) {
+    if (std::holds_alternative<Heading>(block)) {
+      if (render_block(block, ctx)) ++kinds.headings;
+    } else if (std::holds_alternative<Code>(block)) {
+      ++kinds.code;
+    } else if (std::holds_alternative<ThematicBreak>(block)) {
+      ++kinds.rules;
+    } else if (const auto* quote = std::get_if<Quote>(&block)) {
+      if (render_block(block, ctx)) ++kinds.quotes;
+      count_kinds(quote->blocks, kinds);
+    } else if (const auto* list = std::get_if<List>(&block)) {
+      for (const ListItem& item : list->items) count_kinds(item.blocks, kinds);
+    } else if (const auto* table = std::get_if<Table>(&block)) {
+      if (table->unwrap_single_cell && table->rows.size() == 1 && table->rows[0].size() == 1 &&
+          !table->rows[0][0].covered)
+        count_kinds(table->rows[0][0].content, kinds);
     }
   }
 }
@@ -91,6 +126,15 @@ TEST(FixturesReadBack, NoIndentedCodeAndNoListTheModelLacks) {
     for (std::size_t d = 0; d < census.lists_at_depth.size(); ++d)
       EXPECT_LE(census.lists_at_depth[d], d < model_lists.size() ? model_lists[d] : 0u)
           << "lists inside " << d << " others\n" << commonmark::block_outline(*markdown);
+    // A heading, code block, quote or rule of the model reads back as one,
+    // never as paragraph text, wherever it stands (first in a labelled item).
+    BlockKinds kinds;
+    count_kinds(document->blocks, kinds);
+    for (const auto& [id, note] : md::footnote_content(document->footnotes)) count_kinds(note->blocks, kinds);
+    EXPECT_EQ(census.headings, kinds.headings) << commonmark::block_outline(*markdown);
+    EXPECT_EQ(census.fenced_code, kinds.code) << commonmark::block_outline(*markdown);
+    EXPECT_EQ(census.quotes, kinds.quotes) << commonmark::block_outline(*markdown);
+    EXPECT_EQ(census.thematic_breaks, kinds.rules) << commonmark::block_outline(*markdown);
   }
   EXPECT_GE(converted, 35u);
 }
