@@ -94,7 +94,7 @@ std::span<const HostileCase> hostile_cases() {
       {"200k General keywords in one format", F::Spreadsheet, [] { return make_xlsx_many_general_keywords(200000); },
        O::Converts, 0.02},
       {"one BIFF sheet under 100k names", F::Spreadsheet, [] { return make_xls_sheet_named_many_times(100000); },
-       O::ReadLimit, 1.0},
+       O::InputLimit, 0.2},
       {"a 64-record drawing under 200k names", F::Spreadsheet,
        [] { return make_xls_drawing_named_many_times(200000); }, O::ReadLimit, 0.2},
       {"one binary sheet listed 20k times", F::Spreadsheet,
