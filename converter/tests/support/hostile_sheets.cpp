@@ -1,5 +1,6 @@
 #include "support/hostile_sheets.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -150,7 +151,8 @@ std::string xlsb_sheet(std::size_t cells, std::uint32_t style) {
 }
 
 // An XLSB package whose workbook lists sheet1.bin `listings` times.
-Bytes xlsb_package(std::size_t listings, const std::string& sheet, const std::string& styles) {
+Bytes xlsb_package(std::size_t listings, const std::string& sheet, const std::string& styles,
+                   const std::string& strings = {}) {
   const std::string rels_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::string book;
   rec12(book, 131, "");
@@ -168,6 +170,9 @@ Bytes xlsb_package(std::size_t listings, const std::string& sheet, const std::st
       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
       "<Relationship Id=\"rId1\" Type=\"" + rels_ns + "/worksheet\" Target=\"worksheets/sheet1.bin\"/>";
   if (!styles.empty()) rels += "<Relationship Id=\"rY\" Type=\"" + rels_ns + "/styles\" Target=\"styles.bin\"/>";
+  if (!strings.empty()) {
+    rels += "<Relationship Id=\"rS\" Type=\"" + rels_ns + "/sharedStrings\" Target=\"sharedStrings.bin\"/>";
+  }
   rels += "</Relationships>";
   ZipWriter zip;
   zip.add("_rels/.rels",
@@ -176,8 +181,28 @@ Bytes xlsb_package(std::size_t listings, const std::string& sheet, const std::st
   zip.add("xl/workbook.bin", book);
   zip.add("xl/_rels/workbook.bin.rels", rels);
   if (!styles.empty()) zip.add("xl/styles.bin", styles);
+  if (!strings.empty()) zip.add("xl/sharedStrings.bin", strings);
   zip.add("xl/worksheets/sheet1.bin", sheet);
   return zip.finish();
+}
+
+// An SST of one string of `chars` 8-bit characters (at most 65,535),
+// continued every 8,000.
+Bytes long_sst(std::size_t chars) {
+  Bytes head;
+  put32(head, 1);
+  put32(head, 1);
+  put16(head, static_cast<std::uint32_t>(chars));
+  head.push_back(0);
+  const std::size_t first = std::min<std::size_t>(chars, 8000);
+  head.resize(head.size() + first, 'x');
+  Bytes out = biff(0x00FC, head);
+  for (std::size_t done = first; done < chars; done += 8000) {
+    Bytes piece{0};
+    piece.resize(1 + std::min<std::size_t>(8000, chars - done), 'x');
+    append(out, biff(0x003C, piece));
+  }
+  return out;
 }
 
 // An OfficeArt shape container anchored at (row, col).
@@ -333,6 +358,52 @@ std::vector<std::uint8_t> make_xls_number_sheet_named_many_times(std::size_t nam
 
 std::vector<std::uint8_t> make_xlsb_sheet_listed_many_times(std::size_t listings, std::size_t cells) {
   return xlsb_package(listings, xlsb_sheet(cells, 0), "");
+}
+
+std::vector<std::uint8_t> make_xls_long_text_sheet_named_many_times(std::size_t names, std::size_t chars) {
+  Bytes cell;
+  put16(cell, 0);
+  put16(cell, 0);
+  put16(cell, 0);
+  put32(cell, 0);
+  return xls_workbook(long_sst(chars), names, biff(0x00FD, cell));
+}
+
+std::vector<std::uint8_t> make_xlsb_long_text_sheet_listed_many_times(std::size_t listings, std::size_t chars) {
+  std::string item(1, '\0');
+  item += wide(std::string(chars, 'x'));
+  std::string strings;
+  rec12(strings, 19, item);  // BrtSSTItem
+  std::string sheet;
+  rec12(sheet, 129, "");
+  rec12(sheet, 145, "");
+  rec12(sheet, 0, std::string(16, '\0'));  // row 0
+  std::string cell(12, '\0');              // column 0, style 0, string 0
+  rec12(sheet, 7, cell);                   // BrtCellIsst
+  rec12(sheet, 146, "");
+  rec12(sheet, 130, "");
+  return xlsb_package(listings, sheet, "", strings);
+}
+
+std::vector<std::uint8_t> make_xlsx_long_text_sheet_listed_many_times(std::size_t listings, std::size_t chars) {
+  const std::string rels_ns(office_rels_ns);
+  std::string sheets;
+  for (std::size_t i = 0; i < listings; ++i) sheets += "<sheet name=\"S" + std::to_string(i) + "\" r:id=\"rId1\"/>";
+  ZipWriter zip;
+  zip.add("_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"r1\" Type=\"" + rels_ns +
+              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  zip.add("xl/workbook.xml", "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" + rels_ns +
+                                 "\"><sheets>" + sheets + "</sheets></workbook>");
+  zip.add("xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"" + rels_ns + "/worksheet\" Target=\"worksheets/s.xml\"/>"
+          "<Relationship Id=\"rS\" Type=\"" + rels_ns + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+          "</Relationships>");
+  zip.add("xl/sharedStrings.xml", shared_strings_part({std::string(chars, 'x')}));
+  zip.add("xl/worksheets/s.xml", worksheet_part("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"));
+  return zip.finish();
 }
 
 std::vector<std::uint8_t> make_doc_wide_table_row(std::size_t cells) {

@@ -37,6 +37,13 @@ std::vector<std::uint8_t> make_xlsb_sheet_listed_many_times(std::size_t listings
 // substream of `cells` numbers, ten to a row.
 std::vector<std::uint8_t> make_xls_number_sheet_named_many_times(std::size_t names, std::size_t cells);
 
+// A workbook listing one sheet `listings` times whose only cell shows one
+// shared string of `chars` characters: Excel 97-2003 (at most 65,535
+// characters), XLSB and XLSX.
+std::vector<std::uint8_t> make_xls_long_text_sheet_named_many_times(std::size_t names, std::size_t chars);
+std::vector<std::uint8_t> make_xlsb_long_text_sheet_listed_many_times(std::size_t listings, std::size_t chars);
+std::vector<std::uint8_t> make_xlsx_long_text_sheet_listed_many_times(std::size_t listings, std::size_t chars);
+
 // A Word 97 document holding one table row of `cells` one-letter cells.
 std::vector<std::uint8_t> make_doc_wide_table_row(std::size_t cells);
 

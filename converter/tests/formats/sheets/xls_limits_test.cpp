@@ -77,6 +77,50 @@ TEST(XlsLimits, TheNamesOfOneSheetAreChargedWithItsFirstTable) {
   EXPECT_EQ(xlsx_test::shape(*twice), (xlsx_test::Lines{"## S0", "0.5|7.5", "--", "## S1", "0.5|7.5", "--"}));
 }
 
+TEST(XlsLimits, TheTextOfOneSheetsNamesIsChargedWithItsFirstTable) {
+  // 9,000 names of a sheet showing a 60,000-character text, the second of
+  // which names a sheet far over the grid: the text of every name is
+  // charged once the first table is made, before the next sheet is read,
+  // not one copy at a time until 8,947 of them have filled the budget.
+  std::vector<Sheet> sheets{Sheet{"A", 0, 0x10, label_sst(0, 0, 0)},
+                            Sheet{"Grid", 0, 0x10, cat({label(0, 0, "a"), label(65535, 255, "z")})}};
+  for (int k = 1; k < 9000; ++k) sheets.push_back(Sheet{"A", 0, 0x10, {}, 0, 0});
+  auto doc = xlsx_test::read(compound_file(workbook_stream(long_sst(60000), sheets)));
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error(), ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"))
+      << doc.error().debug_string();
+}
+
+TEST(XlsLimits, EachNameOfASheetCostsItsTextOnce) {
+  // A hidden column's cells leave 8,192 bytes of the text budget: a sheet
+  // of 2,048 characters fits under four names and not under five.
+  Bytes hidden;
+  put16(hidden, 1);
+  put16(hidden, 1);
+  put16(hidden, 0);
+  put16(hidden, 0);
+  put16(hidden, 1);
+  put16(hidden, 0);
+  Bytes filler = record(0x007D, hidden);
+  for (std::uint16_t r = 0; r < 8192; ++r) {
+    const Bytes c = label_sst(r, 1, 0);
+    filler.insert(filler.end(), c.begin(), c.end());
+  }
+  for (const int names : {4, 5}) {
+    std::vector<Sheet> sheets{Sheet{"H", 0, 0x10, filler}, Sheet{"A", 0, 0x10, label(0, 0, std::string(2048, 'a'))}};
+    for (int k = 1; k < names; ++k) sheets.push_back(Sheet{"A", 0, 0x10, {}, 0, 1});
+    auto doc = xlsx_test::read(compound_file(workbook_stream(long_sst(65535), sheets)));
+    if (names == 4) {
+      ASSERT_TRUE(doc) << doc.error().debug_string();
+      EXPECT_EQ(xlsx_test::shape(*doc).size(), 4u * 3u);
+    } else {
+      ASSERT_FALSE(doc);
+      EXPECT_EQ(doc.error(),
+                ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
+    }
+  }
+}
+
 TEST(XlsLimits, ASheetNamedManyTimesIsChargedAtEachReading) {
   // A drawing of 64 CONTINUE records (about 520 KB) named 1,100 times walks
   // more record bytes than one workbook may; named twice it reads twice.

@@ -156,6 +156,44 @@ TEST(XlsbReader, EveryListingIsChargedBeforeAnySheetIsParsed) {
   EXPECT_EQ(shape(*twice), (Lines{"## S0", "0.5|7.5|14.5", "--", "## S1", "0.5|7.5|14.5", "--"}));
 }
 
+TEST(XlsbReader, TheTextOfEveryListingIsChargedWithTheFirstTable) {
+  // 9,000 listings of a sheet showing a 60,000-character text, the second
+  // of which lists a sheet far over the grid: the text of every listing is
+  // charged once the first table is made, before the next sheet is read,
+  // not one copy at a time until 8,947 of them have filled the budget.
+  Workbook wb;
+  wb.shared_strings = sst({std::string(60000, 'x')});
+  wb.sheets = {Sheet{"A", 0, row_hdr(0) + isst(0, 0)},
+               Sheet{"Grid", 0, row_hdr(0) + text(0, "a") + row_hdr(3999) + text(1023, "z")}};
+  for (int k = 1; k < 9000; ++k) wb.sheets.push_back(Sheet{"A", 0, "", false, 0});
+  auto doc = xlsx_test::read(build(wb));
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error(), ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"))
+      << doc.error().debug_string();
+}
+
+TEST(XlsbReader, EachListingOfASheetCostsItsTextOnce) {
+  // Hidden rows leave 8,192 bytes of the text budget: a sheet of 2,048
+  // characters fits under four listings and not under five.
+  std::string filler;
+  for (std::uint32_t r = 0; r < 8192; ++r) filler += row_hdr(r, true) + isst(0, 0);
+  for (const int listings : {4, 5}) {
+    Workbook wb;
+    wb.shared_strings = sst({std::string(65535, 'x')});
+    wb.sheets = {Sheet{"H", 0, filler}, Sheet{"A", 0, row_hdr(0) + text(0, std::string(2048, 'a'))}};
+    for (int k = 1; k < listings; ++k) wb.sheets.push_back(Sheet{"A", 0, "", false, 1});
+    auto doc = xlsx_test::read(build(wb));
+    if (listings == 4) {
+      ASSERT_TRUE(doc) << doc.error().debug_string();
+      EXPECT_EQ(shape(*doc).size(), 4u * 3u);
+    } else {
+      ASSERT_FALSE(doc);
+      EXPECT_EQ(doc.error(),
+                ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
+    }
+  }
+}
+
 TEST(XlsbReader, BrokenPartsDegrade) {
   std::string short_real = cell(0);
   short_real.resize(7);

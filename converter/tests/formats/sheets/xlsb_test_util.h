@@ -101,6 +101,7 @@ struct Sheet {
   std::uint32_t state = 0;
   std::string records;
   bool no_relationship = false;
+  int same_as = -1;  // lists an earlier sheet's part instead
 };
 
 struct Workbook {
@@ -151,7 +152,7 @@ inline test_support::ZipBytes build(const Workbook& wb) {
       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
     const Sheet& s = wb.sheets[i];
-    const std::string id = "rId" + std::to_string(i + 1);
+    const std::string id = "rId" + std::to_string(s.same_as >= 0 ? s.same_as + 1 : static_cast<int>(i + 1));
     std::string p;
     put32(p, s.state);
     put32(p, static_cast<std::uint32_t>(i + 1));
@@ -162,6 +163,7 @@ inline test_support::ZipBytes build(const Workbook& wb) {
     }
     p += wide(s.name);
     book += rec(156, p);
+    if (s.same_as >= 0) continue;
     rels += "<Relationship Id=\"" + id + "\" Type=\"" + rels_ns + "/worksheet\" Target=\"worksheets/sheet" +
             std::to_string(i + 1) + ".bin\"/>";
   }
@@ -181,6 +183,7 @@ inline test_support::ZipBytes build(const Workbook& wb) {
   if (!wb.shared_strings.empty()) zip.add("xl/sharedStrings.bin", wb.shared_strings);
   if (!wb.styles.empty()) zip.add("xl/styles.bin", wb.styles);
   for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
+    if (wb.sheets[i].same_as >= 0) continue;
     zip.add("xl/worksheets/sheet" + std::to_string(i + 1) + ".bin", wb.sheets[i].records);
   }
   if (!wb.extra_sheet_rels.empty()) zip.add("xl/worksheets/_rels/sheet1.bin.rels", wb.extra_sheet_rels);

@@ -72,6 +72,75 @@ TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
             ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"));
 }
 
+// A workbook listing sheet parts by index, any part any number of times,
+// with one shared string.
+std::vector<std::uint8_t> listed_parts(const std::vector<std::string>& parts, const std::vector<std::size_t>& listed,
+                                       const std::string& shared) {
+  std::string sheets;
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    sheets += "<sheet name=\"S" + std::to_string(k) + "\" r:id=\"rId" + std::to_string(listed[k]) + "\"/>";
+  }
+  std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rS\" Type=\"" + std::string(office_rels_ns) +
+                     "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+  ZipWriter zip;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string name = "worksheets/s" + std::to_string(i) + ".xml";
+    rels += "<Relationship Id=\"rId" + std::to_string(i) + "\" Type=\"t\" Target=\"" + name + "\"/>";
+    zip.add("xl/" + name, parts[i]);
+  }
+  zip.add("_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"" + std::string(office_rels_ns) +
+              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  zip.add("xl/workbook.xml", "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" +
+                                 std::string(office_rels_ns) + "\"><sheets>" + sheets + "</sheets></workbook>");
+  zip.add("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+  zip.add("xl/sharedStrings.xml", shared_strings_part({shared}));
+  return zip.finish();
+}
+
+TEST(XlsxLimits, TheTextOfEveryListingIsChargedWithTheFirstTable) {
+  // 9,000 listings of a sheet showing a 60,000-character text, the second
+  // of which lists a sheet far over the grid: the text of every listing is
+  // charged once the first table is made, before the next sheet is read,
+  // not one copy at a time until 8,947 of them have filled the budget.
+  const std::vector<std::string> parts{
+      worksheet_part("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+      worksheet_part("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"4000\"><c r=\"AMJ4000\"><v>2</v></c></row>")};
+  std::vector<std::size_t> listed(9000, 0);
+  listed[1] = 1;
+  auto doc = read(listed_parts(parts, listed, std::string(60000, 'x')));
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error(), ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"))
+      << doc.error().debug_string();
+}
+
+TEST(XlsxLimits, EachListingOfASheetCostsItsTextOnce) {
+  // Hidden rows leave 8,192 bytes of the text budget: a sheet of 2,048
+  // characters fits under four listings and not under five.
+  std::string filler;
+  for (int r = 1; r <= 8192; ++r) {
+    filler += "<row r=\"" + std::to_string(r) + "\" hidden=\"1\"><c t=\"s\"><v>0</v></c></row>";
+  }
+  const std::vector<std::string> parts{
+      worksheet_part(filler),
+      worksheet_part("<row><c t=\"inlineStr\"><is><t>" + std::string(2048, 'a') + "</t></is></c></row>")};
+  for (const std::size_t listings : {4u, 5u}) {
+    std::vector<std::size_t> listed(1 + listings, 1);
+    listed[0] = 0;
+    auto doc = read(listed_parts(parts, listed, std::string(65535, 'x')));
+    if (listings == 4) {
+      ASSERT_TRUE(doc) << doc.error().debug_string();
+      EXPECT_EQ(xlsx_test::shape(*doc).size(), 4u * 3u);
+    } else {
+      ASSERT_FALSE(doc);
+      EXPECT_EQ(doc.error(),
+                ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
+    }
+  }
+}
+
 TEST(XlsxLimits, PercentSignsAndScalingCommasCostOnePassEach) {
   // Ten thousand percent signs: the value is infinite after a few, zero stays zero.
   XlsxLayout layout;

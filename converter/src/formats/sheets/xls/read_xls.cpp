@@ -200,7 +200,7 @@ Result<Document> read_xls(ByteView bytes) {
   for (const XlsSheetEntry& entry : wb.sheets) visible += entry.visible ? 1 : 0;
 
   // One substream may be named by many sheet records: their grid positions
-  // are charged once its first table is made.
+  // and text are charged once its first table is made.
   RepeatedListings<std::uint32_t> listings;
   for (const XlsSheetEntry& entry : wb.sheets) {
     if (entry.visible) listings.count(entry.offset);
@@ -216,9 +216,10 @@ Result<Document> read_xls(ByteView bytes) {
       continue;
     }
     SheetCells cells;
+    listings.reading(entry.offset, wb.globals.cell_text_bytes);
     TRY(xls_read_sheet(wb.globals, stream, entry.offset + 4 + std::size_t{biff_u16(stream, entry.offset + 2)},
                        counter, cells));
-    TRY_ASSIGN(auto table, listings.table(entry.offset, std::move(cells), grid_slots));
+    TRY_ASSIGN(auto table, listings.table(entry.offset, std::move(cells), grid_slots, wb.globals.cell_text_bytes));
     if (!table) continue;
     append_sheet_table(doc, entry.name, std::move(*table), visible >= 2);
   }

@@ -122,8 +122,8 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
   const PartParseCharge charge = [&](std::string_view part) { return parse_budget.charge(part); };
 
   // The listed sheets are all charged before the first is parsed, so a part
-  // listed past the budget is refused at once; the grid positions of a
-  // part's listings are charged once its first table is made.
+  // listed past the budget is refused at once; the grid positions and text
+  // of a part's listings are charged once its first table is made.
   RepeatedListings<std::string> listings;
   for (const SheetEntry& entry : sheets) {
     TRY(charge(entry.part));
@@ -140,6 +140,7 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
       continue;
     }
     SheetCells cells;
+    listings.reading(entry.part, cell_text_bytes);
     if (auto read = xlsb_read_sheet(context, ByteView(**part), cells); !read) {
       if (is_resource_limit(read.error())) return unexpected(std::move(read).error());
       ++unreadable;
@@ -148,7 +149,7 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
     part.reset();
     TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part, charge));
     cells.checkboxes = std::move(boxes);
-    TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots));
+    TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots, cell_text_bytes));
     if (!table) continue;
     append_sheet_table(doc, entry.name, std::move(*table), sheets.size() >= 2);
   }

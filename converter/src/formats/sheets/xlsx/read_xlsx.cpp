@@ -6,7 +6,7 @@
 #include "base/text/white_space.h"
 #include "conversion_limits.h"
 #include "containers/package/relationships.h"
-#include "formats/sheets/grid/sheet_to_table.h"
+#include "formats/sheets/grid/repeated_listings.h"
 #include "formats/sheets/xlsx/part_parse_budget.h"
 #include "formats/sheets/xlsx/vml_checkboxes.h"
 #include "formats/sheets/xlsx/workbook_parts.h"
@@ -99,13 +99,20 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
 
   // Every listed sheet part is charged before any is parsed: a part listed
   // past the budget then costs nothing to refuse, and the counter ends where
-  // charging each one before its parse would have taken it.
-  for (const SheetEntry& entry : sheets) TRY(charge(entry.part));
+  // charging each one before its parse would have taken it. The grid
+  // positions and text of a part's listings are charged once its first
+  // table is made.
+  RepeatedListings<std::string> listings;
+  for (const SheetEntry& entry : sheets) {
+    TRY(charge(entry.part));
+    listings.count(entry.part);
+  }
 
   Document doc;
   std::size_t unreadable = 0;
   for (const SheetEntry& entry : sheets) {
     TRY(parse_budget.charge_beyond_declared(entry.part));
+    listings.reading(entry.part, cell_text_bytes);
     TRY_ASSIGN(auto read, xlsx_read_worksheet_part(context, package, entry.part));
     if (!read) {
       ++unreadable;
@@ -114,7 +121,7 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
     SheetCells cells = std::move(*read);
     TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part, charge));
     cells.checkboxes = std::move(boxes);
-    TRY_ASSIGN(auto table, sheet_to_table(std::move(cells), grid_slots));
+    TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots, cell_text_bytes));
     if (!table) continue;
     append_sheet_table(doc, entry.name, std::move(*table), sheets.size() >= 2);
   }
