@@ -18,6 +18,7 @@
 #include "markdown/heading_level.h"
 #include "markdown/line_analysis.h"
 #include "markdown/line_render.h"
+#include "markdown/line_start_escape.h"
 #include "markdown/line_tests.h"
 #include "markdown/postprocess.h"
 #include "markdown/text_scan.h"
@@ -155,6 +156,7 @@ class Converter {
   void after_line(const TextLine& line) {
     prev_y_ = line.y;
     prev_x_ = line.items.empty() ? 0.0f : line.items.front().x;
+    prev_size_ = line.items.empty() ? 0.0f : line.items.front().font_size;
   }
 
   void convert(const TextLine& line, std::size_t i);
@@ -207,6 +209,8 @@ class Converter {
   bool back_at_marker(float x) const {
     return list_x_ && list_text_x_ && *list_text_x_ - *list_x_ > 5 && x < 0.5f * (*list_x_ + *list_text_x_);
   }
+  bool continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role, float dy,
+                           float x) const;
 
   std::optional<std::size_t> heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
                                                 bool all_bold, float dy, float x);
@@ -225,7 +229,14 @@ class Converter {
   std::size_t code_backticks_ = 0;
   float prev_y_ = no_previous_line;
   float prev_x_ = 0;
+  float prev_size_ = 0;
   bool bold_paragraph_ = false;
+  // The open paragraph's last line ends without a sentence end.
+  bool prev_runs_on_ = false;
+  // The distance between the open paragraph's last two lines.
+  std::optional<float> paragraph_pitch_;
+  // The structure role of the open paragraph's last line.
+  std::optional<StructRoleKind> paragraph_role_;
   bool prev_list_item_ = false;
   std::optional<float> list_x_;
   std::optional<float> list_text_x_;
@@ -359,6 +370,26 @@ bool Converter::write_list_line(const TextLine& line, std::string_view marked, s
   return false;
 }
 
+// A line that opens with a number closed by '.' or ')' ('2003. As', '217.
+// June') right under a paragraph line that runs on, set as that line is
+// (same left edge, size and pitch, no tab after the number), is the
+// paragraph's next line: the type wrapped a year or a figure there.
+bool Converter::continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role,
+                                    float dy, float x) const {
+  if (!paragraph_open_ || !prev_runs_on_ || line.items.empty() || !starts_with_number_mark(plain)) return false;
+  // Contents entries end in page numbers, not in running text.
+  if (prev_leader_ || leader_line(plain)) return false;
+  // A tagged label opens an item, and so does a list element after text
+  // of another kind; within one kind the tags tell nothing.
+  const bool list_role = role == StructRoleKind::L || role == StructRoleKind::LI || role == StructRoleKind::LBody;
+  if (role == StructRoleKind::Lbl || (list_role && role != paragraph_role_)) return false;
+  if (!(dy > 0 && dy <= a_.gap_limit)) return false;
+  if (!(std::fabs(x - prev_x_) <= 0.15f * a_.body_size)) return false;
+  if (!(std::fabs(line.items.front().font_size - prev_size_) < 0.5f)) return false;
+  if (paragraph_pitch_ && !(std::fabs(dy - *paragraph_pitch_) <= 0.15f * *paragraph_pitch_)) return false;
+  return !item_text_x(line);
+}
+
 void Converter::convert(const TextLine& line, std::size_t i) {
   const float dy = prev_y_ - line.y;
   const float x = line.items.empty() ? 0.0f : line.items.front().x;
@@ -412,14 +443,14 @@ void Converter::convert(const TextLine& line, std::size_t i) {
     return;
   }
 
-  if (write_list_line(line, marked, plain, role, dy, x)) return;
+  if (!continues_paragraph(line, plain, role, dy, x) && write_list_line(line, marked, plain, role, dy, x)) return;
 
   if (role == StructRoleKind::BlockQuote) {
     close_fence();
     close_paragraph();
     separate_from({LastWrite::ListItem, LastWrite::Block});
     out += "> ";
-    out += marked;
+    append_at_line_start(out, marked);
     out += '\n';
     prev_list_item_ = false;
     last_ = LastWrite::Quote;
@@ -441,14 +472,25 @@ void Converter::convert(const TextLine& line, std::size_t i) {
     return;
   }
   const bool leader = leader_line(plain);
+  // A number that opens an output line is escaped, or it would read as a
+  // list's start.
+  bool line_start = true;
   if (paragraph_open_ && !prev_leader_ && !leader && continues_hyphenated_word(out, marked)) {
     out.pop_back();
+    line_start = false;
   } else if (paragraph_open_) {
-    out += prev_leader_ || leader ? '\n' : ' ';
+    line_start = prev_leader_ || leader;
+    out += line_start ? '\n' : ' ';
   } else {
     separate_block();
   }
-  out += marked;
+  if (line_start)
+    append_at_line_start(out, marked);
+  else
+    out += marked;
+  paragraph_pitch_ = paragraph_open_ ? std::optional<float>(dy) : std::nullopt;
+  prev_runs_on_ = !ends_sentence(plain);
+  paragraph_role_ = role;
   bold_paragraph_ = (paragraph_open_ && bold_paragraph_) || a_.bold_run_lines.count(i) > 0;
   paragraph_open_ = true;
   prev_leader_ = leader;

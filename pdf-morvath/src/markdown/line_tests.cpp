@@ -236,6 +236,31 @@ bool is_caption_line(std::string_view text) {
 
 bool starts_with_bullet(std::string_view text) { return starts_with_any_bullet(trim_start(text)); }
 
+bool starts_with_number_mark(std::string_view text) {
+  const std::string_view s = trim_start(text);
+  std::size_t digits = 0;
+  while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
+  return digits > 0 && digits < s.size() && (s[digits] == '.' || s[digits] == ')');
+}
+
+bool ends_sentence(std::string_view text) {
+  std::string_view s = kolvex::trim_white_space(text);
+  while (!s.empty()) {
+    const kolvex::Utf8Char c = kolvex::decode_utf8_before(s, s.size());
+    switch (c.cp) {
+      case U'"': case U'\'': case U')': case U']': case U'*': case U'\u2019': case U'\u201D': case U'\u00BB':
+        s.remove_suffix(c.len);
+        continue;
+      case U'.': case U'!': case U'?': case U':': case U';': case U'\u2026':
+      case U'\u3002': case U'\uFF01': case U'\uFF1A': case U'\uFF1B': case U'\uFF1F':
+        return true;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
 bool is_list_item(std::string_view text) {
   const std::string_view s = trim_start(text);
   if (starts_with_any_bullet(s)) return true;

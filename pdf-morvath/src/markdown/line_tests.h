@@ -15,6 +15,11 @@ bool is_caption_line(std::string_view text);
 bool is_list_item(std::string_view text);
 // Opens with a bullet mark and one space.
 bool starts_with_bullet(std::string_view text);
+// Opens with ASCII digits closed by '.' or ')': '2.', '12)', '2003.'.
+bool starts_with_number_mark(std::string_view text);
+// Ends a sentence or a clause that leads on ('.', '!', '?', ':', ';', an
+// ellipsis), perhaps inside closing quotes or brackets.
+bool ends_sentence(std::string_view text);
 // Ends with a dot leader and a page number.
 bool is_toc_entry(std::string_view text);
 // Reads as running text or a formula, never as a heading.

@@ -170,6 +170,137 @@ TEST(LineConversion, LineBackAtTheMarkerOfATabbedItem) {
   EXPECT_EQ(convert(lines), "3. Baz goes on here\n");
 }
 
+// Whether some line of the Markdown opens with digits and '.' or ')'
+// followed by white space or its end: a reader would start a list there.
+bool opens_ordered_list(const std::string& md) {
+  std::size_t start = 0;
+  while (start < md.size()) {
+    std::size_t end = md.find('\n', start);
+    if (end == std::string::npos) end = md.size();
+    std::size_t i = start;
+    while (i < end && md[i] >= '0' && md[i] <= '9') ++i;
+    if (i > start && i < end && (md[i] == '.' || md[i] == ')') && (i + 1 == end || md[i + 1] == ' ')) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Type that wrapped a paragraph before a year or a page figure leaves a
+// line opening with a number and a full stop; under a line that runs on,
+// set as it is, it goes on with the paragraph.
+TEST(LineConversion, NumberLedLineContinuesAParagraphThatRunsOn) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"over the years an extraordinary coalition of groups formed in",
+       "2003. As the FCC considered changes to its rules, the coalition", "grew to include many more."},
+      {"Sales were slow in the early part of the year, but based on the orders booked through",
+       "2027. We now expect 2025 revenue to grow by a tenth."},
+      {"for tethered nanometer positioning of chip-sized components. In: pp. 214\u2013",
+       "217. June 1\u20135, 2008, Hilton Head Island."},
+      {"The writer Charles Dickens was born two hundred years ago (1812-", "1870)"},
+  };
+  for (const auto& texts : cases) {
+    std::string want;
+    for (const std::string& t : texts) want += (want.empty() ? "" : " ") + t;
+    const std::string md = convert(stacked(texts));
+    EXPECT_EQ(md, want + "\n") << md;
+    EXPECT_FALSE(opens_ordered_list(md)) << md;
+  }
+
+  // Both lines in one tagged list body: the tags tell nothing, the lines do.
+  StructIndex index;
+  index[1][1] = StructRole{StructRoleKind::LBody, {}};
+  std::vector<TextLine> lines = stacked(cases[2]);
+  for (TextLine& line : lines) line.items.front().mcid = 1;
+  LineConversionInput input;
+  input.lines = std::move(lines);
+  input.struct_index = &index;
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}), cases[2][0] + " " + cases[2][1] + "\n");
+}
+
+// Numbered lists stay lists: under a sentence's end or a lead-in, set
+// apart from the paragraph's line (indented, a tab after the number, a
+// wider pitch, another size), or tagged as items.
+TEST(LineConversion, NumberedListsUnderAParagraphStayLists) {
+  const auto tabbed = [](const char* marker, const char* text, float y) {
+    return md_line({md_item(marker, 72, y), md_item(text, 90, y)});
+  };
+  const std::string first_line = "a paragraph that runs on for a while and then comes to";
+  const struct {
+    const char* name;
+    std::vector<TextLine> lines;
+    const char* want;
+  } cases[] = {
+      {"after a full stop",
+       {md_text_line("The steps are few.", 700), md_text_line("1. Open the box", 688),
+        md_text_line("2. Take it out", 676)},
+       "The steps are few.\n\n1. Open the box\n2. Take it out\n"},
+      {"after a lead-in",
+       {md_text_line("The steps are as follows:", 700), md_text_line("1. Open the box", 688)},
+       "The steps are as follows:\n\n1. Open the box\n"},
+      {"indented",
+       {md_text_line("The steps are", 700), md_text_line("1. Open the box", 688, {}, 1, 90)},
+       "The steps are\n\n1. Open the box\n"},
+      {"tab after the number",
+       {md_text_line("The steps are", 700), tabbed("1.", "Open the box", 688)},
+       "The steps are\n\n1. Open the box\n"},
+      {"wider pitch",
+       {md_text_line(first_line, 700), md_text_line("its end in", 688), md_text_line("1. Open the box", 672)},
+       "a paragraph that runs on for a while and then comes to its end in\n\n1. Open the box\n"},
+      {"smaller size",
+       {md_text_line("The steps are", 700), md_text_line("1. Open the box", 688, ItemStyle{.size = 8})},
+       "The steps are\n\n1. Open the box\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert(c.lines), c.want) << c.name;
+
+  StructIndex index;
+  index[1][1] = StructRole{StructRoleKind::LI, {}};
+  TextItem item = md_item("1. Open the box", 72, 688);
+  item.mcid = 1;
+  LineConversionInput input;
+  input.lines = {md_text_line("The steps are", 700), md_line({item})};
+  input.struct_index = &index;
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}), "The steps are\n\n1. Open the box\n");
+}
+
+// A line that opens an output line with digits and '.' or ')' but is no
+// list item gets the mark escaped; numbers that read as no list start,
+// and list items, stay as they are.
+TEST(LineConversion, NumberOpeningAParagraphIsEscaped) {
+  MarkdownOptions no_lists;
+  no_lists.emit_lists = false;
+  const struct {
+    const char* text;
+    bool lists;
+    const char* want;
+  } cases[] = {
+      {"2003. As the FCC considered changes.", false, "2003\\. As the FCC considered changes.\n"},
+      {"12) items were counted twice.", false, "12\\) items were counted twice.\n"},
+      {"7.", false, "7\\.\n"},
+      {"123456. is a long number here.", true, "123456\\. is a long number here.\n"},
+      {"1. Step", true, "1. Step\n"},
+      {"12) items were counted twice.", true, "12) items were counted twice.\n"},
+      {"2003 was a year of change.", false, "2003 was a year of change.\n"},
+      {"3.14 is pi", false, "3.14 is pi\n"},
+      {"1.5 times more", false, "1.5 times more\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(convert({md_text_line(c.text, 700)}, c.lists ? MarkdownOptions{} : no_lists), c.want) << c.text;
+
+  // Under a leader line the number opens an output line of its own.
+  const std::string md = convert(stacked({"Preface .......... 5", "2003. A year .......... 9"}), no_lists);
+  EXPECT_EQ(md, "Preface .......... 5\n2003\\. A year .......... 9\n");
+
+  // A quoted line starts a line as well.
+  StructIndex index;
+  index[1][1] = StructRole{StructRoleKind::BlockQuote, {}};
+  TextItem quoted = md_item("2003. As the FCC considered", 72, 700);
+  quoted.mcid = 1;
+  LineConversionInput input;
+  input.lines = {md_line({quoted})};
+  input.struct_index = &index;
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), no_lists), "> 2003\\. As the FCC considered\n");
+}
+
 TEST(LineConversion, BulletStyledApartFromItsText) {
   // Only the glyph is bold: the markup goes with it.
   const TextLine line = md_line({md_item("\u2022", 72, 700, ItemStyle{.bold = true}), md_item("We explain", 100, 700)});

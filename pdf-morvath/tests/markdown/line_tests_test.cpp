@@ -70,6 +70,36 @@ TEST(LineTests, BulletsAndListMarks) {
                            });
 }
 
+TEST(LineTests, NumberMarksAndSentenceEnds) {
+  expect_all(starts_with_number_mark, {
+                                          {"2003. As the FCC", true},
+                                          {"12) x", true},
+                                          {"  217. June", true},
+                                          {"1870)", true},
+                                          {"3.14 is pi", true},
+                                          {"2003 was", false},
+                                          {".5 mm", false},
+                                          {"a) x", false},
+                                          {"12", false},
+                                          {"", false},
+                                      });
+  expect_all(ends_sentence, {
+                                {"the coalition grew.", true},
+                                {"as follows:", true},
+                                {"first item;", true},
+                                {"he said.\u201D", true},
+                                {"(see the notes.)", true},
+                                {"what then?  ", true},
+                                {"and so on\u2026", true},
+                                {"formed in", false},
+                                {"pp. 214\u2013", false},
+                                {"(1812-", false},
+                                {"(see below)", false},
+                                {"the figure for", false},
+                                {"", false},
+                            });
+}
+
 TEST(LineTests, ContentsEntries) {
   expect_all(is_toc_entry, {
                                {"Introduction ........ 5", true},

@@ -177,5 +177,40 @@ TEST(CraftedPages, FiguresBesideARowLabelAreNoPageNumbers) {
   EXPECT_EQ(md.find('7'), std::string::npos) << md;
 }
 
+// Two paragraphs of prose set 12 points apart, each wrapped so that a
+// line begins with a year, and a numbered list under a lead-in.
+std::string wrapped_years_pdf() {
+  const char* lines[] = {
+      "Over the years an extraordinary coalition of consumer groups, unions and churches formed in",
+      "2003. As the FCC considered changes to its ownership rules, the coalition grew to include",
+      "many more groups than anyone had thought possible at the start.",
+      "",
+      "Sales were slow in the early part of the year, but based on the orders booked through",
+      "2027. We now expect 2025 revenue to grow by a tenth over the year before.",
+      "",
+      "The steps are as follows:",
+      "1. Open the box.",
+      "2. Take it out.",
+  };
+  std::string content = "BT /F1 10 Tf\n";
+  int y = 700;
+  for (const char* line : lines) {
+    if (*line != 0) content += "1 0 0 1 72 " + std::to_string(y) + " Tm (" + line + ") Tj\n";
+    y -= 12;
+  }
+  content += "ET\n";
+  return testing::content_pdf(content);
+}
+
+// The wrapped lines go on with their paragraphs; no year opens a line,
+// where a reader would start a list at it. The list stays a list.
+TEST(CraftedPages, WrappedLineOpeningWithAYearGoesOnWithItsParagraph) {
+  const std::string md = convert(wrapped_years_pdf());
+  EXPECT_NE(md.find("churches formed in 2003. As the FCC considered"), std::string::npos) << md;
+  EXPECT_NE(md.find("booked through 2027. We now expect 2025 revenue"), std::string::npos) << md;
+  EXPECT_NE(md.find("The steps are as follows:\n\n1. Open the box.\n2. Take it out."), std::string::npos) << md;
+  for (const char* year : {"\n2003", "\n2027"}) EXPECT_EQ(md.find(year), std::string::npos) << md;
+}
+
 }  // namespace
 }  // namespace morvath
