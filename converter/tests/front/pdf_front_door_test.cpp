@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -262,6 +263,36 @@ TEST(PdfFrontDoor, DocumentsWithoutTextNeedOcr) {
       ASSERT_TRUE(md) << c.name << ": " << md.error().debug_string();
       EXPECT_NE(md->find("The quick brown fox 39"), std::string::npos) << c.name << ": " << *md;
     }
+  }
+}
+
+// A form's filled-in values are text though the page content shows none;
+// an empty form over a scan leaves it a scan.
+TEST(PdfFrontDoor, FilledFormFieldsConvert) {
+  const struct {
+    const char* name;
+    bool scan;
+    std::string name_value, city_value;
+    std::optional<ConvertError> error;  // nothing: converts
+  } cases[] = {
+      {"a rectangle under filled fields", false, "Jane Doe", "Springfield", std::nullopt},
+      {"a scan under filled fields", true, "Jane Doe", "Springfield", std::nullopt},
+      {"a scan under empty fields", true, "", "", ocr_required("Scanned", 1)},
+  };
+  for (const auto& c : cases) {
+    const std::string pdf = morvath::testing::form_page_pdf(c.scan, c.name_value, c.city_value);
+    auto md = to_markdown_bytes(as_bytes(pdf), DocumentFormat::Pdf);
+    if (c.error) {
+      EXPECT_FALSE(md) << c.name;
+      if (!md) {
+        EXPECT_EQ(md.error(), *c.error) << c.name << ": " << md.error().debug_string();
+      }
+      continue;
+    }
+    EXPECT_TRUE(md) << c.name << ": " << md.error().debug_string();
+    if (!md) continue;
+    EXPECT_NE(md->find("name: Jane Doe"), std::string::npos) << c.name << ": " << *md;
+    EXPECT_NE(md->find("city: Springfield"), std::string::npos) << c.name << ": " << *md;
   }
 }
 

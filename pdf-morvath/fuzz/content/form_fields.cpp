@@ -1,6 +1,7 @@
 // The form-field walk on whole documents: loading with repairs, the page
 // map, the annotation map, the walk from the AcroForm's Fields with a small
-// text budget, and the page boxes of the first pages.
+// text budget, the same walk for the pages with values, and the page boxes
+// of the first pages.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto items = morvath::content::collect_document_form_fields(*document, pages, std::nullopt, budget);
   for (const auto& item : items) {
     if (!item.kind.is_form_field() || item.page == 0) __builtin_trap();
+  }
+  // Every item the budget let through sits on a page with values.
+  const auto value_pages = morvath::content::pages_with_field_values(*document);
+  for (const auto& item : items) {
+    if (!value_pages.contains(item.page)) __builtin_trap();
   }
   morvath::content::PageAttributeCache cache;
   const std::size_t page_count = std::min<std::size_t>(document->page_count(), 8);

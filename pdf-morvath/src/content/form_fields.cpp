@@ -45,7 +45,11 @@ class FieldWalker {
  public:
   FieldWalker(const PageObjectMap& pages, const AnnotationPageMap& annotations, std::vector<TextItem>& out,
               FieldWalkState& state)
-      : pages_(pages), annotations_(annotations), out_(out), state_(state) {}
+      : pages_(pages), annotations_(annotations), out_(&out), state_(state) {}
+  // Notes the page of each field that would give an item, and makes none.
+  FieldWalker(const PageObjectMap& pages, const AnnotationPageMap& annotations, std::set<std::uint32_t>& value_pages,
+              FieldWalkState& state)
+      : pages_(pages), annotations_(annotations), value_pages_(&value_pages), state_(state) {}
 
   std::int64_t root_name(const std::string& name) {
     if (name.empty()) return -1;
@@ -149,6 +153,8 @@ class FieldWalker {
 
   // Text an item may still hold.
   std::uint64_t room() const {
+    // Only whether there is a value matters: its first string tells.
+    if (value_pages_ != nullptr) return 0;
     if (state_.items == nullptr) return UINT64_MAX;
     const ItemBudget& items = *state_.items;
     return items.max_bytes > items.bytes ? items.max_bytes - items.bytes : 0;
@@ -217,6 +223,10 @@ class FieldWalker {
     if (!value) return;
     const std::uint32_t page = field_page(node, id);
     if (state_.pages != nullptr && !state_.pages->contains(page)) return;
+    if (value_pages_ != nullptr) {
+      value_pages_->insert(page);
+      return;
+    }
     const std::uint64_t name_length = name < 0 ? 0 : names_[static_cast<std::size_t>(name)].length;
     const std::uint64_t length = (name_length > 0 ? name_length + 2 : 0) + value->size();
     if (state_.items != nullptr && !state_.items->charge(length)) return;
@@ -238,18 +248,30 @@ class FieldWalker {
       item.height = std::fabs(r[3] - r[1]);
     }
     item.page = page;
-    out_.push_back(std::move(item));
+    out_->push_back(std::move(item));
   }
 
   const PageObjectMap& pages_;
   const AnnotationPageMap& annotations_;
-  std::vector<TextItem>& out_;
+  std::vector<TextItem>* out_ = nullptr;
+  std::set<std::uint32_t>* value_pages_ = nullptr;
   FieldWalkState& state_;
   std::vector<Frame> stack_;
   std::vector<NameStep> names_;
   std::unordered_map<std::uint64_t, Text> texts_;
   std::unordered_map<std::uint64_t, std::shared_ptr<const JoinedValues>> joined_;
 };
+
+// The AcroForm's Fields array when it has entries, else a null object.
+PdfObject document_fields(const reader::QpdfDocument& doc) {
+  const PdfObject root = doc.catalog();
+  if (!root.id() || root.kind() != ObjectKind::Dictionary) return {};
+  const PdfObject form = root.get("AcroForm");
+  if (form.kind() != ObjectKind::Dictionary) return {};
+  PdfObject fields = form.get("Fields");
+  if (fields.kind() != ObjectKind::Array || fields.item_count() == 0) return {};
+  return fields;
+}
 
 }  // namespace
 
@@ -302,12 +324,8 @@ void extract_form_fields(const reader::PdfObject& node, const std::optional<std:
 std::vector<TextItem> collect_document_form_fields(const reader::QpdfDocument& doc, const PageObjectMap& pages,
                                                    const std::optional<std::set<std::uint32_t>>& page_filter,
                                                    ItemBudget& budget) {
-  const PdfObject root = doc.catalog();
-  if (!root.id() || root.kind() != ObjectKind::Dictionary) return {};
-  const PdfObject form = root.get("AcroForm");
-  if (form.kind() != ObjectKind::Dictionary) return {};
-  const PdfObject fields = form.get("Fields");
-  if (fields.kind() != ObjectKind::Array || fields.item_count() == 0) return {};
+  const PdfObject fields = document_fields(doc);
+  if (fields.kind() != ObjectKind::Array) return {};
 
   const AnnotationPageMap annotations = map_annotations_to_pages(doc);
   FieldWalkState state;
@@ -317,6 +335,18 @@ std::vector<TextItem> collect_document_form_fields(const reader::QpdfDocument& d
   FieldWalker walker(pages, annotations, items, state);
   walker.walk_entries(fields);
   return items;
+}
+
+std::set<std::uint32_t> pages_with_field_values(const reader::QpdfDocument& doc) {
+  const PdfObject fields = document_fields(doc);
+  if (fields.kind() != ObjectKind::Array) return {};
+  const PageObjectMap pages = structure::build_page_number_map(doc);
+  const AnnotationPageMap annotations = map_annotations_to_pages(doc);
+  FieldWalkState state;
+  std::set<std::uint32_t> found;
+  FieldWalker walker(pages, annotations, found, state);
+  walker.walk_entries(fields);
+  return found;
 }
 
 }  // namespace morvath::content

@@ -3,7 +3,8 @@
 // depth first, one FormField item per terminal field with a value, its text
 // "full.name: value", placed at the widget's rectangle on the widget's page.
 //
-// The page driver calls collect_document_form_fields once, after the pages.
+// The page driver calls collect_document_form_fields once, after the pages;
+// the pipeline asks pages_with_field_values before it classifies the pages.
 
 #include <cstdint>
 #include <memory>
@@ -79,5 +80,9 @@ void extract_form_fields(const reader::PdfObject& node, const std::optional<std:
 std::vector<TextItem> collect_document_form_fields(const reader::QpdfDocument& doc, const PageObjectMap& pages,
                                                    const std::optional<std::set<std::uint32_t>>& page_filter,
                                                    ItemBudget& budget);
+
+// The pages on which the same walk would place an item: the pages with a
+// filled-in value, without reading any value past its first string.
+std::set<std::uint32_t> pages_with_field_values(const reader::QpdfDocument& doc);
 
 }  // namespace morvath::content

@@ -45,7 +45,8 @@ bool needs_ocr(const PageScan& scan, std::uint32_t min_text_ops) {
 
 Classification classify_document(const reader::QpdfDocument& document, const std::vector<std::uint32_t>& selected,
                                  const ClassifyOptions& options, PageScanner& scanner,
-                                 const std::function<bool()>& stop) {
+                                 const std::function<bool()>& stop,
+                                 const std::function<bool(std::uint32_t)>& has_field_values) {
   Classification result;
   const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(document.page_count(), UINT32_MAX));
   const bool quick = options.quick;
@@ -55,12 +56,13 @@ Classification classify_document(const reader::QpdfDocument& document, const std
     const PageScan scan = scanner.scan(p - 1);
     result.page_map[p] = scan;
     ++t.scanned;
-    if (is_text_page(scan, options.min_text_ops)) ++t.text;
+    const bool text = is_text_page(scan, options.min_text_ops) || (has_field_values && has_field_values(p));
+    if (text) ++t.text;
     if (is_scanned_page(scan)) ++t.scanned_pages;
     t.image += scan.has_images ? 1 : 0;
     t.vector += scan.vector_drawn_text ? 1 : 0;
     t.text_ops += scan.text_ops;
-    if (quick && (scan.has_images || scan.has_large_image) &&
+    if (quick && !text && (scan.has_images || scan.has_large_image) &&
         (is_image_heavy(scan) || scan.text_ops < options.min_text_ops || scan.distinct_codes < 5)) {
       break;
     }

@@ -29,9 +29,13 @@ bool is_scanned_page(const PageScan& scan);
 // `selected` are 1-based page numbers in order (select_pages); numbers
 // outside the document are skipped. Never fails. A mixed document has every
 // page scanned for its OCR list, until `stop` (asked before each of those
-// scans) answers true: the list then ends there.
+// scans) answers true: the list then ends there. A page for which
+// `has_field_values` answers true holds filled-in form fields, text its
+// content does not show: it counts as a text page, and still as a scan if
+// it is one. It is asked only about selected pages whose content is no text.
 Classification classify_document(const reader::QpdfDocument& document, const std::vector<std::uint32_t>& selected,
                                  const ClassifyOptions& options, PageScanner& scanner,
-                                 const std::function<bool()>& stop = {});
+                                 const std::function<bool()>& stop = {},
+                                 const std::function<bool(std::uint32_t)>& has_field_values = {});
 
 }  // namespace morvath

@@ -4,11 +4,13 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <utility>
 #include <variant>
 
 #include "base/text/white_space.h"
 #include "content/extract_pages.h"
+#include "content/form_fields.h"
 #include "document/classify.h"
 #include "document/garbled_text.h"
 #include "pipeline/document_title.h"
@@ -111,7 +113,15 @@ kolvex::Expected<PdfResult, PdfError> process_pdf(reader::QpdfDocument document,
   ContentForecast forecast(document, options.page_filter,
                            options.extraction_mode != 0 ? limits.max_document_bytes : 0, limits.max_decoded_bytes);
   const std::function<bool()> over_budget = [&] { return forecast.passes(scanner); };
-  Classification c = classify_document(document, selected, classify_options(options), scanner, over_budget);
+  // A filled-in form's values are text its pages' content does not show;
+  // the fields are walked only once a page without text asks.
+  std::optional<std::set<std::uint32_t>> field_value_pages;
+  const std::function<bool(std::uint32_t)> has_field_values = [&](std::uint32_t page) {
+    if (!field_value_pages) field_value_pages = content::pages_with_field_values(document);
+    return field_value_pages->contains(page);
+  };
+  Classification c =
+      classify_document(document, selected, classify_options(options), scanner, over_budget, has_field_values);
   const bool extracted = c.pdf_type != PdfType::Scanned && c.pdf_type != PdfType::ImageBased;
   if (extracted && over_budget()) return kolvex::unexpected(content::content_past_budget());
   add_font_problem_pages(scanner, tree_pages, c.page_map, c.ocr_pages,

@@ -379,6 +379,23 @@ TEST(FormFields, AListValueSharedByManyFieldsIsReadOnce) {
   EXPECT_TRUE(fields_of(pdf.finish(fields)).empty());
 }
 
+// The classification's question: the pages the walk places an item on.
+TEST(FormFields, PagesWithFieldValues) {
+  FormPdf pdf(5);
+  const int filled = pdf.add("<</T(a)/FT/Tx/V(hello)/P " + ref(pdf.pages[1]) + ">>");
+  const int empty = pdf.add("<</T(b)/FT/Tx/V()/P " + ref(pdf.pages[0]) + ">>");
+  const int off = pdf.add("<</T(c)/FT/Btn/V/Off/P " + ref(pdf.pages[3]) + ">>");
+  const int signature = pdf.add("<</T(d)/FT/Sig/V(signed)/P " + ref(pdf.pages[4]) + ">>");
+  const int listed = pdf.add("<</T(e)/FT/Ch/V[1 (x) (y)]>>");
+  pdf.annots(2, {listed});
+  const std::string bytes = pdf.finish({filled, empty, off, signature, listed});
+  std::set<std::uint32_t> item_pages;
+  for (const TextItem& item : fields_of(bytes)) item_pages.insert(item.page);
+  EXPECT_EQ(item_pages, (std::set<std::uint32_t>{2, 3}));
+  EXPECT_EQ(pages_with_field_values(load_for_test(bytes)), item_pages);
+  EXPECT_TRUE(pages_with_field_values(load_for_test(FormPdf(1).finish_with(""))).empty());
+}
+
 TEST(FormFields, CollectFieldValuesTakesStringsOnly) {
   PdfWriter w;
   const int s = w.add("(by reference)");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,53 @@ TEST(Classify, MixedWalkStopsWhenAsked) {
     EXPECT_EQ(result.ocr_pages, c.ocr);
     EXPECT_EQ(result.page_map.size(), 2 + c.ocr.size() - 1);
   }
+}
+
+// Filled-in form fields are text the page content does not show: their
+// page counts as a text page, and a scan under them still as a scan.
+TEST(Classify, PagesWithFieldValuesAreTextPages) {
+  using P = Page;
+  struct Case {
+    const char* name;
+    std::vector<Page> pages;
+    std::set<std::uint32_t> field_pages;
+    morvath::PageSelection selection;
+    PdfType type;
+    float confidence;
+    std::vector<std::uint32_t> ocr;
+  };
+  const std::vector<Case> cases = {
+      {"fields on a blank page", {P::Empty}, {1}, morvath::page_selection::All{}, PdfType::TextBased, 1.0f, {}},
+      {"fields on a scan", {P::Scan}, {1}, morvath::page_selection::All{}, PdfType::Mixed, 0.5f, {1}},
+      {"a scan without them", {P::Scan}, {}, morvath::page_selection::All{}, PdfType::Scanned, 0.95f, {1}},
+      {"fields on another page", {P::Scan, P::Scan}, {2}, morvath::page_selection::All{}, PdfType::Mixed, 0.5f,
+       {1, 2}},
+      {"quick goes on past a scan with fields", {P::Scan, P::Text}, {1}, morvath::page_selection::Quick{},
+       PdfType::Mixed, 0.65f, {1}},
+  };
+  for (const Case& c : cases) {
+    QpdfDocument doc = load_for_test(pages_pdf(c.pages));
+    PdfOptions options;
+    options.page_selection = c.selection;
+    morvath::PageScanner scanner(doc, cap);
+    const auto selected = morvath::select_pages(options.page_selection, static_cast<std::uint32_t>(doc.page_count()));
+    const Classification result =
+        morvath::classify_document(doc, selected, morvath::classify_options(options), scanner, {},
+                                   [&](std::uint32_t page) { return c.field_pages.contains(page); });
+    EXPECT_EQ(result.pdf_type, c.type) << c.name;
+    EXPECT_FLOAT_EQ(result.confidence, c.confidence) << c.name;
+    EXPECT_EQ(result.ocr_pages, c.ocr) << c.name;
+  }
+  // Only pages whose content is no text ask: a form over text is not walked.
+  const QpdfDocument doc = load_for_test(pages_pdf({Page::Text, Page::Scan, Page::Text}));
+  morvath::PageScanner scanner(doc, cap);
+  std::vector<std::uint32_t> asked;
+  morvath::classify_document(doc, {1, 2, 3}, morvath::classify_options(PdfOptions{}), scanner, {},
+                             [&](std::uint32_t page) {
+                               asked.push_back(page);
+                               return false;
+                             });
+  EXPECT_EQ(asked, (std::vector<std::uint32_t>{2}));
 }
 
 TEST(Classify, ImagesRaiseTheTextThreshold) {

@@ -56,4 +56,30 @@ std::string page_kinds_pdf(const std::vector<PageKind>& kinds, const std::string
   return w.finish(catalog, trailer);
 }
 
+std::string form_page_pdf(bool scan, const std::string& name, const std::string& city) {
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int page = w.reserve();
+  const int image = scan ? w.add_stream(
+                                "/Type/XObject/Subtype/Image/Width 2480/Height 3508/ColorSpace/DeviceGray/BitsPerComponent 1",
+                                "")
+                          : 0;
+  const std::string rectangle = "0.9 g 72 600 468 120 re f";
+  const int stream = w.add_stream("", scan ? "q 612 0 0 792 0 0 cm /Im Do Q " + rectangle : rectangle);
+  const auto field = [&](const std::string& partial, const std::string& value, int top) {
+    return w.add("<</Type/Annot/Subtype/Widget/FT/Tx/T(" + partial + ")/V(" + value + ")/Rect[100 " +
+                 std::to_string(top - 20) + " 400 " + std::to_string(top) + "]/P " + ref(page) + ">>");
+  };
+  const int name_field = field("name", name, 700);
+  const int city_field = field("city", city, 660);
+  const std::string resources = scan ? "/Resources<</XObject<</Im " + ref(image) + ">>>>" : "";
+  w.set(page, "<</Type/Page/Parent " + ref(tree) + "/MediaBox[0 0 612 792]/Contents " + ref(stream) + resources +
+                  "/Annots[" + ref(name_field) + " " + ref(city_field) + "]>>");
+  w.set(tree, "<</Type/Pages/Count 1/Kids[" + ref(page) + "]>>");
+  w.set(catalog, "<</Type/Catalog/Pages " + ref(tree) + "/AcroForm<</Fields[" + ref(name_field) + " " +
+                     ref(city_field) + "]>>>>");
+  return w.finish(catalog);
+}
+
 }  // namespace morvath::testing

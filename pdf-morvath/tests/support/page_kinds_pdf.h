@@ -25,4 +25,9 @@ enum class PageKind {
 std::string page_kinds_pdf(const std::vector<PageKind>& kinds, const std::string& info = "",
                            bool info_by_reference = true);
 
+// One page whose content only paints a rectangle, over a full-page scan
+// when `scan`, with an AcroForm of two text fields, "name" and "city",
+// whose widgets are on that page and whose values are given ("": empty).
+std::string form_page_pdf(bool scan, const std::string& name, const std::string& city);
+
 }  // namespace morvath::testing
