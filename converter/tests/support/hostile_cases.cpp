@@ -63,6 +63,8 @@ std::span<const HostileCase> hostile_cases() {
        O::OutputLimit, 0.9},
       {"248 nested notes shapes listed 2k times", F::Pptx, [] { return make_pptx_nested_notes(248, 2000); },
        O::Converts, 0.2},
+      {"1.1 MB slide declared 10 B, 10k listings", F::Pptx,
+       [] { return make_pptx_slide_declared_small(1100000, 10000, 10); }, O::InputLimit, 0.07},
       {"fallback count of 2 billion over 1.5 MB", F::Rtf, [] { return make_rtf_huge_uc(1500000); }, O::Converts, 0.03},
       {"120 nested links over 350k runs", F::Rtf, [] { return make_rtf_nested_links(120, 350000); }, O::Converts,
        0.2},

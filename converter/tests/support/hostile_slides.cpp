@@ -113,6 +113,33 @@ std::string repeat(std::string_view piece, std::size_t n) {
 
 Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+const char* const pptx_namespaces =
+    "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+std::string pptx_rels(const std::string& body) {
+  return "<?xml version=\"1.0\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+         body + "</Relationships>";
+}
+
+std::string pptx_rel(const std::string& id, const std::string& kind, const std::string& target) {
+  return "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+         kind + "\" Target=\"" + target + "\"/>";
+}
+
+// A presentation listing slides/slide1.xml `listings` times, with the
+// entries before it in the archive.
+void add_pptx_listing_one_slide(ZipWriter& zip, std::size_t listings) {
+  std::string list;
+  for (std::size_t i = 0; i < listings; ++i) list += "<p:sldId id=\"" + std::to_string(256 + i) + "\" r:id=\"rId1\"/>";
+  zip.add("_rels/.rels", pptx_rels(pptx_rel("rId1", "officeDocument", "ppt/presentation.xml")));
+  zip.add("ppt/presentation.xml", std::string("<?xml version=\"1.0\"?><p:presentation ") + pptx_namespaces +
+                                      "><p:sldIdLst>" + list + "</p:sldIdLst></p:presentation>");
+  zip.add("ppt/_rels/presentation.xml.rels", pptx_rels(pptx_rel("rId1", "slide", "slides/slide1.xml")));
+}
+
 }  // namespace
 
 Bytes make_ppt_shared_master(std::size_t n) {
@@ -198,18 +225,7 @@ Bytes make_ppt_overlapping_slides(std::size_t n, std::size_t text_units, char16_
 }
 
 Bytes make_pptx_nested_notes(std::size_t depth, std::size_t listings) {
-  const std::string ns =
-      "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
-      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-  const std::string rel_ns = "http://schemas.openxmlformats.org/package/2006/relationships";
-  const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-  auto rels = [&](const std::string& body) {
-    return "<?xml version=\"1.0\"?><Relationships xmlns=\"" + rel_ns + "\">" + body + "</Relationships>";
-  };
-  auto rel = [&](const std::string& id, const std::string& kind, const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"" + type + kind + "\" Target=\"" + target + "\"/>";
-  };
+  const std::string ns = pptx_namespaces;
   // No shape names a placeholder, so each search for one ran to the end.
   std::string notes = "<?xml version=\"1.0\"?><p:notes " + ns + "><p:cSld><p:spTree>" +
                       repeat("<p:sp><p:txBody><a:p><a:r><a:t>n</a:t></a:r></a:p></p:txBody>", depth) +
@@ -217,17 +233,26 @@ Bytes make_pptx_nested_notes(std::size_t depth, std::size_t listings) {
   std::string slide = "<?xml version=\"1.0\"?><p:sld " + ns +
                       "><p:cSld><p:spTree><p:sp><p:txBody><a:p><a:r><a:t>slide</a:t></a:r></a:p></p:txBody></p:sp>"
                       "</p:spTree></p:cSld></p:sld>";
-  std::string list;
-  for (std::size_t i = 0; i < listings; ++i) list += "<p:sldId id=\"" + std::to_string(256 + i) + "\" r:id=\"rId1\"/>";
-  std::string pres = "<?xml version=\"1.0\"?><p:presentation " + ns + "><p:sldIdLst>" + list +
-                     "</p:sldIdLst></p:presentation>";
   ZipWriter zip;
-  zip.add("_rels/.rels", rels(rel("rId1", "officeDocument", "ppt/presentation.xml")));
-  zip.add("ppt/presentation.xml", pres);
-  zip.add("ppt/_rels/presentation.xml.rels", rels(rel("rId1", "slide", "slides/slide1.xml")));
+  add_pptx_listing_one_slide(zip, listings);
   zip.add("ppt/slides/slide1.xml", slide);
-  zip.add("ppt/slides/_rels/slide1.xml.rels", rels(rel("rId1", "notesSlide", "../notesSlides/notesSlide1.xml")));
+  zip.add("ppt/slides/_rels/slide1.xml.rels",
+          pptx_rels(pptx_rel("rId1", "notesSlide", "../notesSlides/notesSlide1.xml")));
   zip.add("ppt/notesSlides/notesSlide1.xml", notes);
+  return zip.finish();
+}
+
+Bytes make_pptx_slide_declared_small(std::size_t xml_bytes, std::size_t listings,
+                                     std::optional<std::uint64_t> declared) {
+  const std::string shape = "<p:sp><p:spPr/></p:sp>";
+  const std::string slide = "<?xml version=\"1.0\"?><p:sld " + std::string(pptx_namespaces) +
+                            "><p:cSld><p:spTree>" + repeat(shape, xml_bytes / shape.size()) +
+                            "</p:spTree></p:cSld></p:sld>";
+  ZipWriter zip;
+  add_pptx_listing_one_slide(zip, listings);
+  ZipEntryLayout entry = zip_entry("ppt/slides/slide1.xml", slide);
+  entry.declared_size = declared;
+  zip.add(std::move(entry));
   return zip.finish();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace test_support {
@@ -33,6 +34,14 @@ Bytes make_ppt_overlapping_slides(std::size_t n, std::size_t text_units, char16_
 // each inside the one before. Full size 248 shapes listed 2,000 times (7 KB):
 // each shape searched its whole subtree at every listing (more than 60 s).
 Bytes make_pptx_nested_notes(std::size_t depth, std::size_t listings);
+
+// PPTX: one slide of about `xml_bytes` bytes of shapes without text, listed
+// `listings` times, whose records declare `declared` bytes (the true size
+// when not given). Full size 1.1 MB declared as 10 bytes, listed 10,000
+// times (56 KB): every listing was charged the declared size and parsed the
+// slide again (more than 120 s; the true size was refused in 0.15 s).
+Bytes make_pptx_slide_declared_small(std::size_t xml_bytes, std::size_t listings,
+                                     std::optional<std::uint64_t> declared = std::nullopt);
 
 // RTF: \uc2000000000 before a run of `bytes` ordinary characters. Full size
 // 1.5 MB: the run was measured again at every fallback byte (about 15

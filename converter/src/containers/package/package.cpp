@@ -19,6 +19,11 @@ kolvex::Unexpected<ConvertError> unreadable(std::string_view name, std::string_v
 
 bool is_resource_limit(const ConvertError& e) { return e.kind() == ConvertError::Kind::ResourceLimit; }
 
+EntryDataKey data_key(const ZipEntry& entry) {
+  return EntryDataKey{entry.local_header_offset, entry.compressed_size, entry.uncompressed_size, entry.crc32,
+                      entry.flags, entry.method, entry.aes};
+}
+
 }  // namespace
 
 Result<Package> open_package(std::span<const std::uint8_t> bytes) { return open_package_with_limits(bytes, {}); }
@@ -43,28 +48,34 @@ bool has_entry(const Package& package, std::string_view name) {
 std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_view name) {
   const ZipEntry* entry = package.archive_.find(strip_leading_slashes(name));
   if (!entry) return std::nullopt;
-  return EntryDataKey{entry->local_header_offset, entry->compressed_size, entry->uncompressed_size, entry->crc32,
-                      entry->flags, entry->method, entry->aes};
+  return data_key(*entry);
 }
 
 std::optional<std::uint64_t> entry_size_beyond_declared(const Package& package, std::string_view name) {
+  const auto size = entry_charge_size(package, name);
+  if (!size) return std::nullopt;
+  return *size - package.archive_.find(strip_leading_slashes(name))->uncompressed_size;
+}
+
+std::optional<std::uint64_t> entry_charge_size(const Package& package, std::string_view name) {
   const ZipEntry* entry = package.archive_.find(strip_leading_slashes(name));
   if (!entry) return std::nullopt;
-  if (!entry->read_size || *entry->read_size <= entry->uncompressed_size) return 0;
-  return *entry->read_size - entry->uncompressed_size;
+  const auto read = package.read_sizes_.find(data_key(*entry));
+  if (read == package.read_sizes_.end()) return entry->uncompressed_size;
+  return std::max(entry->uncompressed_size, read->second);
 }
 
 Result<void> charge_like_read(Package& package, std::string_view raw_name) {
   const std::string_view name = strip_leading_slashes(raw_name);
   const ZipEntry* entry = package.archive_.find(name);
   if (!entry || package.entry_cache_.contains(name)) return {};
-  const std::uint64_t size = entry->uncompressed_size;
   const std::uint64_t entry_cap = package.limits_.max_entry_bytes;
   const std::uint64_t total_cap = package.limits_.max_total_bytes;
-  if (size > entry_cap)
+  if (entry->uncompressed_size > entry_cap)
     return unexpected(ConvertError::resource_limit(
         limits::name::max_entry_bytes,
-        std::string(name) + " declares " + std::to_string(size) + " decompressed bytes"));
+        std::string(name) + " declares " + std::to_string(entry->uncompressed_size) + " decompressed bytes"));
+  const std::uint64_t size = *entry_charge_size(package, name);
   const std::uint64_t remaining = package.used_bytes_ >= total_cap ? 0 : total_cap - package.used_bytes_;
   if (size > remaining)
     return unexpected(
@@ -105,7 +116,7 @@ Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::s
         ConvertError::resource_limit(limits::name::max_total_bytes,
                                      std::string(name) + " exceeds the archive's remaining decompression budget"));
   }
-  entry->read_size = read->data().size();
+  read_sizes_.insert_or_assign(data_key(*entry), read->data().size());
   if (!charged) {
     used_bytes_ += read->data().size();
     entry_cache_.emplace(std::string(name), nullptr);

@@ -75,6 +75,9 @@ class Package {
 
   ZipArchive archive_;
   PackageLimits limits_;
+  // What the data of each key held when read in full, for every name that
+  // shares it: a declared size is only what the record says.
+  std::map<EntryDataKey, std::uint64_t> read_sizes_;
   // Every entry read and charged; a null buffer for a part that was parsed
   // and let go (read again, it is decompressed again but not charged again).
   // used_bytes_ is the sum of their sizes.
@@ -86,6 +89,7 @@ class Package {
   friend std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_view name);
   friend Result<void> charge_like_read(Package& package, std::string_view name);
   friend std::optional<std::uint64_t> entry_size_beyond_declared(const Package& package, std::string_view name);
+  friend std::optional<std::uint64_t> entry_charge_size(const Package& package, std::string_view name);
   friend Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
   friend Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
   friend Result<XmlNode> read_required_xml_part(Package& package, std::string_view name);
@@ -109,15 +113,22 @@ bool has_entry(const Package& package, std::string_view name);
 // has no such entry. Reads nothing.
 std::optional<EntryDataKey> entry_data_key(const Package& package, std::string_view name);
 
-// How many bytes more than it declares the entry held when it was read (a
-// declared size may be off when the checksum holds); 0 before it is read,
-// nothing when the archive has no such entry. Reads nothing.
+// How many bytes more than it declares the entry held when its data was
+// read, under this name or another of its data key (a declared size may be
+// off when the checksum holds); 0 before it is read, nothing when the
+// archive has no such entry. Reads nothing.
 std::optional<std::uint64_t> entry_size_beyond_declared(const Package& package, std::string_view name);
 
+// What one read of the entry costs a budget: its declared size, or what its
+// data held if that was more, once read under any name of its data key.
+// Every charge for an entry uses it, so that a size the record understates
+// costs its true bytes from the first read on. Nothing when the archive has
+// no such entry. Reads nothing.
+std::optional<std::uint64_t> entry_charge_size(const Package& package, std::string_view name);
+
 // Charges the entry to the budget as reading it would, without reading it,
-// for a name whose data key is that of an entry read in full; its declared
-// size is charged, which the checksum may have let differ from the bytes
-// read. The ResourceLimit errors are those of a read.
+// for a name whose data key is that of an entry read in full: its
+// entry_charge_size. The ResourceLimit errors are those of a read.
 Result<void> charge_like_read(Package& package, std::string_view name);
 
 // The entry's bytes, nothing when the archive has no such entry, or the

@@ -26,7 +26,6 @@ struct ZipEntry {
   std::uint64_t uncompressed_size = 0;  // declared
   std::uint64_t local_header_offset = 0;
   std::optional<std::uint64_t> data_offset;  // found on first read
-  std::optional<std::uint64_t> read_size;    // found on the first read in full
 
   bool encrypted() const { return (flags & 1) != 0; }
 };

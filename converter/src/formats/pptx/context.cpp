@@ -15,10 +15,12 @@ Result<void> PptxPartCharges::charge(std::uint64_t bytes) {
 }
 
 Result<void> PptxPartCharges::charge_entry(const Package& package, std::string_view path) {
-  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  auto key = entry_data_key(package, path);
-  if (!key) return {};
-  return charge(key->uncompressed_size);
+  TRY(settle_entry(package, path));
+  return charge(ahead_.charge_size(package, path));
+}
+
+Result<void> PptxPartCharges::settle_entry(const Package& package, std::string_view path) {
+  return charge(ahead_.owed(package, path));
 }
 
 }  // namespace converter

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builders/assets.h"
+#include "containers/package/charges_ahead_of_read.h"
 #include "containers/package/package.h"
 #include "containers/package/relationships.h"
 #include "convert_error.h"
@@ -24,13 +25,18 @@ class PptxPartCharges {
  public:
   explicit PptxPartCharges(std::uint64_t limit) : limit_(limit) {}
   Result<void> charge(std::uint64_t bytes);
-  // Charges the declared size of an entry about to be parsed; nothing for
-  // an entry the archive lacks.
+  // Charges one parse of an entry about to be parsed, at what the package
+  // knows of its size (entry_charge_size); nothing for an entry the archive
+  // lacks.
   Result<void> charge_entry(const Package& package, std::string_view path);
+  // After a read of the entry: what the parses charged before it owe, when
+  // the entry held more than it declares.
+  Result<void> settle_entry(const Package& package, std::string_view path);
 
  private:
   std::uint64_t limit_;
   std::uint64_t used_ = 0;
+  ChargesAheadOfRead ahead_;
 };
 
 // A chart or diagram data part as blocks, converted at its first frame;

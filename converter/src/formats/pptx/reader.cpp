@@ -75,12 +75,16 @@ struct Presentation {
 Result<Relationships> charged_relationships(Presentation& pres, const std::string& part) {
   const std::string rels_path = relationships_part_path(part);
   TRY(pres.charges.charge_entry(pres.package, rels_path));
-  return parse_relationships(pres.package, rels_path);
+  TRY_ASSIGN(Relationships rels, parse_relationships(pres.package, rels_path));
+  TRY(pres.charges.settle_entry(pres.package, rels_path));
+  return rels;
 }
 
 Result<std::optional<XmlNode>> charged_part(Presentation& pres, const std::string& path) {
   TRY(pres.charges.charge_entry(pres.package, path));
-  return read_xml_part(pres.package, path);
+  TRY_ASSIGN(auto part, read_xml_part(pres.package, path));
+  TRY(pres.charges.settle_entry(pres.package, path));
+  return part;
 }
 
 // The slide's layout and master, each part read once per conversion.
@@ -238,6 +242,9 @@ Result<Document> read_pptx(ByteView bytes, OutputBudget& budget) {
   for (std::size_t i = 0; i < slide_paths.size(); ++i) {
     const std::string& path = slide_paths[i];
     TRY_ASSIGN(auto part, read_xml_part(pres.package, path));
+    // The first read shows what the slide really holds: every listing
+    // charged above at a smaller declared size pays the rest now.
+    TRY(pres.charges.settle_entry(pres.package, path));
     const XmlNode* tree = nullptr;
     if (part) {
       const XmlNode* sld = first_child(part->children, "sld");

@@ -8,6 +8,7 @@
 #include "render/markdown/render_markdown.h"
 #include "support/cfb_writer.h"
 #include "support/hostile_multiplied.h"
+#include "support/hostile_slides.h"
 #include "support/small_stack.h"
 
 namespace {
@@ -206,6 +207,34 @@ TEST(PptxPackage, SlidesParsedAgainExhaustTheBudget) {
   ASSERT_NE(limit, nullptr);
   EXPECT_EQ(limit->limit, "max_total_bytes");
   EXPECT_EQ(limit->detail, "parts read again exceed the decompression budget");
+}
+
+// A slide whose record declares far less than its 64 KB, listed ten
+// thousand times: once it was read, every listing costs what it held, as
+// when the record tells the truth; listed a few times it still converts.
+TEST(PptxPackage, SlidesDeclaredSmallExhaustTheBudgetToo) {
+  const struct {
+    std::size_t listings;
+    std::optional<std::uint64_t> declared;
+    bool refused;
+  } cases[] = {
+      {10000, 10, true},
+      {10000, 0, true},
+      {10000, std::nullopt, true},
+      {3, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.listings) + " listings, declared " +
+                 (c.declared ? std::to_string(*c.declared) : "truly"));
+    auto doc = read(test_support::make_pptx_slide_declared_small(64 * 1024, c.listings, c.declared));
+    if (!c.refused) {
+      EXPECT_TRUE(doc) << doc.error().debug_string();
+      continue;
+    }
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(doc.error(), converter::ConvertError::resource_limit(
+                               "max_total_bytes", "parts read again exceed the decompression budget"));
+  }
 }
 
 // A diagram drawn by many frames is read once: every frame shows its text,

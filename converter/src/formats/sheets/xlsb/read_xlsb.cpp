@@ -133,8 +133,10 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
   Document doc;
   std::size_t unreadable = 0;
   for (const SheetEntry& entry : sheets) {
-    TRY(parse_budget.charge_beyond_declared(entry.part));
     TRY_ASSIGN(auto part, read_optional_entry(package, entry.part));
+    // The first read shows what the part really holds: every listing
+    // charged above at a smaller declared size pays the rest now.
+    TRY(parse_budget.settle(entry.part));
     if (!part) {
       ++unreadable;
       continue;

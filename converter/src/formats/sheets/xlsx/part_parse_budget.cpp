@@ -18,14 +18,14 @@ Result<void> PartParseBudget::add(std::uint64_t bytes) {
 Result<void> PartParseBudget::charge(std::string_view part) {
   const auto key = entry_data_key(package_, part);
   if (!key || key->uncompressed_size > limits::max_entry_bytes) return {};
-  TRY(add(key->uncompressed_size));
-  return charge_beyond_declared(part);
+  TRY(settle(part));
+  return add(ahead_.charge_size(package_, part));
 }
 
-Result<void> PartParseBudget::charge_beyond_declared(std::string_view part) {
-  const auto beyond = entry_size_beyond_declared(package_, part);
-  if (!beyond || *beyond == 0) return {};
-  return add(*beyond);
+Result<void> PartParseBudget::settle(std::string_view part) {
+  const std::uint64_t owed = ahead_.owed(package_, part);
+  if (owed == 0) return {};
+  return add(owed);
 }
 
 }  // namespace converter

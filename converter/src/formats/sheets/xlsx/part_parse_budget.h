@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "containers/package/charges_ahead_of_read.h"
 #include "containers/package/package.h"
 #include "convert_error.h"
 
@@ -15,19 +16,20 @@ class PartParseBudget {
  public:
   explicit PartParseBudget(const Package& package) : package_(package) {}
 
-  // One parse of the part: its declared size, and what it held beyond
-  // that once read. Parts the archive lacks, or too large to be read at
-  // all, cost nothing here.
+  // One parse of the part, at what the package knows of its size
+  // (entry_charge_size). Parts the archive lacks, or too large to be read
+  // at all, cost nothing here.
   Result<void> charge(std::string_view part);
-  // What the part held beyond its declared size, for a parse charged at
-  // the declared size ahead of the read.
-  Result<void> charge_beyond_declared(std::string_view part);
+  // After a read of the part: what the parses charged before it owe, when
+  // the part held more than it declares.
+  Result<void> settle(std::string_view part);
 
  private:
   Result<void> add(std::uint64_t bytes);
 
   const Package& package_;
   std::uint64_t used_ = 0;
+  ChargesAheadOfRead ahead_;
 };
 
 }  // namespace converter

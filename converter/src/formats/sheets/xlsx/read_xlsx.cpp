@@ -111,9 +111,11 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
   Document doc;
   std::size_t unreadable = 0;
   for (const SheetEntry& entry : sheets) {
-    TRY(parse_budget.charge_beyond_declared(entry.part));
     listings.reading(entry.part, cell_text_bytes);
     TRY_ASSIGN(auto read, xlsx_read_worksheet_part(context, package, entry.part));
+    // The first read shows what the part really holds: every listing
+    // charged above at a smaller declared size pays the rest now.
+    TRY(parse_budget.settle(entry.part));
     if (!read) {
       ++unreadable;
       continue;
