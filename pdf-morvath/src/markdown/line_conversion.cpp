@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
 #include "base/text/lower_case.h"
+#include "extract/layout/line_wrap.h"
 #include "markdown/block_placement.h"
 #include "markdown/code_fence.h"
 #include "markdown/heading_level.h"
@@ -230,6 +232,8 @@ class Converter {
   std::optional<float> list_x_;
   std::optional<float> list_text_x_;
   bool prev_leader_ = false;
+  // The plain text of the open paragraph's last line.
+  std::string paragraph_tail_;
   std::optional<std::uint32_t> toc_page_;
   LastWrite last_ = LastWrite::Other;
   std::unordered_map<std::string, bool> monospace_fonts_;
@@ -370,6 +374,12 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   if (input_.multi_column_pages.count(line.page) && std::fabs(dy) <= a_.gap_limit && std::fabs(prev_x_ - x) > 50 &&
       !first_of_page)
     gap_break = true;
+  // A paragraph running from the foot of one column to the head of the
+  // next goes on: the line stands higher up, in another column, and carries
+  // on the sentence the paragraph's last line left open.
+  if (gap_break && paragraph_open_ && !first_of_page && dy < -a_.gap_limit && std::fabs(prev_x_ - x) > 50 &&
+      line_runs_on(paragraph_tail_, render_line_inline(line, false, false, false)))
+    gap_break = false;
   if (!a_.bold_run_lines.count(i) && !all_bold && paragraph_open_ && bold_paragraph_ && dy > 1.2f * a_.body_size)
     close_paragraph();
   else if (gap_break && paragraph_open_)
@@ -454,6 +464,7 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   prev_leader_ = leader;
   prev_list_item_ = false;
   last_ = LastWrite::Other;
+  paragraph_tail_ = plain;
 }
 
 }  // namespace
