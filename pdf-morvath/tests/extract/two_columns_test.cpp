@@ -130,6 +130,10 @@ TEST(ColumnSplitJudgement, Verdicts) {
        {column_lines(8, 700, 12, "Stone Keeper"), column_lines(8, 700, 12, "Harbour Wall"),
         column_lines(5, 700, 12, "Old Orchard")},
        thirds, false},
+      {"a flow's last three lines",
+       {column_lines(3, 700, 12), column_lines(3, 700, 12), column_lines(2, 700, 12)}, thirds, true},
+      {"two lines a column", {column_lines(2, 700, 12), column_lines(2, 700, 12), column_lines(2, 700, 12)},
+       thirds, false},
       {"two short columns", {column_lines(8, 700, 12), column_lines(5, 700, 12)}, halves, false},
   };
   for (const auto& c : cases) EXPECT_EQ(morvath::judge_column_split(c.columns, c.bounds), c.holds) << c.name;

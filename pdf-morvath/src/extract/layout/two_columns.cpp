@@ -146,7 +146,7 @@ bool reads_as_column_flow(std::span<const std::vector<TextLine>> columns) {
   for (const auto& col : columns) longest = std::max(longest, col.size());
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const std::size_t n = columns[c].size();
-    if (n == 0 || (c + 1 < columns.size() && (n < 5 || n + 1 < longest))) return false;
+    if (n == 0 || (c + 1 < columns.size() && (n < 3 || n + 1 < longest))) return false;
   }
   std::size_t pairs = 0, runs = 0;
   float first_top = 0;

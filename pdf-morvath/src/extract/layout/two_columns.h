@@ -22,7 +22,7 @@ std::optional<float> detect_two_column_layout(std::span<const TextItem> items);
 float average_line_spacing(std::span<const TextLine> lines);
 
 // Text flowing down three columns or more: the columns start level, all
-// but the last hold about as many lines as the longest (five or more), and
+// but the last hold about as many lines as the longest (three or more), and
 // most lines wrap into the line below. Rows of a table stand level too, but
 // their cells do not run on.
 bool reads_as_column_flow(std::span<const std::vector<TextLine>> columns);
