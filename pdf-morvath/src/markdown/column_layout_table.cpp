@@ -308,19 +308,25 @@ void run_column_layout_table(const HeuristicPassContext& context, std::span<cons
 
   ColumnBounds ranges = detect_column_bounds(group_items, context.page, false);
   if (ranges.size() < min_ranges) return;
-  ranges = refine_ranges(group_items, std::move(ranges));
-
   // Each column alone; an item across a column boundary is in none.
-  std::vector<std::vector<TextItem>> column_items(ranges.size());
-  for (const TextItem& item : group_items) {
-    const Placement placed = place(item, ranges);
-    if (placed.overlapping <= 1) column_items[placed.best].push_back(item);
-  }
   const RunningItemTests running = running_item_tests();
-  std::vector<std::vector<TextLine>> column_lines;
-  column_lines.reserve(ranges.size());
-  for (std::vector<TextItem>& items : column_items)
-    column_lines.push_back(layout_text_lines(std::move(items), {}, {}, {}, {}, true, running));
+  const auto lines_of = [&](const ColumnBounds& columns) {
+    std::vector<std::vector<TextItem>> column_items(columns.size());
+    for (const TextItem& item : group_items) {
+      const Placement placed = place(item, columns);
+      if (placed.overlapping <= 1) column_items[placed.best].push_back(item);
+    }
+    std::vector<std::vector<TextLine>> lines;
+    lines.reserve(columns.size());
+    for (std::vector<TextItem>& items : column_items)
+      lines.push_back(layout_text_lines(std::move(items), {}, {}, {}, {}, true, running));
+    return lines;
+  };
+  // Text flowing down the columns stays text, though the words of a
+  // justified line would cut its column into cells.
+  if (reads_as_column_flow(lines_of(ranges))) return;
+  ranges = refine_ranges(group_items, std::move(ranges));
+  const std::vector<std::vector<TextLine>> column_lines = lines_of(ranges);
   if (judge_column_split(column_lines, ranges)) return;
 
   std::optional<std::vector<float>> rows = row_positions(column_lines);

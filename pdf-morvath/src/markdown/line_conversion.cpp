@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 #include "base/numeric.h"
 #include "base/text/char_class.h"
 #include "base/text/lower_case.h"
+#include "extract/layout/line_wrap.h"
 #include "markdown/block_placement.h"
 #include "markdown/code_fence.h"
 #include "markdown/heading_level.h"
@@ -78,6 +80,9 @@ bool continues_hyphenated_word(std::string_view written, std::string_view next) 
   const auto first = first_char(next);
   return first && kolvex::is_lowercase(*first);
 }
+
+// The size of a line's first item; 0 for a line without items.
+float line_size(const TextLine& line) { return line.items.empty() ? 0.0f : line.items.front().font_size; }
 
 bool is_monospace_font_name(std::string_view font) {
   const std::string lowered = kolvex::lower_case_full(font);
@@ -241,6 +246,11 @@ class Converter {
   std::optional<float> list_x_;
   std::optional<float> list_text_x_;
   bool prev_leader_ = false;
+  // The plain text of the open paragraph's last line, and of its last two
+  // lines (a line may hold one word).
+  std::string paragraph_last_line_;
+  std::string paragraph_tail_;
+  float paragraph_last_size_ = 0;
   std::optional<std::uint32_t> toc_page_;
   LastWrite last_ = LastWrite::Other;
   std::unordered_map<std::string, bool> monospace_fonts_;
@@ -401,6 +411,14 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   if (input_.multi_column_pages.count(line.page) && std::fabs(dy) <= a_.gap_limit && std::fabs(prev_x_ - x) > 50 &&
       !first_of_page)
     gap_break = true;
+  // A paragraph running from the foot of one column to the head of the
+  // next goes on: the line stands higher up, in another column, in the same
+  // size, and carries on the sentence the paragraph's last lines left open
+  // (a footnote at the foot of a column carries on nothing).
+  if (gap_break && paragraph_open_ && !first_of_page && dy < -a_.gap_limit && std::fabs(prev_x_ - x) > 50 &&
+      std::fabs(line_size(line) - paragraph_last_size_) <= 0.15f * std::fmax(line_size(line), paragraph_last_size_) &&
+      line_runs_on(paragraph_tail_, render_line_inline(line, false, false, false)))
+    gap_break = false;
   if (!a_.bold_run_lines.count(i) && !all_bold && paragraph_open_ && bold_paragraph_ && dy > 1.2f * a_.body_size)
     close_paragraph();
   else if (gap_break && paragraph_open_)
@@ -492,6 +510,9 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   prev_runs_on_ = !ends_sentence(plain);
   paragraph_role_ = role;
   bold_paragraph_ = (paragraph_open_ && bold_paragraph_) || a_.bold_run_lines.count(i) > 0;
+  paragraph_tail_ = paragraph_open_ ? paragraph_last_line_ + ' ' + std::string(plain) : std::string(plain);
+  paragraph_last_line_ = plain;
+  paragraph_last_size_ = line_size(line);
   paragraph_open_ = true;
   prev_leader_ = leader;
   prev_list_item_ = false;

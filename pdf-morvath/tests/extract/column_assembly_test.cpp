@@ -41,6 +41,25 @@ TEST(ColumnAssembly, TitleAboveBalancedColumns) {
   EXPECT_EQ(assemble_column_lines(items, halves, 0.3f)[5].gap_ratio, 0.3f);
 }
 
+// A heading and the short end of a full-width paragraph under it both fit
+// the first column: they read with the paragraph, in height order, before
+// the columns.
+TEST(ColumnAssembly, NarrowHeadingOverAFullWidthParagraph) {
+  std::vector<TextItem> items;
+  add_column(items, "L", 50, 30);
+  add_column(items, "R", 340, 30);
+  items.push_back(text_item("Heading", 50, 750, 120));
+  items.push_back(text_item("a paragraph across the page", 50, 728, 540));
+  items.push_back(text_item("and its end", 50, 714, 100));
+  const Texts lines = line_texts(assemble_column_lines(items, halves, 0.1f));
+  ASSERT_EQ(lines.size(), 63u);
+  EXPECT_EQ(lines[0], "Heading");
+  EXPECT_EQ(lines[1], "a paragraph across the page");
+  EXPECT_EQ(lines[2], "and its end");
+  EXPECT_EQ(lines[3], "L0");
+  EXPECT_EQ(lines[33], "R0");
+}
+
 TEST(ColumnAssembly, Distribution) {
   const ColumnBounds wide = {{50, 300}, {300, 550}};
   // 25 over the first column, 5 over the second.

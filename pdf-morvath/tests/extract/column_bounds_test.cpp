@@ -118,8 +118,9 @@ TEST(ColumnBounds, TablesKeepOnlyHistogramSplits) {
 }
 
 TEST(ColumnBounds, AtMostFourColumnsByScore) {
+  // Six blocks of figures: the three best gaps of five.
   std::vector<TextItem> items;
-  for (int c = 0; c < 6; ++c) add_block(items, 50 + 80.0f * c, 60, 10);
+  for (int c = 0; c < 6; ++c) add_block(items, 50 + 80.0f * c, 60, 10, 700, "1,200 3,400");
   const ColumnBounds got = detect_column_bounds(items, 1, false);
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got.front().first, 50.0f);
@@ -127,6 +128,22 @@ TEST(ColumnBounds, AtMostFourColumnsByScore) {
   EXPECT_EQ(got[1].second, 280.0f);
   EXPECT_EQ(got[2].second, 360.0f);
   EXPECT_EQ(got.back().second, 510.0f);
+}
+
+TEST(ColumnBounds, NarrowColumnsOfTextAllStand) {
+  // Six narrow columns of running text, as a newsletter sets them: every
+  // gap stands, where the three best would read two columns as one.
+  std::vector<TextItem> items;
+  for (int c = 0; c < 6; ++c) add_block(items, 50 + 80.0f * c, 60, 10);
+  EXPECT_EQ(detect_column_bounds(items, 1, false),
+            (ColumnBounds{{50, 120}, {120, 200}, {200, 280}, {280, 360}, {360, 440}, {440, 510}}));
+  // Columns of unlike width, or of one word a line, keep the three best.
+  std::vector<TextItem> uneven = items;
+  add_block(uneven, 530, 120, 10);
+  EXPECT_EQ(detect_column_bounds(uneven, 1, false).size(), 4u);
+  std::vector<TextItem> single_words;
+  for (int c = 0; c < 6; ++c) add_block(single_words, 50 + 80.0f * c, 60, 10, 700, "Harbour");
+  EXPECT_EQ(detect_column_bounds(single_words, 1, false).size(), 4u);
 }
 
 TEST(ColumnBounds, FarOffCoordinatesAreTrimmed) {

@@ -92,6 +92,7 @@ std::vector<TextLine> column_lines(std::size_t count, float top, float step, con
 TEST(ColumnSplitJudgement, Verdicts) {
   const morvath::ColumnBounds halves = {{50, 300}, {300, 550}};
   const morvath::ColumnBounds sidebar = {{50, 450}, {450, 630}};
+  const morvath::ColumnBounds thirds = {{50, 200}, {200, 350}, {350, 500}};
   auto partnered = [](std::size_t partners) {
     std::vector<TextLine> few = column_lines(20, 700, 30);
     for (std::size_t i = partners; i < 20; ++i) few[i].y += 7;  // off every line of the other column
@@ -117,6 +118,23 @@ TEST(ColumnSplitJudgement, Verdicts) {
       // Numbers beside text label it row by row, however balanced.
       {"a column of numbers", {column_lines(30, 700, 12, "12."), column_lines(30, 700, 12)}, halves, false},
       {"numbers with a word", {column_lines(30, 700, 12, "12 a"), column_lines(30, 700, 12)}, halves, true},
+      // The last lines of a text flowing down three columns or more: short
+      // columns, level at the top, the last one shortest, lines running on.
+      {"a flow's last lines", {column_lines(8, 700, 12), column_lines(8, 700, 12), column_lines(5, 700, 12)},
+       thirds, true},
+      {"the last column the longest",
+       {column_lines(5, 700, 12), column_lines(8, 700, 12), column_lines(8, 700, 12)}, thirds, false},
+      {"columns not level",
+       {column_lines(8, 700, 12), column_lines(8, 650, 12), column_lines(5, 700, 12)}, thirds, false},
+      {"rows of cells",
+       {column_lines(8, 700, 12, "Stone Keeper"), column_lines(8, 700, 12, "Harbour Wall"),
+        column_lines(5, 700, 12, "Old Orchard")},
+       thirds, false},
+      {"a flow's last three lines",
+       {column_lines(3, 700, 12), column_lines(3, 700, 12), column_lines(2, 700, 12)}, thirds, true},
+      {"two lines a column", {column_lines(2, 700, 12), column_lines(2, 700, 12), column_lines(2, 700, 12)},
+       thirds, false},
+      {"two short columns", {column_lines(8, 700, 12), column_lines(5, 700, 12)}, halves, false},
   };
   for (const auto& c : cases) EXPECT_EQ(morvath::judge_column_split(c.columns, c.bounds), c.holds) << c.name;
   EXPECT_EQ(morvath::average_line_spacing(column_lines(1, 700, 12)), 0.0f);

@@ -16,7 +16,7 @@
 
 namespace morvath::testing {
 
-inline std::string fixture_markdown(const std::string& name) {
+inline std::string fixture_markdown(const std::string& name, const PdfOptions& options = PdfOptions{}) {
   std::ifstream in(std::string(KOLVEX_SOURCE_DIR) + "/pdf-morvath/tests/markdown/fixtures/" + name,
                    std::ios::binary);
   EXPECT_TRUE(in) << name;
@@ -24,7 +24,7 @@ inline std::string fixture_markdown(const std::string& name) {
   reader::QpdfDocument document = load_for_test(pdf);
   const auto pages = static_cast<std::uint32_t>(document.page_count());
   EngineServices services({std::uint64_t{1} << 27, std::uint64_t{1} << 31});
-  auto result = process_pdf(std::move(document), pages, PdfOptions{}, std::chrono::steady_clock::now(),
+  auto result = process_pdf(std::move(document), pages, options, std::chrono::steady_clock::now(),
                             {.max_decoded_bytes = std::uint64_t{1} << 27}, services);
   EXPECT_TRUE(result);
   if (!result || !result->markdown_text) return {};

@@ -68,6 +68,40 @@ TEST(LineConversion, ColumnJumpBreaksTheParagraph) {
             "a line that starts the right column\n");
 }
 
+// The foot of one column, then the head of the next, higher up and to the
+// right: a sentence left open there goes on in the same paragraph.
+TEST(LineConversion, ParagraphRunsOnIntoTheNextColumn) {
+  struct Case {
+    const char* above;
+    const char* foot;
+    const char* head;
+    const char* want;
+  } cases[] = {
+      {"the committee has agreed to", "buy two larger butts for the", "lower field by the pond.",
+       "the committee has agreed to buy two larger butts for the lower field by the pond.\n"},
+      {"last summer the tanks ran", "dry twice in", "1917 and again in 1921.",
+       "last summer the tanks ran dry twice in 1917 and again in 1921.\n"},
+      {"their teacher hopes to grow", "sunflowers,", "potatoes and strawberries.",
+       "their teacher hopes to grow sunflowers, potatoes and strawberries.\n"},
+      {"the committee has agreed to", "buy larger butts for the field.", "lower ones come later.",
+       "the committee has agreed to buy larger butts for the field.\n\nlower ones come later.\n"},
+      {"the committee has agreed to", "buy two larger butts for the", "Members are reminded of it.",
+       "the committee has agreed to buy two larger butts for the\n\nMembers are reminded of it.\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextLine> lines = stacked({c.above, c.foot}, 120);
+    lines.push_back(md_text_line(c.head, 700, {}, 1, 320));
+    EXPECT_EQ(convert(lines), c.want) << c.foot;
+  }
+  // A footnote in small print at the foot of the column carries on nothing.
+  std::vector<TextLine> lines = stacked({"the devices are all"}, 300);
+  lines.push_back(md_text_line("E-mail address: someone at", 120, {.size = 8}));
+  lines.push_back(md_text_line("the university", 110, {.size = 8}));
+  lines.push_back(md_text_line("controlled by one signal.", 700, {}, 1, 320));
+  EXPECT_EQ(convert(lines),
+            "the devices are all\n\nE-mail address: someone at the university\n\ncontrolled by one signal.\n");
+}
+
 TEST(LineConversion, BlankLineStillBreaksTheParagraph) {
   auto lines = stacked({"the first paragraph runs on for a while"});
   lines.push_back(md_text_line("   ", 660));

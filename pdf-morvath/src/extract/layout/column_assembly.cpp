@@ -10,6 +10,7 @@
 
 #include "base/numeric.h"
 #include "base/text/utf8.h"
+#include "base/text/white_space.h"
 #include "extract/layout/line_grouping.h"
 #include "extract/layout/two_columns.h"
 
@@ -137,6 +138,11 @@ void split_core(std::vector<TextLine> lines, const ColumnPictures& pictures, std
     (i >= best_from && i < best_from + best_len ? core : outliers).push_back(std::move(lines[i]));
 }
 
+bool has_visible_text(const TextLine& line) {
+  return std::any_of(line.items.begin(), line.items.end(),
+                     [](const TextItem& item) { return !kolvex::trim_white_space(item.text).empty(); });
+}
+
 void append(std::vector<TextLine>& to, std::vector<TextLine>&& from) {
   std::move(from.begin(), from.end(), std::back_inserter(to));
 }
@@ -202,8 +208,24 @@ std::vector<TextLine> assemble_column_lines(std::vector<TextItem> items, const C
     std::vector<TextLine> above, below;
     std::vector<std::vector<TextLine>> extra(columns.size());
     for (TextLine& line : spanning_lines) (line.y > tu ? above : below).push_back(std::move(line));
+    float full_width_top = std::numeric_limits<float>::infinity();
+    for (const TextLine& line : above)
+      full_width_top = std::isinf(full_width_top) ? line.y : std::fmax(full_width_top, line.y);
     for (std::size_t c = 0; c < columns.size(); ++c)
       for (TextLine& line : outliers[c]) (line.y > tu ? above : extra[c]).push_back(std::move(line));
+    // A heading over a full-width paragraph, and that paragraph's short last
+    // line, each narrow enough to fit the first column, land in it above
+    // the other columns' tops. When the first column's text starts higher
+    // than the full-width text over the columns, its lines up there read
+    // with that text, by height.
+    std::vector<TextLine>& first = core.front();
+    if (std::any_of(first.begin(), first.end(),
+                    [&](const TextLine& line) { return line.y > full_width_top && has_visible_text(line); })) {
+      const auto high =
+          std::stable_partition(first.begin(), first.end(), [&](const TextLine& line) { return line.y > tu; });
+      std::move(first.begin(), high, std::back_inserter(above));
+      first.erase(first.begin(), high);
+    }
     // Lines set apart that lie below the top of the full-width text under
     // the columns (the short last line of a closing paragraph) read with it.
     float below_top = -std::numeric_limits<float>::infinity();

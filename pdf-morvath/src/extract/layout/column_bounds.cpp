@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "base/numeric.h"
+#include "base/text/char_class.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "extract/layout/packed_keys.h"
@@ -26,6 +27,8 @@ constexpr float far_apart = 14400;
 constexpr std::uint32_t max_buckets = 65536;
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+// Beside an item's word count (three at most), whether it holds a letter.
+constexpr std::uint8_t has_letter_bit = 4;
 
 float effective_width(const TextItem& item) {
   if (item.width > 0) return item.width;
@@ -51,6 +54,20 @@ bool is_bullet(std::string_view text) {
   }
 }
 
+// Its words, three at most, with `has_letter_bit` set when one holds a letter.
+std::uint8_t word_facts(std::string_view text) {
+  std::uint8_t words = 0;
+  bool letter = false, in_word = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = kolvex::next_utf8_char(text, pos);
+    const bool space = kolvex::is_white_space(c);
+    if (!space && !in_word && words < 3) ++words;
+    in_word = !space;
+    letter = letter || kolvex::is_alphabetic(c);
+  }
+  return static_cast<std::uint8_t>(words | (letter ? has_letter_bit : 0));
+}
+
 // The right edge and centre are worked out again where used, by the same
 // float operations: a narrower record is cheaper to fill and to read.
 // Whether an item is a bullet is asked only when gaps are judged, of the
@@ -68,6 +85,16 @@ using Items = ScratchVector<Item>;
 // One flag per item, in item order: whether it is a lone bullet.
 using BulletFlags = ScratchVector<std::uint8_t>;
 using BulletTest = std::function<BulletFlags()>;
+// One byte per item, in item order, from `word_facts`. Asked only of pages
+// with many gaps.
+using WordCounts = ScratchVector<std::uint8_t>;
+using WordTest = std::function<WordCounts()>;
+
+// What the gap judgement may ask of the items' texts.
+struct TextTests {
+  BulletTest bullets;
+  WordTest words;
+};
 
 struct Gap {
   std::uint32_t start, end;
@@ -143,19 +170,15 @@ enum class SideMode { Centre, Edge };
 
 class GapJudge {
  public:
-  GapJudge(const Items& items, const BulletTest& bullet_flags, float minx, float R, float maxr)
-      : items_(items),
-        bullet_flags_(bullet_flags),
-        minx_(minx),
-        R_(R),
-        maxr_(maxr) {}
+  GapJudge(const Items& items, const TextTests& texts, float minx, float R, float maxr)
+      : items_(items), texts_(texts), minx_(minx), R_(R), maxr_(maxr) {}
 
   ColumnBounds columns_from_gaps(const std::vector<Gap>& gaps, SideMode mode) {
     if (gaps.empty()) return {{minx_, maxr_}};
     // The side indexes and the vertical span are made on the first gap to
     // judge, once: pages without one never need them.
     if (!by_centre_) {
-      const BulletFlags bullets = bullet_flags_();
+      const BulletFlags bullets = texts_.bullets();
       ScratchVector<SideEntry> scratch;
       scratch.reserve(items_.size());
       by_centre_.emplace(items_, bullets, [](const Item& i) { return i.centre(); }, scratch);
@@ -188,7 +211,21 @@ class GapJudge {
       accepted.push_back({gap, left.count, right.count});
     }
     if (accepted.empty()) return {{minx_, maxr_}};
+    const auto bounds_of = [&] {
+      ColumnBounds bounds;
+      float from = minx_;
+      for (const Accepted& a : accepted) {
+        const float b = static_cast<float>(a.gap.start + a.gap.end) * 0.5f * R_ + minx_;
+        bounds.emplace_back(from, b);
+        from = b;
+      }
+      bounds.emplace_back(from, maxr_);
+      return bounds;
+    };
     if (accepted.size() > 3) {
+      // Five columns or more stand only as narrow columns of running text.
+      ColumnBounds all = bounds_of();
+      if (narrow_columns_of_text(all)) return all;
       auto score = [](const Accepted& a) {
         return static_cast<float>(a.gap.end - a.gap.start) * static_cast<float>(std::min(a.left, a.right));
       };
@@ -198,15 +235,7 @@ class GapJudge {
       std::stable_sort(accepted.begin(), accepted.end(),
                        [](const Accepted& a, const Accepted& b) { return a.gap.start < b.gap.start; });
     }
-    ColumnBounds bounds;
-    float from = minx_;
-    for (const Accepted& a : accepted) {
-      const float b = static_cast<float>(a.gap.start + a.gap.end) * 0.5f * R_ + minx_;
-      bounds.emplace_back(from, b);
-      from = b;
-    }
-    bounds.emplace_back(from, maxr_);
-    return bounds;
+    return bounds_of();
   }
 
  private:
@@ -228,8 +257,73 @@ class GapJudge {
     return any_narrow ? top - bottom : -inf;
   }
 
+  // Columns of like width, each holding at least three rows, most of them
+  // filling much of the column with words: what a page set in many narrow
+  // columns shows, and a table of figures, labels or sparse cells does not.
+  // Each item is read once, into the column its centre falls in.
+  bool narrow_columns_of_text(const ColumnBounds& bounds) const {
+    float narrowest = inf, widest = 0;
+    for (const auto& [x0, x1] : bounds) {
+      narrowest = std::fmin(narrowest, x1 - x0);
+      widest = std::fmax(widest, x1 - x0);
+    }
+    if (!(narrowest > 0) || !(widest <= 1.25f * narrowest)) return false;
+    std::vector<float> cuts;  // ascending: the bounds are contiguous
+    for (std::size_t c = 0; c + 1 < bounds.size(); ++c) cuts.push_back(bounds[c].second);
+    const WordCounts words = texts_.words();
+    struct Piece {
+      std::uint64_t key;  // column, then y descending
+      float y, x, right;
+      std::uint32_t column;
+      std::uint8_t words;
+    };
+    ScratchVector<Piece> pieces;
+    pieces.reserve(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const Item& item = items_[i];
+      const float centre = item.centre();
+      if (!(bounds.front().first <= centre && centre <= bounds.back().second)) continue;
+      const auto column = static_cast<std::uint32_t>(std::upper_bound(cuts.begin(), cuts.end(), centre) - cuts.begin());
+      pieces.push_back(
+          {(std::uint64_t{column} << 32) | ordered_key(-item.y), item.y, item.x, item.right(), column, words[i]});
+    }
+    ScratchVector<Piece> scratch;
+    stable_radix_sort(std::span<Piece>(pieces), scratch, [](const Piece& p) { return p.key; });
+    std::size_t columns_seen = 0;
+    for (std::size_t from = 0; from < pieces.size();) {
+      const std::uint32_t column = pieces[from].column;
+      const auto [x0, x1] = bounds[column];
+      std::size_t rows = 0, full = 0, wordy = 0, end = from;
+      while (end < pieces.size() && pieces[end].column == column) ++end;
+      for (std::size_t i = from; i < end;) {
+        const float row_y = pieces[i].y;
+        float reach = nan, start = nan;
+        std::size_t row_words = 0;
+        bool letter = false;
+        std::size_t k = i;
+        for (; k < end && (k == i || std::fabs(row_y - pieces[k].y) < 3); ++k) {
+          reach = std::fmax(reach, std::fmin(pieces[k].right, x1));
+          start = std::fmin(start, std::fmax(pieces[k].x, x0));
+          row_words += pieces[k].words & 3u;
+          letter = letter || (pieces[k].words & has_letter_bit) != 0;
+        }
+        ++rows;
+        if (std::fmax(0.0f, reach - start) >= 0.45f * (x1 - x0)) ++full;
+        if (row_words >= 2 && letter) ++wordy;
+        i = k;
+      }
+      const float r = static_cast<float>(rows);
+      if (rows < 3 || static_cast<float>(full) / r < 0.5f || static_cast<float>(wordy) / r < 0.6f ||
+          static_cast<float>(end - from) / r > 3.5f)
+        return false;
+      ++columns_seen;
+      from = end;
+    }
+    return columns_seen == bounds.size();
+  }
+
   const Items& items_;
-  const BulletTest& bullet_flags_;
+  const TextTests& texts_;
   std::optional<SideIndex> by_centre_;
   std::optional<SideIndex> by_right_;
   std::optional<SideIndex> by_x_;
@@ -451,7 +545,7 @@ void trim_outliers(std::span<const Item> by_x, float& minx, float& maxr) {
   }
 }
 
-ColumnBounds detect(const Items& items, bool page_has_tables, const BulletTest& bullet_flags) {
+ColumnBounds detect(const Items& items, bool page_has_tables, const TextTests& texts) {
   if (items.empty()) return {};
   float minx = nan, maxr = nan;
   for (const Item& item : items) {
@@ -494,7 +588,7 @@ ColumnBounds detect(const Items& items, bool page_has_tables, const BulletTest& 
     b = e;
   }
 
-  GapJudge judge(items, bullet_flags, minx, R, maxr);
+  GapJudge judge(items, texts, minx, R, maxr);
   if (!gaps.empty() || items.size() < 100 || page_has_tables) {
     for (SideMode mode : {SideMode::Centre, SideMode::Edge}) {
       ColumnBounds bounds = judge.columns_from_gaps(gaps, mode);
@@ -536,7 +630,16 @@ ColumnBounds detect_selected(std::span<Ref> items, std::uint32_t page, bool page
     }
     return flags;
   };
-  return detect(selected, page_has_tables, bullet_flags);
+  const WordTest word_counts = [&] {
+    WordCounts counts;
+    counts.reserve(selected.size());
+    for (const auto& ref : items) {
+      const TextItem& item = item_of(ref);
+      if (selected_item(item)) counts.push_back(word_facts(item.text));
+    }
+    return counts;
+  };
+  return detect(selected, page_has_tables, TextTests{bullet_flags, word_counts});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <deque>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "base/text/char_class.h"
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
+#include "extract/layout/line_wrap.h"
 #include "extract/layout/packed_keys.h"
 #include "extract/radix_sort.h"
 
@@ -127,7 +129,44 @@ bool has_letter(const std::vector<TextLine>& lines) {
   return false;
 }
 
+std::string line_text(const TextLine& line) {
+  std::string text;
+  for (const TextItem& item : line.items) {
+    if (!text.empty()) text += ' ';
+    text += item.text;
+  }
+  return text;
+}
+
 }  // namespace
+
+bool reads_as_column_flow(std::span<const std::vector<TextLine>> columns) {
+  if (columns.size() < 3) return false;
+  std::size_t longest = 0;
+  for (const auto& col : columns) longest = std::max(longest, col.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const std::size_t n = columns[c].size();
+    if (n == 0 || (c + 1 < columns.size() && (n < 3 || n + 1 < longest))) return false;
+  }
+  std::size_t pairs = 0, runs = 0;
+  float first_top = 0;
+  std::vector<const TextLine*> order;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const auto& col = columns[c];
+    order.clear();
+    for (const TextLine& line : col) order.push_back(&line);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TextLine* a, const TextLine* b) { return kolvex::TotalLess{}(b->y, a->y); });
+    const float top = order.front()->y;
+    if (c == 0) first_top = top;
+    if (!(std::fabs(top - first_top) < 3)) return false;
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+      ++pairs;
+      if (line_runs_on(line_text(*order[i]), line_text(*order[i + 1]))) ++runs;
+    }
+  }
+  return pairs > 0 && 2 * runs >= pairs;
+}
 
 bool judge_column_split(std::span<const std::vector<TextLine>> columns, const ColumnBounds& bounds) {
   if (columns.size() < 2) return false;
@@ -136,6 +175,9 @@ bool judge_column_split(std::span<const std::vector<TextLine>> columns, const Co
     c = std::min(c, col.size());
     d = std::max(d, col.size());
   }
+  // Short columns of one text flowing on (the end of a section, the last
+  // page of an article) stand as well as long ones.
+  if (c <= 14 && reads_as_column_flow(columns)) return true;
   if (c <= 4) return false;
   // A column without a letter (day numbers, list labels, figures) labels
   // the text beside it row by row: it is no column of text.

@@ -9,6 +9,7 @@
 
 #include "base/text/char_class.h"
 #include "base/text/white_space.h"
+#include "extract/layout/line_wrap.h"
 #include "tables/text_aligned/heuristic_text.h"
 
 namespace morvath::tables {
@@ -145,8 +146,9 @@ bool starts_lower(std::string_view t) {
 // Columns of running text read down their cells: a line left mid-sentence
 // goes on in the cell below. Such a column is prose when most of its cells
 // are pieces of a sentence (words, most in lower case) carried on from or
-// into a neighbour; when every column holding text is, the grid is text set
-// in columns.
+// into a neighbour, or lines of a narrow column wrapping into the next (a
+// few words, or a figure closing a sentence); when every column holding
+// text is, the grid is text set in columns.
 bool columns_of_sentence_pieces(const CellGrid& cells) {
   const std::size_t c = column_count(cells);
   std::size_t prose_columns = 0;
@@ -165,7 +167,10 @@ bool columns_of_sentence_pieces(const CellGrid& cells) {
       const std::string_view below =
           r + 1 < cells.size() && k < cells[r + 1].size() ? trim_cell(cells[r + 1][k]) : std::string_view();
       const bool runs_on = !ends_sentence(t) && !below.empty() && starts_lower(below);
-      if ((continues || runs_on) && count_words(t) >= 3 && lower_case_words(t) >= 2) ++pieces;
+      const std::string_view above = r > 0 && k < cells[r - 1].size() ? trim_cell(cells[r - 1][k]) : std::string_view();
+      if (((continues || runs_on) && count_words(t) >= 3 && lower_case_words(t) >= 2) || line_runs_on(above, t) ||
+          line_runs_on(t, below))
+        ++pieces;
       carried = !ends_sentence(t);
     }
     if (filled < 2) continue;

@@ -124,6 +124,24 @@ TEST(HeuristicAcceptance, SentencePiecesAreProse) {
                           {"Trace", "one path through the loop body"},
                           {"Guard", "a test that leaves the trace"}};
   EXPECT_FALSE(looks_like_prose_cells(terms));
+  // Narrow columns: a few words a line, lines led by the year that closes
+  // a sentence, and the short end of a paragraph.
+  const CellGrid narrow = {
+      {"garden was measured", "bank was measured in", "was measured in", "measured in 1979."},
+      {"in 1970. Sentence 71:", "1973. Sentence 74: the", "1976. Sentence 77: the", "Sentence 80: the river"},
+      {"the old orchard was", "harbour wall was", "garden was measured", "bank was measured in"},
+      {"measured in 1971.", "measured in 1974.", "in 1977. Sentence 78:", "1980."},
+      {"Sentence 72: the", "Sentence 75: the", "the old orchard was", ""},
+      {"meadow was", "bridge was measured", "measured in 1978.", ""},
+      {"measured in 1972.", "in 1975. Sentence 76:", "Sentence 79: the", ""}};
+  EXPECT_TRUE(looks_like_prose_cells(narrow));
+  // Short lower-case values down a column do not run on.
+  const CellGrid flags = {{"Pump", "yes", "daily"},
+                          {"Tank", "no", "weekly"},
+                          {"Hose", "yes", "never"},
+                          {"Butt", "no", "monthly"},
+                          {"Tap", "yes", "daily"}};
+  EXPECT_FALSE(looks_like_prose_cells(flags));
 }
 
 TEST(HeuristicAcceptance, FixedPitchFontNames) {

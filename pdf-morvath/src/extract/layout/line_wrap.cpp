@@ -1,0 +1,97 @@
+#include "extract/layout/line_wrap.h"
+
+#include <cstddef>
+
+#include "base/text/char_class.h"
+#include "base/text/utf8.h"
+#include "base/text/white_space.h"
+
+namespace morvath {
+namespace {
+
+bool is_closing_mark(char32_t c) { return c == U'"' || c == U'\'' || c == U')' || c == U']' || c == U'\u201D'; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char32_t first_of(std::string_view t) {
+  std::size_t pos = 0;
+  return t.empty() ? 0 : kolvex::next_utf8_char(t, pos);
+}
+
+// A first word that is a figure of three digits or more ("1917.", "2,400"):
+// a year or an amount, not the number of a section ("2.1.4"), list item or
+// code line.
+bool starts_with_figure(std::string_view t) {
+  std::size_t digits = 0, points = 0;
+  for (const char c : t) {
+    if (is_digit(c)) {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else if (c != ',') {
+      break;
+    }
+  }
+  return digits >= 3 && points <= 1 && is_digit(t.front());
+}
+
+// A number with at most one mark after it, then a word in lower case
+// ("26: the", "3 shows").
+bool starts_with_number_and_words(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && is_digit(t[i])) ++i;
+  if (i == 0) return false;
+  if (i < t.size() && (t[i] == ':' || t[i] == ',' || t[i] == ';' || t[i] == ')')) ++i;
+  const std::string_view rest = t.substr(i);
+  const std::string_view next = kolvex::trim_white_space(rest);
+  return next.size() < rest.size() && kolvex::is_lowercase(first_of(next));
+}
+
+// What the test reads of the upper line.
+struct UpperLine {
+  std::size_t words = 0;
+  bool lower_case_word = false;
+  char32_t last_word_start = 0;
+  bool last_word_letters = true;  // the last word is letters only
+  // The last character, closing quotes and brackets aside: a sentence may
+  // end inside them.
+  char32_t last = 0;
+};
+
+UpperLine read_upper(std::string_view t) {
+  UpperLine u;
+  bool in_word = false;
+  for (std::size_t pos = 0; pos < t.size();) {
+    const char32_t c = kolvex::next_utf8_char(t, pos);
+    if (kolvex::is_white_space(c)) {
+      in_word = false;
+      continue;
+    }
+    if (!in_word) {
+      ++u.words;
+      u.last_word_start = c;
+      u.last_word_letters = true;
+      u.lower_case_word = u.lower_case_word || kolvex::is_lowercase(c);
+    }
+    in_word = true;
+    u.last_word_letters = u.last_word_letters && kolvex::is_alphabetic(c);
+    if (!is_closing_mark(c)) u.last = c;
+  }
+  return u;
+}
+
+}  // namespace
+
+bool line_runs_on(std::string_view upper, std::string_view lower) {
+  upper = kolvex::trim_white_space(upper);
+  lower = kolvex::trim_white_space(lower);
+  if (upper.empty() || lower.empty()) return false;
+  const UpperLine u = read_upper(upper);
+  if (u.words < 2 || u.last == U'.' || u.last == U'!' || u.last == U'?') return false;
+  if (u.lower_case_word && kolvex::is_lowercase(first_of(lower))) return true;
+  const bool ends_lower = kolvex::is_lowercase(u.last_word_start) && kolvex::is_lowercase(u.last);
+  if (ends_lower && starts_with_figure(lower)) return true;
+  return kolvex::is_uppercase(u.last_word_start) && u.last_word_letters && starts_with_number_and_words(lower);
+}
+
+}  // namespace morvath
