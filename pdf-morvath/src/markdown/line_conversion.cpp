@@ -111,6 +111,16 @@ class Converter {
     current_page_ = page;
   }
 
+  // Before a page's last blocks are flushed: the paragraph it ends with,
+  // when that runs on, for the next page's first line to carry on.
+  void note_page_end() {
+    carried_tail_.clear();
+    if (paragraph_open_ && prev_runs_on_) carried_tail_ = paragraph_tail_;
+    carried_size_ = paragraph_last_size_;
+  }
+  // A block flushed after the paragraph stands between it and the next page.
+  void forget_page_end() { carried_tail_.clear(); }
+
   void close_paragraph() {
     if (!paragraph_open_) return;
     out += "\n\n";
@@ -251,6 +261,9 @@ class Converter {
   std::string paragraph_last_line_;
   std::string paragraph_tail_;
   float paragraph_last_size_ = 0;
+  // The tail of the paragraph the previous page ended with, when it ran on.
+  std::string carried_tail_;
+  float carried_size_ = 0;
   std::optional<std::uint32_t> toc_page_;
   LastWrite last_ = LastWrite::Other;
   std::unordered_map<std::string, bool> monospace_fonts_;
@@ -415,10 +428,13 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   // next goes on: the line stands higher up, in another column, in the same
   // size, and carries on the sentence the paragraph's last lines left open
   // (a footnote at the foot of a column carries on nothing).
+  bool into_next_column = false;
   if (gap_break && paragraph_open_ && !first_of_page && dy < -a_.gap_limit && std::fabs(prev_x_ - x) > 50 &&
       std::fabs(line_size(line) - paragraph_last_size_) <= 0.15f * std::fmax(line_size(line), paragraph_last_size_) &&
-      line_runs_on(paragraph_tail_, render_line_inline(line, false, false, false)))
+      line_runs_on(paragraph_tail_, render_line_inline(line, false, false, false))) {
     gap_break = false;
+    into_next_column = true;
+  }
   if (!a_.bold_run_lines.count(i) && !all_bold && paragraph_open_ && bold_paragraph_ && dy > 1.2f * a_.body_size)
     close_paragraph();
   else if (gap_break && paragraph_open_)
@@ -461,7 +477,16 @@ void Converter::convert(const TextLine& line, std::size_t i) {
     return;
   }
 
-  if (!continues_paragraph(line, plain, role, dy, x) && write_list_line(line, marked, plain, role, dy, x)) return;
+  // A sentence carried into the next column goes on whatever number its
+  // line opens with; one carried over a page break stays a paragraph there.
+  const bool carried_over_page =
+      first_of_page && !carried_tail_.empty() && starts_with_number_mark(plain) &&
+      std::fabs(line_size(line) - carried_size_) <= 0.15f * std::fmax(line_size(line), carried_size_) &&
+      line_runs_on(carried_tail_, plain);
+  carried_tail_.clear();
+  if (!into_next_column && !carried_over_page && !continues_paragraph(line, plain, role, dy, x) &&
+      write_list_line(line, marked, plain, role, dy, x))
+    return;
 
   if (role == StructRoleKind::BlockQuote) {
     close_fence();
@@ -506,7 +531,8 @@ void Converter::convert(const TextLine& line, std::size_t i) {
     append_at_line_start(out, marked);
   else
     out += marked;
-  paragraph_pitch_ = paragraph_open_ ? std::optional<float>(dy) : std::nullopt;
+  // The jump up to the next column's head is no line pitch.
+  paragraph_pitch_ = paragraph_open_ && !into_next_column ? std::optional<float>(dy) : std::nullopt;
   prev_runs_on_ = !ends_sentence(plain);
   paragraph_role_ = role;
   bold_paragraph_ = (paragraph_open_ && bold_paragraph_) || a_.bold_run_lines.count(i) > 0;
@@ -556,11 +582,15 @@ std::string convert_lines_to_markdown(LineConversionInput input, const MarkdownO
     if (line.page != current_page) {
       if (current_page != 0) {
         converter.close_fence();
+        converter.note_page_end();
+        const std::size_t before_flush = out.size();
         flush(current_page);
+        if (out.size() != before_flush) converter.forget_page_end();
         converter.close_paragraph();
         out += "\n\n";
       }
       for (auto p = block_pages.upper_bound(current_page); p != block_pages.end() && *p < line.page; ++p) {
+        converter.forget_page_end();
         flush(*p);
         converter.close_paragraph();
         out += "\n\n";
@@ -574,8 +604,10 @@ std::string convert_lines_to_markdown(LineConversionInput input, const MarkdownO
       }
     }
     if (const auto queue = queues.find(line.page); queue != queues.end())
-      for (const PageBlock* block : queue->second.take_before(line, input.in_chart_region))
+      for (const PageBlock* block : queue->second.take_before(line, input.in_chart_region)) {
+        converter.forget_page_end();
         converter.write_block(*block);
+      }
     converter.convert(line, i);
     converter.after_line(line);
   }

@@ -102,6 +102,30 @@ TEST(LineConversion, ParagraphRunsOnIntoTheNextColumn) {
             "the devices are all\n\nE-mail address: someone at the university\n\ncontrolled by one signal.\n");
 }
 
+// A year that opens the head of the next column, or the first line of the
+// next page, carries the sentence on: it opens no list there, nor on the
+// lines below it.
+TEST(LineConversion, YearLedLineAfterAColumnOrPageEndOpensNoList) {
+  std::vector<TextLine> lines = stacked({"the survey of the old garden", "was measured in"}, 120);
+  lines.push_back(md_text_line("1917. Sentence 18: the wall", 700, {}, 1, 320));
+  lines.push_back(md_text_line("was measured in", 688, {}, 1, 320));
+  lines.push_back(md_text_line("1918. Sentence 19: the bridge.", 676, {}, 1, 320));
+  EXPECT_EQ(convert(lines),
+            "the survey of the old garden was measured in 1917. Sentence 18: the wall was measured in 1918. "
+            "Sentence 19: the bridge.\n");
+
+  lines = stacked({"the survey of the old garden", "was measured in"}, 120);
+  std::vector<TextLine> next = stacked({"1917. Sentence 18: the wall", "was measured in"}, 700, 2);
+  lines.insert(lines.end(), next.begin(), next.end());
+  const std::string md = convert(lines);
+  EXPECT_NE(md.find("\n1917\\. Sentence 18: the wall was measured in"), std::string::npos) << md;
+  // After a sentence's end the page's first line is a list as before.
+  lines = stacked({"the survey of the old garden", "was measured in 1916."}, 120);
+  next = stacked({"1. First step of the survey", "2. Second step of the survey"}, 700, 2);
+  lines.insert(lines.end(), next.begin(), next.end());
+  EXPECT_NE(convert(lines).find("\n1. First step of the survey\n2. Second step"), std::string::npos) << convert(lines);
+}
+
 TEST(LineConversion, BlankLineStillBreaksTheParagraph) {
   auto lines = stacked({"the first paragraph runs on for a while"});
   lines.push_back(md_text_line("   ", 660));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,9 @@ TEST(LibreOfficeTextColumns, NarrowColumnsOfWrappedProseStayTextInColumnOrder) {
     const std::string md = convert_fixture(name);
     EXPECT_TRUE(md.starts_with("# Garden Survey\n\n" + lead + "\n\n")) << md;
     EXPECT_EQ(table_rows(md), 0u) << md;
+    // Lines led by a year ("1917. Sentence 18") carry their paragraph on, in
+    // a column, at a column's head or at a page's: none opens a list.
+    EXPECT_FALSE(std::regex_search(md, std::regex("(^|\n) *[0-9]+[.)]( |$)"))) << md;
     // Every sentence whole, down each column and on to the next.
     const std::string text = flattened(md);
     std::size_t from = 0;
