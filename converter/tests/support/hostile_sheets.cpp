@@ -186,25 +186,6 @@ Bytes xlsb_package(std::size_t listings, const std::string& sheet, const std::st
   return zip.finish();
 }
 
-// An SST of one string of `chars` 8-bit characters (at most 65,535),
-// continued every 8,000.
-Bytes long_sst(std::size_t chars) {
-  Bytes head;
-  put32(head, 1);
-  put32(head, 1);
-  put16(head, static_cast<std::uint32_t>(chars));
-  head.push_back(0);
-  const std::size_t first = std::min<std::size_t>(chars, 8000);
-  head.resize(head.size() + first, 'x');
-  Bytes out = biff(0x00FC, head);
-  for (std::size_t done = first; done < chars; done += 8000) {
-    Bytes piece{0};
-    piece.resize(1 + std::min<std::size_t>(8000, chars - done), 'x');
-    append(out, biff(0x003C, piece));
-  }
-  return out;
-}
-
 // An OfficeArt shape container anchored at (row, col).
 Bytes drawing_shape(std::uint16_t row, std::uint16_t col) {
   Bytes anchor;
@@ -240,6 +221,23 @@ Bytes checkbox_obj() {
 }
 
 }  // namespace
+
+Bytes long_sst(std::size_t chars) {
+  Bytes head;
+  put32(head, 1);
+  put32(head, 1);
+  put16(head, static_cast<std::uint32_t>(chars));
+  head.push_back(0);
+  const std::size_t first = std::min<std::size_t>(chars, 8000);
+  head.resize(head.size() + first, 'x');
+  Bytes out = biff(0x00FC, head);
+  for (std::size_t done = first; done < chars; done += 8000) {
+    Bytes piece{0};
+    piece.resize(1 + std::min<std::size_t>(8000, chars - done), 'y');
+    append(out, biff(0x003C, piece));
+  }
+  return out;
+}
 
 std::vector<std::uint8_t> make_xlsx_long_number_format(std::size_t placeholders, std::size_t cells) {
   return xlsx_with_format(long_code(placeholders), cells);

@@ -47,4 +47,9 @@ std::vector<std::uint8_t> make_xlsx_long_text_sheet_listed_many_times(std::size_
 // A Word 97 document holding one table row of `cells` one-letter cells.
 std::vector<std::uint8_t> make_doc_wide_table_row(std::size_t cells);
 
+// A BIFF shared-string table of one string of `chars` 8-bit characters (at
+// most 65,535): "x" in its SST record, "y" in the CONTINUE records every
+// 8,000 characters, so a test can tell the pieces apart.
+std::vector<std::uint8_t> long_sst(std::size_t chars);
+
 }  // namespace test_support

@@ -14,24 +14,7 @@ namespace {
 using namespace biff_test;
 using converter::ConvertError;
 
-// An SST of one string of `chars` characters, continued every 8000.
-Bytes long_sst(std::size_t chars) {
-  Bytes head;
-  put32(head, 1);
-  put32(head, 1);
-  put16(head, static_cast<std::uint32_t>(chars));
-  head.push_back(0);
-  const std::size_t first = std::min<std::size_t>(chars, 8000);
-  head.insert(head.end(), first, 'x');
-  Bytes out = record(0x00FC, head);
-  for (std::size_t done = first; done < chars; done += 8000) {
-    Bytes piece{0};
-    piece.insert(piece.end(), std::min<std::size_t>(8000, chars - done), 'y');
-    const Bytes r = record(0x003C, piece);
-    out.insert(out.end(), r.begin(), r.end());
-  }
-  return out;
-}
+using test_support::long_sst;
 
 TEST(XlsLimits, ASharedStringNamedByManyCellsIsChargedEachTime) {
   Bytes cells;
