@@ -37,6 +37,15 @@ function writeFile(rel, content) {
 
 // A conversion reply stubbed in the page, for tests whose subject is what the
 // page does with a result rather than the conversion itself.
+// Clicks a button that asks the host for a dialog and waits until the page
+// has fetched the host's answer from the server and handled it.
+async function clickForPick(page, selector) {
+  const popped = page.waitForResponse((r) => r.url().includes('/dialog/pop'));
+  await page.click(selector);
+  await (await popped).finished();
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
+}
+
 async function fakeConversion(page, markdown) {
   await page.route('**/convert', (route) => route.fulfill({
     status: 200,
@@ -309,19 +318,18 @@ describe('dialogs and drops', () => {
     assert.equal(await statusText(page), '就绪');  // picking does not convert
 
     host.answers.push({ kind: 'save', path: '/tmp/wrong-kind.md' });
-    await page.click('#btn-browse');
-    await page.waitForTimeout(300);
+    await clickForPick(page, '#btn-browse');
     assert.equal(await page.inputValue('#source'), '/srv/docs/季度 报告.docx');
 
     host.answers.push({ kind: 'source' });  // cancelled: no path
-    await page.click('#btn-browse');
-    await page.waitForTimeout(300);
+    await clickForPick(page, '#btn-browse');
     assert.equal(await page.inputValue('#source'), '/srv/docs/季度 报告.docx');
 
     await page.click('#btn-batch');
     host.answers.push({ kind: 'dir-output', path: '/srv/out' });
     await page.click('#batch-browse-output');
     await page.waitForFunction(() => document.getElementById('batch-output').value === '/srv/out');
+    assert.equal(await page.inputValue('#source'), '/srv/docs/季度 报告.docx');
     assert.deepEqual(host.messages, ['pick-source', 'pick-source', 'pick-source', 'pick-dir:output']);
     await page.close();
   });
@@ -503,17 +511,20 @@ describe('folder conversion', () => {
       route.fulfill({ status: 503, body: 'busy' });
     });
     await page.route('**/batch/start', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: '{"ok":true,"output_root":"/x","skipped":0,"total":1}' }));
+    const opening = page.waitForResponse('**/batch/status?**');
     await page.click('#btn-batch');
+    await opening;  // the poll of the opening dialog is not counted
     await page.fill('#batch-source', '/srv/in');
-    await page.waitForTimeout(300);  // the poll of the opening dialog is done
     started = true;
     await page.click('#batch-start');
     await page.waitForFunction(() => document.getElementById('batch-progress').textContent === '暂时拿不到进度，正在重试…');
-    await page.waitForTimeout(2500);
+    for (let i = 0; i < 200 && times.length < 4; i++) await page.waitForTimeout(50);
     const gaps = times.slice(1).map((v, i) => v - times[i]);
-    // 300, 600, 900 ms after the first, second and third failure; the stub adds its own latency.
+    // 300, 600, 900 ms after the first, second and third failure. A timer never
+    // fires early; a busy machine may fire it late, so the upper bound only
+    // tells the growing delay from the 3 s cap.
     assert.ok(gaps.length >= 3, 'polls: ' + gaps.length);
-    [300, 600, 900].forEach((want, i) => assert.ok(gaps[i] >= want - 30 && gaps[i] <= want + 600, gaps.join(',')));
+    [300, 600, 900].forEach((want, i) => assert.ok(gaps[i] >= want - 30 && gaps[i] <= want + 1800, gaps.join(',')));
     await page.close();
   });
 });

@@ -66,8 +66,35 @@ function startGui(cwd) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' });
 
-function windowGeometry() {
-  const out = xdotool('search', '--sync', '--onlyvisible', '--name', TITLE, 'getwindowgeometry', '--shell');
+// xdotool's search walks the window tree and gives up with BadWindow where a
+// window goes away under it (a program ending, a toolkit's passing window):
+// asked again then.
+function xdotoolSearch(...args) {
+  for (let i = 0; ; i++) {
+    try {
+      return xdotool('search', ...args);
+    } catch (e) {
+      if (i >= 50 || !/BadWindow/.test(String(e.stderr) + e.message)) throw e;
+      execFileSync('sleep', ['0.1']);
+    }
+  }
+}
+
+// The ids of the visible windows whose names match, none when there is none.
+function visibleWindows(name) {
+  try {
+    return xdotoolSearch('--onlyvisible', '--name', name).split('\n').filter(Boolean);
+  } catch (e) {
+    if (e.status === 1 && !String(e.stderr).trim()) return [];  // nothing matched
+    throw e;
+  }
+}
+
+// The geometry of that program's window. Asked by its process: the window of
+// one that has just ended may still be on screen for a moment.
+function windowGeometry(gui) {
+  const out = xdotoolSearch('--sync', '--all', '--onlyvisible', '--pid', gui.child.pid, '--name', TITLE,
+    'getwindowgeometry', '--shell');
   const g = {};
   for (const line of out.split('\n')) {
     const m = line.match(/^(X|Y|WIDTH|HEIGHT)=(-?\d+)$/);
@@ -76,21 +103,38 @@ function windowGeometry() {
   return g;
 }
 
-// The most frequent colour of a screen rectangle, and how many pixels are bright.
+// The most frequent colour of a screen rectangle, and how many pixels are
+// bright and how many dark.
 function regionColours(file, x, y, w, h) {
   const out = execFileSync(IM_CONVERT, [file, '-crop', `${w}x${h}+${x}+${y}`, '+repage', '-format', '%c', 'histogram:info:-'],
     { encoding: 'utf8' });
   let top = null;
   let bright = 0;
+  let dark = 0;
   for (const line of out.split('\n')) {
     const m = line.match(/^\s*(\d+):\s*\(\s*([\d.]+),\s*([\d.]+),\s*([\d.]+).*?(#[0-9A-Fa-f]{6})/);
     if (!m) continue;
     const count = Number(m[1]);
     const [r, g, b] = [Number(m[2]), Number(m[3]), Number(m[4])];
     if (!top || count > top.count) top = { count, hex: m[5].toLowerCase() };
-    if (0.299 * r + 0.587 * g + 0.114 * b > 170) bright += count;
+    const luma = 0.299 * r + 0.587 * g + 0.114 * b;
+    if (luma > 170) bright += count;
+    if (luma < 90) dark += count;
   }
-  return { dominant: top && top.hex, bright };
+  return { dominant: top && top.hex, bright, dark };
+}
+
+// The page's colours in each theme: its background, the title bar, the result box.
+const THEMES = {
+  dark: { background: '#0f1115', bar: '#161922', result: '#0f1115', name: 'bright' },
+  light: { background: '#f4f5f8', bar: '#ffffff', result: '#ffffff', name: 'dark' },
+};
+
+// A strip of the window's left margin, below the title bar: the page's own
+// padding once it has painted, the window's background before. Nothing else
+// ever shows there, so it can be sampled at any moment.
+function marginColour(file, g) {
+  return regionColours(file, g.x + 3, g.y + 60, 8, g.height - 120).dominant;
 }
 
 function screenshot(name) {
@@ -99,19 +143,75 @@ function screenshot(name) {
   return file;
 }
 
-async function waitForTitleBar(g) {
+async function waitForTitleBar(g, theme = 'dark') {
   // The page paints after it has loaded its script; poll the screen for its title bar.
+  const want = THEMES[theme];
   let last;
-  for (let i = 0; i < 40; i++) {
+  for (let i = 0; i < 80; i++) {
     const file = screenshot('window.png');
     const bar = regionColours(file, g.x + 60, g.y + 3, g.width - 260, 24);
     const name = regionColours(file, g.x + 8, g.y + 6, 56, 18);
     const body = regionColours(file, g.x + 4, g.y + g.height - 60, g.width - 8, 10);
     last = { bar, name, body };
-    if (bar.dominant === '#161922' && name.bright > 20 && body.dominant === '#0f1115') return file;
+    if (bar.dominant === want.bar && name[want.name] > 20 && body.dominant === want.result) return file;
     await sleep(250);
   }
   throw new Error('no title bar on screen: ' + JSON.stringify(last));
+}
+
+// Polls the window's geometry until it meets `done`; the window manager-less
+// X server applies a move or resize whenever the program gets to it.
+async function waitForGeometry(gui, done, what) {
+  let g;
+  for (let i = 0; i < 80; i++) {
+    g = windowGeometry(gui);
+    if (done(g)) return g;
+    await sleep(100);
+  }
+  throw new Error(what + ': ' + JSON.stringify(g));
+}
+
+// The geometry once two reads in a row agree.
+async function steadyGeometry(gui) {
+  let g = windowGeometry(gui);
+  for (let i = 0; i < 50; i++) {
+    await sleep(100);
+    const next = windowGeometry(gui);
+    if (['x', 'y', 'width', 'height'].every((k) => next[k] === g[k])) return next;
+    g = next;
+  }
+  throw new Error('the window keeps changing: ' + JSON.stringify(g));
+}
+
+// The process's end, or a failure once it has had a minute: a program that
+// never ends must not hang the test run.
+function ended(gui) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error('the program did not end\n' + gui.log())), 60000);
+  });
+  return Promise.race([gui.exited, limit]).finally(() => clearTimeout(timer));
+}
+
+// Clicks the page's close button, which works once the page has painted (the
+// caller waited for that), and waits for the process to end.
+function closeThroughPage(gui, g) {
+  xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
+  return ended(gui);
+}
+
+// Polls until a visible window of that name shows and answers its id.
+async function waitForWindow(name) {
+  for (let i = 0; i < 80; i++) {
+    const [id] = visibleWindows(name);
+    if (id) return id;
+    await sleep(250);
+  }
+  throw new Error('no window ' + name);
+}
+
+function windowShows(id) {
+  return visibleWindows('.').includes(id);
 }
 
 function readConfig() {
@@ -133,7 +233,7 @@ describe('kolvex-gui under Xvfb', () => {
       assert.match(await page.text(), /<title>kolvex<\/title>/);
       assert.equal((await fetch(`http://127.0.0.1:${port}/version`)).status, 403);
 
-      const g = windowGeometry();
+      const g = windowGeometry(gui);
       assert.deepEqual([g.width, g.height], [960, 780], 'first start: the default size');
       await waitForTitleBar(g);
 
@@ -147,9 +247,7 @@ describe('kolvex-gui under Xvfb', () => {
       }
       xdotool('mouseup', 1);
       await gui.waitFor(/\[trace\] message win-drag\n/);
-      await sleep(300);
-      const moved = windowGeometry();
-      assert.ok(moved.x > g.x + 40 && moved.y > g.y + 20, `moved from ${g.x},${g.y} to ${moved.x},${moved.y}`);
+      const moved = await waitForGeometry(gui, (m) => m.x > g.x + 40 && m.y > g.y + 20, `not moved from ${g.x},${g.y}`);
 
       // The right edge resizes the frameless window.
       const ex = moved.x + moved.width - 2;
@@ -160,15 +258,14 @@ describe('kolvex-gui under Xvfb', () => {
         await sleep(40);
       }
       xdotool('mouseup', 1);
-      await sleep(300);
-      const resized = windowGeometry();
-      assert.ok(resized.width >= moved.width + 60, `width ${moved.width} -> ${resized.width}`);
+      await waitForGeometry(gui, (r) => r.width >= moved.width + 60, `not resized from width ${moved.width}`);
+      const resized = await steadyGeometry(gui);  // the drag's last motions may still be on their way
       await waitForTitleBar(resized);
 
       // The page's close button: "win-close" saves the geometry and ends the process.
-      xdotool('mousemove', resized.x + resized.width - 23, resized.y + 15, 'click', 1);
+      const closing = closeThroughPage(gui, resized);
       await gui.waitFor(/\[trace\] message win-close\n/);
-      const { code } = await gui.exited;
+      const { code } = await closing;
       assert.equal(code, 0);
       assert.deepEqual(readConfig(), {
         window_width: resized.width,
@@ -192,30 +289,32 @@ describe('kolvex-gui under Xvfb', () => {
     const gui = startGui(cwd);
     try {
       await gui.waitFor(/\[trace\] page-loaded /);
-      const g = windowGeometry();
+      const g = windowGeometry(gui);
       await waitForTitleBar(g);
       xdotool('mousemove', g.x + 400, g.y + 85, 'click', 1);  // the source field
       xdotool('type', '--delay', 10, path.join(src, 'table.csv'));
-      // A busy machine may still be handing the last keys to the page.
-      await sleep(1000);
-      xdotool('mousemove', g.x + g.width - 58, g.y + 154, 'click', 1);  // 另存为…
+      // 另存为… through the keyboard: a click could overtake keys the page has
+      // not taken yet, while key events reach it in order.
+      xdotool('key', 'Tab', 'Tab', 'Tab', 'Return');
       await gui.waitFor(/\[trace\] message pick-save:table\.md\n/);
-      let dialog = '';
-      for (let i = 0; i < 40 && !dialog; i++) {
-        await sleep(250);
-        try { dialog = xdotool('search', '--onlyvisible', '--name', '^保存 Markdown$').trim(); } catch (e) { dialog = ''; }
+      const dialog = await waitForWindow('^保存 Markdown$');
+      // Take the proposed name where the dialog opened; a Return that comes
+      // before the dialog is ready to take it is pressed again.
+      for (let i = 0; i < 20 && windowShows(dialog); i++) {
+        try { xdotool('windowfocus', '--sync', dialog, 'key', 'Return'); } catch (e) { /* closed meanwhile */ }
+        for (let j = 0; j < 12 && windowShows(dialog); j++) await sleep(250);
       }
-      assert.ok(dialog, 'the save dialog did not show');
-      await sleep(500);
-      xdotool('key', 'Return');  // take the proposed name where the dialog opened
-      await sleep(500);
+      assert.ok(!windowShows(dialog), 'the save dialog did not close');
+      // The pick reaches the output field a little later: wait for its text.
+      const output = () => regionColours(screenshot('output.png'), g.x + 26, g.y + 146, 300, 16).bright;
+      for (let i = 0; i < 80 && output() < 20; i++) await sleep(250);
+      assert.ok(output() >= 20, 'the output field never showed the pick');
       xdotool('mousemove', g.x + 56, g.y + 198, 'click', 1);  // 开始转换, writing the output file
       const written = path.join(src, 'table.md');
-      for (let i = 0; i < 40 && !fs.existsSync(written); i++) await sleep(250);
+      for (let i = 0; i < 120 && !fs.existsSync(written); i++) await sleep(250);
+      assert.equal((await closeThroughPage(gui, g)).code, 0);
       assert.deepEqual(fs.readdirSync(src).sort(), ['table.csv', 'table.md']);
       assert.deepEqual(fs.readdirSync(cwd), []);
-      xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
-      assert.equal((await gui.exited).code, 0);
     } finally {
       if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
       fs.rmSync(work, { recursive: true, force: true });
@@ -231,16 +330,18 @@ describe('kolvex-gui under Xvfb', () => {
       assert.notEqual(portA, portB);
       const instances = path.join(dataHome, 'kolvex-gui', 'WebView2', 'instances');
       for (const gui of [first, second]) assert.ok(fs.existsSync(path.join(instances, String(gui.child.pid))));
-      // Both windows open at the same saved place; the one on top closes first.
-      const g = windowGeometry();
-      await waitForTitleBar(g);
-      for (const gui of [second, first]) {
+      // Both windows open at the same saved place; whichever is on top closes
+      // first, then the one it uncovers.
+      const g = windowGeometry(first);
+      assert.deepEqual(windowGeometry(second), g);
+      const open = [first, second];
+      while (open.length) {
+        await waitForTitleBar(g);
         xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
-        await sleep(1500);
-        if (gui.child.exitCode === null) xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
+        const gone = await Promise.race(open.map((gui) => ended(gui).then(() => gui)));
+        open.splice(open.indexOf(gone), 1);
       }
-      const codes = await Promise.all([first.exited, second.exited]);
-      assert.deepEqual(codes.map((c) => c.code), [0, 0]);
+      assert.deepEqual([first.child.exitCode, second.child.exitCode], [0, 0]);
     } finally {
       for (const gui of [first, second]) if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
     }
@@ -251,11 +352,10 @@ describe('kolvex-gui under Xvfb', () => {
     const gui = startGui();
     try {
       await gui.waitFor(/\[trace\] page-loaded /);
-      const g = windowGeometry();
+      const g = windowGeometry(gui);
       assert.deepEqual([g.x, g.y, g.width, g.height], [saved.window_x, saved.window_y, saved.window_width, saved.window_height]);
       await waitForTitleBar(g);
-      xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
-      assert.equal((await gui.exited).code, 0);
+      assert.equal((await closeThroughPage(gui, g)).code, 0);
       // Instance folders of ended processes are cleared at the next start; this one remains until then.
       assert.ok(fs.existsSync(path.join(dataHome, 'kolvex-gui', 'WebView2', 'instances', String(gui.child.pid))));
     } finally {
@@ -265,25 +365,19 @@ describe('kolvex-gui under Xvfb', () => {
 
   it('shows the background of the saved theme from the first frame, never the toolkit grey', async () => {
     const prefsFile = path.join(dataHome, 'kolvex-gui', 'prefs.json');
-    const backgrounds = { dark: '#0f1115', light: '#f4f5f8' };
     for (const theme of ['dark', 'light']) {
       fs.writeFileSync(prefsFile, JSON.stringify({ theme }));
       const gui = startGui();
       try {
-        const g = windowGeometry();  // waits until the window is mapped
-        // The first screenshots, before the page has painted: the window's middle.
+        const g = windowGeometry(gui);  // waits until the window is mapped
+        // From the first screenshot on, before the page paints and after, the
+        // margin shows the theme's background.
         const seen = [];
-        for (let i = 0; i < 3; i++) {
-          const file = screenshot('start-' + theme + '-' + i + '.png');
-          seen.push(regionColours(file, g.x + 100, g.y + 250, g.width - 200, g.height - 400).dominant);
-        }
-        assert.equal(seen[0], backgrounds[theme], theme + ': ' + seen.join(' '));
-        assert.ok(!seen.includes('#f6f5f4'), theme + ': ' + seen.join(' '));
+        for (let i = 0; i < 3; i++) seen.push(marginColour(screenshot(`start-${theme}-${i}.png`), g));
         await gui.waitFor(/\[trace\] page-loaded /);
-        await sleep(1500);
-        xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
-        const ended = await Promise.race([gui.exited, sleep(5000).then(() => null)]);
-        assert.equal(ended && ended.code, 0);
+        seen.push(marginColour(await waitForTitleBar(g, theme), g));
+        assert.deepEqual(seen, Array(seen.length).fill(THEMES[theme].background), theme + ': ' + seen.join(' '));
+        assert.equal((await closeThroughPage(gui, g)).code, 0);
       } finally {
         if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
       }
