@@ -359,6 +359,48 @@ TEST(LineConversion, NumberOpeningAParagraphIsEscaped) {
   EXPECT_EQ(convert_lines_to_markdown(std::move(input), no_lists), "> 2003\\. As the FCC considered\n");
 }
 
+TEST(LineConversion, BlockStartOpeningAParagraphIsEscaped) {
+  MarkdownOptions no_lists;
+  no_lists.emit_lists = false;
+  const struct {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"+ (V, W) is a pair of spaces.", "\\+ (V, W) is a pair of spaces.\n"},
+      {"- a dash that opens the line.", "\\- a dash that opens the line.\n"},
+      {"* a star that opens the line.", "\\* a star that opens the line.\n"},
+      {"> a sign that opens the line.", "\\> a sign that opens the line.\n"},
+      {"# 3 of the lines were kept.", "\\# 3 of the lines were kept.\n"},
+      {"### three of them.", "\\### three of them.\n"},
+      {"---", "\\---\n"},
+      {"___", "\\___\n"},
+      {"```js", "\\```js\n"},
+      {"~~~~", "\\~~~~\n"},
+      {"<div class=x> was the tag.", "\\<div class=x> was the tag.\n"},
+      {"<!-- a comment that runs on.", "\\<!-- a comment that runs on.\n"},
+      {"<custom-tag a=\"1\">", "\\<custom-tag a=\"1\">\n"},
+      // Nothing here opens a block.
+      {"-5 degrees at night, they said.", "-5 degrees at night, they said.\n"},
+      {"+1 for the idea of the group.", "+1 for the idea of the group.\n"},
+      {"#hashtag of the day was long.", "#hashtag of the day was long.\n"},
+      {"<3 is a heart in the messages.", "<3 is a heart in the messages.\n"},
+      {"<b>bold</b> is a tag in running text.", "<b>bold</b> is a tag in running text.\n"},
+      {"*stressed* words in the line.", "*stressed* words in the line.\n"},
+      {"``code`` in the line of text.", "``code`` in the line of text.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert({md_text_line(c.text, 700)}, no_lists), c.want) << c.text;
+
+  // Under a leader line, a rule of equals signs would underline it into a
+  // heading.
+  EXPECT_EQ(convert(stacked({"Preface .......... 5", "==="}), no_lists), "Preface .......... 5\n\\===\n");
+  // The engine's own underline at a line start stays markup.
+  MarkdownOptions underline = no_lists;
+  underline.emit_underline_strike = true;
+  TextLine underlined = md_line({md_item("Tag JS Type Description", 72, 700, ItemStyle{.underline = true}),
+                                 md_item("and the rest of the line.", 220, 700)});
+  EXPECT_EQ(convert({underlined}, underline), "<u>Tag JS Type Description</u> and the rest of the line.\n");
+}
+
 TEST(LineConversion, BulletStyledApartFromItsText) {
   // Only the glyph is bold: the markup goes with it.
   const TextLine line = md_line({md_item("\u2022", 72, 700, ItemStyle{.bold = true}), md_item("We explain", 100, 700)});
