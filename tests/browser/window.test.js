@@ -80,10 +80,12 @@ function xdotoolSearch(...args) {
   }
 }
 
-// The ids of the visible windows whose names match, none when there is none.
-function visibleWindows(name) {
+// The ids of the visible windows whose names match (of that program's
+// process when given), none when there is none.
+function visibleWindows(name, gui) {
+  const of = gui ? ['--all', '--pid', gui.child.pid] : [];
   try {
-    return xdotoolSearch('--onlyvisible', '--name', name).split('\n').filter(Boolean);
+    return xdotoolSearch(...of, '--onlyvisible', '--name', name).split('\n').filter(Boolean);
   } catch (e) {
     if (e.status === 1 && !String(e.stderr).trim()) return [];  // nothing matched
     throw e;
@@ -183,14 +185,20 @@ async function steadyGeometry(gui) {
   throw new Error('the window keeps changing: ' + JSON.stringify(g));
 }
 
-// The process's end, or a failure once it has had a minute: a program that
-// never ends must not hang the test run.
+// The process's end and its window's, or a failure once it has had a
+// minute: a program that never ends must not hang the test run. The X server
+// takes the window down a moment after the process ends; until then it can
+// still cover another and take its clicks.
 function ended(gui) {
   let timer;
   const limit = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error('the program did not end\n' + gui.log())), 60000);
   });
-  return Promise.race([gui.exited, limit]).finally(() => clearTimeout(timer));
+  const gone = gui.exited.then(async (status) => {
+    for (let i = 0; i < 600 && visibleWindows(TITLE, gui).length; i++) await sleep(100);
+    return status;
+  });
+  return Promise.race([gone, limit]).finally(() => clearTimeout(timer));
 }
 
 // Clicks the page's close button, which works once the page has painted (the
@@ -370,13 +378,24 @@ describe('kolvex-gui under Xvfb', () => {
       const gui = startGui();
       try {
         const g = windowGeometry(gui);  // waits until the window is mapped
-        // From the first screenshot on, before the page paints and after, the
-        // margin shows the theme's background.
-        const seen = [];
-        for (let i = 0; i < 3; i++) seen.push(marginColour(screenshot(`start-${theme}-${i}.png`), g));
+        // Whenever the screenshots come, before the page paints or after:
+        // until the page paints (no title bar yet), the window shows the saved
+        // theme's background; the page then paints its dark defaults until
+        // its preferences arrive, then the saved theme. Never the toolkit grey.
+        const want = THEMES[theme].background;
+        const frames = [];
+        for (let i = 0; i < 5; i++) {
+          const file = screenshot(`start-${theme}-${i}.png`);
+          const bar = regionColours(file, g.x + 60, g.y + 3, g.width - 260, 24).dominant;
+          frames.push({ margin: marginColour(file, g), painted: bar === THEMES.dark.bar || bar === THEMES.light.bar });
+        }
         await gui.waitFor(/\[trace\] page-loaded /);
-        seen.push(marginColour(await waitForTitleBar(g, theme), g));
-        assert.deepEqual(seen, Array(seen.length).fill(THEMES[theme].background), theme + ': ' + seen.join(' '));
+        frames.push({ margin: marginColour(await waitForTitleBar(g, theme), g), painted: true, ready: true });
+        const seen = theme + ': ' + JSON.stringify(frames);
+        for (const f of frames) {
+          if (!f.painted || f.ready) assert.equal(f.margin, want, seen);
+          else assert.ok([want, THEMES.dark.background].includes(f.margin), seen);
+        }
         assert.equal((await closeThroughPage(gui, g)).code, 0);
       } finally {
         if (gui.child.exitCode === null) gui.child.kill('SIGKILL');
