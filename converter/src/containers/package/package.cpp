@@ -93,6 +93,19 @@ Result<void> Package::charge(std::string_view name, std::uint64_t size) {
   return {};
 }
 
+ConvertError Package::failed_read_error(std::string_view name, const FailedRead& failed) {
+  switch (failed.kind) {
+    case FailedRead::Kind::Corrupt:
+      return malformed_error(name, "corrupt archive entry: " + failed.detail);
+    case FailedRead::Kind::OverEntryCap:
+      return ConvertError::resource_limit(limits::name::max_entry_bytes,
+                                          std::string(name) + " exceeds the decompression cap");
+    case FailedRead::Kind::OverBudget:
+      break;
+  }
+  return over_budget(name);
+}
+
 Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::string_view name, bool copy_stored) {
   ZipEntry* entry = archive_.find(name);
   if (!entry) return std::optional<ZipArchive::ReadResult>();
@@ -107,17 +120,8 @@ Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::s
   if (entry->uncompressed_size > entry_cap) return unexpected(declared_over_cap(*entry, name));
 
   const EntryDataKey key = data_key(*entry);
-  if (const auto failed = failed_reads_.find(key); failed != failed_reads_.end()) {
-    switch (failed->second.kind) {
-      case FailedRead::Kind::Corrupt:
-        return unexpected(malformed_error(name, "corrupt archive entry: " + failed->second.detail));
-      case FailedRead::Kind::OverEntryCap:
-        return unexpected(ConvertError::resource_limit(limits::name::max_entry_bytes,
-                                                       std::string(name) + " exceeds the decompression cap"));
-      case FailedRead::Kind::OverBudget:
-        return unexpected(over_budget(name));
-    }
-  }
+  if (const auto failed = failed_reads_.find(key); failed != failed_reads_.end())
+    return unexpected(failed_read_error(name, failed->second));
   // What the entry is known to hold (its declared size at least) and the
   // budget no longer covers is refused before anything is inflated.
   const std::uint64_t remaining = used_bytes_ >= total_cap ? 0 : total_cap - used_bytes_;
@@ -127,18 +131,13 @@ Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::s
   std::uint64_t produced = 0;
   auto read = archive_.read(*entry, *data_offset, static_cast<std::size_t>(limit), produced, copy_stored);
   used_bytes_ = kolvex::saturating_add(used_bytes_, produced);
-  if (!read) {
-    failed_reads_.emplace(key, FailedRead{FailedRead::Kind::Corrupt, read.error()});
-    return unexpected(malformed_error(name, "corrupt archive entry: " + read.error()));
-  }
-  if (read->over_limit) {
-    if (limit == entry_cap) {
-      failed_reads_.emplace(key, FailedRead{FailedRead::Kind::OverEntryCap, {}});
-      return unexpected(ConvertError::resource_limit(limits::name::max_entry_bytes,
-                                                     std::string(name) + " exceeds the decompression cap"));
-    }
-    failed_reads_.emplace(key, FailedRead{FailedRead::Kind::OverBudget, {}});
-    return unexpected(over_budget(name));
+  if (!read || read->over_limit) {
+    FailedRead failed{FailedRead::Kind::OverBudget, {}};
+    if (!read) failed = FailedRead{FailedRead::Kind::Corrupt, std::move(read).error()};
+    else if (limit == entry_cap) failed.kind = FailedRead::Kind::OverEntryCap;
+    const ConvertError error = failed_read_error(name, failed);
+    failed_reads_.emplace(key, std::move(failed));
+    return unexpected(error);
   }
   read_sizes_.insert_or_assign(key, read->data().size());
   return std::optional<ZipArchive::ReadResult>(std::move(*read));

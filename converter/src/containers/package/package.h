@@ -82,6 +82,7 @@ class Package {
     Kind kind = Kind::Corrupt;
     std::string detail;  // the archive's description of a corrupt entry
   };
+  static ConvertError failed_read_error(std::string_view name, const FailedRead& failed);
 
   ZipArchive archive_;
   PackageLimits limits_;
