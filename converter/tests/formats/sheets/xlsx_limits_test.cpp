@@ -53,23 +53,38 @@ TEST(XlsxLimits, AFormatRepeatingATextIsRefusedBeforeItIsBuilt) {
             ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
 }
 
+// A sheet listed a thousand times whose part, or whose relationships part
+// (parsed again for checkboxes at each listing), holds a megabyte: refused
+// before the first parse.
 TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
-  std::string part = worksheet_part(std::string(1 << 20, ' '));
+  const std::string blank(1 << 20, ' ');
+  const struct {
+    const char* name;
+    std::string part;
+    std::optional<std::string> rels;
+  } cases[] = {
+      {"large sheet part", worksheet_part(blank), std::nullopt},
+      {"large relationships", worksheet_part(""), blank},
+  };
   std::string sheets;
   for (int k = 0; k < 1000; ++k) sheets += "<sheet name=\"S" + std::to_string(k) + "\" r:id=\"rId1\"/>";
-  ZipWriter zip;
-  zip.add("_rels/.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"" + std::string(office_rels_ns) +
-              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-  zip.add("xl/workbook.xml", "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" +
-                                 std::string(office_rels_ns) + "\"><sheets>" + sheets + "</sheets></workbook>");
-  zip.add("xl/_rels/workbook.xml.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"t\" Target=\"worksheets/s.xml\"/></Relationships>");
-  zip.add("xl/worksheets/s.xml", part);
-  EXPECT_EQ(error_of(zip.finish()),
-            ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"));
+  for (const auto& c : cases) {
+    ZipWriter zip;
+    zip.add("_rels/.rels",
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"" + std::string(office_rels_ns) +
+                "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    zip.add("xl/workbook.xml", "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" +
+                                   std::string(office_rels_ns) + "\"><sheets>" + sheets + "</sheets></workbook>");
+    zip.add("xl/_rels/workbook.xml.rels",
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"t\" Target=\"worksheets/s.xml\"/></Relationships>");
+    zip.add("xl/worksheets/s.xml", c.part);
+    if (c.rels) zip.add("xl/worksheets/_rels/s.xml.rels", *c.rels);
+    EXPECT_EQ(error_of(zip.finish()),
+              ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"))
+        << c.name;
+  }
 }
 
 // A workbook listing sheet parts by index, any part any number of times,
