@@ -34,6 +34,7 @@ int run_case(const HostileCase& c, int report) {
   if (write(report, &seconds, sizeof seconds) != sizeof seconds) return 3;
   if (c.outcome == HostileCase::Outcome::Converts) return md ? 0 : 2;
   if (md) return 1;
+  if (c.outcome == HostileCase::Outcome::Unreadable) return md.error().kind() == converter::ConvertError::Kind::Malformed ? 0 : 2;
   const auto* limit = md.error().get_if<converter::errors::ResourceLimit>();
   namespace name = converter::limits::name;
   using O = HostileCase::Outcome;
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
                                        : c.outcome == O::ReadLimit   ? "read limit"
                                        : c.outcome == O::GridLimit   ? "grid limit"
                                        : c.outcome == O::PageLimit   ? "page limit"
+                                       : c.outcome == O::Unreadable  ? "unreadable"
                                                                      : "input limit")
                           : code == 1 ? "CONVERTED PAST THE LIMIT"
                           : code == 2 ? "UNEXPECTED RESULT"

@@ -19,6 +19,7 @@ struct HostileCase {
     ReadLimit,    // records read again past their budget: ResourceLimit max_read_bytes
     GridLimit,    // sheets listed past the grid: ResourceLimit max_grid_slots
     PageLimit,    // more items than one PDF page may hold: ResourceLimit max_page_items
+    Unreadable,   // every listed part fails to read, each once: Malformed
   };
   std::string_view name;
   converter::DocumentFormat format;

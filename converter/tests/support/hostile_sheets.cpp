@@ -150,9 +150,10 @@ std::string xlsb_sheet(std::size_t cells, std::uint32_t style) {
   return sheet;
 }
 
-// An XLSB package whose workbook lists sheet1.bin `listings` times.
-Bytes xlsb_package(std::size_t listings, const std::string& sheet, const std::string& styles,
-                   const std::string& strings = {}) {
+// An XLSB package whose workbook lists sheet1.bin `listings` times; the
+// sheet's entries (its part first) are `sheet_parts`.
+Bytes xlsb_package_of(std::size_t listings, std::vector<ZipEntryLayout> sheet_parts, const std::string& styles,
+                      const std::string& strings = {}) {
   const std::string rels_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::string book;
   rec12(book, 131, "");
@@ -182,8 +183,43 @@ Bytes xlsb_package(std::size_t listings, const std::string& sheet, const std::st
   zip.add("xl/_rels/workbook.bin.rels", rels);
   if (!styles.empty()) zip.add("xl/styles.bin", styles);
   if (!strings.empty()) zip.add("xl/sharedStrings.bin", strings);
-  zip.add("xl/worksheets/sheet1.bin", sheet);
+  for (ZipEntryLayout& part : sheet_parts) zip.add(std::move(part));
   return zip.finish();
+}
+
+Bytes xlsb_package(std::size_t listings, const std::string& sheet, const std::string& styles,
+                   const std::string& strings = {}) {
+  return xlsb_package_of(listings, {zip_entry("xl/worksheets/sheet1.bin", sheet)}, styles, strings);
+}
+
+// An XLSX package whose workbook lists worksheets/s.xml `listings` times;
+// the sheet's entries (its part first) are `sheet_parts`.
+Bytes xlsx_package_of(std::size_t listings, std::vector<ZipEntryLayout> sheet_parts, const std::string& strings = {}) {
+  const std::string rels_ns(office_rels_ns);
+  std::string sheets;
+  for (std::size_t i = 0; i < listings; ++i) sheets += "<sheet name=\"S" + std::to_string(i) + "\" r:id=\"rId1\"/>";
+  ZipWriter zip;
+  zip.add("_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"r1\" Type=\"" + rels_ns +
+              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  zip.add("xl/workbook.xml", "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" + rels_ns +
+                                 "\"><sheets>" + sheets + "</sheets></workbook>");
+  std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rId1\" Type=\"" + rels_ns + "/worksheet\" Target=\"worksheets/s.xml\"/>";
+  if (!strings.empty()) {
+    rels += "<Relationship Id=\"rS\" Type=\"" + rels_ns + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    zip.add("xl/sharedStrings.xml", strings);
+  }
+  zip.add("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+  for (ZipEntryLayout& part : sheet_parts) zip.add(std::move(part));
+  return zip.finish();
+}
+
+ZipEntryLayout failing_checksum(std::string name, std::uint64_t white_space) {
+  ZipEntryLayout part = filled_entry(std::move(name), white_space, ' ', 10);
+  part.crc = ~*part.crc;
+  return part;
 }
 
 // An OfficeArt shape container anchored at (row, col).
@@ -384,24 +420,28 @@ std::vector<std::uint8_t> make_xlsb_long_text_sheet_listed_many_times(std::size_
 }
 
 std::vector<std::uint8_t> make_xlsx_long_text_sheet_listed_many_times(std::size_t listings, std::size_t chars) {
-  const std::string rels_ns(office_rels_ns);
-  std::string sheets;
-  for (std::size_t i = 0; i < listings; ++i) sheets += "<sheet name=\"S" + std::to_string(i) + "\" r:id=\"rId1\"/>";
-  ZipWriter zip;
-  zip.add("_rels/.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"r1\" Type=\"" + rels_ns +
-              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-  zip.add("xl/workbook.xml", "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" + rels_ns +
-                                 "\"><sheets>" + sheets + "</sheets></workbook>");
-  zip.add("xl/_rels/workbook.xml.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"" + rels_ns + "/worksheet\" Target=\"worksheets/s.xml\"/>"
-          "<Relationship Id=\"rS\" Type=\"" + rels_ns + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-          "</Relationships>");
-  zip.add("xl/sharedStrings.xml", shared_strings_part({std::string(chars, 'x')}));
-  zip.add("xl/worksheets/s.xml", worksheet_part("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"));
-  return zip.finish();
+  return xlsx_package_of(
+      listings, {zip_entry("xl/worksheets/s.xml", worksheet_part("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"))},
+      shared_strings_part({std::string(chars, 'x')}));
+}
+
+std::vector<std::uint8_t> make_xlsx_sheet_failing_checksum(std::uint64_t white_space, std::size_t listings) {
+  return xlsx_package_of(listings, {failing_checksum("xl/worksheets/s.xml", white_space)});
+}
+
+std::vector<std::uint8_t> make_xlsb_sheet_failing_checksum(std::uint64_t white_space, std::size_t listings) {
+  return xlsb_package_of(listings, {failing_checksum("xl/worksheets/sheet1.bin", white_space)}, "");
+}
+
+std::vector<std::uint8_t> make_xlsx_white_space_sheet_rels(std::uint64_t white_space, std::size_t listings) {
+  return xlsx_package_of(listings, {zip_entry("xl/worksheets/s.xml", worksheet_part("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")),
+                                    filled_entry("xl/worksheets/_rels/s.xml.rels", white_space, ' ')});
+}
+
+std::vector<std::uint8_t> make_xlsb_white_space_sheet_rels(std::uint64_t white_space, std::size_t listings) {
+  return xlsb_package_of(listings, {zip_entry("xl/worksheets/sheet1.bin", xlsb_sheet(1, 0)),
+                                    filled_entry("xl/worksheets/_rels/sheet1.bin.rels", white_space, ' ')},
+                         "");
 }
 
 std::vector<std::uint8_t> make_doc_wide_table_row(std::size_t cells) {

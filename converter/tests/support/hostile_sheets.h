@@ -44,6 +44,20 @@ std::vector<std::uint8_t> make_xls_long_text_sheet_named_many_times(std::size_t 
 std::vector<std::uint8_t> make_xlsb_long_text_sheet_listed_many_times(std::size_t listings, std::size_t chars);
 std::vector<std::uint8_t> make_xlsx_long_text_sheet_listed_many_times(std::size_t listings, std::size_t chars);
 
+// A workbook listing one sheet `listings` times whose part is `white_space`
+// blank bytes that fail their checksum and declare 10 bytes: XLSX and XLSB.
+// Full size 100 MiB listed 10,000 times: every listing inflated the part
+// again, uncharged (0.35 s a listing).
+std::vector<std::uint8_t> make_xlsx_sheet_failing_checksum(std::uint64_t white_space, std::size_t listings);
+std::vector<std::uint8_t> make_xlsb_sheet_failing_checksum(std::uint64_t white_space, std::size_t listings);
+
+// A workbook listing one small sheet `listings` times whose relationships
+// part is `white_space` blank bytes, honestly sized: XLSX and XLSB. Full
+// size 100 MiB listed 10,000 times: the checkbox reader parsed the
+// relationships again at every listing, uncharged (0.4 s a listing).
+std::vector<std::uint8_t> make_xlsx_white_space_sheet_rels(std::uint64_t white_space, std::size_t listings);
+std::vector<std::uint8_t> make_xlsb_white_space_sheet_rels(std::uint64_t white_space, std::size_t listings);
+
 // A Word 97 document holding one table row of `cells` one-letter cells.
 std::vector<std::uint8_t> make_doc_wide_table_row(std::size_t cells);
 

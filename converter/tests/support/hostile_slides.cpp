@@ -256,6 +256,15 @@ Bytes make_pptx_slide_declared_small(std::size_t xml_bytes, std::size_t listings
   return zip.finish();
 }
 
+Bytes make_pptx_slide_failing_checksum(std::uint64_t white_space, std::size_t listings) {
+  ZipWriter zip;
+  add_pptx_listing_one_slide(zip, listings);
+  ZipEntryLayout slide = filled_entry("ppt/slides/slide1.xml", white_space, ' ', 10);
+  slide.crc = ~*slide.crc;
+  zip.add(std::move(slide));
+  return zip.finish();
+}
+
 Bytes make_rtf_huge_uc(std::size_t bytes) {
   return bytes_of("{\\rtf1 before{\\uc2000000000\\u8364 " + repeat("abcdefgh", bytes / 8) + "}\\u8364?after}");
 }

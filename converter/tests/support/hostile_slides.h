@@ -43,6 +43,12 @@ Bytes make_pptx_nested_notes(std::size_t depth, std::size_t listings);
 Bytes make_pptx_slide_declared_small(std::size_t xml_bytes, std::size_t listings,
                                      std::optional<std::uint64_t> declared = std::nullopt);
 
+// PPTX: one slide of `white_space` blank bytes that fails its checksum and
+// declares 10 bytes, listed `listings` times. Full size 100 MiB listed
+// 10,000 times (129 KB): every listing inflated the slide again, uncharged
+// (0.36 s a listing), before the deck was found to have no readable slide.
+Bytes make_pptx_slide_failing_checksum(std::uint64_t white_space, std::size_t listings);
+
 // RTF: \uc2000000000 before a run of `bytes` ordinary characters. Full size
 // 1.5 MB: the run was measured again at every fallback byte (about 15
 // minutes).

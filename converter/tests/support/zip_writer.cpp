@@ -62,9 +62,14 @@ ZipBytes deflate_raw(std::string_view data, int level) {
 }
 
 ZipEntryLayout zero_entry(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared) {
+  return filled_entry(std::move(name), size, 0, declared);
+}
+
+ZipEntryLayout filled_entry(std::string name, std::uint64_t size, std::uint8_t byte,
+                            std::optional<std::uint64_t> declared) {
   z_stream zs{};
   if (deflateInit2(&zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK) throw std::runtime_error("deflateInit2");
-  static const std::vector<Bytef> zeros(1 << 20, 0);
+  const std::vector<Bytef> zeros(1 << 20, byte);
   ZipBytes out;
   Bytef buf[1 << 16];
   std::uint64_t left = size;

@@ -23,6 +23,9 @@ struct ZipEntryLayout;
 // An entry of `size` zero bytes, deflated without building the data (for
 // decompression limits and bombs). `declared` overrides the size written.
 ZipEntryLayout zero_entry(std::string name, std::uint64_t size, std::optional<std::uint64_t> declared = std::nullopt);
+// The same with `size` copies of another byte (white space for XML parts).
+ZipEntryLayout filled_entry(std::string name, std::uint64_t size, std::uint8_t byte,
+                            std::optional<std::uint64_t> declared = std::nullopt);
 
 struct ZipEntryLayout {
   std::string name;

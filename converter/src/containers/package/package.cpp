@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/numeric.h"
 #include "conversion_limits.h"
 #include "containers/xml/xml_parser.h"
 
@@ -18,6 +19,17 @@ kolvex::Unexpected<ConvertError> unreadable(std::string_view name, std::string_v
 }
 
 bool is_resource_limit(const ConvertError& e) { return e.kind() == ConvertError::Kind::ResourceLimit; }
+
+ConvertError over_budget(std::string_view name) {
+  return ConvertError::resource_limit(limits::name::max_total_bytes,
+                                      std::string(name) + " exceeds the archive's remaining decompression budget");
+}
+
+ConvertError declared_over_cap(const ZipEntry& entry, std::string_view name) {
+  return ConvertError::resource_limit(
+      limits::name::max_entry_bytes,
+      std::string(name) + " declares " + std::to_string(entry.uncompressed_size) + " decompressed bytes");
+}
 
 EntryDataKey data_key(const ZipEntry& entry) {
   return EntryDataKey{entry.local_header_offset, entry.compressed_size, entry.uncompressed_size, entry.crc32,
@@ -68,22 +80,30 @@ std::optional<std::uint64_t> entry_charge_size(const Package& package, std::stri
 Result<void> charge_like_read(Package& package, std::string_view raw_name) {
   const std::string_view name = strip_leading_slashes(raw_name);
   const ZipEntry* entry = package.archive_.find(name);
-  if (!entry || package.entry_cache_.contains(name)) return {};
-  const std::uint64_t entry_cap = package.limits_.max_entry_bytes;
-  const std::uint64_t total_cap = package.limits_.max_total_bytes;
-  if (entry->uncompressed_size > entry_cap)
-    return unexpected(ConvertError::resource_limit(
-        limits::name::max_entry_bytes,
-        std::string(name) + " declares " + std::to_string(entry->uncompressed_size) + " decompressed bytes"));
-  const std::uint64_t size = *entry_charge_size(package, name);
-  const std::uint64_t remaining = package.used_bytes_ >= total_cap ? 0 : total_cap - package.used_bytes_;
-  if (size > remaining)
-    return unexpected(
-        ConvertError::resource_limit(limits::name::max_total_bytes,
-                                     std::string(name) + " exceeds the archive's remaining decompression budget"));
-  package.used_bytes_ += size;
-  package.entry_cache_.emplace(std::string(name), nullptr);
+  if (!entry) return {};
+  if (entry->uncompressed_size > package.limits_.max_entry_bytes) return unexpected(declared_over_cap(*entry, name));
+  return package.charge(name, *entry_charge_size(package, name));
+}
+
+Result<void> Package::charge(std::string_view name, std::uint64_t size) {
+  const std::uint64_t total_cap = limits_.max_total_bytes;
+  const std::uint64_t remaining = used_bytes_ >= total_cap ? 0 : total_cap - used_bytes_;
+  if (size > remaining) return unexpected(over_budget(name));
+  used_bytes_ += size;
   return {};
+}
+
+ConvertError Package::failed_read_error(std::string_view name, const FailedRead& failed) {
+  switch (failed.kind) {
+    case FailedRead::Kind::Corrupt:
+      return malformed_error(name, "corrupt archive entry: " + failed.detail);
+    case FailedRead::Kind::OverEntryCap:
+      return ConvertError::resource_limit(limits::name::max_entry_bytes,
+                                          std::string(name) + " exceeds the decompression cap");
+    case FailedRead::Kind::OverBudget:
+      break;
+  }
+  return over_budget(name);
 }
 
 Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::string_view name, bool copy_stored) {
@@ -97,37 +117,39 @@ Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::s
   if (entry->aes) return unreadable(name, "provided password is incorrect");
   const std::uint64_t entry_cap = limits_.max_entry_bytes;
   const std::uint64_t total_cap = limits_.max_total_bytes;
-  if (entry->uncompressed_size > entry_cap)
-    return unexpected(ConvertError::resource_limit(
-        limits::name::max_entry_bytes,
-        std::string(name) + " declares " + std::to_string(entry->uncompressed_size) + " decompressed bytes"));
+  if (entry->uncompressed_size > entry_cap) return unexpected(declared_over_cap(*entry, name));
 
-  // An entry charged before is read again within its own cap only.
-  const bool charged = entry_cache_.contains(name);
+  const EntryDataKey key = data_key(*entry);
+  if (const auto failed = failed_reads_.find(key); failed != failed_reads_.end())
+    return unexpected(failed_read_error(name, failed->second));
+  // What the entry is known to hold (its declared size at least) and the
+  // budget no longer covers is refused before anything is inflated.
   const std::uint64_t remaining = used_bytes_ >= total_cap ? 0 : total_cap - used_bytes_;
-  const std::uint64_t limit = charged ? entry_cap : std::min(remaining, entry_cap);
-  auto read = archive_.read(*entry, *data_offset, static_cast<std::size_t>(limit), copy_stored);
-  if (!read) return unexpected(malformed_error(name, "corrupt archive entry: " + read.error()));
-  if (read->over_limit) {
-    if (limit == entry_cap)
-      return unexpected(ConvertError::resource_limit(limits::name::max_entry_bytes,
-                                                     std::string(name) + " exceeds the decompression cap"));
-    return unexpected(
-        ConvertError::resource_limit(limits::name::max_total_bytes,
-                                     std::string(name) + " exceeds the archive's remaining decompression budget"));
+  if (*entry_charge_size(*this, name) > remaining) return unexpected(over_budget(name));
+
+  const std::uint64_t limit = std::min(remaining, entry_cap);
+  std::uint64_t produced = 0;
+  auto read = archive_.read(*entry, *data_offset, static_cast<std::size_t>(limit), produced, copy_stored);
+  used_bytes_ = kolvex::saturating_add(used_bytes_, produced);
+  if (!read || read->over_limit) {
+    FailedRead failed{FailedRead::Kind::OverBudget, {}};
+    if (!read) failed = FailedRead{FailedRead::Kind::Corrupt, std::move(read).error()};
+    else if (limit == entry_cap) failed.kind = FailedRead::Kind::OverEntryCap;
+    const ConvertError error = failed_read_error(name, failed);
+    failed_reads_.emplace(key, std::move(failed));
+    return unexpected(error);
   }
-  read_sizes_.insert_or_assign(data_key(*entry), read->data().size());
-  if (!charged) {
-    used_bytes_ += read->data().size();
-    entry_cache_.emplace(std::string(name), nullptr);
-  }
+  read_sizes_.insert_or_assign(key, read->data().size());
   return std::optional<ZipArchive::ReadResult>(std::move(*read));
 }
 
 Result<std::optional<Package::PartBytes>> Package::read_for_parse(std::string_view raw_name) {
   const std::string_view name = strip_leading_slashes(raw_name);
-  if (auto it = entry_cache_.find(name); it != entry_cache_.end() && it->second)
+  // A kept buffer is not inflated again, but each parse of it is charged.
+  if (auto it = entry_cache_.find(name); it != entry_cache_.end()) {
+    TRY(charge(name, it->second->size()));
     return std::optional<PartBytes>(PartBytes{it->second, {}});
+  }
   TRY_ASSIGN(auto read, read_archive_entry(name, false));
   if (!read) return std::optional<PartBytes>();
   return std::optional<PartBytes>(PartBytes{nullptr, std::move(*read)});
@@ -151,7 +173,7 @@ Result<std::optional<XmlNode>> Package::parse_part(std::string_view name, Parse&
 
 Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view raw_name) {
   const std::string_view name = strip_leading_slashes(raw_name);
-  if (auto it = package.entry_cache_.find(name); it != package.entry_cache_.end() && it->second)
+  if (auto it = package.entry_cache_.find(name); it != package.entry_cache_.end())
     return std::optional<SharedBytes>(it->second);
   TRY_ASSIGN(auto read, package.read_archive_entry(name, true));
   if (!read) return std::optional<SharedBytes>();

@@ -65,23 +65,35 @@ class Package {
   };
 
   // Reads an entry from the archive under every test and limit, charging
-  // it unless it was charged before. A stored entry is viewed in place
-  // unless `copy_stored`.
+  // every byte inflated, whether the read succeeds or not. A stored entry
+  // is viewed in place unless `copy_stored`.
   Result<std::optional<ZipArchive::ReadResult>> read_archive_entry(std::string_view name, bool copy_stored);
   Result<std::optional<PartBytes>> read_for_parse(std::string_view name);
   // The entry parsed by `parse`; absent as read_xml_part says.
   template <class Parse>
   Result<std::optional<XmlNode>> parse_part(std::string_view name, Parse&& parse);
+  // Adds `size` bytes of the entry to the budget, or refuses them.
+  Result<void> charge(std::string_view name, std::uint64_t size);
+
+  // How a read failed once it had inflated data: the same answer is given
+  // for every name of the data key, without inflating it again.
+  struct FailedRead {
+    enum class Kind { Corrupt, OverEntryCap, OverBudget };
+    Kind kind = Kind::Corrupt;
+    std::string detail;  // the archive's description of a corrupt entry
+  };
+  static ConvertError failed_read_error(std::string_view name, const FailedRead& failed);
 
   ZipArchive archive_;
   PackageLimits limits_;
   // What the data of each key held when read in full, for every name that
   // shares it: a declared size is only what the record says.
   std::map<EntryDataKey, std::uint64_t> read_sizes_;
-  // Every entry read and charged; a null buffer for a part that was parsed
-  // and let go (read again, it is decompressed again but not charged again).
-  // used_bytes_ is the sum of their sizes.
+  std::map<EntryDataKey, FailedRead> failed_reads_;
+  // The entries read as bytes, kept for the callers that hold them.
   std::map<std::string, SharedBytes, std::less<>> entry_cache_;
+  // Every byte inflated or parsed: first reads, reads again and failed
+  // reads alike.
   std::uint64_t used_bytes_ = 0;
 
   friend Result<Package> open_package_with_limits(std::span<const std::uint8_t> bytes, PackageLimits limits);
@@ -126,14 +138,15 @@ std::optional<std::uint64_t> entry_size_beyond_declared(const Package& package, 
 // no such entry. Reads nothing.
 std::optional<std::uint64_t> entry_charge_size(const Package& package, std::string_view name);
 
-// Charges the entry to the budget as reading it would, without reading it,
+// Charges the entry to the budget as parsing it would, without reading it,
 // for a name whose data key is that of an entry read in full: its
-// entry_charge_size. The ResourceLimit errors are those of a read.
+// entry_charge_size, each time. The ResourceLimit errors are those of a read.
 Result<void> charge_like_read(Package& package, std::string_view name);
 
 // The entry's bytes, nothing when the archive has no such entry, or the
 // error (Malformed for unreadable or corrupt entries, ResourceLimit for the
-// limits). Names lose their leading '/' characters.
+// limits). Names lose their leading '/' characters. The bytes are kept and
+// come back without a charge; a read that failed fails again at once.
 Result<std::optional<SharedBytes>> read_entry(Package& package, std::string_view name);
 
 // As read_entry, but every error other than a ResourceLimit counts as absent.
@@ -141,7 +154,7 @@ Result<std::optional<SharedBytes>> read_optional_entry(Package& package, std::st
 
 // The parsed part; a missing, unreadable or malformed part is absent, and
 // only ResourceLimit errors are returned. The part's bytes are charged to
-// the package once but not kept after the parse.
+// the package at every parse and not kept after it.
 Result<std::optional<XmlNode>> read_xml_part(Package& package, std::string_view name);
 
 // read_xml_part for an XHTML document (parse_xhtml: the XHTML 1.x named

@@ -56,9 +56,11 @@ constexpr std::uint64_t max_deflate_ratio = 1032;
 // kept as is when the stream fills it exactly. Otherwise, and once the hint
 // proves short, the output goes to chunks that grow with the data and then
 // into one buffer of exactly the size produced; output over the limit is
-// dropped unkept.
+// dropped unkept. `produced` counts every byte that came out, kept or not,
+// even when the stream then fails.
 kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data, std::uint64_t csize,
-                                                       std::size_t limit, std::uint64_t declared_size) {
+                                                       std::size_t limit, std::uint64_t declared_size,
+                                                       std::uint64_t& produced_total) {
   const std::size_t cap = limit + 1;
   Inflated result;
   if (csize == 0 && declared_size == 0) {  // an empty entry written without a stream
@@ -90,6 +92,7 @@ kolvex::Expected<Inflated, std::string> inflate_capped(const std::uint8_t* data,
       zs.avail_out = static_cast<uInt>(room);
       const int rc = inflate(&zs, Z_NO_FLUSH);
       filled += room - zs.avail_out;
+      produced_total += room - zs.avail_out;
       if (rc == Z_STREAM_END) {
         result.ended = true;
         return {};
@@ -282,6 +285,7 @@ kolvex::Expected<std::uint64_t, ZipArchive::Error> ZipArchive::locate_data(ZipEn
 
 kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(const ZipEntry& entry,
                                                                            std::uint64_t data_offset, std::size_t limit,
+                                                                           std::uint64_t& produced,
                                                                            bool copy_stored) const {
   if (data_offset > bytes_.size() || bytes_.size() - data_offset < entry.compressed_size)
     return err("entry data runs past the end of the archive");
@@ -293,6 +297,7 @@ kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(con
       result.over_limit = true;
       return result;
     }
+    produced += csize;
     if (copy_stored) {
       result.bytes = exact_buffer(static_cast<std::size_t>(csize));
       if (csize) std::memcpy(result.bytes.data(), data, static_cast<std::size_t>(csize));
@@ -300,7 +305,7 @@ kolvex::Expected<ZipArchive::ReadResult, ZipArchive::Error> ZipArchive::read(con
       result.in_place = std::span<const std::uint8_t>(data, static_cast<std::size_t>(csize));
     }
   } else {
-    auto inflated = inflate_capped(data, csize, limit, entry.uncompressed_size);
+    auto inflated = inflate_capped(data, csize, limit, entry.uncompressed_size, produced);
     if (!inflated) return kolvex::unexpected(std::move(inflated).error());
     if (!inflated->ended) {
       result.over_limit = true;

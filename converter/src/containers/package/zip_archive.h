@@ -67,9 +67,10 @@ class ZipArchive {
   // Decompresses the entry (stored or Deflate) until its data ends or more
   // than `limit` bytes come out. At the end of the data the CRC-32 and the
   // size are checked. With `copy_stored` false a stored entry is not copied:
-  // its result views the archive's buffer.
+  // its result views the archive's buffer. `produced` grows by the bytes
+  // inflated or copied, whether the read succeeds or not.
   kolvex::Expected<ReadResult, Error> read(const ZipEntry& entry, std::uint64_t data_offset, std::size_t limit,
-                                           bool copy_stored = true) const;
+                                           std::uint64_t& produced, bool copy_stored = true) const;
 
  private:
   std::span<const std::uint8_t> bytes_;

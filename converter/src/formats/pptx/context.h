@@ -18,9 +18,9 @@
 
 namespace converter {
 
-// Bytes of the parts parsed, repeats included. The package charges a part
-// only on its first read, so a part named a million times would otherwise
-// be decompressed and parsed a million times for free.
+// Bytes of the parts parsed, repeats included: every listed slide before
+// the first is read, so that a slide listed a million times is refused at
+// once, and each parse of a kept part a frame draws.
 class PptxPartCharges {
  public:
   explicit PptxPartCharges(std::uint64_t limit) : limit_(limit) {}

@@ -72,21 +72,6 @@ struct Presentation {
   PptxRelatedParts related_parts{};
 };
 
-Result<Relationships> charged_relationships(Presentation& pres, const std::string& part) {
-  const std::string rels_path = relationships_part_path(part);
-  TRY(pres.charges.charge_entry(pres.package, rels_path));
-  TRY_ASSIGN(Relationships rels, parse_relationships(pres.package, rels_path));
-  TRY(pres.charges.settle_entry(pres.package, rels_path));
-  return rels;
-}
-
-Result<std::optional<XmlNode>> charged_part(Presentation& pres, const std::string& path) {
-  TRY(pres.charges.charge_entry(pres.package, path));
-  TRY_ASSIGN(auto part, read_xml_part(pres.package, path));
-  TRY(pres.charges.settle_entry(pres.package, path));
-  return part;
-}
-
 // The slide's layout and master, each part read once per conversion.
 Result<std::pair<const PptxLayout*, const PptxMaster*>> layout_and_master(Presentation& pres,
                                                                           const Relationships& rels,
@@ -151,9 +136,9 @@ std::unordered_map<const XmlNode*, const XmlNode*> first_placeholders(std::span<
 
 Result<std::vector<Block>> notes_blocks(Presentation& pres, const std::string& notes_path, OutputBudget& budget) {
   std::vector<Block> blocks;
-  TRY_ASSIGN(auto part, charged_part(pres, notes_path));
+  TRY_ASSIGN(auto part, read_xml_part(pres.package, notes_path));
   if (!part) return blocks;
-  TRY_ASSIGN(const Relationships notes_rels, charged_relationships(pres, notes_path));
+  TRY_ASSIGN(const Relationships notes_rels, parse_relationships(pres.package, relationships_part_path(notes_path)));
   PptxContext ctx{pres.package,      notes_rels,   notes_path, pres.assets,  pres.default_levels,
                   pres.list_counter, pres.anchors, nullptr,    nullptr,      pres.charges,
                   budget,            pres.related_parts};
@@ -221,7 +206,7 @@ Result<Document> read_pptx(ByteView bytes, OutputBudget& budget) {
   std::vector<Relationships> slide_rels;
   slide_rels.reserve(slide_paths.size());
   for (const std::string& path : slide_paths) {
-    TRY_ASSIGN(Relationships rels, charged_relationships(pres, path));
+    TRY_ASSIGN(Relationships rels, parse_relationships(pres.package, relationships_part_path(path)));
     slide_rels.push_back(std::move(rels));
   }
   std::set<std::string, std::less<>> linked;

@@ -37,8 +37,9 @@ TEST(PackageDataKey, AliasesShareTheirKey) {
   EXPECT_EQ(std::string((**b)->begin(), (**b)->end()), "same");
 }
 
-// Charging a name stands for reading it: the budget runs out at the same
-// name with the same error, and a name charged or read before costs nothing.
+// Charging a name stands for parsing it: the budget runs out at the same
+// name with the same error, and a name charged or parsed before costs it
+// again.
 TEST(PackageDataKey, ChargingLikeReading) {
   const std::string text(1000, 'x');
   test_support::ZipWriter zip;
@@ -50,10 +51,10 @@ TEST(PackageDataKey, ChargingLikeReading) {
     auto charging = open_package_with_limits(bytes, PackageLimits{limits::max_entry_bytes, budget});
     ASSERT_TRUE(reading && charging);
     for (const char* name : {"a.txt", "b.txt", "/b.txt", "a.txt", "c.txt", "d.txt"}) {
-      auto read = read_entry(*reading, name);
+      auto read = read_xml_part(*reading, name);
       Result<void> charged;
       if (std::string_view(name) == "a.txt") {
-        if (auto r = read_entry(*charging, name); !r) charged = unexpected(std::move(r).error());
+        if (auto r = read_xml_part(*charging, name); !r) charged = unexpected(std::move(r).error());
       } else {
         charged = charge_like_read(*charging, name);
       }
@@ -107,7 +108,7 @@ TEST(PackageDataKey, ChargesWhatTheDataHeldOnceRead) {
     ASSERT_TRUE(charge_like_read(*package, "b.txt")) << c.name;
     EXPECT_EQ(package->used_bytes(), text.size() + c.charged) << c.name;
     // The budget refuses the name that no longer fits by what the data held.
-    auto tight = open_package_with_limits(bytes, PackageLimits{limits::max_entry_bytes, text.size() + 999});
+    auto tight = open_package_with_limits(bytes, PackageLimits{limits::max_entry_bytes, c.charged + 999});
     ASSERT_TRUE(tight) << c.name;
     ASSERT_TRUE(read_entry(*tight, "a.txt")) << c.name;
     auto refused = charge_like_read(*tight, "b.txt");

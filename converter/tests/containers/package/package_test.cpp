@@ -231,8 +231,9 @@ TEST(Package, CorruptEntries) {
   expect_corrupt("garbage.xml", "corrupt deflate stream");
   expect_corrupt("cut.xml", "");
   expect_corrupt("size", "Invalid checksum");
-  expect_corrupt("crc", "Invalid checksum");  // a failure caches nothing
-  EXPECT_EQ(p.used_bytes(), 0u);
+  expect_corrupt("crc", "Invalid checksum");  // answered again
+  // What was inflated is charged, the failed reads' bytes too.
+  EXPECT_GE(p.used_bytes(), 3 * text.size());
 
   // The optional readers count such entries as absent; the required one
   // passes the error on.
@@ -373,7 +374,7 @@ TEST(Package, EntryOfExactlyTheCapIsRead) {
 }
 
 // The budget logic with small limits: an entry cap of 1000 bytes and a
-// package budget of 4000.
+// package budget of 5001.
 TEST(Package, PackageBudget) {
   const ZipBytes zip = ZipWriter()
                            .add(zeros("a", 1000))
@@ -388,11 +389,13 @@ TEST(Package, PackageBudget) {
                            .add(zeros("liar", 1001, 10))
                            .add(zeros("declares", 10, 1001))
                            .finish();
-  auto opened = converter::open_package_with_limits(zip, {1000, 4000});
+  auto opened = converter::open_package_with_limits(zip, {1000, 5001});
   ASSERT_TRUE(opened.has_value());
   Package& p = *opened;
   const ConvertError cap_over = ConvertError::resource_limit("max_entry_bytes", "liar exceeds the decompression cap");
+  // The liar inflates past the cap, and those bytes are charged.
   EXPECT_EQ(read_error(p, "liar"), cap_over);
+  EXPECT_EQ(p.used_bytes(), 1001u);
   EXPECT_EQ(read_error(p, "over"),
             ConvertError::resource_limit("max_entry_bytes", "over declares 1001 decompressed bytes"));
   EXPECT_EQ(read_error(p, "declares"),
@@ -401,31 +404,31 @@ TEST(Package, PackageBudget) {
   ASSERT_TRUE(a && *a);
   ASSERT_TRUE(read_entry(p, "b").has_value());
   ASSERT_TRUE(read_entry(p, "c").has_value());
-  EXPECT_EQ(p.used_bytes(), 3000u);
-  // Exactly one entry cap left: the cap is still the bound.
+  EXPECT_EQ(p.used_bytes(), 4001u);
+  // The liar's failure is answered again without a second inflation.
   EXPECT_EQ(read_error(p, "liar"), cap_over);
   ASSERT_TRUE(read_entry(p, "d").has_value());
-  // 800 left: 900 bytes fail on the budget, not on the entry cap.
+  // 800 left: 900 bytes fail on the budget, before any is inflated.
   EXPECT_EQ(read_error(p, "e"),
             ConvertError::resource_limit("max_total_bytes", "e exceeds the archive's remaining decompression budget"));
-  EXPECT_EQ(read_error(p, "liar"), ConvertError::resource_limit(
-                                       "max_total_bytes", "liar exceeds the archive's remaining decompression budget"));
-  EXPECT_EQ(p.used_bytes(), 3200u);
+  EXPECT_EQ(read_error(p, "liar"), cap_over);
+  EXPECT_EQ(p.used_bytes(), 4201u);
   ASSERT_TRUE(read_entry(p, "f").has_value());
-  EXPECT_EQ(p.used_bytes(), 4000u);
+  EXPECT_EQ(p.used_bytes(), 5001u);
   EXPECT_EQ(read_error(p, "g"),
             ConvertError::resource_limit("max_total_bytes", "g exceeds the archive's remaining decompression budget"));
   EXPECT_EQ(read_text(p, "h"), "");
-  // Cached entries come back without any charge.
+  // Kept entries come back without any charge.
   auto again = read_entry(p, "/a");
   ASSERT_TRUE(again && *again);
   EXPECT_EQ(again->value().get(), a->value().get());
-  EXPECT_EQ(p.used_bytes(), 4000u);
+  EXPECT_EQ(p.used_bytes(), 5001u);
 }
 
-// Parsed parts are charged once and not kept; stored parts are parsed in
-// the archive's buffer, with the same checks as a copy.
-TEST(Package, ParsedPartsAreChargedOnceAndLetGo) {
+// Parsed parts are not kept: each parse reads and charges them again.
+// Stored parts are parsed in the archive's buffer, with the same checks as
+// a copy.
+TEST(Package, ParsedPartsAreChargedAtEachParseAndLetGo) {
   const std::string part = "<a>" + std::string(500, 'x') + "</a>";
   ZipEntryLayout bad_crc = test_support::zip_entry("bad.xml", part, false);
   bad_crc.crc = 0x12345678;
@@ -435,13 +438,13 @@ TEST(Package, ParsedPartsAreChargedOnceAndLetGo) {
                            .add(bad_crc)
                            .add("other.xml", "<b></b>")
                            .finish();
-  auto opened = converter::open_package_with_limits(zip, {1000, 2 * part.size() + 4});
+  auto opened = converter::open_package_with_limits(zip, {1000, 5 * part.size() + 4});
   ASSERT_TRUE(opened.has_value());
   Package& p = *opened;
   auto bad = converter::read_xml_part(p, "bad.xml");
   ASSERT_TRUE(bad.has_value());
   EXPECT_FALSE(bad->has_value());
-  EXPECT_EQ(p.used_bytes(), 0u);
+  EXPECT_EQ(p.used_bytes(), part.size());
   for (const char* name : {"stored.xml", "deflated.xml"}) {
     for (int round = 0; round < 2; ++round) {
       auto tree = converter::read_xml_part(p, name);
@@ -449,19 +452,17 @@ TEST(Package, ParsedPartsAreChargedOnceAndLetGo) {
       EXPECT_EQ((*tree)->children.at(0).children.at(0).text(), std::string(500, 'x')) << name;
     }
   }
-  EXPECT_EQ(p.used_bytes(), 2 * part.size());
+  EXPECT_EQ(p.used_bytes(), 5 * part.size());
 
-  // The budget is spent, yet a part charged before reads again, as bytes
-  // and as a tree, without a second charge.
-  EXPECT_EQ(read_text(p, "stored.xml"), part);
-  auto cached = read_entry(p, "stored.xml");
-  ASSERT_TRUE(cached && *cached);
-  auto parsed = converter::read_required_xml_part(p, "/stored.xml");
-  ASSERT_TRUE(parsed.has_value());
-  EXPECT_EQ(read_text(p, "deflated.xml"), part);
-  EXPECT_EQ(p.used_bytes(), 2 * part.size());
+  // The budget is spent: a part read before is refused like any other.
+  EXPECT_EQ(read_error(p, "stored.xml"),
+            ConvertError::resource_limit("max_total_bytes", "stored.xml exceeds the archive's remaining decompression budget"));
+  auto parsed = converter::read_required_xml_part(p, "/deflated.xml");
+  ASSERT_FALSE(parsed.has_value());
+  EXPECT_EQ(parsed.error().kind(), ConvertError::Kind::ResourceLimit);
   EXPECT_EQ(read_error(p, "other.xml"),
             ConvertError::resource_limit("max_total_bytes", "other.xml exceeds the archive's remaining decompression budget"));
+  EXPECT_EQ(p.used_bytes(), 5 * part.size());
 }
 
 }  // namespace

@@ -53,29 +53,11 @@ TEST(XlsxLimits, AFormatRepeatingATextIsRefusedBeforeItIsBuilt) {
             ConvertError::resource_limit("max_total_bytes", "workbook cell texts exceed 536870912 bytes"));
 }
 
-TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
-  std::string part = worksheet_part(std::string(1 << 20, ' '));
-  std::string sheets;
-  for (int k = 0; k < 1000; ++k) sheets += "<sheet name=\"S" + std::to_string(k) + "\" r:id=\"rId1\"/>";
-  ZipWriter zip;
-  zip.add("_rels/.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"" + std::string(office_rels_ns) +
-              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-  zip.add("xl/workbook.xml", "<workbook xmlns=\"" + std::string(spreadsheetml_ns) + "\" xmlns:r=\"" +
-                                 std::string(office_rels_ns) + "\"><sheets>" + sheets + "</sheets></workbook>");
-  zip.add("xl/_rels/workbook.xml.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"t\" Target=\"worksheets/s.xml\"/></Relationships>");
-  zip.add("xl/worksheets/s.xml", part);
-  EXPECT_EQ(error_of(zip.finish()),
-            ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"));
-}
-
 // A workbook listing sheet parts by index, any part any number of times,
-// with one shared string.
+// with one shared string and more entries by name.
 std::vector<std::uint8_t> listed_parts(const std::vector<std::string>& parts, const std::vector<std::size_t>& listed,
-                                       const std::string& shared) {
+                                       const std::string& shared,
+                                       const std::vector<std::pair<std::string, std::string>>& more = {}) {
   std::string sheets;
   for (std::size_t k = 0; k < listed.size(); ++k) {
     sheets += "<sheet name=\"S" + std::to_string(k) + "\" r:id=\"rId" + std::to_string(listed[k]) + "\"/>";
@@ -97,7 +79,28 @@ std::vector<std::uint8_t> listed_parts(const std::vector<std::string>& parts, co
                                  std::string(office_rels_ns) + "\"><sheets>" + sheets + "</sheets></workbook>");
   zip.add("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
   zip.add("xl/sharedStrings.xml", shared_strings_part({shared}));
+  for (const auto& [name, data] : more) zip.add(name, data);
   return zip.finish();
+}
+
+// A sheet listed a thousand times whose part, or whose relationships part
+// (parsed again for checkboxes at each listing), holds a megabyte: refused
+// before the first parse.
+TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
+  const std::string blank(1 << 20, ' ');
+  const struct {
+    const char* name;
+    std::string part;
+    std::vector<std::pair<std::string, std::string>> more;
+  } cases[] = {
+      {"large sheet part", worksheet_part(blank), {}},
+      {"large relationships", worksheet_part(""), {{"xl/worksheets/_rels/s0.xml.rels", blank}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of(listed_parts({c.part}, std::vector<std::size_t>(1000, 0), "", c.more)),
+              ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"))
+        << c.name;
+  }
 }
 
 TEST(XlsxLimits, TheTextOfEveryListingIsChargedWithTheFirstTable) {

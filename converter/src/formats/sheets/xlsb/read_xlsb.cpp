@@ -115,18 +115,19 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
   std::uint64_t grid_slots = 0;
   const XlsbCellContext context{records.date1904, &shared_strings, &xf_formats, &cell_text_bytes};
 
-  // Every parse of a sheet or drawing part is charged, repeats included: a
-  // sheet list may name one large part many times, and the package charges
-  // a part only on its first read. Drawings are charged before each parse.
+  // Every parse of a sheet part and of its relationships is charged,
+  // repeats included: a sheet list may name one large part many times, and
+  // the package keeps the sheet's bytes after the first read.
   PartParseBudget parse_budget(package);
-  const PartParseCharge charge = [&](std::string_view part) { return parse_budget.charge(part); };
 
   // The listed sheets are all charged before the first is parsed, so a part
   // listed past the budget is refused at once; the grid positions and text
   // of a part's listings are charged once its first table is made.
   RepeatedListings<std::string> listings;
   for (const SheetEntry& entry : sheets) {
-    TRY(charge(entry.part));
+    TRY(parse_budget.charge(entry.part));
+    // The checkbox reader parses the sheet's relationships at each listing.
+    TRY(parse_budget.charge(relationships_part_path(entry.part)));
     listings.count(entry.part);
   }
 
@@ -149,7 +150,8 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
       continue;
     }
     part.reset();
-    TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part, charge));
+    TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part));
+    TRY(parse_budget.settle(relationships_part_path(entry.part)));
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots, cell_text_bytes));
     if (!table) continue;

@@ -1,7 +1,8 @@
 #pragma once
-// The bytes the sheet and drawing parts of one workbook are parsed for,
-// repeats included: a sheet list may name one large part a million times,
-// and the package charges a part only on its first read.
+// The bytes the sheet parts of one workbook and their relationships are
+// parsed for, repeats included, charged before the first is read: a sheet
+// list may name one large part a million times, and is then refused before
+// any parse.
 
 #include <cstdint>
 #include <string_view>

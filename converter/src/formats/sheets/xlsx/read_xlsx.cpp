@@ -92,10 +92,10 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
   std::uint64_t grid_slots = 0;
   const XlsxCellContext context{date1904, &shared_strings, &xf_formats, &cell_text_bytes};
 
-  // Every sheet and drawing part parsed is charged, repeats included, before
-  // it is read; the package checks a part's own limits on the read.
+  // Every sheet part and its relationships are charged at each parse,
+  // repeats included, before they are read; the package checks a part's
+  // own limits on the read.
   PartParseBudget parse_budget(package);
-  const PartParseCharge charge = [&](std::string_view part) { return parse_budget.charge(part); };
 
   // Every listed sheet part is charged before any is parsed: a part listed
   // past the budget then costs nothing to refuse, and the counter ends where
@@ -104,7 +104,9 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
   // table is made.
   RepeatedListings<std::string> listings;
   for (const SheetEntry& entry : sheets) {
-    TRY(charge(entry.part));
+    TRY(parse_budget.charge(entry.part));
+    // The checkbox reader parses the sheet's relationships at each listing.
+    TRY(parse_budget.charge(relationships_part_path(entry.part)));
     listings.count(entry.part);
   }
 
@@ -121,7 +123,8 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
       continue;
     }
     SheetCells cells = std::move(*read);
-    TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part, charge));
+    TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part));
+    TRY(parse_budget.settle(relationships_part_path(entry.part)));
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots, cell_text_bytes));
     if (!table) continue;

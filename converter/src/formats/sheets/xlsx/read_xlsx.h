@@ -13,9 +13,9 @@ namespace converter {
 
 Result<Document> read_xlsx(Package& package, const std::string& workbook_part);
 
-// The bytes of sheet and drawing parts one workbook may parse, repeats
-// included: a sheet list may name one large part a million times, and the
-// package charges a part only on its first read.
+// The bytes of sheet parts and their relationships one workbook may parse,
+// repeats included, charged before the first is read: a sheet list may
+// name one large part a million times.
 inline constexpr std::uint64_t max_workbook_parsed_part_bytes = std::uint64_t{1} << 29;
 
 }  // namespace converter

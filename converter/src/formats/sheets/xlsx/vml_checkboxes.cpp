@@ -71,7 +71,7 @@ void read_shape(const XmlNode& shape, CheckboxMap& out) {
 
 }  // namespace
 
-Result<CheckboxMap> vml_checkboxes(Package& package, std::string_view sheet_part, const PartParseCharge& charge) {
+Result<CheckboxMap> vml_checkboxes(Package& package, std::string_view sheet_part) {
   CheckboxMap out;
   TRY_ASSIGN(const Relationships rels, parse_relationships(package, relationships_part_path(sheet_part)));
   std::vector<std::string> parts;
@@ -83,7 +83,6 @@ Result<CheckboxMap> vml_checkboxes(Package& package, std::string_view sheet_part
   parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
 
   for (const std::string& part : parts) {
-    TRY(charge(part));
     TRY_ASSIGN(const auto root, read_xml_part(package, part));
     if (!root) continue;
     for (const XmlNode& node : xml_descendants(root->children)) {

@@ -3,7 +3,6 @@
 // parts and keyed by the cell they are anchored to.
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -16,11 +15,7 @@ namespace converter {
 
 using CheckboxMap = std::unordered_map<CellPos, std::vector<SheetCheckbox>, CellPosHash>;
 
-// Called with each drawing part's path before it is parsed; an error stops
-// the reading (the workbook's budget of parts parsed).
-using PartParseCharge = std::function<Result<void>(std::string_view part)>;
-
-// Only ResourceLimit errors (and those of the charge) are returned.
-Result<CheckboxMap> vml_checkboxes(Package& package, std::string_view sheet_part, const PartParseCharge& charge);
+// Only ResourceLimit errors are returned; the package charges every parse.
+Result<CheckboxMap> vml_checkboxes(Package& package, std::string_view sheet_part);
 
 }  // namespace converter
