@@ -286,8 +286,11 @@ class Converter {
   bool prev_list_item_ = false;
   std::optional<float> list_x_;
   std::optional<float> list_text_x_;
-  // The open list item's last line.
+  // The open list item's last line, its plain text, and that of its last
+  // two lines (a line may hold one word).
   std::size_t list_last_index_ = 0;
+  std::string list_last_line_;
+  std::string list_tail_;
   bool prev_leader_ = false;
   // The plain text of the open paragraph's last line, and of its last two
   // lines (a line may hold one word).
@@ -375,6 +378,8 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     prev_list_item_ = true;
     list_x_ = line_x;
     list_last_index_ = i;
+    list_last_line_ = plain;
+    list_tail_ = plain;
     list_text_x_ = std::nullopt;
     last_ = LastWrite::ListItem;
     return true;
@@ -409,6 +414,8 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     prev_list_item_ = true;
     list_x_ = line_x;
     list_last_index_ = i;
+    list_last_line_ = plain;
+    list_tail_ = plain;
     list_text_x_ = item_text_x(line);
     last_ = LastWrite::ListItem;
     return true;
@@ -424,6 +431,8 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     out += marked;
     out += '\n';
     list_last_index_ = i;
+    list_tail_ = list_last_line_ + ' ' + std::string(plain);
+    list_last_line_ = plain;
     last_ = LastWrite::ListItem;
     return true;
   }
@@ -435,7 +444,7 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
 bool Converter::item_wraps_into(const TextLine& line, std::string_view plain) const {
   const TextLine& upper = a_.lines[list_last_index_];
   if (upper.items.empty()) return false;
-  const WrapLine above{{}, upper.items.front().x, line_right(upper), 0, line_size(upper)};
+  const WrapLine above{list_tail_, upper.items.front().x, line_right(upper), 0, line_size(upper)};
   const WrapLine below{plain, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
   return line_wraps(above, below, measure_right(list_last_index_), WrapStep::UnderItem);
 }

@@ -67,6 +67,12 @@ TEST(LineWrap, ItemMarkWrapsOnlyWhereTheGeometryShowsIt) {
       {"sentence end", {"the survey ended in 1916.", 72, 400, 0, 10}, year, WrapStep::NextLine, false},
       {"words that run on need no geometry", {"and the waiting list", 72, 200, 0, 10},
        {"is now shorter than", 320, 400, 10, 10}, WrapStep::NextColumn, true},
+      {"item that runs on in words", {"3) the committee agreed that", 72, 200, 0, 10},
+       {"all of them were right", 72, 300, 10, 10}, WrapStep::UnderItem, true},
+      {"short item above a sentence", {"3) a phone number for the driver", 72, 200, 0, 10},
+       {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, false},
+      {"full item above a sentence", {"3) a phone number for the driver", 72, 398, 0, 10},
+       {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, true},
   };
   for (const Case& c : cases) EXPECT_EQ(morvath::line_wraps(c.upper, c.lower, 400, c.step), c.wraps) << c.name;
 }

@@ -109,7 +109,9 @@ bool line_runs_on(std::string_view upper, std::string_view lower) {
 bool line_wraps(const WrapLine& upper, const WrapLine& lower, float right_edge, WrapStep step) {
   const std::string_view above = kolvex::trim_white_space(upper.text);
   const std::string_view below = kolvex::trim_white_space(lower.text);
-  if (step != WrapStep::UnderItem) {
+  if (step == WrapStep::UnderItem) {
+    if (line_runs_on(above, below)) return true;
+  } else {
     if (!starts_with_item_mark(below)) return line_runs_on(above, below);
     if (above.empty()) return false;
     // A sentence's end, or a lead-in's ':' or ';', closes the line: what

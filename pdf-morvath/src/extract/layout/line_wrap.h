@@ -36,7 +36,7 @@ enum class WrapStep : unsigned char {
   AfterFirstLine,
   // at the head of the next column or page
   NextColumn,
-  // under a list item's line, at its mark's edge: the words tell nothing
+  // under a list item's line, at its mark's edge
   UnderItem,
 };
 
@@ -46,7 +46,7 @@ enum class WrapStep : unsigned char {
 // the break: `upper` leaves its sentence open and reaches `right_edge`, the
 // right edge of its measure (the lower line's first word would not have
 // fitted after it), and `lower` starts at the paragraph's left edge. Under
-// a list item only that geometry counts.
+// a list item's line, words that run on or that geometry will do.
 bool line_wraps(const WrapLine& upper, const WrapLine& lower, float right_edge, WrapStep step);
 
 }  // namespace morvath
