@@ -102,6 +102,11 @@ float first_word_width(const TextLine& line) {
   return std::max(item.width, 0.0f) * static_cast<float>(end - start) / static_cast<float>(t.size());
 }
 
+// A line with items as the wrap test reads it.
+WrapLine wrap_line(const TextLine& line, std::string_view text) {
+  return {text, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
+}
+
 // Lines this far either side of one are read for the right edge of its
 // measure: enough for a paragraph's, and the work stays linear.
 constexpr std::size_t measure_reach = 12;
@@ -246,8 +251,8 @@ class Converter {
   bool back_at_marker(float x) const {
     return list_x_ && list_text_x_ && *list_text_x_ - *list_x_ > 5 && x < 0.5f * (*list_x_ + *list_text_x_);
   }
-  bool continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role, float dy,
-                           float x) const;
+  bool continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role,
+                           float dy) const;
   float measure_right(std::size_t i) const;
   // Whether `line`, at the head of another column or page, carries on the
   // open paragraph, whose last line ended `upper_text`.
@@ -444,9 +449,8 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
 bool Converter::item_wraps_into(const TextLine& line, std::string_view plain) const {
   const TextLine& upper = a_.lines[list_last_index_];
   if (upper.items.empty()) return false;
-  const WrapLine above{list_tail_, upper.items.front().x, line_right(upper), 0, line_size(upper)};
-  const WrapLine below{plain, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
-  return line_wraps(above, below, measure_right(list_last_index_), WrapStep::UnderItem);
+  return line_wraps(wrap_line(upper, list_tail_), wrap_line(line, plain), measure_right(list_last_index_),
+                    WrapStep::UnderItem);
 }
 
 // The right edge of the measure line `i` was set in: the furthest right end
@@ -487,9 +491,8 @@ bool Converter::wraps_from_paragraph_end(std::string_view upper_text, const Text
                                          std::string_view plain) const {
   const TextLine& upper = a_.lines[paragraph_last_index_];
   if (upper.items.empty() || line.items.empty()) return false;
-  const WrapLine above{upper_text, upper.items.front().x, line_right(upper), 0, line_size(upper)};
-  const WrapLine below{plain, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
-  return line_wraps(above, below, measure_right(paragraph_last_index_), WrapStep::NextColumn);
+  return line_wraps(wrap_line(upper, upper_text), wrap_line(line, plain), measure_right(paragraph_last_index_),
+                    WrapStep::NextColumn);
 }
 
 // A line that opens with a number closed by '.' or ')' ('2003. As', '217.
@@ -498,7 +501,7 @@ bool Converter::wraps_from_paragraph_end(std::string_view upper_text, const Text
 // number), is the paragraph's next line: the type wrapped a year or a
 // figure there.
 bool Converter::continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role,
-                                    float dy, float x) const {
+                                    float dy) const {
   if (!paragraph_open_ || line.items.empty() || !starts_with_number_mark(plain)) return false;
   // Contents entries end in page numbers, not in running text.
   if (prev_leader_ || leader_line(plain)) return false;
@@ -512,9 +515,8 @@ bool Converter::continues_paragraph(const TextLine& line, std::string_view plain
   if (item_text_x(line)) return false;
   const TextLine& upper = a_.lines[paragraph_last_index_];
   if (upper.items.empty()) return false;
-  const WrapLine above{paragraph_last_line_, upper.items.front().x, line_right(upper), 0, line_size(upper)};
-  const WrapLine below{plain, x, line_right(line), first_word_width(line), line_size(line)};
-  return line_wraps(above, below, measure_right(paragraph_last_index_),
+  return line_wraps(wrap_line(upper, paragraph_last_line_), wrap_line(line, plain),
+                    measure_right(paragraph_last_index_),
                     paragraph_first_line_ ? WrapStep::AfterFirstLine : WrapStep::NextLine);
 }
 
@@ -589,7 +591,7 @@ void Converter::convert(const TextLine& line, std::size_t i) {
       std::fabs(line_size(line) - carried_size_) <= 0.15f * std::fmax(line_size(line), carried_size_) &&
       wraps_from_paragraph_end(carried_tail_, line, plain);
   carried_tail_.clear();
-  if (!into_next_column && !carried_over_page && !continues_paragraph(line, plain, role, dy, x) &&
+  if (!into_next_column && !carried_over_page && !continues_paragraph(line, plain, role, dy) &&
       write_list_line(line, i, marked, plain, role, dy, x))
     return;
 

@@ -359,7 +359,8 @@ TEST(LineConversion, NumberLedLineWrapsOnlyWhereTheLineAboveFillsItsMeasure) {
 
   // A lead-in's ':' at a column's foot, even one that fills the column,
   // leads into the items at the next column's head.
-  std::vector<TextLine> lines = stacked({"the committee met twice and heard", "everyone, and the options are as follows:"}, 120);
+  std::vector<TextLine> lines =
+      stacked({"the committee met twice and heard", "everyone, and the options are as follows:"}, 120);
   lines.push_back(md_text_line("a) keep the present system", 700, {}, 1, 320));
   lines.push_back(md_text_line("b) build a new hall", 688, {}, 1, 320));
   EXPECT_EQ(convert(lines),
