@@ -84,6 +84,33 @@ bool continues_hyphenated_word(std::string_view written, std::string_view next) 
 // The size of a line's first item; 0 for a line without items.
 float line_size(const TextLine& line) { return line.items.empty() ? 0.0f : line.items.front().font_size; }
 
+float line_right(const TextLine& line) {
+  float right = 0;
+  for (const TextItem& item : line.items) right = std::max(right, item.x + std::max(item.width, 0.0f));
+  return right;
+}
+
+// The width of the first word of the line's first item, in proportion to
+// its bytes.
+float first_word_width(const TextLine& line) {
+  if (line.items.empty()) return 0;
+  const TextItem& item = line.items.front();
+  const std::string_view t = item.text;
+  const std::size_t start = t.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return 0;
+  const std::size_t end = std::min(t.find_first_of(" \t", start), t.size());
+  return std::max(item.width, 0.0f) * static_cast<float>(end - start) / static_cast<float>(t.size());
+}
+
+// A line with items as the wrap test reads it.
+WrapLine wrap_line(const TextLine& line, std::string_view text) {
+  return {text, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
+}
+
+// Lines this far either side of one are read for the right edge of its
+// measure: enough for a paragraph's, and the work stays linear.
+constexpr std::size_t measure_reach = 12;
+
 bool is_monospace_font_name(std::string_view font) {
   const std::string lowered = kolvex::lower_case_full(font);
   for (std::string_view name : monospace_font_names)
@@ -112,10 +139,10 @@ class Converter {
   }
 
   // Before a page's last blocks are flushed: the paragraph it ends with,
-  // when that runs on, for the next page's first line to carry on.
+  // for the next page's first line to carry on where the type wrapped it.
   void note_page_end() {
     carried_tail_.clear();
-    if (paragraph_open_ && prev_runs_on_) carried_tail_ = paragraph_tail_;
+    if (paragraph_open_) carried_tail_ = paragraph_tail_;
     carried_size_ = paragraph_last_size_;
   }
   // A block flushed after the paragraph stands between it and the next page.
@@ -224,14 +251,19 @@ class Converter {
   bool back_at_marker(float x) const {
     return list_x_ && list_text_x_ && *list_text_x_ - *list_x_ > 5 && x < 0.5f * (*list_x_ + *list_text_x_);
   }
-  bool continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role, float dy,
-                           float x) const;
+  bool continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role,
+                           float dy) const;
+  float measure_right(std::size_t i) const;
+  // Whether `line`, at the head of another column or page, carries on the
+  // open paragraph, whose last line ended `upper_text`.
+  bool wraps_from_paragraph_end(std::string_view upper_text, const TextLine& line, std::string_view plain) const;
 
   std::optional<std::size_t> heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
                                                 bool all_bold, float dy, float x);
   void write_heading(const TextLine& line, std::size_t level, std::string_view plain);
-  bool write_list_line(const TextLine& line, std::string_view marked, std::string_view plain,
+  bool write_list_line(const TextLine& line, std::size_t i, std::string_view marked, std::string_view plain,
                        std::optional<StructRoleKind> role, float dy, float x);
+  bool item_wraps_into(const TextLine& line, std::string_view plain) const;
 
   const LineAnalysis& a_;
   const MarkdownOptions& options_;
@@ -246,8 +278,12 @@ class Converter {
   float prev_x_ = 0;
   float prev_size_ = 0;
   bool bold_paragraph_ = false;
-  // The open paragraph's last line ends without a sentence end.
-  bool prev_runs_on_ = false;
+  // The open paragraph's last line: its index, its left edge, and whether
+  // it opens a paragraph (the first, or one standing in from the line above
+  // as an indented first line does).
+  std::size_t paragraph_last_index_ = 0;
+  float paragraph_last_x_ = 0;
+  bool paragraph_first_line_ = false;
   // The distance between the open paragraph's last two lines.
   std::optional<float> paragraph_pitch_;
   // The structure role of the open paragraph's last line.
@@ -255,6 +291,11 @@ class Converter {
   bool prev_list_item_ = false;
   std::optional<float> list_x_;
   std::optional<float> list_text_x_;
+  // The open list item's last line, its plain text, and that of its last
+  // two lines (a line may hold one word).
+  std::size_t list_last_index_ = 0;
+  std::string list_last_line_;
+  std::string list_tail_;
   bool prev_leader_ = false;
   // The plain text of the open paragraph's last line, and of its last two
   // lines (a line may hold one word).
@@ -328,8 +369,8 @@ void Converter::write_heading(const TextLine& line, std::size_t level, std::stri
   if (lowered == "table of contents" || lowered == "contents") toc_page_ = line.page;
 }
 
-bool Converter::write_list_line(const TextLine& line, std::string_view marked, std::string_view plain,
-                                std::optional<StructRoleKind> role, float dy, float x) {
+bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string_view marked,
+                                std::string_view plain, std::optional<StructRoleKind> role, float dy, float x) {
   const std::optional<float> line_x = line.items.empty() ? std::nullopt : std::optional<float>(x);
   const bool list_mark = is_list_item(plain);
   if (role == StructRoleKind::LI && !list_mark && !prev_list_item_) {
@@ -341,6 +382,9 @@ bool Converter::write_list_line(const TextLine& line, std::string_view marked, s
     out += '\n';
     prev_list_item_ = true;
     list_x_ = line_x;
+    list_last_index_ = i;
+    list_last_line_ = plain;
+    list_tail_ = plain;
     list_text_x_ = std::nullopt;
     last_ = LastWrite::ListItem;
     return true;
@@ -374,12 +418,16 @@ bool Converter::write_list_line(const TextLine& line, std::string_view marked, s
     out += '\n';
     prev_list_item_ = true;
     list_x_ = line_x;
+    list_last_index_ = i;
+    list_last_line_ = plain;
+    list_tail_ = plain;
     list_text_x_ = item_text_x(line);
     last_ = LastWrite::ListItem;
     return true;
   }
   if (prev_list_item_ && !line.items.empty() && list_x_ && *list_x_ - 5 <= x && x <= *list_x_ + 50 &&
-      dy < 7 * a_.body_size && !list_mark && !leader_line(plain) && !back_at_marker(x)) {
+      dy < 7 * a_.body_size && !list_mark && !leader_line(plain) && !back_at_marker(x) &&
+      !(std::fabs(x - *list_x_) <= 0.15f * line_size(line) && !item_wraps_into(line, plain))) {
     close_fence();
     if (out.ends_with('\n')) {
       out.pop_back();
@@ -387,19 +435,74 @@ bool Converter::write_list_line(const TextLine& line, std::string_view marked, s
     }
     out += marked;
     out += '\n';
+    list_last_index_ = i;
+    list_tail_ = list_last_line_ + ' ' + std::string(plain);
+    list_last_line_ = plain;
     last_ = LastWrite::ListItem;
     return true;
   }
   return false;
 }
 
+// A line back at the edge of a typed item ("1. Open the box") goes on with
+// the item only where the type wrapped the item's last line into it.
+bool Converter::item_wraps_into(const TextLine& line, std::string_view plain) const {
+  const TextLine& upper = a_.lines[list_last_index_];
+  if (upper.items.empty()) return false;
+  return line_wraps(wrap_line(upper, list_tail_), wrap_line(line, plain), measure_right(list_last_index_),
+                    WrapStep::UnderItem);
+}
+
+// The right edge of the measure line `i` was set in: the furthest right end
+// among the lines run together with it on its page, in its size, each within
+// a line's pitch of the next and starting at its left edge or up to a
+// first-line indent either side. A paragraph's spacing or a column's head
+// ends the run.
+float Converter::measure_right(std::size_t i) const {
+  const TextLine& line = a_.lines[i];
+  float right = line_right(line);
+  if (line.items.empty()) return right;
+  const float size = line_size(line);
+  const float x = line.items.front().x;
+  const auto joins = [&](const TextLine& above, const TextLine& below) {
+    if (above.page != line.page || below.page != line.page || above.items.empty() || below.items.empty())
+      return false;
+    const float step = above.y - below.y;
+    return step > 0 && step <= a_.gap_limit;
+  };
+  const auto in_measure = [&](const TextLine& other) {
+    const float left = other.items.front().x;
+    return std::fabs(line_size(other) - size) < 0.5f && std::fabs(left - x) <= 4 * size;
+  };
+  for (std::size_t j = i; j > 0 && i - j < measure_reach; --j) {
+    const TextLine& above = a_.lines[j - 1];
+    if (!joins(above, a_.lines[j]) || !in_measure(above)) break;
+    right = std::max(right, line_right(above));
+  }
+  for (std::size_t j = i; j + 1 < a_.lines.size() && j - i < measure_reach; ++j) {
+    const TextLine& below = a_.lines[j + 1];
+    if (!joins(a_.lines[j], below) || !in_measure(below)) break;
+    right = std::max(right, line_right(below));
+  }
+  return right;
+}
+
+bool Converter::wraps_from_paragraph_end(std::string_view upper_text, const TextLine& line,
+                                         std::string_view plain) const {
+  const TextLine& upper = a_.lines[paragraph_last_index_];
+  if (upper.items.empty() || line.items.empty()) return false;
+  return line_wraps(wrap_line(upper, upper_text), wrap_line(line, plain), measure_right(paragraph_last_index_),
+                    WrapStep::NextColumn);
+}
+
 // A line that opens with a number closed by '.' or ')' ('2003. As', '217.
-// June') right under a paragraph line that runs on, set as that line is
-// (same left edge, size and pitch, no tab after the number), is the
-// paragraph's next line: the type wrapped a year or a figure there.
+// June') right under a paragraph line that type broke there (see
+// line_wraps), set as that line is (size and pitch, no tab after the
+// number), is the paragraph's next line: the type wrapped a year or a
+// figure there.
 bool Converter::continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role,
-                                    float dy, float x) const {
-  if (!paragraph_open_ || !prev_runs_on_ || line.items.empty() || !starts_with_number_mark(plain)) return false;
+                                    float dy) const {
+  if (!paragraph_open_ || line.items.empty() || !starts_with_number_mark(plain)) return false;
   // Contents entries end in page numbers, not in running text.
   if (prev_leader_ || leader_line(plain)) return false;
   // A tagged label opens an item, and so does a list element after text
@@ -407,10 +510,14 @@ bool Converter::continues_paragraph(const TextLine& line, std::string_view plain
   const bool list_role = role == StructRoleKind::L || role == StructRoleKind::LI || role == StructRoleKind::LBody;
   if (role == StructRoleKind::Lbl || (list_role && role != paragraph_role_)) return false;
   if (!(dy > 0 && dy <= a_.gap_limit)) return false;
-  if (!(std::fabs(x - prev_x_) <= 0.15f * a_.body_size)) return false;
   if (!(std::fabs(line.items.front().font_size - prev_size_) < 0.5f)) return false;
   if (paragraph_pitch_ && !(std::fabs(dy - *paragraph_pitch_) <= 0.15f * *paragraph_pitch_)) return false;
-  return !item_text_x(line);
+  if (item_text_x(line)) return false;
+  const TextLine& upper = a_.lines[paragraph_last_index_];
+  if (upper.items.empty()) return false;
+  return line_wraps(wrap_line(upper, paragraph_last_line_), wrap_line(line, plain),
+                    measure_right(paragraph_last_index_),
+                    paragraph_first_line_ ? WrapStep::AfterFirstLine : WrapStep::NextLine);
 }
 
 void Converter::convert(const TextLine& line, std::size_t i) {
@@ -431,7 +538,7 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   bool into_next_column = false;
   if (gap_break && paragraph_open_ && !first_of_page && dy < -a_.gap_limit && std::fabs(prev_x_ - x) > 50 &&
       std::fabs(line_size(line) - paragraph_last_size_) <= 0.15f * std::fmax(line_size(line), paragraph_last_size_) &&
-      line_runs_on(paragraph_tail_, render_line_inline(line, false, false, false))) {
+      wraps_from_paragraph_end(paragraph_tail_, line, render_line_inline(line, false, false, false))) {
     gap_break = false;
     into_next_column = true;
   }
@@ -482,10 +589,10 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   const bool carried_over_page =
       first_of_page && !carried_tail_.empty() && starts_with_number_mark(plain) &&
       std::fabs(line_size(line) - carried_size_) <= 0.15f * std::fmax(line_size(line), carried_size_) &&
-      line_runs_on(carried_tail_, plain);
+      wraps_from_paragraph_end(carried_tail_, line, plain);
   carried_tail_.clear();
-  if (!into_next_column && !carried_over_page && !continues_paragraph(line, plain, role, dy, x) &&
-      write_list_line(line, marked, plain, role, dy, x))
+  if (!into_next_column && !carried_over_page && !continues_paragraph(line, plain, role, dy) &&
+      write_list_line(line, i, marked, plain, role, dy, x))
     return;
 
   if (role == StructRoleKind::BlockQuote) {
@@ -533,7 +640,9 @@ void Converter::convert(const TextLine& line, std::size_t i) {
     out += marked;
   // The jump up to the next column's head is no line pitch.
   paragraph_pitch_ = paragraph_open_ && !into_next_column ? std::optional<float>(dy) : std::nullopt;
-  prev_runs_on_ = !ends_sentence(plain);
+  paragraph_first_line_ = !paragraph_open_ || x > paragraph_last_x_ + 0.15f * line_size(line);
+  paragraph_last_index_ = i;
+  paragraph_last_x_ = x;
   paragraph_role_ = role;
   bold_paragraph_ = (paragraph_open_ && bold_paragraph_) || a_.bold_run_lines.count(i) > 0;
   paragraph_tail_ = paragraph_open_ ? paragraph_last_line_ + ' ' + std::string(plain) : std::string(plain);

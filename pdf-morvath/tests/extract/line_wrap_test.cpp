@@ -25,6 +25,8 @@ TEST(LineWrap, RunningTextAgainstCellsHeadingsAndNumbers) {
       {"1925. Sentence", "26: the bridge was", true},
       {"as shown in Figure", "3 shows the same", true},
       {"as shown in Figure", "3. Results", false},
+      {"and the options are as follows:", "a) keep the present system", false},
+      {"the figures are these:", "2003. As the year", false},
       {"Stone Keeper", "harbour", false},
       {"yes", "no", false},
       {"", "and more", false},
@@ -32,6 +34,47 @@ TEST(LineWrap, RunningTextAgainstCellsHeadingsAndNumbers) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(morvath::line_runs_on(c.upper, c.lower), c.runs_on) << c.upper << " | " << c.lower;
+}
+
+// Before an item mark only the geometry shows a wrap: the upper line
+// reaches the measure's right edge (400 here) and the lower one starts at
+// the paragraph's left edge (72), left of an indented first line.
+TEST(LineWrap, ItemMarkWrapsOnlyWhereTheGeometryShowsIt) {
+  using morvath::WrapLine;
+  using morvath::WrapStep;
+  const WrapLine full{"bipartisan outrage in the early summer of", 72, 398, 0, 10};
+  const WrapLine indented{"bipartisan outrage in the early summer of", 90, 398, 0, 10};
+  const WrapLine year{"2003. As the commission considered", 72, 400, 25, 10};
+  struct Case {
+    const char* name;
+    WrapLine upper;
+    WrapLine lower;
+    WrapStep step;
+    bool wraps;
+  } cases[] = {
+      {"full line, same edge", full, year, WrapStep::NextLine, true},
+      {"indented first line", indented, year, WrapStep::AfterFirstLine, true},
+      {"indented line that is not the first", indented, year, WrapStep::NextLine, false},
+      {"lower line indented", full, {year.text, 90, 400, 25, 10}, WrapStep::AfterFirstLine, false},
+      {"line short of the edge", {"and everything is at hand. The steps are", 72, 300, 0, 10},
+       {"1. Open the box", 72, 150, 10, 10}, WrapStep::NextLine, false},
+      {"a number that would have fitted", {full.text, 72, 380, 0, 10}, {"1. Open the box", 72, 150, 10, 10},
+       WrapStep::NextLine, false},
+      {"lead-in at a column's foot", {"and the options are as follows:", 72, 400, 0, 10},
+       {"a) keep the present system", 320, 450, 10, 10}, WrapStep::NextColumn, false},
+      {"open sentence at a column's foot", full, {"1917. Sentence 18", 320, 420, 25, 10}, WrapStep::NextColumn,
+       true},
+      {"sentence end", {"the survey ended in 1916.", 72, 400, 0, 10}, year, WrapStep::NextLine, false},
+      {"words that run on need no geometry", {"and the waiting list", 72, 200, 0, 10},
+       {"is now shorter than", 320, 400, 10, 10}, WrapStep::NextColumn, true},
+      {"item that runs on in words", {"3) the committee agreed that", 72, 200, 0, 10},
+       {"all of them were right", 72, 300, 10, 10}, WrapStep::UnderItem, true},
+      {"short item above a sentence", {"3) a phone number for the driver", 72, 200, 0, 10},
+       {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, false},
+      {"full item above a sentence", {"3) a phone number for the driver", 72, 398, 0, 10},
+       {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(morvath::line_wraps(c.upper, c.lower, 400, c.step), c.wraps) << c.name;
 }
 
 }  // namespace

@@ -106,15 +106,17 @@ TEST(LineConversion, ParagraphRunsOnIntoTheNextColumn) {
 // next page, carries the sentence on: it opens no list there, nor on the
 // lines below it.
 TEST(LineConversion, YearLedLineAfterAColumnOrPageEndOpensNoList) {
-  std::vector<TextLine> lines = stacked({"the survey of the old garden", "was measured in"}, 120);
+  // Each line before a year reaches its column's right edge: the year did
+  // not fit after it.
+  std::vector<TextLine> lines = stacked({"the survey of the", "old garden was measured in"}, 120);
   lines.push_back(md_text_line("1917. Sentence 18: the wall", 700, {}, 1, 320));
-  lines.push_back(md_text_line("was measured in", 688, {}, 1, 320));
+  lines.push_back(md_text_line("of the garden was measured in", 688, {}, 1, 320));
   lines.push_back(md_text_line("1918. Sentence 19: the bridge.", 676, {}, 1, 320));
   EXPECT_EQ(convert(lines),
-            "the survey of the old garden was measured in 1917. Sentence 18: the wall was measured in 1918. "
-            "Sentence 19: the bridge.\n");
+            "the survey of the old garden was measured in 1917. Sentence 18: the wall of the garden was measured in "
+            "1918. Sentence 19: the bridge.\n");
 
-  lines = stacked({"the survey of the old garden", "was measured in"}, 120);
+  lines = stacked({"the survey of the", "old garden was measured in"}, 120);
   std::vector<TextLine> next = stacked({"1917. Sentence 18: the wall", "was measured in"}, 700, 2);
   lines.insert(lines.end(), next.begin(), next.end());
   const std::string md = convert(lines);
@@ -318,6 +320,52 @@ TEST(LineConversion, NumberedListsUnderAParagraphStayLists) {
   input.lines = {md_text_line("The steps are", 700), md_line({item})};
   input.struct_index = &index;
   EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}), "The steps are\n\n1. Open the box\n");
+}
+
+// Only the geometry type leaves tells a wrapped number from an item: the
+// line above reaches its measure's right edge, so that the number did not
+// fit after it, and the number starts at the paragraph's left edge, left of
+// an indented first line. A line ending short of the edge did not wrap.
+TEST(LineConversion, NumberLedLineWrapsOnlyWhereTheLineAboveFillsItsMeasure) {
+  const struct {
+    const char* name;
+    std::vector<TextLine> lines;
+    const char* want;
+  } cases[] = {
+      {"typed list after a lead-in without a colon",
+       stacked({"Before you start, make sure that the box is strong enough for what",
+                "goes inside it and that everything is at hand. The steps are", "1. Open the box",
+                "2. Take the old wrapping out"}),
+       "Before you start, make sure that the box is strong enough for what goes inside it and that everything is "
+       "at hand. The steps are\n\n1. Open the box\n2. Take the old wrapping out\n"},
+      {"year under a line ending short of the edge",
+       stacked({"The library kept every letter that came to it from the day it opened",
+                "and until the spring of", "1998. Since then the letters have gone into boxes in the"}),
+       "The library kept every letter that came to it from the day it opened and until the spring of\n\n"
+       "1998. Since then the letters have gone into boxes in the\n"},
+      {"year under an indented first line",
+       {md_text_line("We saw a glimpse of this bipartisan outrage in the early summer of", 700, {}, 1, 90),
+        md_text_line("2003. As the FCC considered changes to its rules, the coalition grew", 688),
+        md_text_line("to include many more.", 676)},
+       "We saw a glimpse of this bipartisan outrage in the early summer of 2003. As the FCC considered changes to "
+       "its rules, the coalition grew to include many more.\n"},
+      {"closing bracket under an indented first line",
+       {md_text_line("If you look at the work created in the first twenty years (1923 to", 700, {}, 1, 90),
+        md_text_line("1942) affected by the longer term, you find that only a sliver of it", 688)},
+       "If you look at the work created in the first twenty years (1923 to 1942) affected by the longer term, you "
+       "find that only a sliver of it\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert(c.lines), c.want) << c.name;
+
+  // A lead-in's ':' at a column's foot, even one that fills the column,
+  // leads into the items at the next column's head.
+  std::vector<TextLine> lines =
+      stacked({"the committee met twice and heard", "everyone, and the options are as follows:"}, 120);
+  lines.push_back(md_text_line("a) keep the present system", 700, {}, 1, 320));
+  lines.push_back(md_text_line("b) build a new hall", 688, {}, 1, 320));
+  EXPECT_EQ(convert(lines),
+            "the committee met twice and heard everyone, and the options are as follows:\n\n"
+            "a) keep the present system\nb) build a new hall\n");
 }
 
 // A line that opens an output line with digits and '.' or ')' but is no

@@ -25,34 +25,11 @@
 namespace morvath {
 namespace {
 
+using testing::blocks_of;
+using testing::flattened;
+
 std::string convert_fixture(const std::string& name, const PdfOptions& options = PdfOptions{}) {
   return testing::fixture_markdown(name, options);
-}
-
-// Runs of white space as one space, and no escapes: the text as read.
-std::string flattened(std::string_view md) {
-  std::string out;
-  for (const char c : md) {
-    if (c == '\\') continue;
-    const bool space = c == ' ' || c == '\n';
-    if (space && (out.empty() || out.back() == ' ')) continue;
-    out += space ? ' ' : c;
-  }
-  return out;
-}
-
-// The paragraphs of the Markdown (blocks between blank lines), flattened.
-std::vector<std::string> blocks_of(std::string_view md) {
-  std::vector<std::string> blocks;
-  for (std::size_t from = 0; from < md.size();) {
-    std::size_t end = md.find("\n\n", from);
-    if (end == std::string_view::npos) end = md.size();
-    const std::string block = flattened(md.substr(from, end - from));
-    const std::size_t first = block.find_first_not_of(' ');
-    if (first != std::string::npos) blocks.push_back(block.substr(first, block.find_last_not_of(' ') + 1 - first));
-    from = end + 2;
-  }
-  return blocks;
 }
 
 // Lines of the Markdown that are table rows.
@@ -118,6 +95,14 @@ TEST(LibreOfficeTextColumns, NarrowColumnsOfWrappedProseStayTextInColumnOrder) {
       const std::size_t at = text.find(survey_sentence(i), from);
       ASSERT_NE(at, std::string::npos) << survey_sentence(i) << " missing or out of order in\n" << md;
       from = at + 1;
+    }
+    // Nor does a paragraph swallow the next: each one's first sentence
+    // opens a block.
+    const std::vector<std::string> blocks_read = blocks_of(md);
+    for (int p = 0; p < 10; ++p) {
+      bool opens = false;
+      for (const std::string& block : blocks_read) opens = opens || block.starts_with(survey_sentence(8 * p + 1));
+      EXPECT_TRUE(opens) << survey_sentence(8 * p + 1) << " opens no block in\n" << md;
     }
     // A paragraph breaks only where the document's does, or where its page
     // ends: not at the foot of a column. Lists are off, so that a line led

@@ -1,5 +1,6 @@
 #include "extract/layout/line_wrap.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "base/text/char_class.h"
@@ -47,6 +48,16 @@ bool starts_with_number_and_words(std::string_view t) {
   return next.size() < rest.size() && kolvex::is_lowercase(first_of(next));
 }
 
+// A number, or a single letter, closed by '.' or ')' and followed by a
+// space or the line's end: what a typed list item opens with.
+bool starts_with_item_mark(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && is_digit(t[i])) ++i;
+  if (i == 0 && !t.empty() && ((t[0] >= 'a' && t[0] <= 'z') || (t[0] >= 'A' && t[0] <= 'Z'))) i = 1;
+  if (i == 0 || i >= t.size() || (t[i] != '.' && t[i] != ')')) return false;
+  return i + 1 == t.size() || t[i + 1] == ' ' || t[i + 1] == '\t';
+}
+
 // What the test reads of the upper line.
 struct UpperLine {
   std::size_t words = 0;
@@ -88,10 +99,40 @@ bool line_runs_on(std::string_view upper, std::string_view lower) {
   if (upper.empty() || lower.empty()) return false;
   const UpperLine u = read_upper(upper);
   if (u.words < 2 || u.last == U'.' || u.last == U'!' || u.last == U'?') return false;
+  if (u.last == U':' && starts_with_item_mark(lower)) return false;
   if (u.lower_case_word && kolvex::is_lowercase(first_of(lower))) return true;
   const bool ends_lower = kolvex::is_lowercase(u.last_word_start) && kolvex::is_lowercase(u.last);
   if (ends_lower && starts_with_figure(lower)) return true;
   return kolvex::is_uppercase(u.last_word_start) && u.last_word_letters && starts_with_number_and_words(lower);
+}
+
+bool line_wraps(const WrapLine& upper, const WrapLine& lower, float right_edge, WrapStep step) {
+  const std::string_view above = kolvex::trim_white_space(upper.text);
+  const std::string_view below = kolvex::trim_white_space(lower.text);
+  if (step == WrapStep::UnderItem) {
+    if (line_runs_on(above, below)) return true;
+  } else {
+    if (!starts_with_item_mark(below)) return line_runs_on(above, below);
+    if (above.empty()) return false;
+    // A sentence's end, or a lead-in's ':' or ';', closes the line: what
+    // follows is an item.
+    const char32_t last = read_upper(above).last;
+    if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';' || last == U'\u2026') return false;
+  }
+  const float space = 0.25f * upper.size;
+  if (!(upper.right + space + lower.first_word > right_edge)) return false;
+  const float slack = 0.15f * upper.size;
+  switch (step) {
+    case WrapStep::NextLine:
+    case WrapStep::UnderItem:
+      return std::fabs(lower.left - upper.left) <= slack;
+    case WrapStep::AfterFirstLine:
+      // An indented first line stands right of the paragraph's edge.
+      return lower.left <= upper.left + slack && upper.left - lower.left <= 4 * upper.size;
+    case WrapStep::NextColumn:
+      return true;
+  }
+  return false;
 }
 
 }  // namespace morvath

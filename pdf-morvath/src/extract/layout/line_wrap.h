@@ -14,7 +14,39 @@ namespace morvath {
 //   ("measured in" then "1917.");
 // - with a number and a lower-case word after a capitalised one
 //   ("Sentence" then "26: the", "Figure" then "3 shows").
-// Section numbers, list numbers and numbered code lines carry on nothing.
+// Section numbers, list numbers and numbered code lines carry on nothing,
+// nor does an item mark ("a)", "2003.") after a lead-in's ':'.
 bool line_runs_on(std::string_view upper, std::string_view lower);
+
+// A line as the wrap test reads it: its text and where it stands.
+struct WrapLine {
+  std::string_view text;
+  float left = 0;
+  float right = 0;
+  // The width of the line's first word.
+  float first_word = 0;
+  float size = 0;
+};
+
+// Where the lower line stands against the upper one.
+enum class WrapStep : unsigned char {
+  // right under it, in the same column
+  NextLine,
+  // right under the paragraph's first line, which may be indented
+  AfterFirstLine,
+  // at the head of the next column or page
+  NextColumn,
+  // under a list item's line, at its mark's edge
+  UnderItem,
+};
+
+// Whether type broke `upper` and set the rest on `lower`. Words that run on
+// (line_runs_on) do. A lower line that opens with an item mark ("1. Open",
+// "2) the", "a) keep", "2003. As") is a list item unless the geometry shows
+// the break: `upper` leaves its sentence open and reaches `right_edge`, the
+// right edge of its measure (the lower line's first word would not have
+// fitted after it), and `lower` starts at the paragraph's left edge. Under
+// a list item's line, words that run on or that geometry will do.
+bool line_wraps(const WrapLine& upper, const WrapLine& lower, float right_edge, WrapStep step);
 
 }  // namespace morvath
