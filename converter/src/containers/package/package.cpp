@@ -85,10 +85,12 @@ Result<void> charge_like_read(Package& package, std::string_view raw_name) {
   return package.charge(name, *entry_charge_size(package, name));
 }
 
+std::uint64_t Package::remaining_bytes() const {
+  return used_bytes_ >= limits_.max_total_bytes ? 0 : limits_.max_total_bytes - used_bytes_;
+}
+
 Result<void> Package::charge(std::string_view name, std::uint64_t size) {
-  const std::uint64_t total_cap = limits_.max_total_bytes;
-  const std::uint64_t remaining = used_bytes_ >= total_cap ? 0 : total_cap - used_bytes_;
-  if (size > remaining) return unexpected(over_budget(name));
+  if (size > remaining_bytes()) return unexpected(over_budget(name));
   used_bytes_ += size;
   return {};
 }
@@ -116,7 +118,6 @@ Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::s
     return unreadable(name, "compression method not supported: " + std::to_string(entry->method));
   if (entry->aes) return unreadable(name, "provided password is incorrect");
   const std::uint64_t entry_cap = limits_.max_entry_bytes;
-  const std::uint64_t total_cap = limits_.max_total_bytes;
   if (entry->uncompressed_size > entry_cap) return unexpected(declared_over_cap(*entry, name));
 
   const EntryDataKey key = data_key(*entry);
@@ -124,7 +125,7 @@ Result<std::optional<ZipArchive::ReadResult>> Package::read_archive_entry(std::s
     return unexpected(failed_read_error(name, failed->second));
   // What the entry is known to hold (its declared size at least) and the
   // budget no longer covers is refused before anything is inflated.
-  const std::uint64_t remaining = used_bytes_ >= total_cap ? 0 : total_cap - used_bytes_;
+  const std::uint64_t remaining = remaining_bytes();
   if (*entry_charge_size(*this, name) > remaining) return unexpected(over_budget(name));
 
   const std::uint64_t limit = std::min(remaining, entry_cap);

@@ -74,6 +74,7 @@ class Package {
   Result<std::optional<XmlNode>> parse_part(std::string_view name, Parse&& parse);
   // Adds `size` bytes of the entry to the budget, or refuses them.
   Result<void> charge(std::string_view name, std::uint64_t size);
+  std::uint64_t remaining_bytes() const;
 
   // How a read failed once it had inflated data: the same answer is given
   // for every name of the data key, without inflating it again.
