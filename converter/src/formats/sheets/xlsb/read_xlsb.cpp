@@ -125,9 +125,7 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
   // of a part's listings are charged once its first table is made.
   RepeatedListings<std::string> listings;
   for (const SheetEntry& entry : sheets) {
-    TRY(parse_budget.charge(entry.part));
-    // The checkbox reader parses the sheet's relationships at each listing.
-    TRY(parse_budget.charge(relationships_part_path(entry.part)));
+    TRY(parse_budget.charge_listing(entry.part));
     listings.count(entry.part);
   }
 
@@ -151,7 +149,7 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
     }
     part.reset();
     TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part));
-    TRY(parse_budget.settle(relationships_part_path(entry.part)));
+    TRY(parse_budget.settle_relationships(entry.part));
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots, cell_text_bytes));
     if (!table) continue;

@@ -2,6 +2,7 @@
 
 #include "base/numeric.h"
 #include "conversion_limits.h"
+#include "containers/package/relationships.h"
 #include "formats/sheets/xlsx/read_xlsx.h"
 
 namespace converter {
@@ -26,6 +27,15 @@ Result<void> PartParseBudget::settle(std::string_view part) {
   const std::uint64_t owed = ahead_.owed(package_, part);
   if (owed == 0) return {};
   return add(owed);
+}
+
+Result<void> PartParseBudget::charge_listing(std::string_view sheet) {
+  TRY(charge(sheet));
+  return charge(relationships_part_path(sheet));
+}
+
+Result<void> PartParseBudget::settle_relationships(std::string_view sheet) {
+  return settle(relationships_part_path(sheet));
 }
 
 }  // namespace converter

@@ -24,6 +24,11 @@ class PartParseBudget {
   // After a read of the part: what the parses charged before it owe, when
   // the part held more than it declares.
   Result<void> settle(std::string_view part);
+  // One listing of a sheet: its part and its relationships, which the
+  // checkbox reader parses at each listing.
+  Result<void> charge_listing(std::string_view sheet);
+  // settle for the sheet's relationships, once the checkbox reader read them.
+  Result<void> settle_relationships(std::string_view sheet);
 
  private:
   Result<void> add(std::uint64_t bytes);

@@ -104,9 +104,7 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
   // table is made.
   RepeatedListings<std::string> listings;
   for (const SheetEntry& entry : sheets) {
-    TRY(parse_budget.charge(entry.part));
-    // The checkbox reader parses the sheet's relationships at each listing.
-    TRY(parse_budget.charge(relationships_part_path(entry.part)));
+    TRY(parse_budget.charge_listing(entry.part));
     listings.count(entry.part);
   }
 
@@ -124,7 +122,7 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
     }
     SheetCells cells = std::move(*read);
     TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part));
-    TRY(parse_budget.settle(relationships_part_path(entry.part)));
+    TRY(parse_budget.settle_relationships(entry.part));
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots, cell_text_bytes));
     if (!table) continue;
