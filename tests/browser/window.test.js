@@ -201,10 +201,15 @@ function ended(gui) {
   return Promise.race([gone, limit]).finally(() => clearTimeout(timer));
 }
 
-// Clicks the page's close button, which works once the page has painted (the
-// caller waited for that), and waits for the process to end.
-function closeThroughPage(gui, g) {
+// The page's close button, which works once the page has painted (the
+// caller waited for that).
+function clickClose(g) {
   xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
+}
+
+// Closes the program through its page and waits for the process to end.
+function closeThroughPage(gui, g) {
+  clickClose(g);
   return ended(gui);
 }
 
@@ -345,7 +350,7 @@ describe('kolvex-gui under Xvfb', () => {
       const open = [first, second];
       while (open.length) {
         await waitForTitleBar(g);
-        xdotool('mousemove', g.x + g.width - 23, g.y + 15, 'click', 1);
+        clickClose(g);
         const gone = await Promise.race(open.map((gui) => ended(gui).then(() => gui)));
         open.splice(open.indexOf(gone), 1);
       }
