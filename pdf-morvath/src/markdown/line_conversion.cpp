@@ -104,12 +104,18 @@ float first_word_width(const TextLine& line) {
 
 // A line with items as the wrap test reads it.
 WrapLine wrap_line(const TextLine& line, std::string_view text) {
-  return {text, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
+  return {text, line.items.front().x, line_right(line), first_word_width(line), line_size(line), is_list_item(text)};
 }
 
 // Lines this far either side of one are read for the right edge of its
-// measure: enough for a paragraph's, and the work stays linear.
+// measure, or for the next mark of a list: enough for a paragraph's, and
+// the work stays linear.
 constexpr std::size_t measure_reach = 12;
+
+// The text a line opens with, where an item's mark stands.
+std::string_view opening_text(const TextLine& line) {
+  return line.items.empty() ? std::string_view() : trim_start(line.items.front().text);
+}
 
 bool is_monospace_font_name(std::string_view font) {
   const std::string lowered = kolvex::lower_case_full(font);
@@ -251,19 +257,24 @@ class Converter {
   bool back_at_marker(float x) const {
     return list_x_ && list_text_x_ && *list_text_x_ - *list_x_ > 5 && x < 0.5f * (*list_x_ + *list_text_x_);
   }
-  bool continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role,
-                           float dy) const;
-  float measure_right(std::size_t i) const;
-  // Whether `line`, at the head of another column or page, carries on the
+  bool continues_paragraph(const TextLine& line, std::size_t i, std::string_view plain,
+                           std::optional<StructRoleKind> role, float dy) const;
+  std::optional<float> measure_right(std::size_t upper, std::size_t lower) const;
+  bool next_mark_follows(std::size_t i) const;
+  // Whether line `i` carries on line `upper`, which ends `upper_text`, where
+  // type wrapped it.
+  bool wraps_into(std::size_t upper, std::string_view upper_text, std::size_t i, std::string_view plain,
+                  WrapStep step) const;
+  // Whether line `i`, at the head of another column or page, carries on the
   // open paragraph, whose last line ended `upper_text`.
-  bool wraps_from_paragraph_end(std::string_view upper_text, const TextLine& line, std::string_view plain) const;
+  bool wraps_from_paragraph_end(std::string_view upper_text, std::size_t i, std::string_view plain) const;
 
   std::optional<std::size_t> heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
                                                 bool all_bold, float dy, float x);
   void write_heading(const TextLine& line, std::size_t level, std::string_view plain);
   bool write_list_line(const TextLine& line, std::size_t i, std::string_view marked, std::string_view plain,
                        std::optional<StructRoleKind> role, float dy, float x);
-  bool item_wraps_into(const TextLine& line, std::string_view plain) const;
+  bool item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy) const;
 
   const LineAnalysis& a_;
   const MarkdownOptions& options_;
@@ -292,8 +303,9 @@ class Converter {
   std::optional<float> list_x_;
   std::optional<float> list_text_x_;
   // The open list item's last line, its plain text, and that of its last
-  // two lines (a line may hold one word).
+  // two lines (a line may hold one word); the text of its first line.
   std::size_t list_last_index_ = 0;
+  std::string list_first_line_;
   std::string list_last_line_;
   std::string list_tail_;
   bool prev_leader_ = false;
@@ -373,6 +385,12 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
                                 std::string_view plain, std::optional<StructRoleKind> role, float dy, float x) {
   const std::optional<float> line_x = line.items.empty() ? std::nullopt : std::optional<float>(x);
   const bool list_mark = is_list_item(plain);
+  // A line back at the edge of a typed item ("1. Open the box") goes on with
+  // the item only where the type wrapped the item's last line into it, a
+  // mark such as a year ("2003. As") too.
+  const bool at_item_edge = prev_list_item_ && list_x_ && !line.items.empty() &&
+                            std::fabs(x - *list_x_) <= 0.15f * line_size(line);
+  const bool wraps_into_item = at_item_edge && item_wraps_into(line, i, plain, dy);
   if (role == StructRoleKind::LI && !list_mark && !prev_list_item_) {
     close_fence();
     close_paragraph();
@@ -383,13 +401,14 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     prev_list_item_ = true;
     list_x_ = line_x;
     list_last_index_ = i;
+    list_first_line_ = plain;
     list_last_line_ = plain;
     list_tail_ = plain;
     list_text_x_ = std::nullopt;
     last_ = LastWrite::ListItem;
     return true;
   }
-  if (options_.emit_lists && list_mark) {
+  if (options_.emit_lists && list_mark && !wraps_into_item) {
     close_fence();
     close_paragraph();
     separate_from({LastWrite::Quote, LastWrite::Block});
@@ -419,6 +438,7 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     prev_list_item_ = true;
     list_x_ = line_x;
     list_last_index_ = i;
+    list_first_line_ = plain;
     list_last_line_ = plain;
     list_tail_ = plain;
     list_text_x_ = item_text_x(line);
@@ -426,8 +446,8 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     return true;
   }
   if (prev_list_item_ && !line.items.empty() && list_x_ && *list_x_ - 5 <= x && x <= *list_x_ + 50 &&
-      dy < 7 * a_.body_size && !list_mark && !leader_line(plain) && !back_at_marker(x) &&
-      !(std::fabs(x - *list_x_) <= 0.15f * line_size(line) && !item_wraps_into(line, plain))) {
+      dy < 7 * a_.body_size && (!list_mark || wraps_into_item) && !leader_line(plain) && !back_at_marker(x) &&
+      (!at_item_edge || wraps_into_item)) {
     close_fence();
     if (out.ends_with('\n')) {
       out.pop_back();
@@ -444,24 +464,25 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
   return false;
 }
 
-// A line back at the edge of a typed item ("1. Open the box") goes on with
-// the item only where the type wrapped the item's last line into it.
-bool Converter::item_wraps_into(const TextLine& line, std::string_view plain) const {
-  const TextLine& upper = a_.lines[list_last_index_];
-  if (upper.items.empty()) return false;
-  return line_wraps(wrap_line(upper, list_tail_), wrap_line(line, plain), measure_right(list_last_index_),
-                    WrapStep::UnderItem);
+// Whether the type wrapped the open item's last line into line `i`, set at
+// the item's edge right under it in its size. An item's tab after its mark,
+// or a mark that comes next in the list, opens an item.
+bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy) const {
+  if (!(dy > 0 && dy <= a_.gap_limit)) return false;
+  if (!(std::fabs(line_size(line) - line_size(a_.lines[list_last_index_])) < 0.5f)) return false;
+  if (is_list_item(plain) && (item_text_x(line) || mark_follows(list_first_line_, plain))) return false;
+  return wraps_into(list_last_index_, list_tail_, i, plain, WrapStep::UnderItem);
 }
 
-// The right edge of the measure line `i` was set in: the furthest right end
-// among the lines run together with it on its page, in its size, each within
-// a line's pitch of the next and starting at its left edge or up to a
-// first-line indent either side. A paragraph's spacing or a column's head
-// ends the run.
-float Converter::measure_right(std::size_t i) const {
-  const TextLine& line = a_.lines[i];
-  float right = line_right(line);
-  if (line.items.empty()) return right;
+// The right edge of the measure line `upper` was set in, as the other lines
+// set in it show it: the furthest right end among the lines run together
+// with it on its page, in its size, each within a line's pitch of the next
+// and starting at its left edge or up to a first-line indent either side,
+// leaving out the two lines judged. A paragraph's spacing or a column's head
+// ends the run. None where no other line runs with it.
+std::optional<float> Converter::measure_right(std::size_t upper, std::size_t lower) const {
+  const TextLine& line = a_.lines[upper];
+  if (line.items.empty()) return std::nullopt;
   const float size = line_size(line);
   const float x = line.items.front().x;
   const auto joins = [&](const TextLine& above, const TextLine& below) {
@@ -474,35 +495,62 @@ float Converter::measure_right(std::size_t i) const {
     const float left = other.items.front().x;
     return std::fabs(line_size(other) - size) < 0.5f && std::fabs(left - x) <= 4 * size;
   };
-  for (std::size_t j = i; j > 0 && i - j < measure_reach; --j) {
+  std::optional<float> right;
+  const auto take = [&](std::size_t j) {
+    if (j != lower) right = std::max(right.value_or(0.0f), line_right(a_.lines[j]));
+  };
+  for (std::size_t j = upper; j > 0 && upper - j < measure_reach; --j) {
     const TextLine& above = a_.lines[j - 1];
     if (!joins(above, a_.lines[j]) || !in_measure(above)) break;
-    right = std::max(right, line_right(above));
+    take(j - 1);
   }
-  for (std::size_t j = i; j + 1 < a_.lines.size() && j - i < measure_reach; ++j) {
+  for (std::size_t j = upper; j + 1 < a_.lines.size() && j - upper < measure_reach; ++j) {
     const TextLine& below = a_.lines[j + 1];
     if (!joins(a_.lines[j], below) || !in_measure(below)) break;
-    right = std::max(right, line_right(below));
+    take(j + 1);
   }
   return right;
 }
 
-bool Converter::wraps_from_paragraph_end(std::string_view upper_text, const TextLine& line,
-                                         std::string_view plain) const {
-  const TextLine& upper = a_.lines[paragraph_last_index_];
-  if (upper.items.empty() || line.items.empty()) return false;
-  return line_wraps(wrap_line(upper, upper_text), wrap_line(line, plain), measure_right(paragraph_last_index_),
-                    WrapStep::NextColumn);
+// Whether the next line that opens with a mark at line `i`'s left edge,
+// further down its page, carries the mark after `i`'s: then `i` is an item
+// of that list, not a year or a figure the type wrapped.
+bool Converter::next_mark_follows(std::size_t i) const {
+  const TextLine& line = a_.lines[i];
+  if (line.items.empty()) return false;
+  const float x = line.items.front().x;
+  const float slack = 0.15f * line_size(line);
+  for (std::size_t j = i + 1; j < a_.lines.size() && j - i <= measure_reach; ++j) {
+    const TextLine& next = a_.lines[j];
+    if (next.page != line.page) return false;
+    if (next.items.empty() || std::fabs(next.items.front().x - x) > slack) continue;
+    if (is_list_item(opening_text(next))) return mark_follows(opening_text(line), opening_text(next));
+  }
+  return false;
 }
 
-// A line that opens with a number closed by '.' or ')' ('2003. As', '217.
-// June') right under a paragraph line that type broke there (see
-// line_wraps), set as that line is (size and pitch, no tab after the
-// number), is the paragraph's next line: the type wrapped a year or a
-// figure there.
-bool Converter::continues_paragraph(const TextLine& line, std::string_view plain, std::optional<StructRoleKind> role,
-                                    float dy) const {
-  if (!paragraph_open_ || line.items.empty() || !starts_with_number_mark(plain)) return false;
+bool Converter::wraps_into(std::size_t upper, std::string_view upper_text, std::size_t i, std::string_view plain,
+                           WrapStep step) const {
+  const TextLine& above = a_.lines[upper];
+  const TextLine& line = a_.lines[i];
+  if (above.items.empty() || line.items.empty()) return false;
+  const WrapLine lower = wrap_line(line, plain);
+  if (lower.marked && next_mark_follows(i)) return false;
+  return line_wraps(wrap_line(above, upper_text), lower, measure_right(upper, i), step);
+}
+
+bool Converter::wraps_from_paragraph_end(std::string_view upper_text, std::size_t i, std::string_view plain) const {
+  return wraps_into(paragraph_last_index_, upper_text, i, plain, WrapStep::NextColumn);
+}
+
+// A line that opens with a mark ('2003. As', '217. June', 'U.S. law', '- 5
+// degrees') right under a paragraph line that type broke there (see
+// line_wraps), set as that line is (size and pitch, no tab after the mark),
+// is the paragraph's next line: the type wrapped a year, a figure or a word
+// there.
+bool Converter::continues_paragraph(const TextLine& line, std::size_t i, std::string_view plain,
+                                    std::optional<StructRoleKind> role, float dy) const {
+  if (!paragraph_open_ || line.items.empty() || !is_list_item(plain)) return false;
   // Contents entries end in page numbers, not in running text.
   if (prev_leader_ || leader_line(plain)) return false;
   // A tagged label opens an item, and so does a list element after text
@@ -513,10 +561,7 @@ bool Converter::continues_paragraph(const TextLine& line, std::string_view plain
   if (!(std::fabs(line.items.front().font_size - prev_size_) < 0.5f)) return false;
   if (paragraph_pitch_ && !(std::fabs(dy - *paragraph_pitch_) <= 0.15f * *paragraph_pitch_)) return false;
   if (item_text_x(line)) return false;
-  const TextLine& upper = a_.lines[paragraph_last_index_];
-  if (upper.items.empty()) return false;
-  return line_wraps(wrap_line(upper, paragraph_last_line_), wrap_line(line, plain),
-                    measure_right(paragraph_last_index_),
+  return wraps_into(paragraph_last_index_, paragraph_last_line_, i, plain,
                     paragraph_first_line_ ? WrapStep::AfterFirstLine : WrapStep::NextLine);
 }
 
@@ -538,7 +583,7 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   bool into_next_column = false;
   if (gap_break && paragraph_open_ && !first_of_page && dy < -a_.gap_limit && std::fabs(prev_x_ - x) > 50 &&
       std::fabs(line_size(line) - paragraph_last_size_) <= 0.15f * std::fmax(line_size(line), paragraph_last_size_) &&
-      wraps_from_paragraph_end(paragraph_tail_, line, render_line_inline(line, false, false, false))) {
+      wraps_from_paragraph_end(paragraph_tail_, i, render_line_inline(line, false, false, false))) {
     gap_break = false;
     into_next_column = true;
   }
@@ -587,11 +632,11 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   // A sentence carried into the next column goes on whatever number its
   // line opens with; one carried over a page break stays a paragraph there.
   const bool carried_over_page =
-      first_of_page && !carried_tail_.empty() && starts_with_number_mark(plain) &&
+      first_of_page && !carried_tail_.empty() && is_list_item(plain) &&
       std::fabs(line_size(line) - carried_size_) <= 0.15f * std::fmax(line_size(line), carried_size_) &&
-      wraps_from_paragraph_end(carried_tail_, line, plain);
+      wraps_from_paragraph_end(carried_tail_, i, plain);
   carried_tail_.clear();
-  if (!into_next_column && !carried_over_page && !continues_paragraph(line, plain, role, dy) &&
+  if (!into_next_column && !carried_over_page && !continues_paragraph(line, i, plain, role, dy) &&
       write_list_line(line, i, marked, plain, role, dy, x))
     return;
 

@@ -17,6 +17,10 @@ bool is_list_item(std::string_view text);
 bool starts_with_bullet(std::string_view text);
 // Opens with ASCII digits closed by '.' or ')': '2.', '12)', '2003.'.
 bool starts_with_number_mark(std::string_view text);
+// `second` opens with the mark that comes after the one `first` opens with,
+// closed alike: '1.' then '2.', '2)' then '3)', 'a)' then 'b)'; a bullet
+// follows the same bullet.
+bool mark_follows(std::string_view first, std::string_view second);
 // Ends a sentence or a clause that leads on ('.', '!', '?', ':', ';', an
 // ellipsis), perhaps inside closing quotes or brackets.
 bool ends_sentence(std::string_view text);

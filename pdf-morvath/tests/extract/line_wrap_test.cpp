@@ -73,8 +73,52 @@ TEST(LineWrap, ItemMarkWrapsOnlyWhereTheGeometryShowsIt) {
        {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, false},
       {"full item above a sentence", {"3) a phone number for the driver", 72, 398, 0, 10},
        {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, true},
+      {"full item ending its sentence", {"3) a phone number for the driver.", 72, 398, 0, 10},
+       {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, false},
+      {"full item above the next item", {"15. a report on the hall and a survey of the", 72, 398, 0, 10}, year,
+       WrapStep::UnderItem, true},
+      {"line standing out past its measure", {"and then do the following", 72, 460, 0, 10},
+       {"1. Remove the cover", 72, 150, 10, 10}, WrapStep::NextLine, false},
+      {"dash before a figure the engine takes for a bullet", full, {"- 5 degrees by night", 72, 200, 5, 10, true},
+       WrapStep::NextLine, true},
+      {"dash under a line ending short", {"the nights fell to", 72, 300, 0, 10},
+       {"- 5 degrees by night", 72, 200, 5, 10, true}, WrapStep::NextLine, false},
   };
   for (const Case& c : cases) EXPECT_EQ(morvath::line_wraps(c.upper, c.lower, 400, c.step), c.wraps) << c.name;
+  // Where no other line shows the measure, nothing shows the break.
+  EXPECT_FALSE(morvath::line_wraps(full, year, std::nullopt, WrapStep::NextLine));
+}
+
+// A mark inside a word (a decimal, a version, an abbreviation) opens no
+// list: under an open sentence at the paragraph's edge it goes on, however
+// far the line above reaches.
+TEST(LineWrap, MarkInsideAWordGoesOnWhereTheSentenceIsOpen) {
+  using morvath::WrapLine;
+  using morvath::WrapStep;
+  const WrapLine short_line{"the jug then holds", 72, 250, 0, 10};
+  struct Case {
+    const char* name;
+    WrapLine upper;
+    const char* lower;
+    WrapStep step;
+    bool wraps;
+  } cases[] = {
+      {"decimal", short_line, "1.5 litres of water", WrapStep::NextLine, true},
+      {"version", {"in the recommendation Namespaces in XML", 72, 390, 0, 10}, "1.0 (Third Edition), 8 December",
+       WrapStep::NextLine, true},
+      {"initials", short_line, "U.S. law says", WrapStep::NextLine, true},
+      {"abbreviation under an indented first line", {"and the jug then holds", 90, 250, 0, 10},
+       "e.g. the water", WrapStep::AfterFirstLine, true},
+      {"after a sentence's end", {"the jug is full.", 72, 250, 0, 10}, "1.5 litres of water", WrapStep::NextLine,
+       false},
+      {"indented", short_line, "1.5 litres of water", WrapStep::NextLine, false},
+      {"at the next column's head the words decide", short_line, "1.5 litres of water", WrapStep::NextColumn,
+       false},
+  };
+  for (const Case& c : cases) {
+    const WrapLine lower{c.lower, std::string_view(c.name) == "indented" ? 90.0f : 72.0f, 300, 15, 10, true};
+    EXPECT_EQ(morvath::line_wraps(c.upper, lower, std::nullopt, c.step), c.wraps) << c.name;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,17 @@ std::vector<TextLine> stacked(const std::vector<std::string>& texts, float y = 7
   return lines;
 }
 
+// Running text `n` characters long, as a full line of the measure the lines
+// under it are set in: the wrap test reads the measure from other lines.
+std::string full_line(std::size_t n) {
+  const std::string words = "and the lines of the page run on in the same measure ";
+  std::string t;
+  while (t.size() < n) t += words;
+  t.resize(n);
+  if (t.back() == ' ') t.back() = 'e';
+  return t;
+}
+
 TEST(LineConversion, NothingGivesNothing) { EXPECT_EQ(convert({}), ""); }
 
 TEST(LineConversion, ParagraphsJoinWithinTheGap) {
@@ -108,15 +119,16 @@ TEST(LineConversion, ParagraphRunsOnIntoTheNextColumn) {
 TEST(LineConversion, YearLedLineAfterAColumnOrPageEndOpensNoList) {
   // Each line before a year reaches its column's right edge: the year did
   // not fit after it.
-  std::vector<TextLine> lines = stacked({"the survey of the", "old garden was measured in"}, 120);
+  std::vector<TextLine> lines = stacked({"after the survey of the two", "old garden was measured in"}, 120);
   lines.push_back(md_text_line("1917. Sentence 18: the wall", 700, {}, 1, 320));
   lines.push_back(md_text_line("of the garden was measured in", 688, {}, 1, 320));
   lines.push_back(md_text_line("1918. Sentence 19: the bridge.", 676, {}, 1, 320));
   EXPECT_EQ(convert(lines),
-            "the survey of the old garden was measured in 1917. Sentence 18: the wall of the garden was measured in "
+            "after the survey of the two old garden was measured in 1917. Sentence 18: the wall of the garden was "
+            "measured in "
             "1918. Sentence 19: the bridge.\n");
 
-  lines = stacked({"the survey of the", "old garden was measured in"}, 120);
+  lines = stacked({"after the survey of the two", "old garden was measured in"}, 120);
   std::vector<TextLine> next = stacked({"1917. Sentence 18: the wall", "was measured in"}, 700, 2);
   lines.insert(lines.end(), next.begin(), next.end());
   const std::string md = convert(lines);
@@ -207,12 +219,13 @@ TEST(LineConversion, HeadingsBySizeWithoutKnownSizes) {
 
 TEST(LineConversion, ListsAndContinuations) {
   std::vector<TextLine> lines = {
-      md_text_line("\u2022 First point", 700),
+      md_text_line("\u2022 First point of the list, which runs on for a while and", 700),
       md_text_line("goes on here", 688, {}, 1, 84),
       md_text_line("\u2022 Bold point", 676, ItemStyle{.bold = true}),
       md_text_line("1. Step", 664),
   };
-  EXPECT_EQ(convert(lines), "- First point goes on here\n- **Bold point**\n1. Step\n");
+  EXPECT_EQ(convert(lines),
+            "- First point of the list, which runs on for a while and goes on here\n- **Bold point**\n1. Step\n");
 }
 
 TEST(LineConversion, LineBackAtTheMarkerOfATabbedItem) {
@@ -258,7 +271,8 @@ TEST(LineConversion, NumberLedLineContinuesAParagraphThatRunsOn) {
        "217. June 1\u20135, 2008, Hilton Head Island."},
       {"The writer Charles Dickens was born two hundred years ago (1812-", "1870)"},
   };
-  for (const auto& texts : cases) {
+  for (auto texts : cases) {
+    texts.insert(texts.begin(), full_line(texts.front().size()));
     std::string want;
     for (const std::string& t : texts) want += (want.empty() ? "" : " ") + t;
     const std::string md = convert(stacked(texts));
@@ -269,12 +283,14 @@ TEST(LineConversion, NumberLedLineContinuesAParagraphThatRunsOn) {
   // Both lines in one tagged list body: the tags tell nothing, the lines do.
   StructIndex index;
   index[1][1] = StructRole{StructRoleKind::LBody, {}};
-  std::vector<TextLine> lines = stacked(cases[2]);
+  const std::string measure = full_line(cases[2][0].size());
+  std::vector<TextLine> lines = stacked({measure, cases[2][0], cases[2][1]});
   for (TextLine& line : lines) line.items.front().mcid = 1;
   LineConversionInput input;
   input.lines = std::move(lines);
   input.struct_index = &index;
-  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}), cases[2][0] + " " + cases[2][1] + "\n");
+  EXPECT_EQ(convert_lines_to_markdown(std::move(input), {}),
+            measure + " " + cases[2][0] + " " + cases[2][1] + "\n");
 }
 
 // Numbered lists stay lists: under a sentence's end or a lead-in, set
@@ -330,7 +346,7 @@ TEST(LineConversion, NumberLedLineWrapsOnlyWhereTheLineAboveFillsItsMeasure) {
   const struct {
     const char* name;
     std::vector<TextLine> lines;
-    const char* want;
+    std::string want;
   } cases[] = {
       {"typed list after a lead-in without a colon",
        stacked({"Before you start, make sure that the box is strong enough for what",
@@ -346,14 +362,15 @@ TEST(LineConversion, NumberLedLineWrapsOnlyWhereTheLineAboveFillsItsMeasure) {
       {"year under an indented first line",
        {md_text_line("We saw a glimpse of this bipartisan outrage in the early summer of", 700, {}, 1, 90),
         md_text_line("2003. As the FCC considered changes to its rules, the coalition grew", 688),
-        md_text_line("to include many more.", 676)},
+        md_text_line(full_line(70), 676), md_text_line("to include many more.", 664)},
        "We saw a glimpse of this bipartisan outrage in the early summer of 2003. As the FCC considered changes to "
-       "its rules, the coalition grew to include many more.\n"},
+       "its rules, the coalition grew " + full_line(70) + " to include many more.\n"},
       {"closing bracket under an indented first line",
        {md_text_line("If you look at the work created in the first twenty years (1923 to", 700, {}, 1, 90),
-        md_text_line("1942) affected by the longer term, you find that only a sliver of it", 688)},
+        md_text_line("1942) affected by the longer term, you find that only a sliver of it", 688),
+        md_text_line(full_line(70), 676)},
        "If you look at the work created in the first twenty years (1923 to 1942) affected by the longer term, you "
-       "find that only a sliver of it\n"},
+       "find that only a sliver of it " + full_line(70) + "\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(convert(c.lines), c.want) << c.name;
 
@@ -366,6 +383,90 @@ TEST(LineConversion, NumberLedLineWrapsOnlyWhereTheLineAboveFillsItsMeasure) {
   EXPECT_EQ(convert(lines),
             "the committee met twice and heard everyone, and the options are as follows:\n\n"
             "a) keep the present system\nb) build a new hall\n");
+}
+
+// The measure is read from lines other than the two judged: a lead-in that
+// is the widest of its lines proves no wrap, and a number-led line followed
+// at its edge by the next mark of its list is an item.
+TEST(LineConversion, TypedItemsAreProvedByOtherLinesAndTheirSequence) {
+  const std::string full = full_line(70);
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;
+    std::string want;
+  } cases[] = {
+      {"lone lead-in wider than its one item",
+       {"Before you start, make sure that the power is off and then do the following", "1. Remove the cover"},
+       "Before you start, make sure that the power is off and then do the following\n\n1. Remove the cover\n"},
+      {"lead-in the widest of its lines",
+       {"The hall needs work before the winter.", "In that order the tasks we agreed on at the meeting are",
+        "1. survey the old hall"},
+       "The hall needs work before the winter. In that order the tasks we agreed on at the meeting are\n\n"
+       "1. survey the old hall\n"},
+      {"lead-in filling the measure, then items in sequence",
+       {full, full, "1. Open the box", "2. Take the old wrapping out"},
+       full + " " + full + "\n\n1. Open the box\n2. Take the old wrapping out\n"},
+      {"letter items in sequence", {full, full, "a) keep the present system", "b) build a new hall"},
+       full + " " + full + "\n\na) keep the present system\nb) build a new hall\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert(stacked(c.texts)), c.want) << c.name;
+}
+
+// Typed items without a hanging indent: a year the type wrapped into an item
+// stays in it, and a paragraph set apart below a short item is no part of it.
+TEST(LineConversion, TypedItemsKeepTheirWrappedYearsAndEndAtAParagraphGap) {
+  const std::vector<std::string> items = {
+      "15. a report on the hall and a survey of the roof found that the",
+      "2003. As loose careful the soon report went to the council, which",
+      "met in the spring",
+      "16. the roof was mended before the winter came into the valley and",
+      "17. the doors were painted",
+  };
+  std::string md = convert(stacked(items));
+  EXPECT_EQ(md, items[0] + " " + items[1] + " " + items[2] + "\n" + items[3] + "\n" + items[4] + "\n") << md;
+
+  // Each item followed by a paragraph's spacing, as a word processor's body
+  // style sets it.
+  std::vector<TextLine> lines;
+  float y = 700;
+  for (const char* item : {"1. a map of the area", "2. a warm coat", "3. a bottle of water"}) {
+    lines.push_back(md_text_line(item, y));
+    y -= 20;
+  }
+  for (const std::string& t : {full_line(66), std::string("and agreed on the plan.")}) {
+    lines.push_back(md_text_line(t, y));
+    y -= 12;
+  }
+  md = convert(lines);
+  EXPECT_EQ(md, "1. a map of the area\n2. a warm coat\n3. a bottle of water\n\n" + full_line(66) +
+                    " and agreed on the plan.\n")
+      << md;
+}
+
+// A wrapped line that opens with what the engine takes for a mark goes on
+// with its paragraph: a decimal or a version under an open sentence, an
+// initial, an abbreviation or a dash before a figure where the line above
+// fills the measure.
+TEST(LineConversion, MarkLedWrappedLineStaysInItsParagraph) {
+  const struct {
+    const char* name;
+    const char* upper;
+    const char* lower;
+  } cases[] = {
+      {"decimal", "then pour in the milk that is left in the jug, about", "1.5 litres of water and the flour"},
+      {"version", "Bray, T. et al. Namespaces in XML", "1.0 (Third Edition), 8 December 2009."},
+      {"version after a short line", "In an article in Business", "2.0, Rafe Needleman describes the"},
+      {"initials", "the court said that nothing in the statutes of", "U.S. law allowed the sale of the land"},
+      {"abbreviation", "there are many ways to read it, and some of them,", "e.g. the first, are old"},
+      {"initial", "the letter of the late spring was written by our friend", "J. Smith, who lived by the sea"},
+      {"dash before a figure", "at night the temperature on the high plain drops to", "- 5 degrees and by day"},
+  };
+  for (const auto& c : cases) {
+    const std::string upper = c.upper;
+    const std::string measure = full_line(upper.size());
+    const std::string md = convert(stacked({measure, upper, c.lower}));
+    EXPECT_EQ(md, measure + " " + upper + " " + c.lower + "\n") << c.name;
+  }
 }
 
 // A line that opens an output line with digits and '.' or ')' but is no

@@ -177,15 +177,17 @@ TEST(CraftedPages, FiguresBesideARowLabelAreNoPageNumbers) {
   EXPECT_EQ(md.find('7'), std::string::npos) << md;
 }
 
-// Two paragraphs of prose set 12 points apart, each wrapped so that a
-// line begins with a year, and a numbered list under a lead-in.
+// Two paragraphs of prose set 12 points apart in one measure, each wrapped
+// so that a line begins with a year, and a numbered list under a lead-in.
 std::string wrapped_years_pdf() {
   const char* lines[] = {
       "Over the years an extraordinary coalition of consumer groups, unions and churches formed in",
       "2003. As the FCC considered changes to its ownership rules, the coalition grew to include",
-      "many more groups than anyone had thought possible at the start.",
+      "many more groups than anyone had thought possible at the start, and by the end of the year",
+      "it had won.",
       "",
-      "Sales were slow in the early part of the year, but based on the orders booked through",
+      "Sales were slow in the early part of the year, and they stayed slow for most of the spring,",
+      "but based on all of the orders that the team had taken in the summer and booked through",
       "2027. We now expect 2025 revenue to grow by a tenth over the year before.",
       "",
       "The steps are as follows:",

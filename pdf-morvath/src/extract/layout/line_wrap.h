@@ -2,6 +2,7 @@
 // Whether one line of running text wraps into the next: the test that tells
 // lines cut from a paragraph apart from cells, labels and headings.
 
+#include <optional>
 #include <string_view>
 
 namespace morvath {
@@ -26,6 +27,9 @@ struct WrapLine {
   // The width of the line's first word.
   float first_word = 0;
   float size = 0;
+  // The engine takes the line's start for an item mark ("- 5", "(a)",
+  // "1.5", "U.S."), beyond the number and letter marks this test knows.
+  bool marked = false;
 };
 
 // Where the lower line stands against the upper one.
@@ -42,11 +46,15 @@ enum class WrapStep : unsigned char {
 
 // Whether type broke `upper` and set the rest on `lower`. Words that run on
 // (line_runs_on) do. A lower line that opens with an item mark ("1. Open",
-// "2) the", "a) keep", "2003. As") is a list item unless the geometry shows
-// the break: `upper` leaves its sentence open and reaches `right_edge`, the
-// right edge of its measure (the lower line's first word would not have
-// fitted after it), and `lower` starts at the paragraph's left edge. Under
-// a list item's line, words that run on or that geometry will do.
-bool line_wraps(const WrapLine& upper, const WrapLine& lower, float right_edge, WrapStep step);
+// "2) the", "a) keep", "2003. As", or `marked`) is a list item unless the
+// geometry shows the break: `upper` leaves its sentence open and reaches
+// `right_edge`, the right edge of its measure as the other lines set in it
+// show it (the lower line's first word would not have fitted after it, and
+// `upper` stands no further out than they do), and `lower` starts at the
+// paragraph's left edge. Without an edge nothing shows the break. A mark
+// inside a word ("1.5", "2.0,", "U.S.") opens no list: such a line goes on
+// wherever the sentence is open and the lower line keeps the paragraph's
+// edge. Under a list item's line, words that run on or that geometry will.
+bool line_wraps(const WrapLine& upper, const WrapLine& lower, std::optional<float> right_edge, WrapStep step);
 
 }  // namespace morvath
