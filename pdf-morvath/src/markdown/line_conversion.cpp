@@ -257,6 +257,11 @@ class Converter {
   bool back_at_marker(float x) const {
     return list_x_ && list_text_x_ && *list_text_x_ - *list_x_ > 5 && x < 0.5f * (*list_x_ + *list_text_x_);
   }
+  // A line at the open item's mark, as a typed item without a hanging indent
+  // sets its wrapped lines.
+  bool at_item_edge(const TextLine& line, float x) const {
+    return prev_list_item_ && list_x_ && !line.items.empty() && std::fabs(x - *list_x_) <= 0.15f * line_size(line);
+  }
   bool continues_paragraph(const TextLine& line, std::size_t i, std::string_view plain,
                            std::optional<StructRoleKind> role, float dy) const;
   std::optional<float> measure_right(std::size_t upper, std::size_t lower) const;
@@ -324,9 +329,11 @@ class Converter {
 
 std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
                                                          bool all_bold, float dy, float x) {
+  // A line back at a typed item's edge that the type did not wrap into it
+  // (a heading after the list) is no part of the item.
   const bool list_continuation = prev_list_item_ && !line.items.empty() && dy >= 0 && list_x_ &&
                                  *list_x_ - 5 <= x && x <= *list_x_ + 50 && dy <= a_.gap_limit &&
-                                 !is_list_item(plain);
+                                 !is_list_item(plain) && (!at_item_edge(line, x) || item_wraps_into(line, i, plain, dy));
   if (!options_.emit_headings || list_continuation) return std::nullopt;
   const std::size_t words = count_words(plain);
   if (plain.size() < 4 || words > 15) return std::nullopt;
@@ -388,9 +395,8 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
   // A line back at the edge of a typed item ("1. Open the box") goes on with
   // the item only where the type wrapped the item's last line into it, a
   // mark such as a year ("2003. As") too.
-  const bool at_item_edge = prev_list_item_ && list_x_ && !line.items.empty() &&
-                            std::fabs(x - *list_x_) <= 0.15f * line_size(line);
-  const bool wraps_into_item = at_item_edge && item_wraps_into(line, i, plain, dy);
+  const bool at_edge = at_item_edge(line, x);
+  const bool wraps_into_item = at_edge && item_wraps_into(line, i, plain, dy);
   if (role == StructRoleKind::LI && !list_mark && !prev_list_item_) {
     close_fence();
     close_paragraph();
@@ -447,7 +453,7 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
   }
   if (prev_list_item_ && !line.items.empty() && list_x_ && *list_x_ - 5 <= x && x <= *list_x_ + 50 &&
       dy < 7 * a_.body_size && (!list_mark || wraps_into_item) && !leader_line(plain) && !back_at_marker(x) &&
-      (!at_item_edge || wraps_into_item)) {
+      (!at_edge || wraps_into_item)) {
     close_fence();
     if (out.ends_with('\n')) {
       out.pop_back();
@@ -465,11 +471,10 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
 }
 
 // Whether the type wrapped the open item's last line into line `i`, set at
-// the item's edge right under it in its size. An item's tab after its mark,
+// the item's edge right under it. An item's tab after its mark,
 // or a mark that comes next in the list, opens an item.
 bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy) const {
   if (!(dy > 0 && dy <= a_.gap_limit)) return false;
-  if (!(std::fabs(line_size(line) - line_size(a_.lines[list_last_index_])) < 0.5f)) return false;
   if (is_list_item(plain) && (item_text_x(line) || mark_follows(list_first_line_, plain))) return false;
   return wraps_into(list_last_index_, list_tail_, i, plain, WrapStep::UnderItem);
 }
