@@ -331,9 +331,9 @@ std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, s
                                                          bool all_bold, float dy, float x) {
   // A line back at a typed item's edge that the type did not wrap into it
   // (a heading after the list) is no part of the item.
-  const bool list_continuation = prev_list_item_ && !line.items.empty() && dy >= 0 && list_x_ &&
-                                 *list_x_ - 5 <= x && x <= *list_x_ + 50 && dy <= a_.gap_limit &&
-                                 !is_list_item(plain) && (!at_item_edge(line, x) || item_wraps_into(line, i, plain, dy));
+  const bool list_continuation = prev_list_item_ && !line.items.empty() && dy >= 0 && list_x_ && *list_x_ - 5 <= x &&
+                                 x <= *list_x_ + 50 && dy <= a_.gap_limit && !is_list_item(plain) &&
+                                 (!at_item_edge(line, x) || item_wraps_into(line, i, plain, dy));
   if (!options_.emit_headings || list_continuation) return std::nullopt;
   const std::size_t words = count_words(plain);
   if (plain.size() < 4 || words > 15) return std::nullopt;
@@ -471,8 +471,8 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
 }
 
 // Whether the type wrapped the open item's last line into line `i`, set at
-// the item's edge right under it. An item's tab after its mark,
-// or a mark that comes next in the list, opens an item.
+// the item's edge right under it. A mark with a tab after it, or the mark
+// that comes next in the list, opens an item.
 bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy) const {
   if (!(dy > 0 && dy <= a_.gap_limit)) return false;
   if (is_list_item(plain) && (item_text_x(line) || mark_follows(list_first_line_, plain))) return false;

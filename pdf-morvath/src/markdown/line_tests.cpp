@@ -219,6 +219,32 @@ bool ends_with_definitional_verb(std::string_view t) {
   return !word.empty() && is_one_of(kolvex::lower_case_full(word), definitional_verbs);
 }
 
+// A number of up to three digits or a single ASCII letter closed by '.' or
+// ')' and a space, as an item opens: its value and its close. A year is no
+// item's number: years run on in sequence down a page of history.
+struct SequenceMark {
+  std::uint64_t value = 0;
+  bool letter = false;
+  bool upper_case = false;
+  char close = 0;
+};
+
+std::optional<SequenceMark> sequence_mark(std::string_view s) {
+  SequenceMark mark;
+  std::size_t i = 0;
+  while (i < s.size() && i < 4 && s[i] >= '0' && s[i] <= '9') mark.value = mark.value * 10 + (s[i++] - '0');
+  if (i == 4) return std::nullopt;
+  if (i == 0 && !s.empty() && kolvex::is_ascii_letter(static_cast<char32_t>(s[0]))) {
+    mark.letter = true;
+    mark.upper_case = s[0] >= 'A' && s[0] <= 'Z';
+    mark.value = static_cast<std::uint64_t>(s[0] - (mark.upper_case ? 'A' : 'a'));
+    i = 1;
+  }
+  if (i == 0 || i + 1 >= s.size() || (s[i] != '.' && s[i] != ')') || s[i + 1] != ' ') return std::nullopt;
+  mark.close = s[i];
+  return mark;
+}
+
 }  // namespace
 
 bool is_caption_line(std::string_view text) {
@@ -235,43 +261,6 @@ bool is_caption_line(std::string_view text) {
 }
 
 bool starts_with_bullet(std::string_view text) { return starts_with_any_bullet(trim_start(text)); }
-
-bool starts_with_number_mark(std::string_view text) {
-  const std::string_view s = trim_start(text);
-  std::size_t digits = 0;
-  while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
-  return digits > 0 && digits < s.size() && (s[digits] == '.' || s[digits] == ')');
-}
-
-namespace {
-
-// A number of up to three digits or a single ASCII letter closed by '.' or
-// ')' and a space, as an item opens: its value and its close. A year is no
-// item's number: years run on in sequence down a page of history.
-struct SequenceMark {
-  std::uint64_t value = 0;
-  bool letter = false;
-  bool upper_case = false;
-  char close = 0;
-};
-
-std::optional<SequenceMark> sequence_mark(std::string_view s) {
-  SequenceMark mark;
-  std::size_t i = 0;
-  while (i < s.size() && i < 4 && s[i] >= '0' && s[i] <= '9') mark.value = mark.value * 10 + (s[i++] - '0');
-  if (i > 3) return std::nullopt;
-  if (i == 0 && !s.empty() && kolvex::is_ascii_letter(static_cast<char32_t>(s[0]))) {
-    mark.letter = true;
-    mark.upper_case = s[0] >= 'A' && s[0] <= 'Z';
-    mark.value = static_cast<std::uint64_t>(s[0] - (mark.upper_case ? 'A' : 'a'));
-    i = 1;
-  }
-  if (i == 0 || i + 1 >= s.size() || (s[i] != '.' && s[i] != ')') || s[i + 1] != ' ') return std::nullopt;
-  mark.close = s[i];
-  return mark;
-}
-
-}  // namespace
 
 bool mark_follows(std::string_view first, std::string_view second) {
   const std::string_view a = trim_start(first);

@@ -15,8 +15,6 @@ bool is_caption_line(std::string_view text);
 bool is_list_item(std::string_view text);
 // Opens with a bullet mark and one space.
 bool starts_with_bullet(std::string_view text);
-// Opens with ASCII digits closed by '.' or ')': '2.', '12)', '2003.'.
-bool starts_with_number_mark(std::string_view text);
 // `second` opens with the mark that comes after the one `first` opens with,
 // closed alike: '1.' then '2.', '2)' then '3)', 'a)' then 'b)'; a bullet
 // follows the same bullet.

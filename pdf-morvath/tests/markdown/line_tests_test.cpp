@@ -70,19 +70,26 @@ TEST(LineTests, BulletsAndListMarks) {
                            });
 }
 
-TEST(LineTests, NumberMarksAndSentenceEnds) {
-  expect_all(starts_with_number_mark, {
-                                          {"2003. As the FCC", true},
-                                          {"12) x", true},
-                                          {"  217. June", true},
-                                          {"1870)", true},
-                                          {"3.14 is pi", true},
-                                          {"2003 was", false},
-                                          {".5 mm", false},
-                                          {"a) x", false},
-                                          {"12", false},
-                                          {"", false},
-                                      });
+// A list's next mark: the number or letter after, closed alike, or the same
+// bullet. Years are no items' numbers.
+TEST(LineTests, MarksThatFollow) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool follows;
+  } cases[] = {
+      {"1. Open the box", "2. Take it out", true},   {"2) the name", "3) the weight", true},
+      {"a) keep it", "b) build anew", true},          {"C. Third", "D. Fourth", true},
+      {"  9. ninth", "10. tenth", true},              {"\u2022 apples", "\u2022 pears", true},
+      {"1. Open the box", "3. Close it", false},      {"1. Open the box", "2) the name", false},
+      {"a) keep it", "B) build anew", false},         {"1917. Sentence 18", "1918. Sentence 19", false},
+      {"15. the report", "2003. As loose", false},    {"1.5 litres", "2.5 litres", false},
+      {"\u2022 apples", "- pears", false},            {"", "1. Open", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mark_follows(c.first, c.second), c.follows) << c.first << " | " << c.second;
+}
+
+TEST(LineTests, SentenceEnds) {
   expect_all(ends_sentence, {
                                 {"the coalition grew.", true},
                                 {"as follows:", true},

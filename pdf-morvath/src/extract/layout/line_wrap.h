@@ -49,9 +49,9 @@ enum class WrapStep : unsigned char {
 // "2) the", "a) keep", "2003. As", or `marked`) is a list item unless the
 // geometry shows the break: `upper` leaves its sentence open and reaches
 // `right_edge`, the right edge of its measure as the other lines set in it
-// show it (the lower line's first word would not have fitted after it, and
-// `upper` stands no further out than they do), and `lower` starts at the
-// paragraph's left edge. Without an edge nothing shows the break. A mark
+// show it (it ends within the lower line's first word of that edge: short
+// of it the word would have fitted), and `lower` starts at the paragraph's
+// left edge. Without an edge nothing shows the break. A mark
 // inside a word ("1.5", "2.0,", "U.S.") opens no list: such a line goes on
 // wherever the sentence is open and the lower line keeps the paragraph's
 // edge. Under a list item's line, words that run on or that geometry will.
