@@ -39,6 +39,17 @@
 namespace morvath {
 namespace {
 
+// Each paragraph stands whole within one block of the Markdown.
+template <std::size_t N>
+void expect_whole(const std::string& md, const char* const (&paragraphs)[N]) {
+  const std::vector<std::string> blocks = testing::blocks_of(md);
+  for (const char* paragraph : paragraphs) {
+    bool whole = false;
+    for (const std::string& block : blocks) whole = whole || block.find(paragraph) != std::string::npos;
+    EXPECT_TRUE(whole) << paragraph << "\nnot whole in\n" << md;
+  }
+}
+
 // A list's items, one line each.
 std::string item_lines(const std::vector<std::string>& items) {
   std::string lines;
@@ -96,12 +107,7 @@ TEST(LibreOfficeNumberedLines, YearsWrappedUnderAnIndentedFirstLineOpenNoList) {
       "The school stood empty until a group of parents took it over in 2011. By the next summer it had two teachers "
       "and forty children, and in 2015 it opened a second building on the far side of the yard.",
   };
-  const std::vector<std::string> blocks = testing::blocks_of(md);
-  for (const char* paragraph : paragraphs) {
-    bool whole = false;
-    for (const std::string& block : blocks) whole = whole || block.find(paragraph) != std::string::npos;
-    EXPECT_TRUE(whole) << paragraph << "\nnot whole in\n" << md;
-  }
+  expect_whole(md, paragraphs);
 }
 
 TEST(LibreOfficeNumberedLines, ShortItemsUnderAOneLineLeadInStayListItems) {
@@ -231,12 +237,7 @@ TEST(LibreOfficeNumberedLines, MarksWrappedToALineStartInProseOpenNoList) {
       "The winter of that year was the coldest anyone could remember, and on one night the thermometer fell to - 5 "
       "degrees before midnight and stayed there until well after dawn, so that the pond froze hard.",
   };
-  const std::vector<std::string> blocks = testing::blocks_of(md);
-  for (const char* paragraph : paragraphs) {
-    bool whole = false;
-    for (const std::string& block : blocks) whole = whole || block.find(paragraph) != std::string::npos;
-    EXPECT_TRUE(whole) << paragraph << "\nnot whole in\n" << md;
-  }
+  expect_whole(md, paragraphs);
 }
 
 }  // namespace
