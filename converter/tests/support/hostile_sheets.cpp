@@ -222,6 +222,14 @@ ZipEntryLayout failing_checksum(std::string name, std::uint64_t white_space) {
   return part;
 }
 
+// Sheet relationships naming ../drawings/vmlDrawing1.vml as the legacy drawing.
+std::string vml_drawing_rels() {
+  return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rV\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
+         "Target=\"../drawings/vmlDrawing1.vml\"/></Relationships>";
+}
+
 // An OfficeArt shape container anchored at (row, col).
 Bytes drawing_shape(std::uint16_t row, std::uint16_t col) {
   Bytes anchor;
@@ -441,6 +449,21 @@ std::vector<std::uint8_t> make_xlsx_white_space_sheet_rels(std::uint64_t white_s
 std::vector<std::uint8_t> make_xlsb_white_space_sheet_rels(std::uint64_t white_space, std::size_t listings) {
   return xlsb_package_of(listings, {zip_entry("xl/worksheets/sheet1.bin", xlsb_sheet(1, 0)),
                                     filled_entry("xl/worksheets/_rels/sheet1.bin.rels", white_space, ' ')},
+                         "");
+}
+
+std::vector<std::uint8_t> make_xlsx_white_space_vml_drawing(std::uint64_t white_space, std::size_t listings) {
+  return xlsx_package_of(
+      listings, {zip_entry("xl/worksheets/s.xml", worksheet_part("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")),
+                 zip_entry("xl/worksheets/_rels/s.xml.rels", vml_drawing_rels()),
+                 filled_entry("xl/drawings/vmlDrawing1.vml", white_space, ' ')});
+}
+
+std::vector<std::uint8_t> make_xlsb_white_space_vml_drawing(std::uint64_t white_space, std::size_t listings) {
+  return xlsb_package_of(listings,
+                         {zip_entry("xl/worksheets/sheet1.bin", xlsb_sheet(1, 0)),
+                          zip_entry("xl/worksheets/_rels/sheet1.bin.rels", vml_drawing_rels()),
+                          filled_entry("xl/drawings/vmlDrawing1.vml", white_space, ' ')},
                          "");
 }
 

@@ -58,6 +58,14 @@ std::vector<std::uint8_t> make_xlsb_sheet_failing_checksum(std::uint64_t white_s
 std::vector<std::uint8_t> make_xlsx_white_space_sheet_rels(std::uint64_t white_space, std::size_t listings);
 std::vector<std::uint8_t> make_xlsb_white_space_sheet_rels(std::uint64_t white_space, std::size_t listings);
 
+// A workbook listing one small sheet `listings` times whose relationships
+// name a legacy drawing of `white_space` blank bytes, honestly sized: XLSX
+// and XLSB. Full size 100 MiB listed 10,000 times (160 KB): the checkbox
+// reader parsed the drawing again at every listing until the package
+// budget ran out (about 4 s).
+std::vector<std::uint8_t> make_xlsx_white_space_vml_drawing(std::uint64_t white_space, std::size_t listings);
+std::vector<std::uint8_t> make_xlsb_white_space_vml_drawing(std::uint64_t white_space, std::size_t listings);
+
 // A Word 97 document holding one table row of `cells` one-letter cells.
 std::vector<std::uint8_t> make_doc_wide_table_row(std::size_t cells);
 

@@ -265,6 +265,16 @@ Bytes make_pptx_slide_failing_checksum(std::uint64_t white_space, std::size_t li
   return zip.finish();
 }
 
+Bytes make_pptx_white_space_slide_rels(std::uint64_t white_space, std::size_t listings) {
+  ZipWriter zip;
+  add_pptx_listing_one_slide(zip, listings);
+  zip.add("ppt/slides/slide1.xml", std::string("<?xml version=\"1.0\"?><p:sld ") + pptx_namespaces +
+                                       "><p:cSld><p:spTree><p:sp><p:txBody><a:p><a:r><a:t>slide</a:t></a:r></a:p>"
+                                       "</p:txBody></p:sp></p:spTree></p:cSld></p:sld>");
+  zip.add(filled_entry("ppt/slides/_rels/slide1.xml.rels", white_space, ' '));
+  return zip.finish();
+}
+
 Bytes make_rtf_huge_uc(std::size_t bytes) {
   return bytes_of("{\\rtf1 before{\\uc2000000000\\u8364 " + repeat("abcdefgh", bytes / 8) + "}\\u8364?after}");
 }

@@ -49,6 +49,12 @@ Bytes make_pptx_slide_declared_small(std::size_t xml_bytes, std::size_t listings
 // (0.36 s a listing), before the deck was found to have no readable slide.
 Bytes make_pptx_slide_failing_checksum(std::uint64_t white_space, std::size_t listings);
 
+// PPTX: one small slide listed `listings` times whose relationships part
+// is `white_space` blank bytes, honestly sized. Full size 100 MiB listed
+// 10,000 times (155 KB): the relationships were parsed again at every
+// listing until the package budget ran out (about 4 s).
+Bytes make_pptx_white_space_slide_rels(std::uint64_t white_space, std::size_t listings);
+
 // RTF: \uc2000000000 before a run of `bytes` ordinary characters. Full size
 // 1.5 MB: the run was measured again at every fallback byte (about 15
 // minutes).

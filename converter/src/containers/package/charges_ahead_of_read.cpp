@@ -1,6 +1,7 @@
 #include "containers/package/charges_ahead_of_read.h"
 
 #include "base/numeric.h"
+#include "conversion_limits.h"
 
 namespace converter {
 namespace {
@@ -12,16 +13,16 @@ std::string_view without_leading_slashes(std::string_view name) {
 
 }  // namespace
 
-std::uint64_t ChargesAheadOfRead::charge_size(const Package& package, std::string_view raw_name) {
+std::uint64_t ChargesAheadOfRead::charge_size(const Package& package, std::string_view raw_name, std::uint64_t parses) {
   const std::string_view name = without_leading_slashes(raw_name);
-  const auto size = entry_charge_size(package, name);
-  if (!size) return 0;
+  const auto key = entry_data_key(package, name);
+  if (!key || key->uncompressed_size > limits::max_entry_bytes) return 0;
   if (entry_size_beyond_declared(package, name) == 0) {
     auto it = noted_.find(name);
     if (it == noted_.end()) it = noted_.emplace(std::string(name), 0).first;
-    ++it->second;
+    it->second = kolvex::saturating_add(it->second, parses);
   }
-  return *size;
+  return kolvex::saturating_mul(*entry_charge_size(package, name), parses);
 }
 
 std::uint64_t ChargesAheadOfRead::owed(const Package& package, std::string_view raw_name) {

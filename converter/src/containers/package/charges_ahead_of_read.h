@@ -15,10 +15,11 @@ namespace converter {
 
 class ChargesAheadOfRead {
  public:
-  // What one parse of the entry is charged now (entry_charge_size), noted
-  // while the entry has not shown more than it declares; 0 when the archive
-  // has no such entry.
-  std::uint64_t charge_size(const Package& package, std::string_view name);
+  // What `parses` parses of the entry are charged now (entry_charge_size
+  // each), noted while the entry has not shown more than it declares; 0 when
+  // the archive has no such entry or it declares more than max_entry_bytes,
+  // as every read of it then fails before inflating anything.
+  std::uint64_t charge_size(const Package& package, std::string_view name, std::uint64_t parses = 1);
   // What the charges noted for the entry owe once it has been read: what it
   // held beyond its declared size, for each of them. 0 until then, and
   // after it was paid.

@@ -202,11 +202,21 @@ Result<Document> read_pptx(ByteView bytes, OutputBudget& budget) {
   for (std::size_t i = 0; i < slide_paths.size(); ++i) {
     pres.anchors.insert_or_assign(slide_paths[i], "slide-" + std::to_string(i + 1));
   }
+  // Every listed slide and its relationships are charged before any is
+  // parsed: a slide listed thousands of times meets the budget without
+  // being inflated each time.
+  for (const std::string& path : slide_paths) {
+    TRY(pres.charges.charge_entry(pres.package, path));
+    TRY(pres.charges.charge_entry(pres.package, relationships_part_path(path)));
+  }
+
   // All relationships first: links may point forward.
   std::vector<Relationships> slide_rels;
   slide_rels.reserve(slide_paths.size());
   for (const std::string& path : slide_paths) {
-    TRY_ASSIGN(Relationships rels, parse_relationships(pres.package, relationships_part_path(path)));
+    const std::string rels_path = relationships_part_path(path);
+    TRY_ASSIGN(Relationships rels, parse_relationships(pres.package, rels_path));
+    TRY(pres.charges.settle_entry(pres.package, rels_path));
     slide_rels.push_back(std::move(rels));
   }
   std::set<std::string, std::less<>> linked;
@@ -217,10 +227,6 @@ Result<Document> read_pptx(ByteView bytes, OutputBudget& budget) {
       if (resolved && pres.anchors.contains(resolved->path)) linked.insert(resolved->path);
     }
   }
-
-  // Every listed slide is charged before any is parsed: a slide listed
-  // thousands of times meets the budget without being inflated each time.
-  for (const std::string& path : slide_paths) TRY(pres.charges.charge_entry(pres.package, path));
 
   std::vector<Block> blocks;
   std::size_t unreadable = 0;

@@ -148,4 +148,26 @@ TEST(PackageDataKey, ChargesAheadOfTheReadOweWhatItShowed) {
   EXPECT_EQ(ahead.owed(*package, "short.xml"), 0u);
 }
 
+// Many parses charged at once owe the rest each; an entry declared past the
+// entry cap costs nothing ahead, as every read of it fails before inflating.
+TEST(PackageDataKey, ChargesAheadForManyParses) {
+  test_support::ZipEntryLayout short_entry = test_support::zip_entry("short.xml", std::string(1000, 'x'));
+  short_entry.declared_size = 10;
+  test_support::ZipWriter zip;
+  zip.add(short_entry);
+  zip.add(test_support::zero_entry("huge.xml", 10, limits::max_entry_bytes + 1));
+  const auto bytes = zip.finish();
+  auto package = open_package(bytes);
+  ASSERT_TRUE(package);
+  ChargesAheadOfRead ahead;
+  EXPECT_EQ(ahead.charge_size(*package, "short.xml", 4), 40u);
+  EXPECT_EQ(ahead.charge_size(*package, "short.xml"), 10u);
+  EXPECT_EQ(ahead.charge_size(*package, "huge.xml", 1000), 0u);
+  ASSERT_TRUE(read_entry(*package, "short.xml"));
+  EXPECT_EQ(ahead.owed(*package, "short.xml"), 5u * 990u);
+  EXPECT_EQ(ahead.charge_size(*package, "short.xml", 3), 3000u);
+  EXPECT_FALSE(read_entry(*package, "huge.xml"));
+  EXPECT_EQ(ahead.owed(*package, "huge.xml"), 0u);
+}
+
 }  // namespace

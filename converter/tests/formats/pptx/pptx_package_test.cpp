@@ -193,20 +193,30 @@ TEST(PptxPackage, PresentationErrors) {
   EXPECT_EQ(markdown(plain), "found\n");
 }
 
-// One slide listed ten thousand times: the package charges its bytes once,
-// so the reader counts every parse itself.
+// One slide listed ten thousand times whose part, or whose relationships
+// part, holds 100 KB: the package charges its bytes once, so the reader
+// counts every parse itself.
 TEST(PptxPackage, SlidesParsedAgainExhaustTheBudget) {
-  Deck deck;
-  deck.slides = {{"<!--" + std::string(100 * 1024, 'w') + "-->" + shape("", para("w")), "", std::nullopt}};
+  const struct {
+    const char* name;
+    Slide slide;
+  } cases[] = {
+      {"large slide", {"<!--" + std::string(100 * 1024, 'w') + "-->" + shape("", para("w")), "", std::nullopt}},
+      {"large relationships", {shape("", para("w")), std::string(100 * 1024, ' '), std::nullopt}},
+  };
   std::string list;
   for (int i = 0; i < 10000; ++i) list += "<p:sldId id=\"" + std::to_string(256 + i) + "\" r:id=\"rId1\"/>";
-  deck.slide_list = list;
-  auto doc = read(build(deck));
-  ASSERT_FALSE(doc);
-  const auto* limit = doc.error().get_if<converter::errors::ResourceLimit>();
-  ASSERT_NE(limit, nullptr);
-  EXPECT_EQ(limit->limit, "max_total_bytes");
-  EXPECT_EQ(limit->detail, "parts read again exceed the decompression budget");
+  for (const auto& c : cases) {
+    Deck deck;
+    deck.slides = {c.slide};
+    deck.slide_list = list;
+    auto doc = read(build(deck));
+    ASSERT_FALSE(doc) << c.name;
+    const auto* limit = doc.error().get_if<converter::errors::ResourceLimit>();
+    ASSERT_NE(limit, nullptr) << c.name;
+    EXPECT_EQ(limit->limit, "max_total_bytes") << c.name;
+    EXPECT_EQ(limit->detail, "parts read again exceed the decompression budget") << c.name;
+  }
 }
 
 // A slide whose record declares far less than its 64 KB, listed ten

@@ -156,6 +156,37 @@ TEST(XlsbReader, EveryListingIsChargedBeforeAnySheetIsParsed) {
   EXPECT_EQ(shape(*twice), (Lines{"## S0", "0.5|7.5|14.5", "--", "## S1", "0.5|7.5|14.5", "--"}));
 }
 
+// A sheet listed a thousand times whose relationships part, or the legacy
+// drawing it names, holds a megabyte: both are parsed again for checkboxes
+// at each listing, and are refused before that part's first parse.
+TEST(XlsbReader, TheCheckboxPartsOfEveryListingAreCharged) {
+  const std::string blank(1 << 20, ' ');
+  const std::string drawing_rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rV\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
+      "Target=\"../drawings/v.vml\"/></Relationships>";
+  const struct {
+    const char* name;
+    std::string rels;
+    std::vector<std::pair<std::string, std::string>> parts;
+  } cases[] = {
+      {"large relationships", blank, {}},
+      {"large drawing", drawing_rels, {{"xl/drawings/v.vml", blank}}},
+  };
+  for (const auto& c : cases) {
+    Workbook wb;
+    wb.sheets = {Sheet{"S", 0, row_hdr(0) + text(0, "a")}};
+    for (int k = 1; k < 1000; ++k) wb.sheets.push_back(Sheet{"S", 0, "", false, 0});
+    wb.extra_sheet_rels = c.rels;
+    wb.extra_parts = c.parts;
+    auto doc = xlsx_test::read(build(wb));
+    ASSERT_FALSE(doc) << c.name;
+    EXPECT_EQ(doc.error(),
+              ConvertError::resource_limit("max_total_bytes", "parts read again exceed the decompression budget"))
+        << c.name;
+  }
+}
+
 TEST(XlsbReader, TheTextOfEveryListingIsChargedWithTheFirstTable) {
   // 9,000 listings of a sheet showing a 60,000-character text, the second
   // of which lists a sheet far over the grid: the text of every listing is

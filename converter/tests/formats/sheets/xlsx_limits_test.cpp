@@ -83,11 +83,15 @@ std::vector<std::uint8_t> listed_parts(const std::vector<std::string>& parts, co
   return zip.finish();
 }
 
-// A sheet listed a thousand times whose part, or whose relationships part
-// (parsed again for checkboxes at each listing), holds a megabyte: refused
-// before the first parse.
+// A sheet listed a thousand times whose part, whose relationships part or
+// the legacy drawing these name (both parsed again for checkboxes at each
+// listing) holds a megabyte: refused before that part's first parse.
 TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
   const std::string blank(1 << 20, ' ');
+  const std::string drawing_rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rV\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
+      "Target=\"../drawings/v.vml\"/></Relationships>";
   const struct {
     const char* name;
     std::string part;
@@ -95,6 +99,9 @@ TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
   } cases[] = {
       {"large sheet part", worksheet_part(blank), {}},
       {"large relationships", worksheet_part(""), {{"xl/worksheets/_rels/s0.xml.rels", blank}}},
+      {"large drawing",
+       worksheet_part(""),
+       {{"xl/worksheets/_rels/s0.xml.rels", drawing_rels}, {"xl/drawings/v.vml", blank}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(listed_parts({c.part}, std::vector<std::size_t>(1000, 0), "", c.more)),

@@ -115,9 +115,9 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
   std::uint64_t grid_slots = 0;
   const XlsbCellContext context{records.date1904, &shared_strings, &xf_formats, &cell_text_bytes};
 
-  // Every parse of a sheet part and of its relationships is charged,
-  // repeats included: a sheet list may name one large part many times, and
-  // the package keeps the sheet's bytes after the first read.
+  // Every parse of a sheet part, its relationships and their drawings is
+  // charged, repeats included: a sheet list may name one large part many
+  // times, and the package keeps the sheet's bytes after the first read.
   PartParseBudget parse_budget(package);
 
   // The listed sheets are all charged before the first is parsed, so a part
@@ -148,8 +148,7 @@ Result<Document> read_xlsb(Package& package, const std::string& workbook_part) {
       continue;
     }
     part.reset();
-    TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part));
-    TRY(parse_budget.settle_relationships(entry.part));
+    TRY_ASSIGN(auto boxes, vml_checkboxes(package, parse_budget, entry.part));
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots, cell_text_bytes));
     if (!table) continue;

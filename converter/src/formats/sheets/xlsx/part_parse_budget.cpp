@@ -16,11 +16,9 @@ Result<void> PartParseBudget::add(std::uint64_t bytes) {
   return {};
 }
 
-Result<void> PartParseBudget::charge(std::string_view part) {
-  const auto key = entry_data_key(package_, part);
-  if (!key || key->uncompressed_size > limits::max_entry_bytes) return {};
+Result<void> PartParseBudget::charge(std::string_view part, std::uint64_t parses) {
   TRY(settle(part));
-  return add(ahead_.charge_size(package_, part));
+  return add(ahead_.charge_size(package_, part, parses));
 }
 
 Result<void> PartParseBudget::settle(std::string_view part) {
@@ -30,12 +28,23 @@ Result<void> PartParseBudget::settle(std::string_view part) {
 }
 
 Result<void> PartParseBudget::charge_listing(std::string_view sheet) {
+  auto listed = listed_.find(sheet);
+  if (listed == listed_.end()) listed = listed_.emplace(std::string(sheet), Listed{}).first;
+  ++listed->second.listings;
   TRY(charge(sheet));
   return charge(relationships_part_path(sheet));
 }
 
 Result<void> PartParseBudget::settle_relationships(std::string_view sheet) {
   return settle(relationships_part_path(sheet));
+}
+
+Result<void> PartParseBudget::charge_drawings(std::string_view sheet, std::span<const std::string> drawings) {
+  const auto listed = listed_.find(sheet);
+  if (listed == listed_.end() || listed->second.drawings_charged) return {};
+  listed->second.drawings_charged = true;
+  for (const std::string& drawing : drawings) TRY(charge(drawing, listed->second.listings));
+  return {};
 }
 
 }  // namespace converter

@@ -92,9 +92,9 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
   std::uint64_t grid_slots = 0;
   const XlsxCellContext context{date1904, &shared_strings, &xf_formats, &cell_text_bytes};
 
-  // Every sheet part and its relationships are charged at each parse,
-  // repeats included, before they are read; the package checks a part's
-  // own limits on the read.
+  // Every sheet part, its relationships and their drawings are charged at
+  // each parse, repeats included, before they are read; the package checks
+  // a part's own limits on the read.
   PartParseBudget parse_budget(package);
 
   // Every listed sheet part is charged before any is parsed: a part listed
@@ -121,8 +121,7 @@ Result<Document> read_xlsx(Package& package, const std::string& workbook_part) {
       continue;
     }
     SheetCells cells = std::move(*read);
-    TRY_ASSIGN(auto boxes, vml_checkboxes(package, entry.part));
-    TRY(parse_budget.settle_relationships(entry.part));
+    TRY_ASSIGN(auto boxes, vml_checkboxes(package, parse_budget, entry.part));
     cells.checkboxes = std::move(boxes);
     TRY_ASSIGN(auto table, listings.table(entry.part, std::move(cells), grid_slots, cell_text_bytes));
     if (!table) continue;

@@ -71,9 +71,10 @@ void read_shape(const XmlNode& shape, CheckboxMap& out) {
 
 }  // namespace
 
-Result<CheckboxMap> vml_checkboxes(Package& package, std::string_view sheet_part) {
+Result<CheckboxMap> vml_checkboxes(Package& package, PartParseBudget& budget, std::string_view sheet_part) {
   CheckboxMap out;
   TRY_ASSIGN(const Relationships rels, parse_relationships(package, relationships_part_path(sheet_part)));
+  TRY(budget.settle_relationships(sheet_part));
   std::vector<std::string> parts;
   for (const auto& [id, rel] : rels) {
     if (rel.external || rel.rel_type != vml_drawing_type) continue;
@@ -81,9 +82,11 @@ Result<CheckboxMap> vml_checkboxes(Package& package, std::string_view sheet_part
   }
   std::sort(parts.begin(), parts.end());
   parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+  TRY(budget.charge_drawings(sheet_part, parts));
 
   for (const std::string& part : parts) {
     TRY_ASSIGN(const auto root, read_xml_part(package, part));
+    TRY(budget.settle(part));
     if (!root) continue;
     for (const XmlNode& node : xml_descendants(root->children)) {
       if (is_element(node, ns::vml, "shape")) read_shape(node, out);

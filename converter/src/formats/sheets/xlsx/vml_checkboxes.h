@@ -10,12 +10,15 @@
 #include "containers/package/package.h"
 #include "convert_error.h"
 #include "formats/sheets/grid/sheet_cells.h"
+#include "formats/sheets/xlsx/part_parse_budget.h"
 
 namespace converter {
 
 using CheckboxMap = std::unordered_map<CellPos, std::vector<SheetCheckbox>, CellPosHash>;
 
-// Only ResourceLimit errors are returned; the package charges every parse.
-Result<CheckboxMap> vml_checkboxes(Package& package, std::string_view sheet_part);
+// Read at each listing of the sheet, whose relationships `budget` charged
+// with the listing; the drawings are charged for every listing before the
+// first is parsed. Only ResourceLimit errors are returned.
+Result<CheckboxMap> vml_checkboxes(Package& package, PartParseBudget& budget, std::string_view sheet_part);
 
 }  // namespace converter
