@@ -88,10 +88,7 @@ std::vector<std::uint8_t> listed_parts(const std::vector<std::string>& parts, co
 // listing) holds a megabyte: refused before that part's first parse.
 TEST(XlsxLimits, ASheetPartListedAgainAndAgainIsChargedEachTime) {
   const std::string blank(1 << 20, ' ');
-  const std::string drawing_rels =
-      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rV\" "
-      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
-      "Target=\"../drawings/v.vml\"/></Relationships>";
+  const std::string drawing_rels = xlsx_test::vml_drawing_relationships("../drawings/v.vml");
   const struct {
     const char* name;
     std::string part;

@@ -49,4 +49,11 @@ inline converter::Result<converter::Document> read(const std::vector<std::uint8_
 
 using Lines = std::vector<std::string>;
 
+// A sheet's relationships naming one legacy (VML) drawing at `target`.
+inline std::string vml_drawing_relationships(const std::string& target) {
+  return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rV\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" Target=\"" +
+         target + "\"/></Relationships>";
+}
+
 }  // namespace xlsx_test
