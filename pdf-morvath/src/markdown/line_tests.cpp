@@ -220,8 +220,9 @@ bool ends_with_definitional_verb(std::string_view t) {
 }
 
 // A number of up to three digits or a single ASCII letter closed by '.' or
-// ')' and a space, as an item opens: its value and its close. A year is no
-// item's number: years run on in sequence down a page of history.
+// ')', then white space or nothing (a mark set apart from its text), as an
+// item opens: its value and its close. A year is no item's number: years
+// run on in sequence down a page of history.
 struct SequenceMark {
   std::uint64_t value = 0;
   bool letter = false;
@@ -240,7 +241,8 @@ std::optional<SequenceMark> sequence_mark(std::string_view s) {
     mark.value = static_cast<std::uint64_t>(s[0] - (mark.upper_case ? 'A' : 'a'));
     i = 1;
   }
-  if (i == 0 || i + 1 >= s.size() || (s[i] != '.' && s[i] != ')') || s[i + 1] != ' ') return std::nullopt;
+  if (i == 0 || i >= s.size() || (s[i] != '.' && s[i] != ')')) return std::nullopt;
+  if (i + 1 < s.size() && s[i + 1] != ' ' && s[i + 1] != '\t') return std::nullopt;
   mark.close = s[i];
   return mark;
 }

@@ -85,6 +85,7 @@ TEST(LineTests, MarksThatFollow) {
       {"a) keep it", "B) build anew", false},         {"1917. Sentence 18", "1918. Sentence 19", false},
       {"15. the report", "2003. As loose", false},    {"1.5 litres", "2.5 litres", false},
       {"\u2022 apples", "- pears", false},            {"", "1. Open", false},
+      {"1. Open the box", "2.", true},               {"1.\tOpen the box", "2.\tTake it out", true},
   };
   for (const auto& c : cases) EXPECT_EQ(mark_follows(c.first, c.second), c.follows) << c.first << " | " << c.second;
 }
