@@ -124,6 +124,10 @@ bool is_monospace_font_name(std::string_view font) {
   return false;
 }
 
+// How a line stands against the open typed item: away from the item's
+// edge, or at it where the type wrapped the item into the line or did not.
+enum class ItemEdge : std::uint8_t { Away, Wraps, Breaks };
+
 // What was written last that ends in a single line feed and must be kept
 // apart from a following paragraph, caption or heading by a blank line.
 enum class LastWrite : std::uint8_t { Other, ListItem, Quote, Block };
@@ -275,10 +279,10 @@ class Converter {
   bool wraps_from_paragraph_end(std::string_view upper_text, std::size_t i, std::string_view plain) const;
 
   std::optional<std::size_t> heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
-                                                bool all_bold, float dy, float x);
+                                                bool all_bold, float dy, float x, ItemEdge edge);
   void write_heading(const TextLine& line, std::size_t level, std::string_view plain);
   bool write_list_line(const TextLine& line, std::size_t i, std::string_view marked, std::string_view plain,
-                       std::optional<StructRoleKind> role, float dy, float x);
+                       std::optional<StructRoleKind> role, float dy, float x, ItemEdge edge);
   bool item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy) const;
 
   const LineAnalysis& a_;
@@ -328,12 +332,12 @@ class Converter {
 };
 
 std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
-                                                         bool all_bold, float dy, float x) {
+                                                         bool all_bold, float dy, float x, ItemEdge edge) {
   // A line back at a typed item's edge that the type did not wrap into it
   // (a heading after the list) is no part of the item.
   const bool list_continuation = prev_list_item_ && !line.items.empty() && dy >= 0 && list_x_ && *list_x_ - 5 <= x &&
                                  x <= *list_x_ + 50 && dy <= a_.gap_limit && !is_list_item(plain) &&
-                                 (!at_item_edge(line, x) || item_wraps_into(line, i, plain, dy));
+                                 edge != ItemEdge::Breaks;
   if (!options_.emit_headings || list_continuation) return std::nullopt;
   const std::size_t words = count_words(plain);
   if (plain.size() < 4 || words > 15) return std::nullopt;
@@ -388,15 +392,11 @@ void Converter::write_heading(const TextLine& line, std::size_t level, std::stri
   if (lowered == "table of contents" || lowered == "contents") toc_page_ = line.page;
 }
 
-bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string_view marked,
-                                std::string_view plain, std::optional<StructRoleKind> role, float dy, float x) {
+bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string_view marked, std::string_view plain,
+                                std::optional<StructRoleKind> role, float dy, float x, ItemEdge edge) {
   const std::optional<float> line_x = line.items.empty() ? std::nullopt : std::optional<float>(x);
   const bool list_mark = is_list_item(plain);
-  // A line back at the edge of a typed item ("1. Open the box") goes on with
-  // the item only where the type wrapped the item's last line into it, a
-  // mark such as a year ("2003. As") too.
-  const bool at_edge = at_item_edge(line, x);
-  const bool wraps_into_item = at_edge && item_wraps_into(line, i, plain, dy);
+  const bool wraps_into_item = edge == ItemEdge::Wraps;
   if (role == StructRoleKind::LI && !list_mark && !prev_list_item_) {
     close_fence();
     close_paragraph();
@@ -453,7 +453,7 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
   }
   if (prev_list_item_ && !line.items.empty() && list_x_ && *list_x_ - 5 <= x && x <= *list_x_ + 50 &&
       dy < 7 * a_.body_size && (!list_mark || wraps_into_item) && !leader_line(plain) && !back_at_marker(x) &&
-      (!at_edge || wraps_into_item)) {
+      edge != ItemEdge::Breaks) {
     close_fence();
     if (out.ends_with('\n')) {
       out.pop_back();
@@ -627,8 +627,15 @@ void Converter::convert(const TextLine& line, std::size_t i) {
     if (const auto level = struct_heading_level(*role); level && !a_.frequent_role_levels.count(*level))
       role_level = level;
 
+  // A line back at the edge of a typed item ("1. Open the box") goes on with
+  // the item only where the type wrapped the item's last line into it, a
+  // mark such as a year ("2003. As") too.
+  const ItemEdge edge = !at_item_edge(line, x)                ? ItemEdge::Away
+                        : item_wraps_into(line, i, plain, dy) ? ItemEdge::Wraps
+                                                              : ItemEdge::Breaks;
   std::optional<std::size_t> tested;
-  if ((!role || !is_non_heading_role(*role)) && !is_code) tested = heading_test_level(line, i, plain, all_bold, dy, x);
+  if ((!role || !is_non_heading_role(*role)) && !is_code)
+    tested = heading_test_level(line, i, plain, all_bold, dy, x, edge);
   if (role_level || tested) {
     write_heading(line, role_level ? *role_level : *tested, plain);
     return;
@@ -642,7 +649,7 @@ void Converter::convert(const TextLine& line, std::size_t i) {
       wraps_from_paragraph_end(carried_tail_, i, plain);
   carried_tail_.clear();
   if (!into_next_column && !carried_over_page && !continues_paragraph(line, i, plain, role, dy) &&
-      write_list_line(line, i, marked, plain, role, dy, x))
+      write_list_line(line, i, marked, plain, role, dy, x, edge))
     return;
 
   if (role == StructRoleKind::BlockQuote) {
