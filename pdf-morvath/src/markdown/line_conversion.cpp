@@ -104,7 +104,7 @@ float first_word_width(const TextLine& line) {
 
 // A line with items as the wrap test reads it.
 WrapLine wrap_line(const TextLine& line, std::string_view text) {
-  return {text, line.items.front().x, line_right(line), first_word_width(line), line_size(line), is_list_item(text)};
+  return {text, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
 }
 
 // Lines this far either side of one are read for the right edge of its
@@ -539,7 +539,8 @@ bool Converter::wraps_into(std::size_t upper, std::string_view upper_text, std::
   const TextLine& above = a_.lines[upper];
   const TextLine& line = a_.lines[i];
   if (above.items.empty() || line.items.empty()) return false;
-  const WrapLine lower = wrap_line(line, plain);
+  WrapLine lower = wrap_line(line, plain);
+  lower.marked = is_list_item(plain);
   if (lower.marked && next_mark_follows(i)) return false;
   return line_wraps(wrap_line(above, upper_text), lower, measure_right(upper, i), step);
 }
