@@ -22,6 +22,7 @@
 #include "markdown/line_render.h"
 #include "markdown/line_start_escape.h"
 #include "markdown/line_tests.h"
+#include "markdown/overlap_index.h"
 #include "markdown/postprocess.h"
 #include "markdown/text_scan.h"
 
@@ -107,10 +108,12 @@ WrapLine wrap_line(const TextLine& line, std::string_view text) {
   return {text, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
 }
 
+// Lines this far either side of one are read for the marks of its list:
+// enough for a list's, and the work stays linear.
+constexpr std::size_t sequence_reach = 12;
 // Lines this far either side of one are read for the right edge of its
-// measure, or for the next mark of a list: enough for a paragraph's, and
-// the work stays linear.
-constexpr std::size_t measure_reach = 12;
+// column, across paragraph spacing.
+constexpr std::size_t measure_reach = 40;
 
 // The text a line opens with, where an item's mark stands.
 std::string_view opening_text(const TextLine& line) {
@@ -124,8 +127,9 @@ bool is_monospace_font_name(std::string_view font) {
   return false;
 }
 
-// How a line stands against the open typed item: away from the item's
-// edge, or at it where the type wrapped the item into the line or did not.
+// How a line stands against the open list item: the page shows nothing
+// either way, or shows that the type wrapped the item into the line, or
+// that the line stands apart from the item.
 enum class ItemEdge : std::uint8_t { Away, Wraps, Breaks };
 
 // What was written last that ends in a single line feed and must be kept
@@ -256,24 +260,27 @@ class Converter {
     if (!(line.items[1].x - (mark.x + std::max(mark.width, 0.0f)) >= 0.5f * mark.font_size)) return std::nullopt;
     return line.items[1].x;
   }
-  // Under an item whose text is indented past its marker, a line that
-  // starts back at the marker is a paragraph of its own, not the item's.
-  bool back_at_marker(float x) const {
-    return list_x_ && list_text_x_ && *list_text_x_ - *list_x_ > 5 && x < 0.5f * (*list_x_ + *list_text_x_);
-  }
-  // A line at the open item's mark, as a typed item without a hanging indent
-  // sets its wrapped lines.
+  // The list shows a hanging indent: its items' text, and their wrapped
+  // lines, start right of the mark.
+  bool list_hangs() const { return list_x_ && list_text_x_ && *list_text_x_ - *list_x_ > 5; }
+  // Where the open item's wrapped lines start: at its text under a hanging
+  // indent, else back at its mark.
   bool at_item_edge(const TextLine& line, float x) const {
-    return prev_list_item_ && list_x_ && !line.items.empty() && std::fabs(x - *list_x_) <= 0.15f * line_size(line);
+    if (!prev_list_item_ || !list_x_ || line.items.empty()) return false;
+    const float edge = list_hangs() ? *list_text_x_ : *list_x_;
+    return std::fabs(x - edge) <= 0.15f * line_size(line);
   }
   bool continues_paragraph(const TextLine& line, std::size_t i, std::string_view plain,
                            std::optional<StructRoleKind> role, float dy) const;
-  std::optional<float> measure_right(std::size_t upper, std::size_t lower) const;
-  bool next_mark_follows(std::size_t i) const;
+  bool closes_item_before(const TextLine& line, std::size_t i, std::string_view plain, float x, float dy) const;
+  bool ends_paragraph(std::size_t j) const;
+  bool reaches_next_column(const TextLine& line, float right) const;
+  std::optional<float> measure_right(std::size_t upper, std::size_t lower, float edge) const;
+  bool mark_in_sequence(std::size_t i, float edge, std::string_view own_mark) const;
   // Whether line `i` carries on line `upper`, which ends `upper_text`, where
-  // type wrapped it.
+  // type wrapped it; `edge` is the paragraph's or item's left edge.
   bool wraps_into(std::size_t upper, std::string_view upper_text, std::size_t i, std::string_view plain,
-                  WrapStep step) const;
+                  WrapStep step, float edge, std::string_view own_mark = {}) const;
   // Whether line `i`, at the head of another column or page, carries on the
   // open paragraph, whose last line ended `upper_text`.
   bool wraps_from_paragraph_end(std::string_view upper_text, std::size_t i, std::string_view plain) const;
@@ -283,7 +290,9 @@ class Converter {
   void write_heading(const TextLine& line, std::size_t level, std::string_view plain);
   bool write_list_line(const TextLine& line, std::size_t i, std::string_view marked, std::string_view plain,
                        std::optional<StructRoleKind> role, float dy, float x, ItemEdge edge);
-  bool item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy) const;
+  bool item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy, float x) const;
+  void open_item(const TextLine& line, std::size_t i, std::string_view plain, std::optional<float> text_x);
+  void note_list_step(const TextLine& line);
 
   const LineAnalysis& a_;
   const MarkdownOptions& options_;
@@ -310,7 +319,12 @@ class Converter {
   std::optional<StructRoleKind> paragraph_role_;
   bool prev_list_item_ = false;
   std::optional<float> list_x_;
+  // Where the open item's text starts, right of its mark, when the list
+  // hangs it there; and where its text starts in any case.
   std::optional<float> list_text_x_;
+  float list_text_edge_ = 0;
+  // The smallest step between the open list's lines: its line pitch.
+  std::optional<float> list_pitch_;
   // The open list item's last line, its plain text, and that of its last
   // two lines (a line may hold one word); the text of its first line.
   std::size_t list_last_index_ = 0;
@@ -329,6 +343,8 @@ class Converter {
   std::optional<std::uint32_t> toc_page_;
   LastWrite last_ = LastWrite::Other;
   std::unordered_map<std::string, bool> monospace_fonts_;
+  // The page's lines by baseline, built when a measure first needs it.
+  mutable std::optional<OverlapIndex> overlaps_;
 };
 
 std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
@@ -404,14 +420,9 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     out += "- ";
     out += marked;
     out += '\n';
-    prev_list_item_ = true;
-    list_x_ = line_x;
-    list_last_index_ = i;
-    list_first_line_ = plain;
-    list_last_line_ = plain;
-    list_tail_ = plain;
-    list_text_x_ = std::nullopt;
-    last_ = LastWrite::ListItem;
+    open_item(line, i, plain, std::nullopt);
+    // No mark stands before the text.
+    list_text_edge_ = line_x.value_or(0.0f);
     return true;
   }
   if (options_.emit_lists && list_mark && !wraps_into_item) {
@@ -441,20 +452,18 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     }
     out += result;
     out += '\n';
-    prev_list_item_ = true;
-    list_x_ = line_x;
-    list_last_index_ = i;
-    list_first_line_ = plain;
-    list_last_line_ = plain;
-    list_tail_ = plain;
-    list_text_x_ = item_text_x(line);
-    last_ = LastWrite::ListItem;
+    open_item(line, i, plain, item_text_x(line));
     return true;
   }
   if (prev_list_item_ && !line.items.empty() && list_x_ && *list_x_ - 5 <= x && x <= *list_x_ + 50 &&
-      dy < 7 * a_.body_size && (!list_mark || wraps_into_item) && !leader_line(plain) && !back_at_marker(x) &&
-      edge != ItemEdge::Breaks) {
+      dy < 7 * a_.body_size && (!list_mark || wraps_into_item) && !leader_line(plain) && edge != ItemEdge::Breaks) {
     close_fence();
+    note_list_step(line);
+    // A wrapped line right of the mark shows the list's hanging indent.
+    if (!list_text_x_ && x > *list_x_ + 5 && dy > 0 && dy <= a_.gap_limit) {
+      list_text_x_ = x;
+      list_text_edge_ = std::max(list_text_edge_, x);
+    }
     if (out.ends_with('\n')) {
       out.pop_back();
       out += ' ';
@@ -470,83 +479,167 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
   return false;
 }
 
-// Whether the type wrapped the open item's last line into line `i`, set at
-// the item's edge right under it. A mark with a tab after it, or the mark
-// that comes next in the list, opens an item.
-bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy) const {
-  if (!(dy > 0 && dy <= a_.gap_limit)) return false;
-  if (is_list_item(plain) && (item_text_x(line) || mark_follows(list_first_line_, plain))) return false;
-  return wraps_into(list_last_index_, list_tail_, i, plain, WrapStep::UnderItem);
+void Converter::note_list_step(const TextLine& line) {
+  const float step = a_.lines[list_last_index_].y - line.y;
+  if (a_.lines[list_last_index_].page == line.page && step > 0 && step <= a_.gap_limit)
+    list_pitch_ = std::min(list_pitch_.value_or(step), step);
 }
 
-// The right edge of the measure line `upper` was set in, as the other lines
-// set in it show it: the furthest right end among the lines run together
-// with it on its page, in its size, each within a line's pitch of the next
-// and starting at its left edge or up to a first-line indent either side,
-// leaving out the two lines judged. A paragraph's spacing or a column's head
-// ends the run. None where no other line runs with it.
-std::optional<float> Converter::measure_right(std::size_t upper, std::size_t lower) const {
+void Converter::open_item(const TextLine& line, std::size_t i, std::string_view plain,
+                          std::optional<float> text_x) {
+  const std::optional<float> x = line.items.empty() ? std::nullopt : std::optional<float>(line.items.front().x);
+  // A list keeps its hanging indent from item to item, where the mark
+  // stands at the same edge.
+  const bool same_list = prev_list_item_ && list_x_ && x && std::fabs(*x - *list_x_) <= 0.15f * line_size(line);
+  if (!text_x && same_list && list_hangs()) text_x = list_text_x_;
+  if (!same_list) list_pitch_.reset();
+  if (same_list) note_list_step(line);
+  prev_list_item_ = true;
+  list_x_ = x;
+  list_text_x_ = text_x;
+  list_text_edge_ = text_x ? *text_x : x ? *x + first_word_width(line) + 0.25f * line_size(line) : 0.0f;
+  list_last_index_ = i;
+  list_first_line_ = plain;
+  list_last_line_ = plain;
+  list_tail_ = plain;
+  last_ = LastWrite::ListItem;
+}
+
+// Whether the type wrapped the open item's last line into line `i`, which
+// opens with a mark at the edge the item's wrapped lines keep. A mark with
+// a tab after it opens an item.
+bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy,
+                                float x) const {
+  if (!(dy > 0 && dy <= a_.gap_limit) || !at_item_edge(line, x) || item_text_x(line)) return false;
+  return wraps_into(list_last_index_, list_tail_, i, plain, WrapStep::UnderItem, x, list_first_line_);
+}
+
+// An unmarked line under a list item goes on with the item unless the page
+// shows that it stands apart: the list hangs its text right of the mark and
+// the line starts back at the mark or left of it; or the line starts left of
+// the item's text and follows a paragraph gap (a step beyond the paragraph
+// gap, or larger than the list's own line pitch), or follows an item line
+// that stops short of its column's right edge by more than the line's
+// first word (the type had room for it). A sentence's end above it shows
+// nothing: an item may hold several.
+bool Converter::closes_item_before(const TextLine& line, std::size_t i, std::string_view plain, float x,
+                                   float dy) const {
+  if (!prev_list_item_ || !list_x_ || line.items.empty()) return false;
+  if (list_hangs() && x < 0.5f * (*list_x_ + *list_text_x_)) return true;
+  if (!(x < list_text_edge_ - 0.15f * line_size(line))) return false;
+  const float size = line_size(line);
+  if (std::fabs(dy) > a_.gap_limit || (list_pitch_ && dy > std::max(1.1f * *list_pitch_, *list_pitch_ + 0.2f * size)))
+    return true;
+  const TextLine& above = a_.lines[list_last_index_];
+  if (!(dy > 0) || above.items.empty()) return false;
+  const std::optional<float> edge = measure_right(list_last_index_, i, x);
+  return edge && reach(wrap_line(above, list_last_line_), wrap_line(line, plain), *edge) == Reach::Short;
+}
+
+// Whether line `j` ends its paragraph, as far as the page shows: the next
+// line below it on its page is set apart by a gap, in another size, further
+// in, or opens with a list's mark (a year may be wrapped there). A page's
+// or a column's last line may run on.
+bool Converter::ends_paragraph(std::size_t j) const {
+  if (j + 1 >= a_.lines.size()) return false;
+  const TextLine& line = a_.lines[j];
+  const TextLine& next = a_.lines[j + 1];
+  if (next.page != line.page || next.items.empty() || line.items.empty()) return false;
+  const float step = line.y - next.y;
+  if (!(step > 0)) return false;
+  const float size = line_size(line);
+  return step > a_.gap_limit || !(std::fabs(line_size(next) - size) < 0.5f) ||
+         next.items.front().x > line.items.front().x + 0.15f * size || opens_with_sequence_mark(opening_text(next));
+}
+
+// The right edge of the column line `upper` was set in, as the page shows
+// it: the furthest right end among the lines near it on its page, in its
+// size, starting at `edge` or up to a first-line indent either side of it,
+// across paragraph spacing, leaving out the two lines judged and the lines
+// that end a paragraph (those need not be full). None where no such line
+// is near.
+std::optional<float> Converter::measure_right(std::size_t upper, std::size_t lower, float edge) const {
   const TextLine& line = a_.lines[upper];
   if (line.items.empty()) return std::nullopt;
   const float size = line_size(line);
-  const float x = line.items.front().x;
-  const auto joins = [&](const TextLine& above, const TextLine& below) {
-    if (above.page != line.page || below.page != line.page || above.items.empty() || below.items.empty())
-      return false;
-    const float step = above.y - below.y;
-    return step > 0 && step <= a_.gap_limit;
-  };
-  const auto in_measure = [&](const TextLine& other) {
-    const float left = other.items.front().x;
-    return std::fabs(line_size(other) - size) < 0.5f && std::fabs(left - x) <= 4 * size;
-  };
   std::optional<float> right;
-  const auto take = [&](std::size_t j) {
-    if (j != lower) right = std::max(right.value_or(0.0f), line_right(a_.lines[j]));
-  };
-  for (std::size_t j = upper; j > 0 && upper - j < measure_reach; --j) {
-    const TextLine& above = a_.lines[j - 1];
-    if (!joins(above, a_.lines[j]) || !in_measure(above)) break;
-    take(j - 1);
-  }
-  for (std::size_t j = upper; j + 1 < a_.lines.size() && j - upper < measure_reach; ++j) {
-    const TextLine& below = a_.lines[j + 1];
-    if (!joins(a_.lines[j], below) || !in_measure(below)) break;
-    take(j + 1);
+  const std::size_t from = upper > measure_reach ? upper - measure_reach : 0;
+  const std::size_t to = std::min(a_.lines.size(), upper + measure_reach + 1);
+  for (std::size_t j = from; j < to; ++j) {
+    const TextLine& other = a_.lines[j];
+    if (j == upper || j == lower || other.page != line.page || other.items.empty()) continue;
+    if (!(std::fabs(line_size(other) - size) < 0.5f) || !(std::fabs(other.items.front().x - edge) <= 4 * size))
+      continue;
+    const float other_right = line_right(other);
+    if (right && other_right <= *right) continue;
+    if (ends_paragraph(j) || reaches_next_column(line, other_right)) continue;
+    right = other_right;
   }
   return right;
 }
 
-// Whether the next line that opens with a mark at line `i`'s left edge,
-// further down its page, carries the mark after `i`'s: then `i` is an item
-// of that list, not a year or a figure the type wrapped.
-bool Converter::next_mark_follows(std::size_t i) const {
+// Whether a line that runs to `right` would cross into a column set beside
+// `line` (a paragraph over the columns starts at the first one's edge).
+bool Converter::reaches_next_column(const TextLine& line, float right) const {
+  const float end = line_right(line) + 0.5f * line_size(line);
+  if (!(right > end)) return false;
+  if (!overlaps_) overlaps_.emplace(a_.lines);
+  const float band = line_size(line);
+  return overlaps_->any_above(line.page, line.y - band, 2 * band, end, right);
+}
+
+// Whether line `i`'s mark carries on a sequence with the marks at `edge`
+// around it (a mark above that it follows, one below that follows it), or
+// with `own_mark`, the open item's: then it is an item of that list, not a
+// year or a figure the type wrapped. The search stays within the block of
+// lines set in `i`'s size at a line's pitch.
+bool Converter::mark_in_sequence(std::size_t i, float edge, std::string_view own_mark) const {
   const TextLine& line = a_.lines[i];
-  if (line.items.empty()) return false;
-  const float x = line.items.front().x;
-  const float slack = 0.15f * line_size(line);
-  for (std::size_t j = i + 1; j < a_.lines.size() && j - i <= measure_reach; ++j) {
-    const TextLine& next = a_.lines[j];
-    if (next.page != line.page) return false;
-    if (next.items.empty() || std::fabs(next.items.front().x - x) > slack) continue;
-    if (is_list_item(opening_text(next))) return mark_follows(opening_text(line), opening_text(next));
+  const std::string_view mark = opening_text(line);
+  if (!own_mark.empty() && mark_follows(own_mark, mark)) return true;
+  const float size = line_size(line);
+  const auto joined = [&](const TextLine& above, const TextLine& below) {
+    const float step = above.y - below.y;
+    return above.page == below.page && !above.items.empty() && !below.items.empty() &&
+           std::fabs(line_size(above) - size) < 0.5f && std::fabs(line_size(below) - size) < 0.5f && step > 0 &&
+           step <= a_.gap_limit;
+  };
+  const auto at_edge = [&](const TextLine& other) {
+    return std::fabs(other.items.front().x - edge) <= 0.15f * size && is_list_item(opening_text(other));
+  };
+  for (std::size_t j = i; j > 0 && i - j < sequence_reach; --j) {
+    const TextLine& above = a_.lines[j - 1];
+    if (!joined(above, a_.lines[j])) break;
+    if (at_edge(above) && mark_follows(opening_text(above), mark)) return true;
+  }
+  for (std::size_t j = i; j + 1 < a_.lines.size() && j - i < sequence_reach; ++j) {
+    const TextLine& below = a_.lines[j + 1];
+    if (!joined(a_.lines[j], below)) break;
+    if (at_edge(below) && mark_follows(mark, opening_text(below))) return true;
   }
   return false;
 }
 
+// A line that opens with a mark ("1. Open", "2003. As", "J. Smith") is a
+// list item, unless the page shows that type wrapped the line above into
+// it: the line above leaves its sentence open and reaches the right edge of
+// its column (line_wraps), the line starts at the paragraph's or item's
+// left edge, and its mark carries on no sequence with the marks around it.
+// Where the page shows no column edge, the line is an item. An unmarked
+// line carries on where its words run on.
 bool Converter::wraps_into(std::size_t upper, std::string_view upper_text, std::size_t i, std::string_view plain,
-                           WrapStep step) const {
+                           WrapStep step, float edge, std::string_view own_mark) const {
   const TextLine& above = a_.lines[upper];
   const TextLine& line = a_.lines[i];
   if (above.items.empty() || line.items.empty()) return false;
   WrapLine lower = wrap_line(line, plain);
   lower.marked = is_list_item(plain);
-  if (lower.marked && next_mark_follows(i)) return false;
-  return line_wraps(wrap_line(above, upper_text), lower, measure_right(upper, i), step);
+  if (lower.marked && mark_in_sequence(i, line.items.front().x, own_mark)) return false;
+  return line_wraps(wrap_line(above, upper_text), lower, measure_right(upper, i, edge), step);
 }
 
 bool Converter::wraps_from_paragraph_end(std::string_view upper_text, std::size_t i, std::string_view plain) const {
-  return wraps_into(paragraph_last_index_, upper_text, i, plain, WrapStep::NextColumn);
+  return wraps_into(paragraph_last_index_, upper_text, i, plain, WrapStep::NextColumn, paragraph_last_x_);
 }
 
 // A line that opens with a mark ('2003. As', '217. June', 'U.S. law', '- 5
@@ -568,7 +661,7 @@ bool Converter::continues_paragraph(const TextLine& line, std::size_t i, std::st
   if (paragraph_pitch_ && !(std::fabs(dy - *paragraph_pitch_) <= 0.15f * *paragraph_pitch_)) return false;
   if (item_text_x(line)) return false;
   return wraps_into(paragraph_last_index_, paragraph_last_line_, i, plain,
-                    paragraph_first_line_ ? WrapStep::AfterFirstLine : WrapStep::NextLine);
+                    paragraph_first_line_ ? WrapStep::AfterFirstLine : WrapStep::NextLine, line.items.front().x);
 }
 
 void Converter::convert(const TextLine& line, std::size_t i) {
@@ -628,12 +721,15 @@ void Converter::convert(const TextLine& line, std::size_t i) {
     if (const auto level = struct_heading_level(*role); level && !a_.frequent_role_levels.count(*level))
       role_level = level;
 
-  // A line back at the edge of a typed item ("1. Open the box") goes on with
-  // the item only where the type wrapped the item's last line into it, a
-  // mark such as a year ("2003. As") too.
-  const ItemEdge edge = !at_item_edge(line, x)                ? ItemEdge::Away
-                        : item_wraps_into(line, i, plain, dy) ? ItemEdge::Wraps
-                                                              : ItemEdge::Breaks;
+  // Under a list item: a marked line goes on with the item only where the
+  // type wrapped the item into it, an unmarked one unless the page sets it
+  // apart.
+  ItemEdge edge = ItemEdge::Away;
+  if (is_list_item(plain)) {
+    if (item_wraps_into(line, i, plain, dy, x)) edge = ItemEdge::Wraps;
+  } else if (closes_item_before(line, i, plain, x, dy)) {
+    edge = ItemEdge::Breaks;
+  }
   std::optional<std::size_t> tested;
   if ((!role || !is_non_heading_role(*role)) && !is_code)
     tested = heading_test_level(line, i, plain, all_bold, dy, x, edge);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "base/text/char_class.h"
 #include "base/text/lower_case.h"
@@ -219,32 +220,111 @@ bool ends_with_definitional_verb(std::string_view t) {
   return !word.empty() && is_one_of(kolvex::lower_case_full(word), definitional_verbs);
 }
 
-// A number of up to three digits or a single ASCII letter closed by '.' or
-// ')', then white space or nothing (a mark set apart from its text), as an
-// item opens: its value and its close. A year is no item's number: years
-// run on in sequence down a page of history.
+// An item's mark as a sequence reads it: a number of up to three digits
+// (a year is no item's number: years run on in sequence down a page of
+// history), a letter or a roman numeral, closed by '.' or ')' or held in
+// brackets, or a decimal of up to four parts ("1.1", "2.1."), then white
+// space or nothing.
 struct SequenceMark {
-  std::uint64_t value = 0;
-  bool letter = false;
+  enum class Kind : std::uint8_t { Number, Letter, Roman, Decimal } kind = Kind::Number;
+  bool bracketed = false;
   bool upper_case = false;
   char close = 0;
+  std::array<std::uint32_t, 4> parts{};
+  std::size_t depth = 1;
 };
 
-std::optional<SequenceMark> sequence_mark(std::string_view s) {
+bool ends_mark(std::string_view s, std::size_t i) { return i >= s.size() || s[i] == ' ' || s[i] == '\t'; }
+
+// A lower- or upper-case roman numeral, as parse_roman_numeral reads it.
+std::optional<std::uint32_t> roman_value(std::string_view letters, bool upper_case) {
+  std::string upper(letters);
+  for (char& c : upper)
+    if (!upper_case) c = static_cast<char>(c - 'a' + 'A');
+  return parse_roman_numeral(upper);
+}
+
+// The readings of a mark: "i." is the ninth letter and the first numeral.
+std::vector<SequenceMark> sequence_marks(std::string_view s) {
+  std::vector<SequenceMark> marks;
   SequenceMark mark;
   std::size_t i = 0;
-  while (i < s.size() && i < 4 && s[i] >= '0' && s[i] <= '9') mark.value = mark.value * 10 + (s[i++] - '0');
-  if (i == 4) return std::nullopt;
-  if (i == 0 && !s.empty() && kolvex::is_ascii_letter(static_cast<char32_t>(s[0]))) {
-    mark.letter = true;
-    mark.upper_case = s[0] >= 'A' && s[0] <= 'Z';
-    mark.value = static_cast<std::uint64_t>(s[0] - (mark.upper_case ? 'A' : 'a'));
+  if (!s.empty() && s[0] == '(') {
+    mark.bracketed = true;
     i = 1;
   }
-  if (i == 0 || i >= s.size() || (s[i] != '.' && s[i] != ')')) return std::nullopt;
-  if (i + 1 < s.size() && s[i + 1] != ' ' && s[i + 1] != '\t') return std::nullopt;
-  mark.close = s[i];
-  return mark;
+  const std::size_t start = i;
+  // Digits, with dots between parts.
+  std::size_t depth = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && depth < mark.parts.size()) {
+    std::size_t digits = 0;
+    std::uint32_t value = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      if (++digits > 3) return marks;
+      value = value * 10 + static_cast<std::uint32_t>(s[i++] - '0');
+    }
+    mark.parts[depth++] = value;
+    if (i + 1 < s.size() && s[i] == '.' && s[i + 1] >= '0' && s[i + 1] <= '9' && !mark.bracketed) {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  if (depth > 1) {
+    mark.kind = SequenceMark::Kind::Decimal;
+    mark.depth = depth;
+    if (i < s.size() && s[i] == '.') mark.close = s[i++];
+    if (ends_mark(s, i)) marks.push_back(mark);
+    return marks;
+  }
+  if (depth == 1) {
+    mark.kind = SequenceMark::Kind::Number;
+  } else {
+    while (i < s.size() && kolvex::is_ascii_letter(static_cast<char32_t>(s[i])) && i - start < 8) ++i;
+    const std::string_view letters = s.substr(start, i - start);
+    if (letters.empty()) return marks;
+    mark.upper_case = letters[0] >= 'A' && letters[0] <= 'Z';
+    const bool one_case = std::all_of(letters.begin(), letters.end(), [&](char c) {
+      return (c >= 'A' && c <= 'Z') == mark.upper_case;
+    });
+    if (!one_case) return marks;
+    if (letters.size() == 1) {
+      SequenceMark letter = mark;
+      letter.kind = SequenceMark::Kind::Letter;
+      letter.parts[0] = static_cast<std::uint32_t>(letters[0] - (mark.upper_case ? 'A' : 'a'));
+      marks.push_back(letter);
+    }
+    if (const auto value = roman_value(letters, mark.upper_case)) {
+      SequenceMark roman = mark;
+      roman.kind = SequenceMark::Kind::Roman;
+      roman.parts[0] = *value;
+      marks.push_back(roman);
+    }
+    if (marks.empty()) return marks;
+  }
+  const char close = i < s.size() ? s[i] : '\0';
+  const bool closed = mark.bracketed ? close == ')' : close == '.' || close == ')';
+  if (!closed || !ends_mark(s, i + 1)) return {};
+  if (depth == 1) marks.push_back(mark);
+  for (SequenceMark& m : marks) m.close = close;
+  return marks;
+}
+
+// `b` comes right after `a`: the next number, letter or numeral, or a
+// decimal's next part at some depth with the parts below it back at 1
+// ("1.2" then "1.3" or "2.1").
+bool comes_after(const SequenceMark& a, const SequenceMark& b) {
+  if (a.kind != b.kind || a.bracketed != b.bracketed || a.close != b.close || a.upper_case != b.upper_case ||
+      a.depth != b.depth)
+    return false;
+  for (std::size_t k = 0; k < a.depth; ++k) {
+    if (b.parts[k] == a.parts[k]) continue;
+    if (b.parts[k] != a.parts[k] + 1) return false;
+    for (std::size_t rest = k + 1; rest < a.depth; ++rest)
+      if (b.parts[rest] != 1) return false;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -269,10 +349,17 @@ bool mark_follows(std::string_view first, std::string_view second) {
   const std::string_view b = trim_start(second);
   for (std::string_view prefix : bullet_prefixes)
     if (a.starts_with(prefix)) return b.starts_with(prefix);
-  const auto x = sequence_mark(a);
-  const auto y = sequence_mark(b);
-  return x && y && x->letter == y->letter && x->upper_case == y->upper_case && x->close == y->close &&
-         y->value == x->value + 1;
+  const std::vector<SequenceMark> before = sequence_marks(a);
+  if (before.empty()) return false;
+  for (const SequenceMark& y : sequence_marks(b))
+    for (const SequenceMark& x : before)
+      if (comes_after(x, y)) return true;
+  return false;
+}
+
+bool opens_with_sequence_mark(std::string_view text) {
+  const std::string_view s = trim_start(text);
+  return starts_with_any_bullet(s) || !sequence_marks(s).empty();
 }
 
 bool ends_sentence(std::string_view text) {

@@ -19,6 +19,10 @@ bool starts_with_bullet(std::string_view text);
 // closed alike: '1.' then '2.', '2)' then '3)', 'a)' then 'b)'; a bullet
 // follows the same bullet.
 bool mark_follows(std::string_view first, std::string_view second);
+// Opens with a mark that a list may number in sequence: a bullet, a number
+// of up to three digits, a letter or a roman numeral closed by '.' or ')'
+// or bracketed, or a decimal ("1.1"); not a year.
+bool opens_with_sequence_mark(std::string_view text);
 // Ends a sentence or a clause that leads on ('.', '!', '?', ':', ';', an
 // ellipsis), perhaps inside closing quotes or brackets.
 bool ends_sentence(std::string_view text);

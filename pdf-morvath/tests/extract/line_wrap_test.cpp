@@ -69,12 +69,6 @@ TEST(LineWrap, ItemMarkWrapsOnlyWhereTheGeometryShowsIt) {
        {"is now shorter than", 320, 400, 10, 10}, WrapStep::NextColumn, true},
       {"item that runs on in words", {"3) the committee agreed that", 72, 200, 0, 10},
        {"all of them were right", 72, 300, 10, 10}, WrapStep::UnderItem, true},
-      {"short item above a sentence", {"3) a phone number for the driver", 72, 200, 0, 10},
-       {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, false},
-      {"full item above a sentence", {"3) a phone number for the driver", 72, 398, 0, 10},
-       {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, true},
-      {"full item ending its sentence", {"3) a phone number for the driver.", 72, 398, 0, 10},
-       {"The counter opens at nine", 72, 390, 10, 10}, WrapStep::UnderItem, false},
       {"full item above the next item", {"15. a report on the hall and a survey of the", 72, 398, 0, 10}, year,
        WrapStep::UnderItem, true},
       {"line standing out past its measure", {"and then do the following", 72, 460, 0, 10},
@@ -87,6 +81,19 @@ TEST(LineWrap, ItemMarkWrapsOnlyWhereTheGeometryShowsIt) {
   for (const Case& c : cases) EXPECT_EQ(morvath::line_wraps(c.upper, c.lower, 400, c.step), c.wraps) << c.name;
   // Where no other line shows the measure, nothing shows the break.
   EXPECT_FALSE(morvath::line_wraps(full, year, std::nullopt, WrapStep::NextLine));
+}
+
+// How far a line reaches against its measure's right edge, give or take the
+// next line's first word.
+TEST(LineWrap, ReachAgainstTheMeasure) {
+  using morvath::Reach;
+  const morvath::WrapLine next{"Wash it in warm water", 72, 300, 20, 10};
+  const struct {
+    float right;
+    Reach reach;
+  } cases[] = {{398, Reach::Full}, {380, Reach::Full}, {420, Reach::Full}, {300, Reach::Short}, {430, Reach::Past}};
+  for (const auto& c : cases)
+    EXPECT_EQ(morvath::reach({"over a bin", 72, c.right, 0, 10}, next, 400), c.reach) << c.right;
 }
 
 // A mark inside a word (a decimal, a version, an abbreviation) opens no

@@ -412,6 +412,137 @@ TEST(LineConversion, TypedItemsAreProvedByOtherLinesAndTheirSequence) {
   for (const auto& c : cases) EXPECT_EQ(convert(stacked(c.texts)), c.want) << c.name;
 }
 
+// One line as laid out below the one before it.
+struct Row {
+  std::string text;
+  float step = 12;
+  float x = 72;
+  float size = 10;
+};
+
+std::vector<TextLine> laid_out(const std::vector<Row>& rows) {
+  std::vector<TextLine> lines;
+  float y = 700;
+  for (const Row& r : rows) {
+    y -= r.step;
+    lines.push_back(md_text_line(r.text, y, ItemStyle{.size = r.size}, 1, r.x));
+  }
+  return lines;
+}
+
+// A full line of the measure (70 characters) that ends with `tail`, after
+// `head` where one is given.
+std::string ending(const std::string& tail, const std::string& head = {}) {
+  const std::string start = head.empty() ? head : head + " ";
+  return start + full_line(69 - start.size() - tail.size()) + " " + tail;
+}
+
+// An unmarked line under an item goes on with it, whatever sentence ended
+// above it, unless the page sets it apart: a step larger than the list's
+// pitch, a line above with room left for its first word, or a hanging
+// indent it starts left of.
+TEST(LineConversion, UnmarkedLinesGoOnWithTheirItemUnlessThePageSetsThemApart) {
+  const std::string step_one = "1. Turn off the power at the wall and lift the filter out over a bin.";
+  const struct {
+    const char* name;
+    std::vector<Row> rows;
+    std::string want;
+  } cases[] = {
+      {"several sentences in a tight item",
+       {{full_line(70)}, {"and keep to these steps in order:"}, {step_one}, {"Wash it in warm water. Let it dry."},
+        {"2. Put the filter back and turn the power on again."}},
+       full_line(70) + " and keep to these steps in order:\n\n" + step_one +
+           " Wash it in warm water. Let it dry.\n2. Put the filter back and turn the power on again.\n"},
+      {"the same under a numbered heading",
+       {{"3. Cleaning the filter", 12, 72, 16}, {step_one, 30}, {"Wash it in warm water. Let it dry."},
+        {"2. Put the filter back and turn the power on again."}, {full_line(70), 30}, {full_line(70)}},
+       "# 3. Cleaning the filter\n\n" + step_one +
+           " Wash it in warm water. Let it dry.\n2. Put the filter back and turn the power on again.\n\n" +
+           full_line(70) + " " + full_line(70) + "\n"},
+      {"spaced items of two lines",
+       {{ending("led by the vicar of St", "1.")},
+        {"Mary and John Peel of the Old Mill."},
+        {ending("and the cake stall", "2."), 20},
+        {"sold out by three in the afternoon."},
+        {"3. The raffle was drawn at five.", 20}},
+       ending("led by the vicar of St", "1.") + " Mary and John Peel of the Old Mill.\n" +
+           ending("and the cake stall", "2.") + " sold out by three in the afternoon.\n3. The raffle was drawn at five.\n"},
+      {"a paragraph after the list's own spacing",
+       {{"1. First"}, {"2. Second"}, {"3. Third"}, {"Same thing but with paragraphs:", 15.5f}, {"1. One", 15.5f}},
+       "1. First\n2. Second\n3. Third\n\nSame thing but with paragraphs:\n\n1. One\n"},
+      {"a paragraph below an item with room left",
+       {{full_line(70)}, {"and the box is ready. The steps are"}, {"1. Close the lid with strong tape"},
+        {full_line(70)}, {"and so on."}},
+       full_line(70) + " and the box is ready. The steps are\n\n1. Close the lid with strong tape\n\n" +
+           full_line(70) + " and so on.\n"},
+      {"a line back at the mark of a hanging list",
+       {{"1."}, {"Open the box", 0, 90}, {"Take the old wrapping out", 12, 90}, {"The box is ready.", 12, 72}},
+       "1. Open the box Take the old wrapping out\n\nThe box is ready.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert(laid_out(c.rows)), c.want) << c.name;
+}
+
+// In spaced prose the column's other paragraphs show the measure: a wrapped
+// line that opens with a number, a year or an initial stays in its
+// paragraph when the line above fills it and leaves its sentence open.
+TEST(LineConversion, MarkLedWrapsInSpacedProseStayInTheirParagraph) {
+  const struct {
+    const char* upper_end;
+    const char* lower;
+  } cases[] = {
+      {"the results are shown in Table", "1. The roof was mended in the spring and the walls were limed."},
+      {"was held in the summer of", "2003. As the work went on, more people came."},
+      {"much as the old accounts do, as in", "J. Smith and the others who wrote of it."},
+  };
+  for (const auto& c : cases) {
+    const std::string upper = ending(c.upper_end);
+    const std::string md =
+        convert(laid_out({{full_line(70)}, {"and the work went on."}, {upper, 20}, {c.lower}, {full_line(70), 20},
+                          {"to the end of the year."}}));
+    EXPECT_EQ(md, full_line(70) + " and the work went on.\n\n" + upper + " " + c.lower + "\n\n" + full_line(70) +
+                      " to the end of the year.\n")
+        << c.upper_end;
+  }
+}
+
+// A list's marks follow one another within the lines set in its size: a
+// numbered heading further down proves no item, and outline numbers and
+// bracketed clauses that do follow one another keep a line each.
+TEST(LineConversion, MarksInSequenceOpenItemsAndHeadingsEndTheSearch) {
+  const std::string upper = ending("the results are shown in Table");
+  EXPECT_EQ(convert(laid_out({{full_line(70)},
+                              {upper},
+                              {"1. The roof was mended in the spring and the walls"},
+                              {"were limed before the rains came."},
+                              {"2. Methods", 30, 72, 16},
+                              {full_line(70), 24},
+                              {"and the rest."}})),
+            full_line(70) + " " + upper +
+                " 1. The roof was mended in the spring and the walls were limed before the rains came.\n\n"
+                "# 2. Methods\n\n" +
+                full_line(70) + " and the rest.\n");
+
+  const struct {
+    const char* lead_end;
+    std::vector<std::string> lines;
+  } lists[] = {
+      {"the plan of the work is set out below in parts",
+       {"1.1 Background of the study", "1.2 Aims of the study", "2.1 Sample"}},
+      {"and the notice of the sale shall state", {"(a) the name of the buyer", "(b) the date of the sale"}},
+      {"and everyone on the walk must", {"(1) Keep to the path", "(2) Shut every gate"}},
+      {"and the stall will sell these", {"1. Fruit", "a) apples", "b) pears", "2. Greens"}},
+  };
+  for (const auto& list : lists) {
+    std::vector<Row> rows = {{full_line(70)}, {ending(list.lead_end)}};
+    std::string want = full_line(70) + " " + ending(list.lead_end) + "\n\n";
+    for (const std::string& line : list.lines) {
+      rows.push_back({line});
+      want += line + "\n";
+    }
+    EXPECT_EQ(convert(laid_out(rows)), want) << list.lead_end;
+  }
+}
+
 // Typed items without a hanging indent: a year the type wrapped into an item
 // stays in it, and a paragraph set apart below a short item is no part of it.
 TEST(LineConversion, TypedItemsKeepTheirWrappedYearsAndEndAtAParagraphGap) {
@@ -420,10 +551,13 @@ TEST(LineConversion, TypedItemsKeepTheirWrappedYearsAndEndAtAParagraphGap) {
       "2003. As loose careful the soon report went to the council, which",
       "met in the spring",
       "16. the roof was mended before the winter came into the valley and",
+      "the walls were limed",
       "17. the doors were painted",
   };
   std::string md = convert(stacked(items));
-  EXPECT_EQ(md, items[0] + " " + items[1] + " " + items[2] + "\n" + items[3] + "\n" + items[4] + "\n") << md;
+  EXPECT_EQ(md, items[0] + " " + items[1] + " " + items[2] + "\n" + items[3] + " " + items[4] + "\n" + items[5] +
+                    "\n")
+      << md;
 
   // Each item followed by a paragraph's spacing, as a word processor's body
   // style sets it.

@@ -1,5 +1,6 @@
 #include "extract/layout/line_wrap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -58,13 +59,20 @@ bool starts_with_item_mark(std::string_view t) {
   return i + 1 == t.size() || t[i + 1] == ' ' || t[i + 1] == '\t';
 }
 
-// A first word whose mark runs on inside it ("1.5", "2.0,", "3.1.4",
-// "U.S.", "e.g."): a figure or an abbreviation, which opens no list.
+// A first word whose mark runs on inside it ("1.5 litres", "2.0,",
+// "U.S.", "e.g."): a figure or an abbreviation, which opens no list. A
+// decimal of digits and points before a capitalised word ("1.1
+// Background") numbers a section or a clause: that is a mark.
 bool mark_inside_word(std::string_view t) {
   if (t.empty() || !(is_digit(t[0]) || (t[0] >= 'a' && t[0] <= 'z') || (t[0] >= 'A' && t[0] <= 'Z'))) return false;
-  for (std::size_t i = 1; i + 1 < t.size() && t[i] != ' ' && t[i] != '\t'; ++i)
-    if ((t[i] == '.' || t[i] == ')') && t[i + 1] != ' ' && t[i + 1] != '\t') return true;
-  return false;
+  const std::size_t end = std::min(t.find_first_of(" \t"), t.size());
+  const std::string_view word = t.substr(0, end);
+  bool inside = false;
+  for (std::size_t i = 1; i + 1 < word.size(); ++i)
+    if (word[i] == '.' || word[i] == ')') inside = true;
+  if (!inside) return false;
+  const bool decimal = word.find_first_not_of("0123456789.") == std::string_view::npos;
+  return !(decimal && kolvex::is_uppercase(first_of(kolvex::trim_white_space(t.substr(end)))));
 }
 
 // What the test reads of the upper line.
@@ -115,35 +123,34 @@ bool line_runs_on(std::string_view upper, std::string_view lower) {
   return kolvex::is_uppercase(u.last_word_start) && u.last_word_letters && starts_with_number_and_words(lower);
 }
 
+Reach reach(const WrapLine& upper, const WrapLine& lower, float right_edge) {
+  // Ragged lines fall short of the measure by up to a word too.
+  const float word = 0.25f * upper.size + lower.first_word;
+  if (upper.right <= right_edge - word) return Reach::Short;
+  return upper.right < right_edge + word ? Reach::Full : Reach::Past;
+}
+
 bool line_wraps(const WrapLine& upper, const WrapLine& lower, std::optional<float> right_edge, WrapStep step) {
   const std::string_view above = kolvex::trim_white_space(upper.text);
   const std::string_view below = kolvex::trim_white_space(lower.text);
   const bool marked = lower.marked || starts_with_item_mark(below);
-  if (!marked && line_runs_on(above, below)) return true;
-  if ((!marked && step != WrapStep::UnderItem) || above.empty()) return false;
+  if (!marked) return line_runs_on(above, below);
+  if (above.empty()) return false;
   // A sentence's end, or a lead-in's ':' or ';', closes the line: what
   // follows is an item or a paragraph of its own.
   const char32_t last = read_upper(above).last;
   if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';' || last == U'\u2026') return false;
-  const bool in_word = marked && mark_inside_word(below);
+  const bool in_word = mark_inside_word(below);
   if (in_word && step == WrapStep::NextColumn) return line_runs_on(above, below);
-  if (!in_word) {
-    if (!right_edge) return false;
-    // The upper line ends within the lower line's first word of the edge:
-    // short of it, the word would have fitted; past it, the upper line is
-    // the widest of lines that need not be full (a lead-in over its items).
-    // Ragged lines fall short of the measure by up to a word too.
-    const float word = 0.25f * upper.size + lower.first_word;
-    if (!(std::fabs(upper.right - *right_edge) < word)) return false;
-  }
+  if (!in_word && !(right_edge && reach(upper, lower, *right_edge) == Reach::Full)) return false;
   const float slack = 0.15f * upper.size;
   switch (step) {
     case WrapStep::NextLine:
-    case WrapStep::UnderItem:
       return std::fabs(lower.left - upper.left) <= slack;
     case WrapStep::AfterFirstLine:
       // An indented first line stands right of the paragraph's edge.
       return lower.left <= upper.left + slack && upper.left - lower.left <= 4 * upper.size;
+    case WrapStep::UnderItem:
     case WrapStep::NextColumn:
       return true;
   }

@@ -40,21 +40,30 @@ enum class WrapStep : unsigned char {
   AfterFirstLine,
   // at the head of the next column or page
   NextColumn,
-  // under a list item's line, at its mark's edge
+  // under a list item's line, at the edge its wrapped lines keep
   UnderItem,
 };
 
-// Whether type broke `upper` and set the rest on `lower`. Words that run on
-// (line_runs_on) do. A lower line that opens with an item mark ("1. Open",
-// "2) the", "a) keep", "2003. As", or `marked`) is a list item unless the
-// geometry shows the break: `upper` leaves its sentence open and reaches
-// `right_edge`, the right edge of its measure as the other lines set in it
-// show it (it ends within the lower line's first word of that edge: short
-// of it the word would have fitted), and `lower` starts at the paragraph's
-// left edge. Without an edge nothing shows the break. A mark
-// inside a word ("1.5", "2.0,", "U.S.") opens no list: such a line goes on
+// Where `upper` ends against `right_edge`, the right edge of its measure:
+// short of it by more than `lower`'s first word (the word would have
+// fitted), within that word of it (full: type broke the line), or past it
+// (the widest of lines that need not be full, such as a lead-in over its
+// items).
+enum class Reach : unsigned char { Short, Full, Past };
+Reach reach(const WrapLine& upper, const WrapLine& lower, float right_edge);
+
+// Whether type broke `upper` and set the rest on `lower`. An unmarked lower
+// line carries on where its words run on (line_runs_on). A lower line that
+// opens with an item mark ("1. Open", "2) the", "a) keep", "2003. As",
+// "1.1 Background", or `marked`) carries on only where the geometry shows
+// the break: `upper` leaves its sentence open and reaches `right_edge`, the
+// right edge of its measure (it ends within the lower line's first word of
+// that edge: short of it the word would have fitted), and `lower` starts at
+// the paragraph's left edge (the caller has placed a line under an item at
+// the item's edge). Without an edge nothing shows the break. A mark inside
+// a word ("1.5 litres", "2.0,", "U.S.") needs no edge: such a line goes on
 // wherever the sentence is open and the lower line keeps the paragraph's
-// edge. Under a list item's line, words that run on or that geometry will.
+// edge.
 bool line_wraps(const WrapLine& upper, const WrapLine& lower, std::optional<float> right_edge, WrapStep step);
 
 }  // namespace morvath
