@@ -41,6 +41,12 @@ constexpr std::array<std::string_view, 4> markup_prefixes = {"", "**", "*", "<u>
 
 constexpr float no_previous_line = std::numeric_limits<float>::max();
 
+// Type never wraps a sentence to a bullet glyph.
+bool opens_with_bullet_glyph(std::string_view text) {
+  return std::any_of(list_bullets.begin(), list_bullets.end(),
+                     [&](std::string_view bullet) { return text.starts_with(bullet); });
+}
+
 bool leader_line(std::string_view text) {
   if (text.find("....") != std::string_view::npos) return true;
   std::size_t runs = 0;
@@ -345,6 +351,9 @@ class Converter {
   std::unordered_map<std::string, bool> monospace_fonts_;
   // The page's lines by baseline, built when a measure first needs it.
   mutable std::optional<OverlapIndex> overlaps_;
+  // Whether each line ends its paragraph, as far as judged yet.
+  enum Judged : std::uint8_t { Unknown, No, Yes };
+  mutable std::vector<Judged> paragraph_ends_;
 };
 
 std::optional<std::size_t> Converter::heading_test_level(const TextLine& line, std::size_t i, std::string_view plain,
@@ -459,11 +468,6 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
       dy < 7 * a_.body_size && (!list_mark || wraps_into_item) && !leader_line(plain) && edge != ItemEdge::Breaks) {
     close_fence();
     note_list_step(line);
-    // A wrapped line right of the mark shows the list's hanging indent.
-    if (!list_text_x_ && x > *list_x_ + 5 && dy > 0 && dy <= a_.gap_limit) {
-      list_text_x_ = x;
-      list_text_edge_ = std::max(list_text_edge_, x);
-    }
     if (out.ends_with('\n')) {
       out.pop_back();
       out += ' ';
@@ -516,40 +520,52 @@ bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string
 
 // An unmarked line under a list item goes on with the item unless the page
 // shows that it stands apart: the list hangs its text right of the mark and
-// the line starts back at the mark or left of it; or the line starts left of
+// the line starts back at the mark or left of it; the line starts left of
 // the item's text and follows a paragraph gap (a step beyond the paragraph
-// gap, or larger than the list's own line pitch), or follows an item line
-// that stops short of its column's right edge by more than the line's
-// first word (the type had room for it). A sentence's end above it shows
-// nothing: an item may hold several.
+// gap, or larger than the list's own line pitch); or the line opens with a
+// capital and the item's line above stops short of its column's right edge
+// by more than the line's first word (the type had room for it, so it did
+// not wrap the item there). A sentence's end above it shows nothing: an
+// item may hold several.
 bool Converter::closes_item_before(const TextLine& line, std::size_t i, std::string_view plain, float x,
                                    float dy) const {
   if (!prev_list_item_ || !list_x_ || line.items.empty()) return false;
   if (list_hangs() && x < 0.5f * (*list_x_ + *list_text_x_)) return true;
-  if (!(x < list_text_edge_ - 0.15f * line_size(line))) return false;
   const float size = line_size(line);
-  if (std::fabs(dy) > a_.gap_limit || (list_pitch_ && dy > std::max(1.1f * *list_pitch_, *list_pitch_ + 0.2f * size)))
-    return true;
+  const bool gap =
+      std::fabs(dy) > a_.gap_limit || (list_pitch_ && dy > std::max(1.1f * *list_pitch_, *list_pitch_ + 0.2f * size));
+  if (gap && x < list_text_edge_ - 0.15f * size) return true;
   const TextLine& above = a_.lines[list_last_index_];
-  if (!(dy > 0) || above.items.empty()) return false;
-  const std::optional<float> edge = measure_right(list_last_index_, i, x);
+  const auto first = first_char(plain);
+  if (!(dy > 0) || above.items.empty() || !first || !kolvex::is_uppercase(*first)) return false;
+  const std::optional<float> edge = measure_right(list_last_index_, i, *list_x_);
   return edge && reach(wrap_line(above, list_last_line_), wrap_line(line, plain), *edge) == Reach::Short;
 }
 
 // Whether line `j` ends its paragraph, as far as the page shows: the next
 // line below it on its page is set apart by a gap, in another size, further
-// in, or opens with a list's mark (a year may be wrapped there). A page's
-// or a column's last line may run on.
+// in, or opens an item: with a bullet glyph, or with a mark that a mark
+// further down follows (a year or a figure may be wrapped there). A page's or a column's last line may run
+// on. Each line is judged once.
 bool Converter::ends_paragraph(std::size_t j) const {
-  if (j + 1 >= a_.lines.size()) return false;
-  const TextLine& line = a_.lines[j];
-  const TextLine& next = a_.lines[j + 1];
-  if (next.page != line.page || next.items.empty() || line.items.empty()) return false;
-  const float step = line.y - next.y;
-  if (!(step > 0)) return false;
-  const float size = line_size(line);
-  return step > a_.gap_limit || !(std::fabs(line_size(next) - size) < 0.5f) ||
-         next.items.front().x > line.items.front().x + 0.15f * size || opens_with_sequence_mark(opening_text(next));
+  if (paragraph_ends_.empty()) paragraph_ends_.assign(a_.lines.size(), Unknown);
+  if (paragraph_ends_[j] != Unknown) return paragraph_ends_[j] == Yes;
+  bool ends = false;
+  if (j + 1 < a_.lines.size()) {
+    const TextLine& line = a_.lines[j];
+    const TextLine& next = a_.lines[j + 1];
+    const float step = line.y - next.y;
+    if (next.page == line.page && !next.items.empty() && !line.items.empty() && step > 0) {
+      const float size = line_size(line);
+      const float x = next.items.front().x;
+      ends = step > a_.gap_limit || !(std::fabs(line_size(next) - size) < 0.5f) ||
+             x > line.items.front().x + 0.15f * size ||
+             opens_with_bullet_glyph(opening_text(next)) ||
+             (opens_with_sequence_mark(opening_text(next)) && mark_in_sequence(j + 1, x, {}));
+    }
+  }
+  paragraph_ends_[j] = ends ? Yes : No;
+  return ends;
 }
 
 // The right edge of the column line `upper` was set in, as the page shows
@@ -588,34 +604,25 @@ bool Converter::reaches_next_column(const TextLine& line, float right) const {
   return overlaps_->any_above(line.page, line.y - band, 2 * band, end, right);
 }
 
-// Whether line `i`'s mark carries on a sequence with the marks at `edge`
-// around it (a mark above that it follows, one below that follows it), or
-// with `own_mark`, the open item's: then it is an item of that list, not a
-// year or a figure the type wrapped. The search stays within the block of
-// lines set in `i`'s size at a line's pitch.
+// Whether line `i`'s mark carries on a sequence: `own_mark`, the open
+// item's, comes right before it, or a mark at `edge` further down comes
+// right after it. Then it is an item of that list, not a year or a
+// figure the type wrapped. The look-ahead stays within the block of lines
+// set in `i`'s size at a line's pitch.
 bool Converter::mark_in_sequence(std::size_t i, float edge, std::string_view own_mark) const {
   const TextLine& line = a_.lines[i];
   const std::string_view mark = opening_text(line);
   if (!own_mark.empty() && mark_follows(own_mark, mark)) return true;
   const float size = line_size(line);
-  const auto joined = [&](const TextLine& above, const TextLine& below) {
-    const float step = above.y - below.y;
-    return above.page == below.page && !above.items.empty() && !below.items.empty() &&
-           std::fabs(line_size(above) - size) < 0.5f && std::fabs(line_size(below) - size) < 0.5f && step > 0 &&
-           step <= a_.gap_limit;
-  };
-  const auto at_edge = [&](const TextLine& other) {
-    return std::fabs(other.items.front().x - edge) <= 0.15f * size && is_list_item(opening_text(other));
-  };
-  for (std::size_t j = i; j > 0 && i - j < sequence_reach; --j) {
-    const TextLine& above = a_.lines[j - 1];
-    if (!joined(above, a_.lines[j])) break;
-    if (at_edge(above) && mark_follows(opening_text(above), mark)) return true;
-  }
   for (std::size_t j = i; j + 1 < a_.lines.size() && j - i < sequence_reach; ++j) {
+    const TextLine& above = a_.lines[j];
     const TextLine& below = a_.lines[j + 1];
-    if (!joined(a_.lines[j], below)) break;
-    if (at_edge(below) && mark_follows(mark, opening_text(below))) return true;
+    const float step = above.y - below.y;
+    if (below.page != line.page || below.items.empty() || !(std::fabs(line_size(below) - size) < 0.5f) ||
+        !(step > 0 && step <= a_.gap_limit))
+      return false;
+    if (std::fabs(below.items.front().x - edge) <= 0.15f * size && mark_follows(mark, opening_text(below)))
+      return true;
   }
   return false;
 }
@@ -624,7 +631,7 @@ bool Converter::mark_in_sequence(std::size_t i, float edge, std::string_view own
 // list item, unless the page shows that type wrapped the line above into
 // it: the line above leaves its sentence open and reaches the right edge of
 // its column (line_wraps), the line starts at the paragraph's or item's
-// left edge, and its mark carries on no sequence with the marks around it.
+// left edge, and its mark carries on no list's sequence (mark_in_sequence).
 // Where the page shows no column edge, the line is an item. An unmarked
 // line carries on where its words run on.
 bool Converter::wraps_into(std::size_t upper, std::string_view upper_text, std::size_t i, std::string_view plain,

@@ -472,14 +472,18 @@ TEST(LineConversion, UnmarkedLinesGoOnWithTheirItemUnlessThePageSetsThemApart) {
        "1. First\n2. Second\n3. Third\n\nSame thing but with paragraphs:\n\n1. One\n"},
       {"a paragraph below an item with room left",
        {{full_line(70)}, {"and the box is ready. The steps are"}, {"1. Close the lid with strong tape"},
-        {full_line(70)}, {"and so on."}},
+        {ending("on weekdays", "The counter opens")}, {"and so on."}},
        full_line(70) + " and the box is ready. The steps are\n\n1. Close the lid with strong tape\n\n" +
-           full_line(70) + " and so on.\n"},
-      {"a line back at the mark of a hanging list",
-       {{"1."}, {"Open the box", 0, 90}, {"Take the old wrapping out", 12, 90}, {"The box is ready.", 12, 72}},
-       "1. Open the box Take the old wrapping out\n\nThe box is ready.\n"},
+           ending("on weekdays", "The counter opens") + " and so on.\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(convert(laid_out(c.rows)), c.want) << c.name;
+
+  // A mark set apart from its text by a tab: the list hangs its text there,
+  // and a line back at the mark stands apart from the item.
+  std::vector<TextLine> hanging = {md_line({md_item("1.", 72, 700), md_item("Open the box and lift out the", 90, 700)}),
+                                   md_text_line("old wrapping", 688, {}, 1, 90),
+                                   md_text_line("The box is ready.", 676)};
+  EXPECT_EQ(convert(hanging), "1. Open the box and lift out the old wrapping\n\nThe box is ready.\n");
 }
 
 // In spaced prose the column's other paragraphs show the measure: a wrapped
