@@ -121,9 +121,13 @@ constexpr std::size_t sequence_reach = 12;
 // column, across paragraph spacing.
 constexpr std::size_t measure_reach = 40;
 
-// The text a line opens with, where an item's mark stands.
-std::string_view opening_text(const TextLine& line) {
-  return line.items.empty() ? std::string_view() : trim_start(line.items.front().text);
+// The text a line opens with, where an item's mark stands: a mark set
+// apart from its text ("•", "2.") with the text's first item after it.
+std::string opening_text(const TextLine& line) {
+  if (line.items.empty()) return {};
+  const std::string_view first = kolvex::trim_white_space(line.items.front().text);
+  if (line.items.size() < 2 || first.find_first_of(" \t") != std::string_view::npos) return std::string(first);
+  return std::string(first) + " " + std::string(trim_start(line.items[1].text));
 }
 
 bool is_monospace_font_name(std::string_view font) {
@@ -285,8 +289,8 @@ class Converter {
   bool mark_in_sequence(std::size_t i, float edge, std::string_view own_mark) const;
   // Whether line `i` carries on line `upper`, which ends `upper_text`, where
   // type wrapped it; `edge` is the paragraph's or item's left edge.
-  bool wraps_into(std::size_t upper, std::string_view upper_text, std::size_t i, std::string_view plain,
-                  WrapStep step, float edge, std::string_view own_mark = {}) const;
+  bool wraps_into(std::size_t upper, std::string_view upper_text, std::size_t i, std::string_view plain, WrapStep step,
+                  float edge, std::string_view own_mark = {}) const;
   // Whether line `i`, at the head of another column or page, carries on the
   // open paragraph, whose last line ended `upper_text`.
   bool wraps_from_paragraph_end(std::string_view upper_text, std::size_t i, std::string_view plain) const;
@@ -489,8 +493,7 @@ void Converter::note_list_step(const TextLine& line) {
     list_pitch_ = std::min(list_pitch_.value_or(step), step);
 }
 
-void Converter::open_item(const TextLine& line, std::size_t i, std::string_view plain,
-                          std::optional<float> text_x) {
+void Converter::open_item(const TextLine& line, std::size_t i, std::string_view plain, std::optional<float> text_x) {
   const std::optional<float> x = line.items.empty() ? std::nullopt : std::optional<float>(line.items.front().x);
   // A list keeps its hanging indent from item to item, where the mark
   // stands at the same edge.
@@ -512,8 +515,7 @@ void Converter::open_item(const TextLine& line, std::size_t i, std::string_view 
 // Whether the type wrapped the open item's last line into line `i`, which
 // opens with a mark at the edge the item's wrapped lines keep. A mark with
 // a tab after it opens an item.
-bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy,
-                                float x) const {
+bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string_view plain, float dy, float x) const {
   if (!(dy > 0 && dy <= a_.gap_limit) || !at_item_edge(line, x) || item_text_x(line)) return false;
   return wraps_into(list_last_index_, list_tail_, i, plain, WrapStep::UnderItem, x, list_first_line_);
 }
@@ -558,10 +560,10 @@ bool Converter::ends_paragraph(std::size_t j) const {
     if (next.page == line.page && !next.items.empty() && !line.items.empty() && step > 0) {
       const float size = line_size(line);
       const float x = next.items.front().x;
+      const std::string opening = opening_text(next);
       ends = step > a_.gap_limit || !(std::fabs(line_size(next) - size) < 0.5f) ||
-             x > line.items.front().x + 0.15f * size ||
-             opens_with_bullet_glyph(opening_text(next)) ||
-             (opens_with_sequence_mark(opening_text(next)) && mark_in_sequence(j + 1, x, {}));
+             x > line.items.front().x + 0.15f * size || opens_with_bullet_glyph(opening) ||
+             (opens_with_sequence_mark(opening) && mark_in_sequence(j + 1, x, {}));
     }
   }
   paragraph_ends_[j] = ends ? Yes : No;
@@ -611,7 +613,7 @@ bool Converter::reaches_next_column(const TextLine& line, float right) const {
 // set in `i`'s size at a line's pitch.
 bool Converter::mark_in_sequence(std::size_t i, float edge, std::string_view own_mark) const {
   const TextLine& line = a_.lines[i];
-  const std::string_view mark = opening_text(line);
+  const std::string mark = opening_text(line);
   if (!own_mark.empty() && mark_follows(own_mark, mark)) return true;
   const float size = line_size(line);
   for (std::size_t j = i; j + 1 < a_.lines.size() && j - i < sequence_reach; ++j) {
@@ -621,8 +623,7 @@ bool Converter::mark_in_sequence(std::size_t i, float edge, std::string_view own
     if (below.page != line.page || below.items.empty() || !(std::fabs(line_size(below) - size) < 0.5f) ||
         !(step > 0 && step <= a_.gap_limit))
       return false;
-    if (std::fabs(below.items.front().x - edge) <= 0.15f * size && mark_follows(mark, opening_text(below)))
-      return true;
+    if (std::fabs(below.items.front().x - edge) <= 0.15f * size && mark_follows(mark, opening_text(below))) return true;
   }
   return false;
 }

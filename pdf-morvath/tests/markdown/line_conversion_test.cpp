@@ -545,6 +545,17 @@ TEST(LineConversion, MarksInSequenceOpenItemsAndHeadingsEndTheSearch) {
     }
     EXPECT_EQ(convert(laid_out(rows)), want) << list.lead_end;
   }
+
+  // A bullet set apart from its text follows the item's own bullet.
+  const auto bullet = [](const char* text, float y) {
+    return md_line({md_item("\u2022", 108, y), md_item(text, 126, y)});
+  };
+  const std::string carol = "the carol service in the church on the night of Christmas Eve";
+  EXPECT_EQ(convert({md_text_line(full_line(70), 712), md_text_line(ending("The choir sings at"), 700),
+                     bullet(carol.c_str(), 688), bullet("the summer fair in the vicarage", 676),
+                     md_text_line("garden.", 664, {}, 1, 126)}),
+            full_line(70) + " " + ending("The choir sings at") + "\n\n- " + carol +
+                "\n- the summer fair in the vicarage garden.\n");
 }
 
 // Typed items without a hanging indent: a year the type wrapped into an item
