@@ -88,4 +88,28 @@ void many_image_blocks(benchmark::State& state) {
 }
 BENCHMARK(many_image_blocks)->Unit(benchmark::kMillisecond);
 
+// Prose whose wrapped lines open with years and marks, between typed items
+// and paragraphs after them: every marked line is judged against its
+// column's edge and its list's sequence, on pages of 60 lines.
+void marked_lines(benchmark::State& state) {
+  static const char* const texts[] = {
+      "and the lines of the page run on in the same measure and the line of",
+      "2003. As the work went on, more people came and the hall was full",
+      "1. Open the box",
+      "2. Take the old wrapping out and keep it for the next parcel that",
+      "goes out. Wash it in warm water. Let it dry.",
+      "A parcel that rattles is likely to break on the way, so fill every",
+      "- 5 degrees by night, and the pipes froze in the old mill by the",
+      "a) keep the present system",
+  };
+  std::vector<TextLine> lines;
+  for (int r = 0; r < 60000; ++r) {
+    const auto page = static_cast<std::uint32_t>(1 + r / 60);
+    const float y = 760 - 12.0f * static_cast<float>(r % 60);
+    lines.push_back(line_of({item(texts[(r * 7 + r / 3) % 8], 72, y, page)}));
+  }
+  run(state, lines);
+}
+BENCHMARK(marked_lines)->Unit(benchmark::kMillisecond);
+
 }  // namespace

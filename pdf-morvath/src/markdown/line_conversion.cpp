@@ -123,12 +123,29 @@ constexpr std::size_t measure_reach = 40;
 
 // The text a line opens with, where an item's mark stands: a mark set
 // apart from its text ("•", "2.") with the text's first item after it.
-std::string opening_text(const TextLine& line) {
-  if (line.items.empty()) return {};
-  const std::string_view first = kolvex::trim_white_space(line.items.front().text);
-  if (line.items.size() < 2 || first.find_first_of(" \t") != std::string_view::npos) return std::string(first);
-  return std::string(first) + " " + std::string(trim_start(line.items[1].text));
-}
+// Only its start is kept, which is all a mark test reads.
+class Opening {
+ public:
+  explicit Opening(const TextLine& line) {
+    if (line.items.empty()) return;
+    const std::string_view first = kolvex::trim_white_space(line.items.front().text);
+    append(first);
+    if (line.items.size() >= 2 && first.find_first_of(" \t") == std::string_view::npos) {
+      append(" ");
+      append(trim_start(line.items[1].text));
+    }
+  }
+  std::string_view view() const { return {text_.data(), size_}; }
+
+ private:
+  void append(std::string_view s) {
+    const std::size_t n = std::min(s.size(), text_.size() - size_);
+    std::copy_n(s.data(), n, text_.data() + size_);
+    size_ += n;
+  }
+  std::array<char, 32> text_{};
+  std::size_t size_ = 0;
+};
 
 bool is_monospace_font_name(std::string_view font) {
   const std::string lowered = kolvex::lower_case_full(font);
@@ -560,10 +577,10 @@ bool Converter::ends_paragraph(std::size_t j) const {
     if (next.page == line.page && !next.items.empty() && !line.items.empty() && step > 0) {
       const float size = line_size(line);
       const float x = next.items.front().x;
-      const std::string opening = opening_text(next);
+      const Opening opening(next);
       ends = step > a_.gap_limit || !(std::fabs(line_size(next) - size) < 0.5f) ||
-             x > line.items.front().x + 0.15f * size || opens_with_bullet_glyph(opening) ||
-             (opens_with_sequence_mark(opening) && mark_in_sequence(j + 1, x, {}));
+             x > line.items.front().x + 0.15f * size || opens_with_bullet_glyph(opening.view()) ||
+             (opens_with_sequence_mark(opening.view()) && mark_in_sequence(j + 1, x, {}));
     }
   }
   paragraph_ends_[j] = ends ? Yes : No;
@@ -613,8 +630,8 @@ bool Converter::reaches_next_column(const TextLine& line, float right) const {
 // set in `i`'s size at a line's pitch.
 bool Converter::mark_in_sequence(std::size_t i, float edge, std::string_view own_mark) const {
   const TextLine& line = a_.lines[i];
-  const std::string mark = opening_text(line);
-  if (!own_mark.empty() && mark_follows(own_mark, mark)) return true;
+  const Opening mark(line);
+  if (!own_mark.empty() && mark_follows(own_mark, mark.view())) return true;
   const float size = line_size(line);
   for (std::size_t j = i; j + 1 < a_.lines.size() && j - i < sequence_reach; ++j) {
     const TextLine& above = a_.lines[j];
@@ -623,7 +640,8 @@ bool Converter::mark_in_sequence(std::size_t i, float edge, std::string_view own
     if (below.page != line.page || below.items.empty() || !(std::fabs(line_size(below) - size) < 0.5f) ||
         !(step > 0 && step <= a_.gap_limit))
       return false;
-    if (std::fabs(below.items.front().x - edge) <= 0.15f * size && mark_follows(mark, opening_text(below))) return true;
+    if (std::fabs(below.items.front().x - edge) <= 0.15f * size && mark_follows(mark.view(), Opening(below).view()))
+      return true;
   }
   return false;
 }

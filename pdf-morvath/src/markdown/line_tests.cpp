@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <vector>
 
 #include "base/text/char_class.h"
 #include "base/text/lower_case.h"
@@ -244,9 +243,21 @@ std::optional<std::uint32_t> roman_value(std::string_view letters, bool upper_ca
   return parse_roman_numeral(upper);
 }
 
-// The readings of a mark: "i." is the ninth letter and the first numeral.
-std::vector<SequenceMark> sequence_marks(std::string_view s) {
-  std::vector<SequenceMark> marks;
+// The readings of a mark, at most two: "i." is the ninth letter and the
+// first numeral. Held in place: lists are judged line by line.
+struct SequenceMarks {
+  std::array<SequenceMark, 2> at{};
+  std::size_t count = 0;
+  void push_back(const SequenceMark& m) { at[count++] = m; }
+  bool empty() const { return count == 0; }
+  const SequenceMark* begin() const { return at.data(); }
+  const SequenceMark* end() const { return at.data() + count; }
+  SequenceMark* begin() { return at.data(); }
+  SequenceMark* end() { return at.data() + count; }
+};
+
+SequenceMarks sequence_marks(std::string_view s) {
+  SequenceMarks marks;
   SequenceMark mark;
   std::size_t i = 0;
   if (!s.empty() && s[0] == '(') {
@@ -349,7 +360,7 @@ bool mark_follows(std::string_view first, std::string_view second) {
   const std::string_view b = trim_start(second);
   for (std::string_view prefix : bullet_prefixes)
     if (a.starts_with(prefix)) return b.starts_with(prefix);
-  const std::vector<SequenceMark> before = sequence_marks(a);
+  const SequenceMarks before = sequence_marks(a);
   if (before.empty()) return false;
   for (const SequenceMark& y : sequence_marks(b))
     for (const SequenceMark& x : before)
