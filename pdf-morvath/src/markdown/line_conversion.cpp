@@ -564,8 +564,8 @@ bool Converter::closes_item_before(const TextLine& line, std::size_t i, std::str
 // Whether line `j` ends its paragraph, as far as the page shows: the next
 // line below it on its page is set apart by a gap, in another size, further
 // in, or opens an item: with a bullet glyph, or with a mark that a mark
-// further down follows (a year or a figure may be wrapped there). A page's or a column's last line may run
-// on. Each line is judged once.
+// further down follows (a year or a figure may be wrapped there). A page's
+// or a column's last line may run on. Each line is judged once.
 bool Converter::ends_paragraph(std::size_t j) const {
   if (paragraph_ends_.empty()) paragraph_ends_.assign(a_.lines.size(), Unknown);
   if (paragraph_ends_[j] != Unknown) return paragraph_ends_[j] == Yes;
