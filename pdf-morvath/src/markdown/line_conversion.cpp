@@ -450,9 +450,8 @@ bool Converter::write_list_line(const TextLine& line, std::size_t i, std::string
     out += "- ";
     out += marked;
     out += '\n';
-    open_item(line, i, plain, std::nullopt);
-    // No mark stands before the text.
-    list_text_edge_ = line_x.value_or(0.0f);
+    // No mark stands before the text: it starts at the line's edge.
+    open_item(line, i, plain, line_x);
     return true;
   }
   if (options_.emit_lists && list_mark && !wraps_into_item) {

@@ -16,8 +16,8 @@ bool is_list_item(std::string_view text);
 // Opens with a bullet mark and one space.
 bool starts_with_bullet(std::string_view text);
 // `second` opens with the mark that comes after the one `first` opens with,
-// closed alike: '1.' then '2.', '2)' then '3)', 'a)' then 'b)'; a bullet
-// follows the same bullet.
+// closed alike: '1.' then '2.', '(a)' then '(b)', 'ii.' then 'iii.', '1.2'
+// then '1.3' or '2.1'; a bullet follows the same bullet.
 bool mark_follows(std::string_view first, std::string_view second);
 // Opens with a mark that a list may number in sequence: a bullet, a number
 // of up to three digits, a letter or a roman numeral closed by '.' or ')'
