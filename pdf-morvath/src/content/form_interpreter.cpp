@@ -98,7 +98,8 @@ class FormRun {
 
   void advance(float w) { cursor_.advance(w); }
 
-  TextItem make_item(std::string text, float x, float y, float width, float size) const {
+  TextItem make_item(std::string text, float x, float y, float width, float size,
+                     std::optional<float> first_word = std::nullopt) const {
     TextItem item;
     item.text = clean_decoded_text(std::move(text));
     item.font = state_.text.font->item_name;
@@ -106,6 +107,7 @@ class FormRun {
     item.x = x;
     item.y = y;
     item.width = width;
+    if (first_word) item.first_word_width = std::fabs(*first_word);
     item.height = size;
     item.font_size = size;
     item.page = run_.page;
@@ -144,15 +146,20 @@ class FormRun {
     const Matrix m = multiply_matrix(cursor_.text, state_.ctm);
     const float size = effective_size(m);
     float dx = 0;
+    std::optional<float> first_word;
     if (facts.metrics) {
       const float w = width_of();
-      dx = w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c);
+      const float scale = cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c;
+      dx = w * scale;
+      if (const auto a = first_word_advance(facts, bytes, *text, w, state_.text.font_size, state_.text.char_spacing,
+                                            state_.text.word_spacing))
+        first_word = *a * scale;
       advance(w);
     }
     if (is_blank(*text)) {
       if (!text->empty()) spaces_.shown(m.e, m.e + dx, m.f, size);
     } else if (run_.charge_item(text->size())) {
-      items_.push_back(make_item(std::move(*text), m.e, m.f, std::fabs(dx), size));
+      items_.push_back(make_item(std::move(*text), m.e, m.f, std::fabs(dx), size, first_word));
       spaces_.made(items_);
     }
   }
@@ -173,7 +180,9 @@ class FormRun {
         at.f = cursor_.text.b * piece.start + cursor_.text.f;
         const Matrix m = multiply_matrix(at, state_.ctm);
         const float width = facts.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
-        items_.push_back(make_item(std::move(piece.text), m.e, m.f, width, size));
+        const std::optional<float> first_word =
+            facts.metrics && piece.first_word ? std::optional<float>(*piece.first_word * scale) : std::nullopt;
+        items_.push_back(make_item(std::move(piece.text), m.e, m.f, width, size, first_word));
         spaces_.made(items_);
       }
     } else if (pieces.only_space) {

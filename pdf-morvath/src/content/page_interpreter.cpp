@@ -137,8 +137,8 @@ class PageLoop {
     span_first_ = TextPosition{cursor_.text, state_.rise};
   }
 
-  TextItem make_item(std::string text, const Matrix& m, float width, float size,
-                     std::optional<std::int64_t> mcid) const {
+  TextItem make_item(std::string text, const Matrix& m, float width, float size, std::optional<std::int64_t> mcid,
+                     std::optional<float> first_word = std::nullopt) const {
     TextItem item;
     item.mcid = mcid;
     item.text = clean_decoded_text(std::move(text));
@@ -147,6 +147,7 @@ class PageLoop {
     item.x = m.e;
     item.y = m.f;
     item.width = width;
+    if (first_word) item.first_word_width = std::fabs(*first_word);
     item.height = size;
     item.font_size = size;
     item.page = run_.page;
@@ -179,11 +180,17 @@ class PageLoop {
       const float size = effective_size(m);
       const bool blank = is_blank(*text);
       if (counts_blank || !blank) count_orientation(m);
-      const float dx = w ? *w * (cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c) : 0.0F;
+      const float scale = cursor_.text.a * state_.ctm.a + cursor_.text.b * state_.ctm.c;
+      const float dx = w ? *w * scale : 0.0F;
       if (blank && !text->empty()) {
         spaces_.shown(m.e, m.e + dx, m.f, size);
       } else if (!blank && run_.charge_item(text->size())) {
-        out_.content.items.push_back(make_item(std::move(*text), m, std::fabs(dx), size, nearest_mcid()));
+        std::optional<float> first_word;
+        if (w)
+          if (const auto a = first_word_advance(f, bytes, *text, *w, state_.text.font_size, state_.text.char_spacing,
+                                                state_.text.word_spacing))
+            first_word = *a * scale;
+        out_.content.items.push_back(make_item(std::move(*text), m, std::fabs(dx), size, nearest_mcid(), first_word));
         spaces_.made(out_.content.items);
       }
     }
@@ -210,7 +217,9 @@ class PageLoop {
         at.f = cursor_.text.b * piece.start + cursor_.text.f;
         const Matrix pm = multiply_matrix(raised(at, state_.rise), state_.ctm);
         const float width = f.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
-        out_.content.items.push_back(make_item(std::move(piece.text), pm, width, size, nearest_mcid()));
+        const std::optional<float> first_word =
+            f.metrics && piece.first_word ? std::optional<float>(*piece.first_word * scale) : std::nullopt;
+        out_.content.items.push_back(make_item(std::move(piece.text), pm, width, size, nearest_mcid(), first_word));
         spaces_.made(out_.content.items);
       }
     } else if (pieces.only_space && !skip) {

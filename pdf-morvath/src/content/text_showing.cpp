@@ -10,6 +10,7 @@
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "content/content_geometry.h"
+#include "content/first_word.h"
 #include "content/reading_order.h"
 #include "fonts/font_name_style.h"
 
@@ -251,8 +252,10 @@ void put_pieces_in_reading_order(const PageRun& run, const PreparedFonts& fonts,
     }
     if (right_to_left) {
       piece.text = cut.in_reading_order();
+      piece.first_word.reset();
     } else if (auto spelled = cut.spelled_out_in_reading_order()) {
       piece.text = std::move(*spelled);
+      piece.first_word.reset();
     }
   }
 }
@@ -285,12 +288,26 @@ bool ItemBudget::charge(std::uint64_t text_bytes) {
   return true;
 }
 
+std::optional<float> first_word_advance(const FontFacts& facts, std::string_view bytes, std::string_view text,
+                                        float advance, float font_size, float char_spacing, float word_spacing) {
+  if (facts.metrics == nullptr) return std::nullopt;
+  FirstWordMeter meter(*facts.metrics, facts.byte_widths.get(), font_size, char_spacing, word_spacing);
+  meter.add_string(bytes, text, advance);
+  return meter.advance();
+}
+
 TjPieces split_tj(const PageRun& run, const OperationList& list, const Operand& array, const FontFacts& facts,
                   float font_size, float char_spacing, float word_spacing, bool skip,
                   const std::function<std::optional<std::string>(std::string_view)>& decode) {
   TjPieces out;
   const float g = tj_gap_threshold(facts);
   const Operand* items = list.children(array);
+  const auto new_meter = [&] {
+    return facts.metrics != nullptr && !skip ? FirstWordMeter(*facts.metrics, facts.byte_widths.get(), font_size,
+                                                              char_spacing, word_spacing)
+                                             : FirstWordMeter();
+  };
+  FirstWordMeter meter = new_meter();
   float s = 0;
   std::uint32_t first = 0;
   std::string buffer;
@@ -301,27 +318,34 @@ TjPieces split_tj(const PageRun& run, const OperationList& list, const Operand& 
       const float d = n / -1000.0F * font_size;
       if (n < -4 * g && !skip && !buffer.empty()) {
         if (!run.charge_item(buffer.size())) return out;
-        out.pieces.push_back({std::move(buffer), s, out.position, first, i});
+        out.pieces.push_back({std::move(buffer), s, out.position, meter.advance(), first, i});
         buffer.clear();
+        meter = new_meter();
         out.position += d;
         s = out.position;
         first = i + 1;
       } else {
         out.position += d;
+        meter.add_move(d, n < -g);
         if (n < -g && !skip && !buffer.empty() && buffer.back() != ' ') buffer.push_back(' ');
       }
     } else if (item.kind == OperandKind::String) {
       const std::string_view bytes = list.bytes(item);
       if (!bytes.empty()) out.has_bytes = true;
+      float advance = 0;
       if (facts.metrics != nullptr)
-        out.position += string_advance_width(bytes, *facts.metrics, facts.byte_widths.get(), font_size, char_spacing, word_spacing);
+        advance = string_advance_width(bytes, *facts.metrics, facts.byte_widths.get(), font_size, char_spacing, word_spacing);
+      out.position += advance;
       if (!skip)
-        if (auto text = decode(bytes)) buffer += *text;
+        if (auto text = decode(bytes)) {
+          meter.add_string(bytes, *text, advance);
+          buffer += *text;
+        }
     }
   }
   out.only_space = !skip && out.pieces.empty() && !buffer.empty() && is_blank(buffer);
   if (!skip && !is_blank(buffer) && run.charge_item(buffer.size()))
-    out.pieces.push_back({std::move(buffer), s, out.position, first, array.count});
+    out.pieces.push_back({std::move(buffer), s, out.position, meter.advance(), first, array.count});
   return out;
 }
 

@@ -148,6 +148,8 @@ struct TjPiece {
   std::string text;
   float start = 0;
   float end = 0;
+  // The advance of its first word in text space, where measured.
+  std::optional<float> first_word;
   // The array elements the piece was made of.
   std::uint32_t first_element = 0;
   std::uint32_t end_element = 0;
@@ -162,6 +164,11 @@ struct TjPieces {
   // No piece: the strings read as white space only.
   bool only_space = false;
 };
+
+// The advance in text space of the first word of a string shown by Tj, '
+// or " (`advance` its whole advance), where it can be measured.
+std::optional<float> first_word_advance(const FontFacts& facts, std::string_view bytes, std::string_view text,
+                                        float advance, float font_size, float char_spacing, float word_spacing);
 
 // Cuts a TJ array into pieces at large gaps, with a space at word gaps. In
 // skip mode nothing is decoded and no piece is made; positions still add up.

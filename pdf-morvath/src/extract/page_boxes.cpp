@@ -84,6 +84,7 @@ void turn_items(std::vector<TextItem>& items) {
     if (item.width < 0.5f) {
       const auto chars = static_cast<float>(kolvex::count_code_points(item.text));
       item.width = chars * item.font_size * 0.5f;
+      item.first_word_width = -1;
     }
   }
 }

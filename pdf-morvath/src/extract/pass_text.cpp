@@ -58,6 +58,16 @@ bool is_bullet_text(std::string_view text) {
   return t == "\u2022" || t == "\u25CF" || t == "\u25CB" || t == "\u25E6";
 }
 
+bool first_word_ends_within(std::string_view text) {
+  bool visible = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const bool white = kolvex::is_white_space(kolvex::next_utf8_char(text, pos));
+    if (visible && white) return true;
+    visible = visible || !white;
+  }
+  return false;
+}
+
 bool is_ascii_digits(std::string_view text) {
   for (const char ch : text)
     if (ch < '0' || ch > '9') return false;

@@ -24,6 +24,9 @@ bool is_closing_punctuation(char32_t c);
 bool is_bullet_text(std::string_view text);
 // The text trimmed is exactly one character.
 bool is_single_char(std::string_view text);
+// White space follows the text's first visible character: its first word
+// ends within it.
+bool first_word_ends_within(std::string_view text);
 // Every character is an ASCII digit (true for an empty text).
 bool is_ascii_digits(std::string_view text);
 // The first character that is not white space; 0 when none.

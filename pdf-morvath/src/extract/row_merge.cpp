@@ -199,6 +199,10 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
       float right = base.x + clamp_spaced_item_width(base);
       std::optional<LetterSpacing> spacing;
       if (!keep && size > 0 && passes::is_single_char(base.text)) spacing = analyse_letter_spacing(items, row, pos);
+      // The run's first word as drawn: the first piece's, running on into
+      // the pieces joined to it without a space.
+      float first_word = base.first_word_width;
+      bool word_open = first_word >= 0 && !passes::first_word_ends_within(base.text);
 
       std::size_t p = pos + 1;
       for (; p < row.items.size(); ++p) {
@@ -211,6 +215,7 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
         const float reach = keep && state.is_bullet() ? 1.2f : 0.5f;
         if (gap > reach * size) break;
         if (gap < -0.5f * size && !keep) break;
+        bool spaced = false;
         if (!caps) {
           const float threshold = spacing && p <= spacing->end ? spacing->threshold
                                                                : gap_factor(next.text, state.last_visible) * size;
@@ -218,11 +223,21 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
           // gap, but for closing punctuation.
           const bool drawn = (prev.space_drawn_right || next.space_drawn_left) &&
                              !passes::is_closing_punctuation(passes::first_visible_char(next.text));
-          const bool spaced = (keep && state.is_bullet() && !kolvex::is_blank(next.text)) || gap > threshold || drawn;
+          spaced = (keep && state.is_bullet() && !kolvex::is_blank(next.text)) || gap > threshold || drawn;
           // Only a run as long as a line of text reads on into another
           // block; short pieces at such an edge are cells or formula parts.
           if (spaced && !keep && right - base.x >= 8 * size && column_starts.holds(next)) break;
           if (spaced) text += ' ';
+        }
+        if (word_open) {
+          word_open = !spaced && !next.text.empty() && !kolvex::is_white_space(kolvex::decode_utf8(next.text, 0).cp);
+          if (word_open && next.first_word_width < 0) {
+            first_word = -1;
+            word_open = false;
+          } else if (word_open) {
+            first_word += next.x - right + next.first_word_width;
+            word_open = !passes::first_word_ends_within(next.text);
+          }
         }
         text += next.text;
         state.add(next.text);
@@ -238,6 +253,7 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
       merged.x = base.x;
       merged.y = base.y;
       merged.width = right - base.x;
+      merged.first_word_width = first_word;
       merged.height = base.height;
       merged.font_size = base.font_size;
       merged.page = base.page;

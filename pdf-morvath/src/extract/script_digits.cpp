@@ -59,13 +59,22 @@ Script attaches(const TextItem& word, const TextItem& digits, float largest) {
   return attaches_to(word, digits, largest) ? kind : Script::None;
 }
 
+// A word's first word runs on into what is attached to its end, where the
+// word holds no white space after its start.
+void attach_at_end(TextItem& word, const TextItem& attached) {
+  const float right = word.x + word.width;
+  word.width = attached.x + attached.width - word.x;
+  if (word.first_word_width >= 0 && !passes::first_word_ends_within(word.text))
+    word.first_word_width += word.x + word.width - right;
+}
+
 void append_digits(TextItem& word, const TextItem& digits) {
   const bool raised = digits.y > word.y + 0.1f * word.font_size;
+  attach_at_end(word, digits);
   for (const char ch : digits.text) {
     const int d = ch - '0';
     kolvex::append_utf8(word.text, raised ? superscripts[d] : static_cast<char32_t>(0x2080 + d));
   }
-  word.width = digits.x + digits.width - word.x;
 }
 
 bool is_small_digits(const TextItem& item) {
@@ -93,6 +102,7 @@ void prepend_mark(TextItem& word, const TextItem& digits) {
   word.text = std::move(text);
   word.width = passes::nan_max(word.x + word.width, digits.x + digits.width) - digits.x;
   word.x = digits.x;
+  word.first_word_width = digits.width;
 }
 
 // Words looked at per digit item at most, nearest right edges first.
@@ -175,8 +185,8 @@ std::vector<TextItem> attach_script_digits(std::vector<TextItem> items) {
       if (kind != Script::None) {
         TextItem& word = out.back();
         if (kind == Script::Letters) {
+          attach_at_end(word, item);
           word.text += item.text;
-          word.width = item.x + item.width - word.x;
         } else {
           append_digits(word, item);
         }

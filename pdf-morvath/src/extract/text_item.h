@@ -70,6 +70,9 @@ struct TextItem {
   float y = 0;
   // Never negative for text; 0 when the font has no widths.
   float width = 0;
+  // Text: the advance of its first word (from its first visible character
+  // to the white space after it) as drawn; negative where not measured.
+  float first_word_width = -1;
   // Text: the font size.
   float height = 0;
   float font_size = 0;

@@ -95,6 +95,8 @@ std::vector<TextLine> merge_drop_caps(std::vector<TextLine> lines, float body_si
         if (!target.items.empty()) {
           TextItem& first = target.items.front();
           first.text = std::string(t) + std::string(kolvex::trim_white_space(first.text));
+          // The capital stands apart, larger: the word has no one width.
+          first.first_word_width = -1;
         }
         // The target now opens with the capital.
         page->second.erase(page->second.begin());

@@ -97,11 +97,13 @@ float line_right(const TextLine& line) {
   return right;
 }
 
-// The width of the first word of the line's first item, in proportion to
-// its bytes.
+// The width of the first word of the line's first item: as drawn where the
+// extraction measured it, else in proportion to its bytes (which
+// undercounts capitals and figures).
 float first_word_width(const TextLine& line) {
   if (line.items.empty()) return 0;
   const TextItem& item = line.items.front();
+  if (item.first_word_width >= 0) return item.first_word_width;
   const std::string_view t = item.text;
   const std::size_t start = t.find_first_not_of(" \t");
   if (start == std::string_view::npos) return 0;
@@ -109,9 +111,44 @@ float first_word_width(const TextLine& line) {
   return std::max(item.width, 0.0f) * static_cast<float>(end - start) / static_cast<float>(t.size());
 }
 
+// Where the line's first visible character stands: a line in a fixed-pitch
+// font may open with spaces drawn in its first item, each as wide as a
+// character.
+float visible_x(const TextLine& line) {
+  const TextItem& item = line.items.front();
+  const std::string_view t = item.text;
+  const std::size_t blanks = t.size() - trim_start(t).size();
+  if (blanks == 0) return item.x;
+  const std::size_t chars = kolvex::count_code_points(t);
+  return item.x + std::max(item.width, 0.0f) * static_cast<float>(kolvex::count_code_points(t.substr(0, blanks))) /
+                      static_cast<float>(chars);
+}
+
+// A number closed by "." or ")" as the line's first item, with more items
+// after it: "2.2.1." then "OL 2.2.1", "12)" then "Carrying on".
+bool opens_with_number_piece(const TextLine& line) {
+  if (line.items.size() < 2) return false;
+  const std::string_view mark = kolvex::trim_white_space(line.items.front().text);
+  if (mark.size() < 2 || (mark.back() != '.' && mark.back() != ')')) return false;
+  const std::string_view number = mark.substr(0, mark.size() - 1);
+  bool digit_before = false;
+  for (const char c : number) {
+    if (c == '.' && digit_before) {
+      digit_before = false;
+    } else if (c >= '0' && c <= '9') {
+      digit_before = true;
+    } else {
+      return false;
+    }
+  }
+  return digit_before;
+}
+
 // A line with items as the wrap test reads it.
 WrapLine wrap_line(const TextLine& line, std::string_view text) {
-  return {text, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
+  WrapLine w{text, line.items.front().x, line_right(line), first_word_width(line), line_size(line)};
+  w.mark_apart = opens_with_number_piece(line);
+  return w;
 }
 
 // Lines this far either side of one are read for the marks of its list:
@@ -267,10 +304,11 @@ class Converter {
   }
   void separate_block() { separate_from({LastWrite::ListItem, LastWrite::Quote, LastWrite::Block}); }
 
-  // A bullet, or a number or letter closed by "." or ")": "1.", "b)".
+  // A bullet glyph, or a number or letter closed by "." or ")": "•", "1.",
+  // "b)".
   static bool is_item_marker(std::string_view marker) {
     if (marker.empty() || count_words(marker) != 1) return false;
-    if (starts_with_bullet(marker)) return true;
+    if (std::find(list_bullets.begin(), list_bullets.end(), marker) != list_bullets.end()) return true;
     const char close = marker.back();
     if (close != '.' && close != ')') return false;
     const std::string_view body = marker.substr(0, marker.size() - 1);
@@ -299,7 +337,8 @@ class Converter {
   }
   bool continues_paragraph(const TextLine& line, std::size_t i, std::string_view plain,
                            std::optional<StructRoleKind> role, float dy) const;
-  bool closes_item_before(const TextLine& line, std::size_t i, std::string_view plain, float x, float dy) const;
+  bool closes_item_before(const TextLine& line, std::size_t i, std::string_view plain, float x, float dy,
+                          bool is_code) const;
   bool ends_paragraph(std::size_t j) const;
   bool reaches_next_column(const TextLine& line, float right) const;
   std::optional<float> measure_right(std::size_t upper, std::size_t lower, float edge) const;
@@ -354,6 +393,7 @@ class Converter {
   std::optional<float> list_pitch_;
   // The open list item's last line, its plain text, and that of its last
   // two lines (a line may hold one word); the text of its first line.
+  std::size_t list_first_index_ = 0;
   std::size_t list_last_index_ = 0;
   std::string list_first_line_;
   std::string list_last_line_;
@@ -521,6 +561,7 @@ void Converter::open_item(const TextLine& line, std::size_t i, std::string_view 
   list_x_ = x;
   list_text_x_ = text_x;
   list_text_edge_ = text_x ? *text_x : x ? *x + first_word_width(line) + 0.25f * line_size(line) : 0.0f;
+  list_first_index_ = i;
   list_last_index_ = i;
   list_first_line_ = plain;
   list_last_line_ = plain;
@@ -544,12 +585,16 @@ bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string
 // capital and the item's line above stops short of its column's right edge
 // by more than the line's first word (the type had room for it, so it did
 // not wrap the item there). A sentence's end above it shows nothing: an
-// item may hold several.
-bool Converter::closes_item_before(const TextLine& line, std::size_t i, std::string_view plain, float x,
-                                   float dy) const {
+// item may hold several. A line of code that starts left of the item's
+// mark (the code after a comment's " * " line) is code of its own.
+bool Converter::closes_item_before(const TextLine& line, std::size_t i, std::string_view plain, float x, float dy,
+                                   bool is_code) const {
   if (!prev_list_item_ || !list_x_ || line.items.empty()) return false;
   if (list_hangs() && x < 0.5f * (*list_x_ + *list_text_x_)) return true;
   const float size = line_size(line);
+  if (is_code && !a_.lines[list_first_index_].items.empty() &&
+      visible_x(line) < visible_x(a_.lines[list_first_index_]) - 0.15f * size)
+    return true;
   const bool gap =
       std::fabs(dy) > a_.gap_limit || (list_pitch_ && dy > std::max(1.1f * *list_pitch_, *list_pitch_ + 0.2f * size));
   if (gap && x < list_text_edge_ - 0.15f * size) return true;
@@ -752,7 +797,7 @@ void Converter::convert(const TextLine& line, std::size_t i) {
   ItemEdge edge = ItemEdge::Away;
   if (is_list_item(plain)) {
     if (item_wraps_into(line, i, plain, dy, x)) edge = ItemEdge::Wraps;
-  } else if (closes_item_before(line, i, plain, x, dy)) {
+  } else if (closes_item_before(line, i, plain, x, dy, is_code)) {
     edge = ItemEdge::Breaks;
   }
   std::optional<std::size_t> tested;

@@ -96,10 +96,13 @@ TEST(PageInterpreter, TextStateOperators) {
 
 TEST(PageInterpreter, DoubleQuoteSetsTheSpacing) {
   // Word spacing 1, char spacing 2: 15 + 3 × 2 for "abc" at size 10.
-  const auto items = items_of("BT /F1 10 Tf 14 TL 1 2 (abc) \" (d) Tj ET");
-  ASSERT_EQ(items.size(), 2U);
+  const auto items = items_of("BT /F1 10 Tf 14 TL 1 2 (abc) \" (d) Tj (de fg) Tj ET");
+  ASSERT_EQ(items.size(), 3U);
   EXPECT_FLOAT_EQ(items[0].width, 21);
   EXPECT_FLOAT_EQ(items[1].x, 21);
+  // A first word is measured with the spacing of its codes: "de", 10 + 2 × 2.
+  EXPECT_FLOAT_EQ(items[0].first_word_width, 21);
+  EXPECT_FLOAT_EQ(items[2].first_word_width, 14);
 }
 
 TEST(PageInterpreter, InvisibleTextIncludedOnRequest) {
@@ -116,13 +119,17 @@ TEST(PageInterpreter, TjArraysCutAndSpace) {
     std::string texts;
     std::vector<float> x_width;  // x, width per item
     std::string font = "F1";
+    // Each item's first word as drawn; negative: not measured.
+    std::vector<float> first_words = {};
   } cases[] = {
-      {"word gap adds a space", "[(Hel) -300 (lo)]", "[Hel lo]", {0, 28}},
-      {"large gap cuts", "[(Hel) -1000 (lo)]", "[Hel][lo]", {0, 15, 25, 10}},
-      {"leading gap does not move the start", "[-5000 (x)]", "[x]", {0, 55}},
-      {"small kerning", "[(a) -50 (b)]", "[ab]", {0, 10.5F}},
-      {"cut piece may be blank", "[( ) -1000 (b)]", "[ ][b]", {0, 5, 15, 5}},
-      {"no widths: threshold 120, width 0", "[(Hel) -130 (lo)]", "[Hel lo]", {0, 0}, "F2"},
+      {"word gap adds a space", "[(Hel) -300 (lo)]", "[Hel lo]", {0, 28}, "F1", {15}},
+      {"large gap cuts", "[(Hel) -1000 (lo)]", "[Hel][lo]", {0, 15, 25, 10}, "F1", {15, 10}},
+      {"leading gap does not move the start", "[-5000 (x)]", "[x]", {0, 55}, "F1", {5}},
+      {"small kerning", "[(a) -50 (b)]", "[ab]", {0, 10.5F}, "F1", {10.5F}},
+      {"cut piece may be blank", "[( ) -1000 (b)]", "[ ][b]", {0, 5, 15, 5}, "F1", {-1, 5}},
+      {"no widths: threshold 120, width 0", "[(Hel) -130 (lo)]", "[Hel lo]", {0, 0}, "F2", {-1}},
+      {"first word ends at a space code, blanks before it left out", "[( Hel) (lo wor) -100 (ld)]",
+       "[ Hello world]", {0, 61}, "F1", {25}},
   };
   for (const Case& c : cases) {
     const auto items = items_of("BT /" + c.font + " 10 Tf " + c.array + " TJ (z) Tj ET");
@@ -133,6 +140,8 @@ TEST(PageInterpreter, TjArraysCutAndSpace) {
       EXPECT_FLOAT_EQ(shown[i].x, c.x_width[2 * i]) << c.name << " item " << i;
       EXPECT_FLOAT_EQ(shown[i].width, c.x_width[2 * i + 1]) << c.name << " item " << i;
     }
+    for (std::size_t i = 0; i < shown.size() && i < c.first_words.size(); ++i)
+      EXPECT_FLOAT_EQ(shown[i].first_word_width, c.first_words[i]) << c.name << " item " << i;
     if (c.font == "F2") {
       EXPECT_FLOAT_EQ(items.back().x, 0) << c.name;
     }

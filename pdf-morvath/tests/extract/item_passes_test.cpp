@@ -185,6 +185,38 @@ TEST(ItemPasses, ScriptDigitsJoinTheirWord) {
   EXPECT_EQ(attach_script_digits({piece("x", 100, 5), struck}).size(), 2u);
 }
 
+// The first word's width as drawn goes with the run: the first piece's,
+// running on into pieces joined to it without a space, unknown where a
+// piece it runs into was not measured.
+TEST(ItemPasses, FirstWordWidthFollowsTheJoinedPieces) {
+  const auto measured = [](std::string text, float x, float width, float first_word, float size = 10,
+                           float y = 500) {
+    TextItem item = piece(std::move(text), x, width, size, y);
+    item.first_word_width = first_word;
+    return item;
+  };
+  const struct {
+    const char* name;
+    std::vector<TextItem> pieces;
+    std::string text;
+    float first_word;
+  } cases[] = {
+      {"touching pieces of one word", {measured("M", 100, 9, 9), measured("eV and we", 109, 40, 10)}, "MeV and we", 19},
+      {"a space parts them", {measured("50", 100, 10, 10), measured("MeV", 113, 20, 20)}, "50 MeV", 10},
+      {"the word ends within the first piece", {measured("50 Me", 100, 25, 10), measured("V", 125, 7, 7)}, "50 MeV", 10},
+      {"a piece not measured", {measured("M", 100, 9, 9), piece("eV and", 109, 30)}, "MeV and", -1},
+      {"a raised index joins the word", {measured("x", 100, 5, 5), measured("2", 105, 3, 3, 6, 502)}, "x\u00B2", 8},
+      {"a footnote mark opens the text", {measured("12", 100, 6, 6, 6, 503), measured("Note", 106.5f, 20, 20)},
+       "\u00B9\u00B2 Note", 6},
+  };
+  for (const auto& c : cases) {
+    const std::vector<TextItem> out = clean_page_items(c.pieces);
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    EXPECT_EQ(out[0].text, c.text) << c.name;
+    EXPECT_FLOAT_EQ(out[0].first_word_width, c.first_word) << c.name;
+  }
+}
+
 // A displayed formula: the numerator "1" of a fraction sits 9 points above
 // "= π", the square's "2" 4.4 above it, so the "2" bands with the
 // numerator; it still joins the word it touches.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text/utf8.h"
 #include "markdown/block_placement.h"
 #include "markdown/line_conversion.h"
 #include "markdown_lines.h"
@@ -232,15 +233,29 @@ TEST(LineConversion, LineBackAtTheMarkerOfATabbedItem) {
   // The marker at the body's edge, the item's text a tab further in: a
   // line at the text's indent goes on with the item, one back at the
   // marker is a paragraph of its own.
-  const auto item = [](const char* marker, const char* text, float y) {
-    return md_line({md_item(marker, 72, y), md_item(text, 90, y)});
+  const struct {
+    const char* first;
+    const char* second;
+    const char* want;
+  } marks[] = {
+      {"3.", "4.", "3. Baz goes on here\n\nInterruption.\n\n4. Bop\n"},
+      {"\u2022", "\u2022", "- Baz goes on here\n\nInterruption.\n\n- Bop\n"},
   };
-  std::vector<TextLine> lines = {item("3.", "Baz goes", 700), md_text_line("on here", 688, {}, 1, 90),
-                                 md_text_line("Interruption.", 676), item("4.", "Bop", 664)};
-  EXPECT_EQ(convert(lines), "3. Baz goes on here\n\nInterruption.\n\n4. Bop\n");
+  const auto item = [](const char* marker, const char* text, float y) {
+    return md_line({md_item(marker, 72, y), md_item(text, 100, y)});
+  };
+  for (const auto& m : marks) {
+    const std::vector<TextLine> lines = {item(m.first, "Baz goes", 700), md_text_line("on here", 688, {}, 1, 100),
+                                         md_text_line("Interruption.", 676), item(m.second, "Bop", 664)};
+    EXPECT_EQ(convert(lines), m.want) << m.first;
+  }
+  // A tight list of short bullet items, nothing on the page showing a
+  // measure: the lead-in back at the bullets' edge opens the next section.
+  EXPECT_EQ(convert({item("\u2022", "Two", 700), item("\u2022", "Three", 688), md_text_line("Loose using tabs:", 676),
+                     item("\u2022", "One", 664)}),
+            "- Two\n- Three\n\nLoose using tabs:\n\n- One\n");
   // Without a tab after the marker the line still goes on with the item.
-  lines = {md_text_line("3. Baz goes", 700), md_text_line("on here", 688)};
-  EXPECT_EQ(convert(lines), "3. Baz goes on here\n");
+  EXPECT_EQ(convert({md_text_line("3. Baz goes", 700), md_text_line("on here", 688)}), "3. Baz goes on here\n");
 }
 
 // Whether some line of the Markdown opens with digits and '.' or ')'
@@ -418,6 +433,9 @@ struct Row {
   float step = 12;
   float x = 72;
   float size = 10;
+  // The first word's width as the extraction measured it; negative: not
+  // measured.
+  float first_word = -1;
 };
 
 std::vector<TextLine> laid_out(const std::vector<Row>& rows) {
@@ -426,6 +444,7 @@ std::vector<TextLine> laid_out(const std::vector<Row>& rows) {
   for (const Row& r : rows) {
     y -= r.step;
     lines.push_back(md_text_line(r.text, y, ItemStyle{.size = r.size}, 1, r.x));
+    lines.back().items.front().first_word_width = r.first_word;
   }
   return lines;
 }
@@ -470,6 +489,11 @@ TEST(LineConversion, UnmarkedLinesGoOnWithTheirItemUnlessThePageSetsThemApart) {
       {"a paragraph after the list's own spacing",
        {{"1. First"}, {"2. Second"}, {"3. Third"}, {"Same thing but with paragraphs:", 15.5f}, {"1. One", 15.5f}},
        "1. First\n2. Second\n3. Third\n\nSame thing but with paragraphs:\n\n1. One\n"},
+      {"a capital word wider than its share of the line's bytes, which did not fit above",
+       {{full_line(70)}, {"and keep to these steps in order:"}, {"1. " + full_line(54) + " was 50"},
+        {"MeV and we have seen losses in the tank.", 12, 72, 10, 40}, {"2. Put the filter back."}},
+       full_line(70) + " and keep to these steps in order:\n\n1. " + full_line(54) +
+           " was 50 MeV and we have seen losses in the tank.\n2. Put the filter back.\n"},
       {"a paragraph below an item with room left",
        {{full_line(70)}, {"and the box is ready. The steps are"}, {"1. Close the lid with strong tape"},
         {ending("on weekdays", "The counter opens")}, {"and so on."}},
@@ -545,6 +569,19 @@ TEST(LineConversion, MarksInSequenceOpenItemsAndHeadingsEndTheSearch) {
     }
     EXPECT_EQ(convert(laid_out(rows)), want) << list.lead_end;
   }
+
+  // Outline numbers drawn apart from their text, touching it or not, keep
+  // a line each: a number piece is a mark, not a figure run into a word.
+  const auto outline = [](const char* number, const char* text, float y, float gap) {
+    const TextItem mark = md_item(number, 72, y);
+    return md_line({mark, md_item(text, mark.x + mark.width + gap, y)});
+  };
+  const std::string lead = ending("and the outline of the work runs in parts");
+  EXPECT_EQ(convert({md_text_line(full_line(70), 712), md_text_line(lead, 700), outline("2.1.", "OL 2.1", 688, 5),
+                     outline("2.2.", "OL 2.2", 676, 5), outline("2.2.1.", "OL 2.2.1", 664, 0),
+                     outline("2.2.2.", "OL 2.2.2", 652, 0), outline("2.2.2.1.", "OL 2.2.2.1", 640, 5)}),
+            full_line(70) + " " + lead +
+                "\n\n2.1. OL 2.1\n2.2. OL 2.2\n2.2.1.OL 2.2.1\n2.2.2.OL 2.2.2\n2.2.2.1. OL 2.2.2.1\n");
 
   // A bullet set apart from its text follows the item's own bullet.
   const auto bullet = [](const char* text, float y) {
@@ -739,6 +776,18 @@ TEST(LineConversion, CodeBlocksFromMonospaceFonts) {
   MarkdownOptions no_code;
   no_code.emit_code_blocks = false;
   EXPECT_EQ(convert(lines, no_code), "int x = 1; return x; Back to text\n");
+
+  // A comment's " * " lines stand a character in, their blank drawn in the
+  // line: the code back at the margin is no part of the "*" line.
+  const auto code = [](const std::string& text, float y) {
+    TextItem item = md_item(text, 72, y, ItemStyle{.size = 8, .font = "LiberationMono"});
+    item.width = static_cast<float>(kolvex::count_code_points(text)) * 4.8f;
+    return md_line({item});
+  };
+  EXPECT_EQ(convert({code("/**", 700), code(" * \u0441 \u043a\u043e\u0442\u043e\u0440\u044b\u043c.", 690.7f),
+                     code("public class SingleTraversalUtilVisitorCallback", 681.4f)}),
+            "```\n/**\n```\n* \u0441 \u043a\u043e\u0442\u043e\u0440\u044b\u043c.\n\n"
+            "```\npublic class SingleTraversalUtilVisitorCallback\n```\n");
 }
 
 TEST(LineConversion, FenceOutlastsBackticksInTheCode) {

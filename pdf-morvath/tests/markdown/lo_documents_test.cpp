@@ -71,6 +71,13 @@ TEST(LibreOfficeGuide, ConvertsInReadingOrder) {
 // in each cell, one blank paragraph between the tables.
 // list_break: a numbered list "1. Foo" to "3. Baz", the paragraph
 // "Interruption." at the body's left edge, then the list going on at "4.".
+// Written as FODT and exported to PDF straight (Liberation Serif, tight):
+// tabbed_bullets: lead-ins at the margin, each followed by bullet items
+// whose "•" stands at the margin and whose text follows a tab, the last
+// paragraph back at the margin (11 pt);
+// ragged_items: ragged prose and numbered items hanging their text a tab
+// in, three wrapped before a capital word the line above had no room for
+// ("50" / "MeV", "the" / "TSL", "code." / "TRACE3D") (11.5 pt).
 TEST(LibreOfficeWordExports, StackedTablesEachOnItsOwnInPageOrder) {
   const std::string md = convert("three_tables.pdf");
   const std::string expected =
@@ -84,8 +91,40 @@ TEST(LibreOfficeWordExports, StackedTablesEachOnItsOwnInPageOrder) {
   EXPECT_EQ(md, expected);
 }
 
-TEST(LibreOfficeWordExports, ParagraphBetweenListItemsStandsApart) {
-  EXPECT_EQ(convert("list_break.pdf"), "1. Foo\n2. Bar\n3. Baz\n\nInterruption.\n\n4. Bop\n");
+// An item keeps its wrapped lines, and a paragraph back at the mark's edge
+// stands apart from it.
+TEST(LibreOfficeWordExports, ItemsKeepTheirLinesAndParagraphsStandApart) {
+  const struct {
+    const char* fixture;
+    std::string want;
+  } documents[] = {
+      {"list_break.pdf", "1. Foo\n2. Bar\n3. Baz\n\nInterruption.\n\n4. Bop\n"},
+      {"tabbed_bullets.pdf",
+       "Loose using tabs:\n\n- One\n- Two\n- Three\n\nAsterisks loose:\n\n- asterisk 1\n- asterisk 2\n"
+       "- asterisk 3, the last of the three, which goes on for long enough that the type has to wrap it onto a "
+       "second line under its own text\n\nThese shouldn't be math:\n\n"
+       "- Here's one that has a line break in it: \u03B1 + \u03C9 \u00D7 x\u00B2.\n\n"
+       "That is the end of the lists, and this paragraph starts back at the margin.\n"},
+      {"ragged_items.pdf",
+       "The run with the new injector settings lasted two weeks, and the notes below sum up what the shift crews "
+       "saw in that time. Each point will be taken up again at the next machine meeting, where the plan for the "
+       "autumn run is due to be agreed.\n\n"
+       "1. The beam was accelerated in three tanks before it reached the first bending arc, and the matching "
+       "section between the tanks was retuned in the first week. The transition energy was about 50 MeV and we "
+       "have seen particle losses in the second tank whenever the phase of the cavities drifted by more than a "
+       "degree, so the phase loop now runs at a higher gain.\n"
+       "2. The kicker pulse was too long for the short bunch trains, and the switch that feeds it heated up after "
+       "a few hours at the top rate, so the crew had to stop and let it cool. The old design of the TSL can be "
+       "improved for the pulsed operation by splitting the line into two halves, each with a switch of its own "
+       "and a cooling loop.\n"
+       "3. The emittance growth in the transfer line has to be checked against the measured profiles taken on the "
+       "wire scanners, and a first estimate can be done quickly using the tracking code. TRACE3D can be helpful, "
+       "but requires a lot of hand-work to set up the lattice, so the group will write a small script that reads "
+       "the magnet currents from the logging system.\n\n"
+       "The next run starts in September, and the shift plan will be sent round once the access period is over. "
+       "Anyone who wants beam time for a study should write to the run coordinator before the end of August.\n"},
+  };
+  for (const auto& document : documents) EXPECT_EQ(convert(document.fixture), document.want) << document.fixture;
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ bool line_wraps(const WrapLine& upper, const WrapLine& lower, std::optional<floa
   // follows is an item or a paragraph of its own.
   const char32_t last = read_upper(above).last;
   if (last == U'.' || last == U'!' || last == U'?' || last == U':' || last == U';' || last == U'\u2026') return false;
-  const bool in_word = mark_inside_word(below);
+  const bool in_word = !lower.mark_apart && mark_inside_word(below);
   if (in_word && step == WrapStep::NextColumn) return line_runs_on(above, below);
   if (!in_word && !(right_edge && reach(upper, lower, *right_edge) == Reach::Full)) return false;
   const float slack = 0.15f * upper.size;

@@ -30,6 +30,10 @@ struct WrapLine {
   // The engine takes the line's start for an item mark ("- 5", "(a)",
   // "1.5", "U.S."), beyond the number and letter marks this test knows.
   bool marked = false;
+  // The line opens with a number closed by '.' or ')' drawn as a piece of
+  // its own ("2.2.1." then "OL 2.2.1"): a mark, even where it touches the
+  // text after it, never a figure or an abbreviation.
+  bool mark_apart = false;
 };
 
 // Where the lower line stands against the upper one.
@@ -61,9 +65,9 @@ Reach reach(const WrapLine& upper, const WrapLine& lower, float right_edge);
 // that edge: short of it the word would have fitted), and `lower` starts at
 // the paragraph's left edge (the caller has placed a line under an item at
 // the item's edge). Without an edge nothing shows the break. A mark inside
-// a word ("1.5 litres", "2.0,", "U.S.") needs no edge: such a line goes on
-// wherever the sentence is open and the lower line keeps the paragraph's
-// edge.
+// a word ("1.5 litres", "2.0,", "U.S."), unless drawn apart (`mark_apart`),
+// needs no edge: such a line goes on wherever the sentence is open and the
+// lower line keeps the paragraph's edge.
 bool line_wraps(const WrapLine& upper, const WrapLine& lower, std::optional<float> right_edge, WrapStep step);
 
 }  // namespace morvath

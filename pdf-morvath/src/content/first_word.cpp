@@ -1,0 +1,89 @@
+#include "content/first_word.h"
+
+#include <cstddef>
+
+#include "base/text/utf8.h"
+#include "base/text/white_space.h"
+#include "content/reading_order.h"
+
+namespace morvath::content {
+namespace {
+
+// A line's first word lies within its first strings: a longer string is
+// read no further (a hundred-megabyte string costs no second pass).
+constexpr std::size_t max_string_bytes = 4096;
+
+}  // namespace
+
+float FirstWordMeter::measure(std::string_view bytes) const {
+  return string_advance_width(bytes, *metrics_, widths_, font_size_, char_spacing_, word_spacing_);
+}
+
+void FirstWordMeter::add_string(std::string_view bytes, std::string_view text, float advance) {
+  if (state_ == State::Done || state_ == State::Unknown) return;
+  if (metrics_ == nullptr || bytes.size() > max_string_bytes) {
+    state_ = State::Unknown;
+    return;
+  }
+  // Characters from the string's start: where the word starts (when it
+  // starts here) and where the white space after it stands.
+  std::size_t chars = 0;
+  std::size_t start = 0;
+  bool started = state_ == State::InWord;
+  bool ends = false;
+  std::size_t end = 0;
+  bool ascii = true;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = kolvex::next_utf8_char(text, pos);
+    ascii = ascii && c < 0x80;
+    if (kolvex::is_white_space(c)) {
+      if (started && !ends) {
+        ends = true;
+        end = chars;
+      }
+    } else if (!started) {
+      started = true;
+      start = chars;
+    }
+    ++chars;
+  }
+  // Text turned round into reading order starts at the glyphs' far end.
+  if (!ascii && reads_right_to_left(text)) {
+    state_ = State::Unknown;
+    return;
+  }
+  if (!started) return;  // blank: the word starts further on
+  if (ends && end == start) {
+    state_ = State::Done;
+    return;
+  }
+  if (start == 0 && !ends) {
+    advance_ += advance;
+    state_ = State::InWord;
+    return;
+  }
+  const std::size_t code_bytes = metrics_->composite ? 2 : 1;
+  if (chars * code_bytes != bytes.size()) {
+    state_ = State::Unknown;
+    return;
+  }
+  const std::size_t count = (ends ? end : chars) - start;
+  advance_ += measure(bytes.substr(start * code_bytes, count * code_bytes));
+  state_ = ends ? State::Done : State::InWord;
+}
+
+void FirstWordMeter::add_move(float advance, bool word_break) {
+  if (state_ != State::InWord) return;
+  if (word_break) {
+    state_ = State::Done;
+  } else {
+    advance_ += advance;
+  }
+}
+
+std::optional<float> FirstWordMeter::advance() const {
+  if (state_ != State::InWord && state_ != State::Done) return std::nullopt;
+  return advance_;
+}
+
+}  // namespace morvath::content

@@ -1,0 +1,51 @@
+#pragma once
+// The advance of shown text's first word, read as the text is shown, for
+// the line tests that ask whether that word would have fitted on the line
+// above: capitals, acronyms and figures are far wider than a share of the
+// text's bytes.
+
+#include <optional>
+#include <string_view>
+
+#include "content/content_geometry.h"
+
+namespace morvath::content {
+
+class FirstWordMeter {
+ public:
+  // No font widths: nothing is measured.
+  FirstWordMeter() = default;
+  FirstWordMeter(const FontMetrics& metrics, const ByteWidths* widths, float font_size, float char_spacing,
+                 float word_spacing)
+      : metrics_(&metrics),
+        widths_(widths),
+        font_size_(font_size),
+        char_spacing_(char_spacing),
+        word_spacing_(word_spacing) {}
+
+  // A shown string: its codes, their text, and the string's advance in text
+  // space. Within a string the word's end is placed only where the codes
+  // and the characters pair one to one.
+  void add_string(std::string_view bytes, std::string_view text, float advance);
+  // A move between strings, in text space; `word_break` where it parts words.
+  void add_move(float advance, bool word_break);
+
+  // From the first visible character to the white space after it, in text
+  // space; none where the text was not measured or shows no word.
+  std::optional<float> advance() const;
+
+ private:
+  enum class State : unsigned char { Before, InWord, Done, Unknown };
+
+  float measure(std::string_view bytes) const;
+
+  const FontMetrics* metrics_ = nullptr;
+  const ByteWidths* widths_ = nullptr;
+  float font_size_ = 0;
+  float char_spacing_ = 0;
+  float word_spacing_ = 0;
+  State state_ = State::Before;
+  float advance_ = 0;
+};
+
+}  // namespace morvath::content
