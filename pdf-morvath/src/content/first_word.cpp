@@ -25,19 +25,26 @@ void FirstWordMeter::add_string(std::string_view bytes, std::string_view text, f
     state_ = State::Unknown;
     return;
   }
-  // Characters from the string's start: where the word starts (when it
-  // starts here) and where the white space after it stands.
+  // Characters from the string's start up to the white space after the
+  // word (where the word starts, when it starts here), then only counted.
   std::size_t chars = 0;
   std::size_t start = 0;
   bool started = state_ == State::InWord;
   bool ends = false;
   std::size_t end = 0;
   bool ascii = true;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = kolvex::next_utf8_char(text, pos);
-    ascii = ascii && c < 0x80;
+  std::size_t pos = 0;
+  while (pos < text.size() && !ends) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    char32_t c = byte;
+    if (byte < 0x80) {
+      ++pos;
+    } else {
+      ascii = false;
+      c = kolvex::next_utf8_char(text, pos);
+    }
     if (kolvex::is_white_space(c)) {
-      if (started && !ends) {
+      if (started) {
         ends = true;
         end = chars;
       }
@@ -46,6 +53,11 @@ void FirstWordMeter::add_string(std::string_view bytes, std::string_view text, f
       start = chars;
     }
     ++chars;
+  }
+  for (; pos < text.size(); ++pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    ascii = ascii && byte < 0x80;
+    if ((byte & 0xC0) != 0x80) ++chars;
   }
   // Text turned round into reading order starts at the glyphs' far end.
   if (!ascii && reads_right_to_left(text)) {

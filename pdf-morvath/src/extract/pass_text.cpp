@@ -61,7 +61,13 @@ bool is_bullet_text(std::string_view text) {
 bool first_word_ends_within(std::string_view text) {
   bool visible = false;
   for (std::size_t pos = 0; pos < text.size();) {
-    const bool white = kolvex::is_white_space(kolvex::next_utf8_char(text, pos));
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    char32_t c = byte;
+    if (byte < 0x80)
+      ++pos;
+    else
+      c = kolvex::next_utf8_char(text, pos);
+    const bool white = kolvex::is_white_space(c);
     if (visible && white) return true;
     visible = visible || !white;
   }

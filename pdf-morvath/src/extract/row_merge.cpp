@@ -202,7 +202,8 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
       // The run's first word as drawn: the first piece's, running on into
       // the pieces joined to it without a space.
       float first_word = base.first_word_width;
-      bool word_open = first_word >= 0 && !passes::first_word_ends_within(base.text);
+      bool word_open = first_word >= 0;
+      bool base_read = false;
 
       std::size_t p = pos + 1;
       for (; p < row.items.size(); ++p) {
@@ -229,8 +230,14 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
           if (spaced && !keep && right - base.x >= 8 * size && column_starts.holds(next)) break;
           if (spaced) text += ' ';
         }
+        // Most runs are one piece: the first piece's text is read only
+        // when another joins it.
+        if (word_open && !base_read) {
+          base_read = true;
+          word_open = !passes::first_word_ends_within(base.text);
+        }
         if (word_open) {
-          word_open = !spaced && !next.text.empty() && !kolvex::is_white_space(kolvex::decode_utf8(next.text, 0).cp);
+          word_open = !spaced && !next.text.empty() && kolvex::leading_white_space(next.text) == 0;
           if (word_open && next.first_word_width < 0) {
             first_word = -1;
             word_open = false;
