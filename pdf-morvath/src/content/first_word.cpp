@@ -1,39 +1,42 @@
 #include "content/first_word.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "base/text/utf8.h"
 #include "base/text/white_space.h"
 #include "content/reading_order.h"
 
 namespace morvath::content {
-namespace {
-
-// A line's first word lies within its first strings: a longer string is
-// read no further (a hundred-megabyte string costs no second pass).
-constexpr std::size_t max_string_bytes = 4096;
-
-}  // namespace
-
 float FirstWordMeter::measure(std::string_view bytes) const {
   return string_advance_width(bytes, *metrics_, widths_, font_size_, char_spacing_, word_spacing_);
 }
 
 void FirstWordMeter::add_string(std::string_view bytes, std::string_view text, float advance) {
   if (state_ == State::Done || state_ == State::Unknown) return;
-  if (metrics_ == nullptr || bytes.size() > max_string_bytes) {
+  if (metrics_ == nullptr || bytes.size() > first_word_max_string_bytes) {
     state_ = State::Unknown;
     return;
   }
-  // Characters from the string's start up to the white space after the
-  // word (where the word starts, when it starts here), then only counted.
-  std::size_t chars = 0;
+  // Most strings are a word of plain characters, or part of one.
+  std::size_t pos = 0;
+  while (pos < text.size() && kolvex::is_plain_visible_byte(text[pos])) ++pos;
+  if (pos == text.size()) {
+    if (pos > 0) {
+      advance_ += advance;
+      state_ = State::InWord;
+    }
+    return;
+  }
+  // Characters from there up to the white space after the word (where the
+  // word starts, when it starts here), then only counted.
+  std::size_t chars = pos;
   std::size_t start = 0;
-  bool started = state_ == State::InWord;
+  bool started = state_ == State::InWord || pos > 0;
   bool ends = false;
   std::size_t end = 0;
   bool ascii = true;
-  std::size_t pos = 0;
   while (pos < text.size() && !ends) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     char32_t c = byte;
@@ -53,6 +56,15 @@ void FirstWordMeter::add_string(std::string_view bytes, std::string_view text, f
       start = chars;
     }
     ++chars;
+  }
+  // The rest: ASCII eight bytes at a time, a character a byte.
+  constexpr std::uint64_t high_bits = 0x8080808080808080U;
+  while (ascii && pos + 8 <= text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + pos, 8);
+    if ((word & high_bits) != 0) break;
+    pos += 8;
+    chars += 8;
   }
   for (; pos < text.size(); ++pos) {
     const auto byte = static_cast<unsigned char>(text[pos]);
@@ -91,11 +103,6 @@ void FirstWordMeter::add_move(float advance, bool word_break) {
   } else {
     advance_ += advance;
   }
-}
-
-std::optional<float> FirstWordMeter::advance() const {
-  if (state_ != State::InWord && state_ != State::Done) return std::nullopt;
-  return advance_;
 }
 
 }  // namespace morvath::content

@@ -4,12 +4,17 @@
 // above: capitals, acronyms and figures are far wider than a share of the
 // text's bytes.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 #include "content/content_geometry.h"
 
 namespace morvath::content {
+
+// A line's first word lies within its first strings: a longer string is
+// not measured (a hundred-megabyte string costs no second pass).
+inline constexpr std::size_t first_word_max_string_bytes = 4096;
 
 class FirstWordMeter {
  public:
@@ -32,7 +37,10 @@ class FirstWordMeter {
 
   // From the first visible character to the white space after it, in text
   // space; none where the text was not measured or shows no word.
-  std::optional<float> advance() const;
+  std::optional<float> advance() const {
+    if (state_ != State::InWord && state_ != State::Done) return std::nullopt;
+    return advance_;
+  }
 
  private:
   enum class State : unsigned char { Before, InWord, Done, Unknown };

@@ -288,7 +288,7 @@ bool ItemBudget::charge(std::uint64_t text_bytes) {
   return true;
 }
 
-std::optional<float> first_word_advance(const FontFacts& facts, std::string_view bytes, std::string_view text,
+std::optional<float> measure_first_word(const FontFacts& facts, std::string_view bytes, std::string_view text,
                                         float advance, float font_size, float char_spacing, float word_spacing) {
   if (facts.metrics == nullptr) return std::nullopt;
   FirstWordMeter meter(*facts.metrics, facts.byte_widths.get(), font_size, char_spacing, word_spacing);

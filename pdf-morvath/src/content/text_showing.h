@@ -3,6 +3,7 @@
 // font with its facts, the cutting of TJ arrays into pieces, and the run
 // context every Form XObject of a page draws on.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,8 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text/white_space.h"
 #include "content/content_geometry.h"
 #include "content/content_resources.h"
+#include "content/first_word.h"
 #include "content/content_tokenizer.h"
 #include "extract/shared_text.h"
 #include "extract/text_item.h"
@@ -165,10 +168,21 @@ struct TjPieces {
   bool only_space = false;
 };
 
-// The advance in text space of the first word of a string shown by Tj, '
-// or " (`advance` its whole advance), where it can be measured.
-std::optional<float> first_word_advance(const FontFacts& facts, std::string_view bytes, std::string_view text,
+std::optional<float> measure_first_word(const FontFacts& facts, std::string_view bytes, std::string_view text,
                                         float advance, float font_size, float char_spacing, float word_spacing);
+
+// The advance in text space of the first word of a string shown by Tj, '
+// or " (`advance` its whole advance), where it can be measured. Most
+// strings hold one word of plain characters: that word is the string.
+inline std::optional<float> first_word_advance(const FontFacts& facts, std::string_view bytes, std::string_view text,
+                                               float advance, float font_size, float char_spacing,
+                                               float word_spacing) {
+  if (facts.metrics == nullptr) return std::nullopt;
+  if (!text.empty() && text.size() <= first_word_max_string_bytes &&
+      std::all_of(text.begin(), text.end(), kolvex::is_plain_visible_byte))
+    return advance;
+  return measure_first_word(facts, bytes, text, advance, font_size, char_spacing, word_spacing);
+}
 
 // Cuts a TJ array into pieces at large gaps, with a space at word gaps. In
 // skip mode nothing is decoded and no piece is made; positions still add up.

@@ -58,7 +58,7 @@ bool is_bullet_text(std::string_view text) {
   return t == "\u2022" || t == "\u25CF" || t == "\u25CB" || t == "\u25E6";
 }
 
-bool first_word_ends_within(std::string_view text) {
+bool first_word_ends_within_slow(std::string_view text) {
   bool visible = false;
   for (std::size_t pos = 0; pos < text.size();) {
     const auto byte = static_cast<unsigned char>(text[pos]);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/text/white_space.h"
+
 namespace morvath::passes {
 
 bool is_letter(char32_t c);
@@ -24,9 +26,16 @@ bool is_closing_punctuation(char32_t c);
 bool is_bullet_text(std::string_view text);
 // The text trimmed is exactly one character.
 bool is_single_char(std::string_view text);
+bool first_word_ends_within_slow(std::string_view text);
 // White space follows the text's first visible character: its first word
-// ends within it.
-bool first_word_ends_within(std::string_view text);
+// ends within it. Plain characters are read without decoding.
+inline bool first_word_ends_within(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && kolvex::is_plain_visible_byte(text[i])) ++i;
+  if (i == text.size()) return false;
+  if (i > 0 && static_cast<unsigned char>(text[i]) < 0x80) return true;
+  return first_word_ends_within_slow(text);
+}
 // Every character is an ASCII digit (true for an empty text).
 bool is_ascii_digits(std::string_view text);
 // The first character that is not white space; 0 when none.
