@@ -3,6 +3,8 @@
 // and trimming by it. Text is UTF-8, read as base/text/utf8.h reads it.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kolvex {
@@ -25,6 +27,21 @@ inline bool is_white_space(char32_t cp) {
 inline bool is_plain_visible_byte(char ch) {
   const auto c = static_cast<unsigned char>(ch);
   return c < 0x80 && c != ' ' && (c < 0x09 || c > 0x0D);
+}
+
+// Bytes at the start of s that are plain visible bytes.
+inline std::size_t plain_visible_prefix(std::string_view s) {
+  // Eight at a time while none is below '!' or past ASCII.
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t highs = 0x8080808080808080U;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, s.data() + i, 8);
+    if (((x - ones * 0x21) | x) & highs) break;
+  }
+  while (i < s.size() && is_plain_visible_byte(s[i])) ++i;
+  return i;
 }
 
 std::size_t leading_white_space_slow(std::string_view s);

@@ -37,6 +37,23 @@ TEST(WhiteSpace, TrimStopsAtInvalidBytesAndKeepsInnerSpace) {
   }
 }
 
+// Read eight bytes at a time: every byte value at every place in and
+// around a word of eight, across the words' edges.
+TEST(WhiteSpace, PlainVisiblePrefixStopsWhereTheBytesDo) {
+  for (std::size_t length = 0; length <= 20; ++length)
+    for (std::size_t at = 0; at < length; ++at)
+      for (int value = 0; value < 256; ++value) {
+        std::string s(length, 'x');
+        s[at] = static_cast<char>(value);
+        if (at + 1 < length) s[length - 1] = ' ';
+        std::size_t expected = 0;
+        while (expected < s.size() && kolvex::is_plain_visible_byte(s[expected])) ++expected;
+        ASSERT_EQ(kolvex::plain_visible_prefix(s), expected) << length << " " << at << " " << value;
+      }
+  EXPECT_EQ(kolvex::plain_visible_prefix("\x01\x1F~!"), 4U);
+  EXPECT_EQ(kolvex::plain_visible_prefix("abcdefgh\tij"), 8U);
+}
+
 TEST(Utf8, DecoderReadsEachBadByteAsOneReplacement) {
   const std::string s = "a\xC3\xA9\xF0\x9F\x98\x80\xE2\x82z\xED\xA0\x80";
   std::u32string got;

@@ -58,6 +58,8 @@ float string_advance_width(std::string_view bytes, const FontMetrics& metrics, c
                            float font_size, float char_spacing, float word_spacing) {
   // Two-byte codes are never read through the byte table.
   const ByteWidths* table = metrics.composite ? nullptr : byte_table;
+  if (table != nullptr && bytes.size() <= long_string)
+    return byte_string_advance(bytes, metrics, *table, font_size, char_spacing, word_spacing);
   const auto width_of = [&](std::uint16_t code) -> std::uint64_t {
     if (table != nullptr) return (*table)[code];
     const auto found = metrics.widths.find(code);
@@ -113,8 +115,7 @@ float string_advance_width(std::string_view bytes, const FontMetrics& metrics, c
     }
     spaces = counts[32];
   }
-  return font_size * (static_cast<float>(widths) * metrics.scale) + char_spacing * static_cast<float>(codes) +
-         word_spacing * static_cast<float>(spaces);
+  return advance_from_sums(widths, codes, spaces, metrics.scale, font_size, char_spacing, word_spacing);
 }
 
 float matrix_scale(const Matrix& m) {

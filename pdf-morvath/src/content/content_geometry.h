@@ -46,6 +46,27 @@ ByteWidths byte_widths(const FontMetrics& metrics);
 float string_advance_width(std::string_view bytes, const FontMetrics& metrics, const ByteWidths* widths,
                            float font_size, float char_spacing, float word_spacing);
 
+// The advance from the sums of a string's widths, codes and space codes.
+inline float advance_from_sums(std::uint64_t widths, std::uint64_t codes, std::uint64_t spaces, float scale,
+                               float font_size, float char_spacing, float word_spacing) {
+  return font_size * (static_cast<float>(widths) * scale) + char_spacing * static_cast<float>(codes) +
+         word_spacing * static_cast<float>(spaces);
+}
+
+// The advance of a short string in a simple font, through its byte widths:
+// a word is measured in place.
+inline float byte_string_advance(std::string_view bytes, const FontMetrics& metrics, const ByteWidths& widths,
+                                 float font_size, float char_spacing, float word_spacing) {
+  std::uint64_t sum = 0;
+  std::uint64_t spaces = 0;
+  for (const char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    sum += widths[code];
+    spaces += code == 32;
+  }
+  return advance_from_sums(sum, bytes.size(), spaces, metrics.scale, font_size, char_spacing, word_spacing);
+}
+
 // The larger of the two axis scales of `m` (the first when the second is
 // not a number).
 float matrix_scale(const Matrix& m);

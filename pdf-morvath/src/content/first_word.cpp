@@ -10,6 +10,8 @@
 
 namespace morvath::content {
 float FirstWordMeter::measure(std::string_view bytes) const {
+  if (widths_ != nullptr && !metrics_->composite)
+    return byte_string_advance(bytes, *metrics_, *widths_, font_size_, char_spacing_, word_spacing_);
   return string_advance_width(bytes, *metrics_, widths_, font_size_, char_spacing_, word_spacing_);
 }
 
@@ -19,21 +21,23 @@ void FirstWordMeter::add_string(std::string_view bytes, std::string_view text, f
     state_ = State::Unknown;
     return;
   }
-  // Most strings are a word of plain characters, or part of one.
-  std::size_t pos = 0;
-  while (pos < text.size() && kolvex::is_plain_visible_byte(text[pos])) ++pos;
-  if (pos == text.size()) {
-    if (pos > 0) {
+  // Most strings are a word of plain characters, or start with one.
+  if (const PlainFirstWord plain = plain_first_word(bytes, text, metrics_->composite); plain.end > 0) {
+    if (plain.whole) {
       advance_ += advance;
       state_ = State::InWord;
+    } else {
+      advance_ += measure(std::string_view(bytes.data(), plain.end));
+      state_ = State::Done;
     }
     return;
   }
-  // Characters from there up to the white space after the word (where the
-  // word starts, when it starts here), then only counted.
-  std::size_t chars = pos;
+  // Characters up to the white space after the word (where the word
+  // starts, when it starts here), then only counted.
+  std::size_t pos = 0;
+  std::size_t chars = 0;
   std::size_t start = 0;
-  bool started = state_ == State::InWord || pos > 0;
+  bool started = state_ == State::InWord;
   bool ends = false;
   std::size_t end = 0;
   bool ascii = true;

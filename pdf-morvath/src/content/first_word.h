@@ -5,9 +5,11 @@
 // text's bytes.
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "base/text/white_space.h"
 #include "content/content_geometry.h"
 
 namespace morvath::content {
@@ -15,6 +17,25 @@ namespace morvath::content {
 // A line's first word lies within its first strings: a longer string is
 // not measured (a hundred-megabyte string costs no second pass).
 inline constexpr std::size_t first_word_max_string_bytes = 4096;
+
+// A string's first word where it can be read off at once: the whole string
+// when it is one word of plain characters (`whole`), or `end` codes up to
+// an ASCII space, where the codes are the word's own bytes and so pair with
+// its characters whatever follows. `end` 0 where it takes a closer look.
+struct PlainFirstWord {
+  std::size_t end = 0;
+  bool whole = false;
+};
+
+inline PlainFirstWord plain_first_word(std::string_view bytes, std::string_view text, bool composite) {
+  const std::size_t pos = kolvex::plain_visible_prefix(text);
+  if (pos == 0) return {};
+  if (pos == text.size()) return {bytes.size(), true};
+  if (static_cast<unsigned char>(text[pos]) < 0x80 && !composite && bytes.size() >= pos &&
+      std::memcmp(bytes.data(), text.data(), pos) == 0)
+    return {pos, false};
+  return {};
+}
 
 class FirstWordMeter {
  public:

@@ -3,7 +3,6 @@
 // font with its facts, the cutting of TJ arrays into pieces, and the run
 // context every Form XObject of a page draws on.
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/text/white_space.h"
 #include "content/content_geometry.h"
 #include "content/content_resources.h"
 #include "content/first_word.h"
@@ -172,15 +170,21 @@ std::optional<float> measure_first_word(const FontFacts& facts, std::string_view
                                         float advance, float font_size, float char_spacing, float word_spacing);
 
 // The advance in text space of the first word of a string shown by Tj, '
-// or " (`advance` its whole advance), where it can be measured. Most
-// strings hold one word of plain characters: that word is the string.
+// or " (`advance` its whole advance), where it can be measured.
 inline std::optional<float> first_word_advance(const FontFacts& facts, std::string_view bytes, std::string_view text,
                                                float advance, float font_size, float char_spacing,
                                                float word_spacing) {
   if (facts.metrics == nullptr) return std::nullopt;
-  if (!text.empty() && text.size() <= first_word_max_string_bytes &&
-      std::all_of(text.begin(), text.end(), kolvex::is_plain_visible_byte))
-    return advance;
+  if (text.size() <= first_word_max_string_bytes) {
+    const PlainFirstWord plain = plain_first_word(bytes, text, facts.metrics->composite);
+    if (plain.whole) return advance;
+    if (plain.end > 0) {
+      const std::string_view word(bytes.data(), plain.end);
+      if (facts.byte_widths)
+        return byte_string_advance(word, *facts.metrics, *facts.byte_widths, font_size, char_spacing, word_spacing);
+      return string_advance_width(word, *facts.metrics, nullptr, font_size, char_spacing, word_spacing);
+    }
+  }
   return measure_first_word(facts, bytes, text, advance, font_size, char_spacing, word_spacing);
 }
 

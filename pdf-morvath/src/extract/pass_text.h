@@ -30,8 +30,7 @@ bool first_word_ends_within_slow(std::string_view text);
 // White space follows the text's first visible character: its first word
 // ends within it. Plain characters are read without decoding.
 inline bool first_word_ends_within(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && kolvex::is_plain_visible_byte(text[i])) ++i;
+  const std::size_t i = kolvex::plain_visible_prefix(text);
   if (i == text.size()) return false;
   if (i > 0 && static_cast<unsigned char>(text[i]) < 0x80) return true;
   return first_word_ends_within_slow(text);
