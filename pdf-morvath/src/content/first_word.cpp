@@ -15,21 +15,15 @@ float FirstWordMeter::measure(std::string_view bytes) const {
   return string_advance_width(bytes, *metrics_, widths_, font_size_, char_spacing_, word_spacing_);
 }
 
-void FirstWordMeter::add_string(std::string_view bytes, std::string_view text, float advance) {
-  if (state_ == State::Done || state_ == State::Unknown) return;
+void FirstWordMeter::add_string_slow(std::string_view bytes, std::string_view text, float advance) {
   if (metrics_ == nullptr || bytes.size() > first_word_max_string_bytes) {
     state_ = State::Unknown;
     return;
   }
-  // Most strings are a word of plain characters, or start with one.
-  if (const PlainFirstWord plain = plain_first_word(bytes, text, metrics_->composite); plain.end > 0) {
-    if (plain.whole) {
-      advance_ += advance;
-      state_ = State::InWord;
-    } else {
-      advance_ += measure(std::string_view(bytes.data(), plain.end));
-      state_ = State::Done;
-    }
+  // Most other strings start with a word of plain characters.
+  if (const PlainFirstWord plain = plain_first_word(bytes, text, metrics_->composite); plain.end > 0 && !plain.whole) {
+    advance_ += measure(std::string_view(bytes.data(), plain.end));
+    state_ = State::Done;
     return;
   }
   // Characters up to the white space after the word (where the word

@@ -52,7 +52,17 @@ class FirstWordMeter {
   // A shown string: its codes, their text, and the string's advance in text
   // space. Within a string the word's end is placed only where the codes
   // and the characters pair one to one.
-  void add_string(std::string_view bytes, std::string_view text, float advance);
+  void add_string(std::string_view bytes, std::string_view text, float advance) {
+    if (state_ == State::Done || state_ == State::Unknown) return;
+    // Most strings in arrays are a word of plain characters, or part of one.
+    if (metrics_ != nullptr && bytes.size() <= first_word_max_string_bytes && !text.empty() &&
+        kolvex::plain_visible_prefix(text) == text.size()) {
+      advance_ += advance;
+      state_ = State::InWord;
+      return;
+    }
+    add_string_slow(bytes, text, advance);
+  }
   // A move between strings, in text space; `word_break` where it parts words.
   void add_move(float advance, bool word_break);
 
@@ -66,6 +76,7 @@ class FirstWordMeter {
  private:
   enum class State : unsigned char { Before, InWord, Done, Unknown };
 
+  void add_string_slow(std::string_view bytes, std::string_view text, float advance);
   float measure(std::string_view bytes) const;
 
   const FontMetrics* metrics_ = nullptr;
