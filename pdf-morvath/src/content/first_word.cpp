@@ -9,21 +9,10 @@
 #include "content/reading_order.h"
 
 namespace morvath::content {
-float FirstWordMeter::measure(std::string_view bytes) const {
-  if (widths_ != nullptr && !metrics_->composite)
-    return byte_string_advance(bytes, *metrics_, *widths_, font_size_, char_spacing_, word_spacing_);
-  return string_advance_width(bytes, *metrics_, widths_, font_size_, char_spacing_, word_spacing_);
-}
 
 void FirstWordMeter::add_string_slow(std::string_view bytes, std::string_view text, float advance) {
   if (metrics_ == nullptr || bytes.size() > first_word_max_string_bytes) {
     state_ = State::Unknown;
-    return;
-  }
-  // Most other strings start with a word of plain characters.
-  if (const PlainFirstWord plain = plain_first_word(bytes, text, metrics_->composite); plain.end > 0 && !plain.whole) {
-    advance_ += measure(std::string_view(bytes.data(), plain.end));
-    state_ = State::Done;
     return;
   }
   // Characters up to the white space after the word (where the word

@@ -54,12 +54,20 @@ class FirstWordMeter {
   // and the characters pair one to one.
   void add_string(std::string_view bytes, std::string_view text, float advance) {
     if (state_ == State::Done || state_ == State::Unknown) return;
-    // Most strings in arrays are a word of plain characters, or part of one.
-    if (metrics_ != nullptr && bytes.size() <= first_word_max_string_bytes && !text.empty() &&
-        kolvex::plain_visible_prefix(text) == text.size()) {
-      advance_ += advance;
-      state_ = State::InWord;
-      return;
+    // Most strings are a word of plain characters, part of one, or open
+    // with one.
+    if (metrics_ != nullptr && bytes.size() <= first_word_max_string_bytes) {
+      const PlainFirstWord plain = plain_first_word(bytes, text, metrics_->composite);
+      if (plain.whole) {
+        advance_ += advance;
+        state_ = State::InWord;
+        return;
+      }
+      if (plain.end > 0) {
+        advance_ += measure(std::string_view(bytes.data(), plain.end));
+        state_ = State::Done;
+        return;
+      }
     }
     add_string_slow(bytes, text, advance);
   }
@@ -77,7 +85,11 @@ class FirstWordMeter {
   enum class State : unsigned char { Before, InWord, Done, Unknown };
 
   void add_string_slow(std::string_view bytes, std::string_view text, float advance);
-  float measure(std::string_view bytes) const;
+  float measure(std::string_view bytes) const {
+    if (widths_ != nullptr && !metrics_->composite)
+      return byte_string_advance(bytes, *metrics_, *widths_, font_size_, char_spacing_, word_spacing_);
+    return string_advance_width(bytes, *metrics_, widths_, font_size_, char_spacing_, word_spacing_);
+  }
 
   const FontMetrics* metrics_ = nullptr;
   const ByteWidths* widths_ = nullptr;

@@ -181,7 +181,7 @@ class FormRun {
         const Matrix m = multiply_matrix(at, state_.ctm);
         const float width = facts.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
         const std::optional<float> first_word =
-            facts.metrics && piece.first_word ? std::optional<float>(*piece.first_word * scale) : std::nullopt;
+            piece.first_word ? std::optional<float>(*piece.first_word * scale) : std::nullopt;
         items_.push_back(make_item(std::move(piece.text), m.e, m.f, width, size, first_word));
         spaces_.made(items_);
       }

@@ -218,7 +218,7 @@ class PageLoop {
         const Matrix pm = multiply_matrix(raised(at, state_.rise), state_.ctm);
         const float width = f.metrics ? std::fabs((piece.end - piece.start) * scale) : 0.0F;
         const std::optional<float> first_word =
-            f.metrics && piece.first_word ? std::optional<float>(*piece.first_word * scale) : std::nullopt;
+            piece.first_word ? std::optional<float>(*piece.first_word * scale) : std::nullopt;
         out_.content.items.push_back(make_item(std::move(piece.text), pm, width, size, nearest_mcid(), first_word));
         spaces_.made(out_.content.items);
       }

@@ -288,14 +288,6 @@ bool ItemBudget::charge(std::uint64_t text_bytes) {
   return true;
 }
 
-std::optional<float> measure_first_word(const FontFacts& facts, std::string_view bytes, std::string_view text,
-                                        float advance, float font_size, float char_spacing, float word_spacing) {
-  if (facts.metrics == nullptr) return std::nullopt;
-  FirstWordMeter meter(*facts.metrics, facts.byte_widths.get(), font_size, char_spacing, word_spacing);
-  meter.add_string(bytes, text, advance);
-  return meter.advance();
-}
-
 TjPieces split_tj(const PageRun& run, const OperationList& list, const Operand& array, const FontFacts& facts,
                   float font_size, float char_spacing, float word_spacing, bool skip,
                   const std::function<std::optional<std::string>(std::string_view)>& decode) {

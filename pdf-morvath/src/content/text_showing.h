@@ -166,26 +166,15 @@ struct TjPieces {
   bool only_space = false;
 };
 
-std::optional<float> measure_first_word(const FontFacts& facts, std::string_view bytes, std::string_view text,
-                                        float advance, float font_size, float char_spacing, float word_spacing);
-
 // The advance in text space of the first word of a string shown by Tj, '
 // or " (`advance` its whole advance), where it can be measured.
 inline std::optional<float> first_word_advance(const FontFacts& facts, std::string_view bytes, std::string_view text,
                                                float advance, float font_size, float char_spacing,
                                                float word_spacing) {
   if (facts.metrics == nullptr) return std::nullopt;
-  if (text.size() <= first_word_max_string_bytes) {
-    const PlainFirstWord plain = plain_first_word(bytes, text, facts.metrics->composite);
-    if (plain.whole) return advance;
-    if (plain.end > 0) {
-      const std::string_view word(bytes.data(), plain.end);
-      if (facts.byte_widths)
-        return byte_string_advance(word, *facts.metrics, *facts.byte_widths, font_size, char_spacing, word_spacing);
-      return string_advance_width(word, *facts.metrics, nullptr, font_size, char_spacing, word_spacing);
-    }
-  }
-  return measure_first_word(facts, bytes, text, advance, font_size, char_spacing, word_spacing);
+  FirstWordMeter meter(*facts.metrics, facts.byte_widths.get(), font_size, char_spacing, word_spacing);
+  meter.add_string(bytes, text, advance);
+  return meter.advance();
 }
 
 // Cuts a TJ array into pieces at large gaps, with a space at word gaps. In
