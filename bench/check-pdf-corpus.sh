@@ -3,7 +3,9 @@
 # checks each file against poppler's tools. A developer tool; poppler-utils
 # are never a dependency of the project.
 #
-#   bench/check-pdf-corpus.sh KOLVEX_BENCH [DIR]   (default /work/shared/corpus/pdf)
+#   bench/check-pdf-corpus.sh KOLVEX_BENCH [DIR]
+#
+# DIR defaults to ../shared/corpus/pdf beside the checkout.
 #
 # One `kolvex-bench --pdf-stage classify` process per file, each given 60 s
 # (KOLVEX_CHECK_SECONDS). A file passes when
@@ -21,9 +23,10 @@ if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   exit 2
 fi
 kolvex=$1
-dir=${2:-/work/shared/corpus/pdf}
 seconds=${KOLVEX_CHECK_SECONDS:-60}
 here=$(cd "$(dirname "$0")" && pwd)
+dir=${2:-$here/../../shared/corpus/pdf}
+[ -d "$dir" ] || { echo "$0: $dir is not a folder" >&2; exit 2; }
 [ -x "$kolvex" ] || { echo "$0: $kolvex is not executable" >&2; exit 2; }
 for tool in pdfinfo pdftotext timeout python3; do
   command -v $tool >/dev/null || { echo "$0: $tool not found" >&2; exit 2; }
