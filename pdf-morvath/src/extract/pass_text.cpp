@@ -80,6 +80,22 @@ bool is_ascii_digits(std::string_view text) {
   return true;
 }
 
+bool is_number_mark(std::string_view text) {
+  const std::string_view mark = kolvex::trim_white_space(text);
+  if (mark.size() < 2 || (mark.back() != '.' && mark.back() != ')')) return false;
+  bool digit_before = false;
+  for (const char c : mark.substr(0, mark.size() - 1)) {
+    if (c == '.' && digit_before) {
+      digit_before = false;
+    } else if (c >= '0' && c <= '9') {
+      digit_before = true;
+    } else {
+      return false;
+    }
+  }
+  return digit_before;
+}
+
 char32_t first_visible_char(std::string_view text) {
   const std::string_view t = kolvex::trim_white_space(text);
   return t.empty() ? 0 : kolvex::decode_utf8(t, 0).cp;

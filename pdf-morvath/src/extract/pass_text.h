@@ -35,6 +35,10 @@ inline bool first_word_ends_within(std::string_view text) {
   if (i > 0 && static_cast<unsigned char>(text[i]) < 0x80) return true;
   return first_word_ends_within_slow(text);
 }
+// The text trimmed is a number closed by '.' or ')', its parts parted by
+// single points: "2.", "2.2.1.", "12)". What an outline or a list item
+// opens with.
+bool is_number_mark(std::string_view text);
 // Every character is an ASCII digit (true for an empty text).
 bool is_ascii_digits(std::string_view text);
 // The first character that is not white space; 0 when none.

@@ -75,6 +75,10 @@ bool continues_run_end(const TextItem& next, char32_t last_visible, char32_t las
   return last_letter != 0 && passes::is_uppercase_letter(last_letter);
 }
 
+bool starts_with_capital(std::string_view text) {
+  return passes::is_uppercase_letter(passes::first_visible_char(text));
+}
+
 float gap_factor(std::string_view next_text, char32_t run_last_visible) {
   const char32_t c = passes::first_visible_char(next_text);
   if (c != 0 && passes::is_closing_punctuation(c)) return 0.25f;
@@ -232,9 +236,16 @@ std::vector<TextItem> merge_row_items(const std::vector<TextItem>& items, const 
         }
         // Most runs are one piece: the first piece's text is read only
         // when another joins it.
-        if (word_open && !base_read) {
+        if (!base_read) {
           base_read = true;
-          word_open = !passes::first_word_ends_within(base.text);
+          // An outline number drawn as a piece of its own keeps apart from
+          // the capitalised text it touches ("2.2.1." then "OL 2.2.1"): it
+          // is the line's mark. Before any other letter it may be a label
+          // run into its word ("2)siehe").
+          if (!spaced && (state.last_visible == U'.' || state.last_visible == U')') &&
+              passes::is_number_mark(base.text) && starts_with_capital(next.text))
+            break;
+          if (word_open) word_open = !passes::first_word_ends_within(base.text);
         }
         if (word_open) {
           word_open = !spaced && !next.text.empty() && kolvex::leading_white_space(next.text) == 0;

@@ -15,6 +15,7 @@
 #include "base/text/char_class.h"
 #include "base/text/lower_case.h"
 #include "extract/layout/line_wrap.h"
+#include "extract/pass_text.h"
 #include "markdown/block_placement.h"
 #include "markdown/code_fence.h"
 #include "markdown/heading_level.h"
@@ -127,21 +128,7 @@ float visible_x(const TextLine& line) {
 // A number closed by "." or ")" as the line's first item, with more items
 // after it: "2.2.1." then "OL 2.2.1", "12)" then "Carrying on".
 bool opens_with_number_piece(const TextLine& line) {
-  if (line.items.size() < 2) return false;
-  const std::string_view mark = kolvex::trim_white_space(line.items.front().text);
-  if (mark.size() < 2 || (mark.back() != '.' && mark.back() != ')')) return false;
-  const std::string_view number = mark.substr(0, mark.size() - 1);
-  bool digit_before = false;
-  for (const char c : number) {
-    if (c == '.' && digit_before) {
-      digit_before = false;
-    } else if (c >= '0' && c <= '9') {
-      digit_before = true;
-    } else {
-      return false;
-    }
-  }
-  return digit_before;
+  return line.items.size() >= 2 && passes::is_number_mark(line.items.front().text);
 }
 
 // A line with items as the wrap test reads it.
@@ -341,7 +328,7 @@ class Converter {
                           bool is_code) const;
   bool ends_paragraph(std::size_t j) const;
   bool reaches_next_column(const TextLine& line, float right) const;
-  std::optional<float> measure_right(std::size_t upper, std::size_t lower, float edge) const;
+  std::optional<float> measure_right(std::size_t upper, std::size_t lower, float edge, bool any_size = false) const;
   bool mark_in_sequence(std::size_t i, float edge, std::string_view own_mark) const;
   // Whether line `i` carries on line `upper`, which ends `upper_text`, where
   // type wrapped it; `edge` is the paragraph's or item's left edge.
@@ -586,19 +573,26 @@ bool Converter::item_wraps_into(const TextLine& line, std::size_t i, std::string
 // by more than the line's first word (the type had room for it, so it did
 // not wrap the item there). A sentence's end above it shows nothing: an
 // item may hold several. A line of code that starts left of the item's
-// mark (the code after a comment's " * " line) is code of its own.
+// mark (the code after a comment's " * " line) is code of its own, unless
+// the item's line above reached its column's edge and the type wrapped it
+// there.
 bool Converter::closes_item_before(const TextLine& line, std::size_t i, std::string_view plain, float x, float dy,
                                    bool is_code) const {
   if (!prev_list_item_ || !list_x_ || line.items.empty()) return false;
   if (list_hangs() && x < 0.5f * (*list_x_ + *list_text_x_)) return true;
   const float size = line_size(line);
-  if (is_code && !a_.lines[list_first_index_].items.empty() &&
-      visible_x(line) < visible_x(a_.lines[list_first_index_]) - 0.15f * size)
-    return true;
+  const TextLine& above = a_.lines[list_last_index_];
+  if (is_code && !a_.lines[list_first_index_].items.empty() && !above.items.empty() &&
+      visible_x(line) < visible_x(a_.lines[list_first_index_]) - 0.15f * size) {
+    // The column's edge as all the page's text shows it: code lines run
+    // short of it, and the nearest of them may end furthest. Only a line
+    // above that ends within the code line's first word of it shows a wrap.
+    const std::optional<float> edge = measure_right(list_last_index_, i, *list_x_, true);
+    if (!edge || reach(wrap_line(above, list_last_line_), wrap_line(line, plain), *edge) != Reach::Full) return true;
+  }
   const bool gap =
       std::fabs(dy) > a_.gap_limit || (list_pitch_ && dy > std::max(1.1f * *list_pitch_, *list_pitch_ + 0.2f * size));
   if (gap && x < list_text_edge_ - 0.15f * size) return true;
-  const TextLine& above = a_.lines[list_last_index_];
   const auto first = first_char(plain);
   if (!(dy > 0) || above.items.empty() || !first || !kolvex::is_uppercase(*first)) return false;
   const std::optional<float> edge = measure_right(list_last_index_, i, *list_x_);
@@ -633,11 +627,11 @@ bool Converter::ends_paragraph(std::size_t j) const {
 
 // The right edge of the column line `upper` was set in, as the page shows
 // it: the furthest right end among the lines near it on its page, in its
-// size, starting at `edge` or up to a first-line indent either side of it,
-// across paragraph spacing, leaving out the two lines judged and the lines
-// that end a paragraph (those need not be full). None where no such line
-// is near.
-std::optional<float> Converter::measure_right(std::size_t upper, std::size_t lower, float edge) const {
+// size (or in any, with `any_size`), starting at `edge` or up to a
+// first-line indent either side of it, across paragraph spacing, leaving
+// out the two lines judged and the lines that end a paragraph (those need
+// not be full). None where no such line is near.
+std::optional<float> Converter::measure_right(std::size_t upper, std::size_t lower, float edge, bool any_size) const {
   const TextLine& line = a_.lines[upper];
   if (line.items.empty()) return std::nullopt;
   const float size = line_size(line);
@@ -647,7 +641,8 @@ std::optional<float> Converter::measure_right(std::size_t upper, std::size_t low
   for (std::size_t j = from; j < to; ++j) {
     const TextLine& other = a_.lines[j];
     if (j == upper || j == lower || other.page != line.page || other.items.empty()) continue;
-    if (!(std::fabs(line_size(other) - size) < 0.5f) || !(std::fabs(other.items.front().x - edge) <= 4 * size))
+    if ((!any_size && !(std::fabs(line_size(other) - size) < 0.5f)) ||
+        !(std::fabs(other.items.front().x - edge) <= 4 * size))
       continue;
     const float other_right = line_right(other);
     if (right && other_right <= *right) continue;

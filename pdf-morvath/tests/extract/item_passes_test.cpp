@@ -79,6 +79,32 @@ TEST(ItemPasses, RunEndsAtWideGapsStyleAndSize) {
   EXPECT_EQ(texts(clean_page_items({piece("Hel", 100, 15), underlined})), (Texts{"Hel", "lo"}));
   EXPECT_EQ(texts(clean_page_items({piece("Hel", 100, 15), piece("lo", 115, 10, 7.9f)})), (Texts{"Hel", "lo"}));
   EXPECT_EQ(texts(clean_page_items({piece("Hel", 100, 15), piece("lo", 115, 10, 8.1f)})), (Texts{"Hello"}));
+
+  // A number drawn as a piece of its own and touching capitalised text is
+  // an outline's mark; before a lower-case letter, or inside a run, it
+  // joins as drawn.
+  const struct {
+    std::vector<const char*> pieces;  // each touching the one before
+    Texts want;
+  } touching[] = {
+      {{"2.2.1.", "OL 2.2.1"}, {"2.2.1.", "OL 2.2.1"}},
+      {{"12)", "Carrying on"}, {"12)", "Carrying on"}},
+      {{" 3.", "\u00C9tape"}, {" 3.", "\u00C9tape"}},
+      {{"2)", "siehe"}, {"2)siehe"}},
+      {{"1.5", "Litres"}, {"1.5Litres"}},
+      {{"U.S.", "Army"}, {"U.S.Army"}},
+      {{"2..", "OL"}, {"2..OL"}},
+      {{"see", "3.", "The"}, {"see3.The"}},
+  };
+  for (const auto& c : touching) {
+    std::vector<TextItem> items;
+    float x = 100;
+    for (const char* text : c.pieces) {
+      items.push_back(piece(text, x, 20));
+      x += 20;
+    }
+    EXPECT_EQ(texts(clean_page_items(items)), c.want) << c.pieces.front() << c.pieces.back();
+  }
 }
 
 // Body lines beside a text frame: where a line ends within half a size of

@@ -77,7 +77,12 @@ TEST(LibreOfficeGuide, ConvertsInReadingOrder) {
 // paragraph back at the margin (11 pt);
 // ragged_items: ragged prose and numbered items hanging their text a tab
 // in, three wrapped before a capital word the line above had no room for
-// ("50" / "MeV", "the" / "TSL", "code." / "TRACE3D") (11.5 pt).
+// ("50" / "MeV", "the" / "TSL", "code." / "TRACE3D") (11.5 pt);
+// touching_outline: a four-level outline whose numbers are followed by
+// nothing, each drawn touching its text ("2.2.1.OL 2.2.1") (12 pt);
+// wrapped_comment: on an A4 page under justified prose, a comment in 10 pt
+// Liberation Mono whose " * " line wraps "Paragraphs)" back to the margin,
+// then the class it documents.
 TEST(LibreOfficeWordExports, StackedTablesEachOnItsOwnInPageOrder) {
   const std::string md = convert("three_tables.pdf");
   const std::string expected =
@@ -123,6 +128,19 @@ TEST(LibreOfficeWordExports, ItemsKeepTheirLinesAndParagraphsStandApart) {
        "the magnet currents from the logging system.\n\n"
        "The next run starts in September, and the shift plan will be sent round once the access period is over. "
        "Anyone who wants beam time for a study should write to the run coordinator before the end of August.\n"},
+      {"touching_outline.pdf",
+       "An outline whose numbers run straight into their text:\n\n1.OL 1\n1.1.OL 1.1\n2.OL 2\n2.1.OL 2.1\n"
+       "2.2.OL 2.2\n2.2.1.OL 2.2.1\n2.2.2.OL 2.2.2\n2.2.2.1.OL 2.2.2.1\n\n"
+       "The outline ends here, and this paragraph stands back at the margin.\n"},
+      {"wrapped_comment.pdf",
+       "A visitor walks the document once and hands each part it meets to the callback it was given. The callback "
+       "below is the one to start from when a single pass has to look at more than one kind of part, since it "
+       "keeps the list of types it was asked about and skips the rest.\n\n```\n/**\n```\n"
+       "* Use this if there is more than one object type (eg Tables and Paragraphs)\n"
+       "* you are interested in doing something with during the traversal.\n\n"
+       "```\npublic class SingleTraversalUtilVisitorCallback\nextends TraversalUtil.CallbackImpl {\n```\n"
+       "The types it was asked about are held in a set, so the test for each part costs the same however many "
+       "types there are.\n"},
   };
   for (const auto& document : documents) EXPECT_EQ(convert(document.fixture), document.want) << document.fixture;
 }
